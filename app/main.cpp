@@ -1,0 +1,14 @@
+// Vintrova: a desktop wine-cellar manager.
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("Vintrova");
+  std::printf("Vintrova %s\n", "0.1.0");
+  std::printf(
+      "Built so far: the text core (delimited fields, numbers, dates, encoding).\n"
+      "Not built yet: the start-up sequence, the cellar store and the main window.\n");
+  return 0;
+}

@@ -1,0 +1,63 @@
+#include "support/test_support.h"
+
+#include <QDir>
+#include <cstdlib>
+
+#include "foundation/ini_globals.h"
+#include "platform/app_clock.h"
+#include "platform/app_locale.h"
+
+namespace testsupport {
+
+QDateTime DefaultTestMoment() { return QDateTime(QDate(2026, 12, 14), QTime(10, 30, 0)); }
+
+char TestDecimalSeparator() {
+  const char *d = std::getenv("VINTROVA_TEST_DECIMAL");
+  return (d && *d == ',') ? ',' : '.';
+}
+
+void InstallTestLocale() {
+  TAppLocale l = EnglishAppLocale();
+  l.DecimalSeparator = TestDecimalSeparator();
+  l.ThousandSeparator = l.DecimalSeparator == ',' ? '.' : ',';
+  SetAppLocale(l);
+}
+
+void PointHomeAt(const std::string &dir) {
+  ::setenv("HOME", dir.c_str(), 1);
+  const std::string base = dir.back() == '/' ? dir : dir + "/";
+  ::setenv("XDG_CONFIG_HOME", (base + ".config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (base + ".local/share").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (base + ".cache").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (base + ".runtime").c_str(), 1);
+  ::setenv("XDG_DOCUMENTS_DIR", (base + "Documents").c_str(), 1);
+  QDir().mkpath(QString::fromStdString(base + "Documents"));
+  QDir().mkpath(QString::fromStdString(base + ".runtime"));
+  QFile::setPermissions(QString::fromStdString(base + ".runtime"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+std::string TestDataPath(const std::string &relative) {
+  return std::string(VINTROVA_TEST_DATA_DIR) + "/" + relative;
+}
+
+}  // namespace testsupport
+
+void TempHomeTest::SetUp() {
+  m_dir = std::make_unique<QTemporaryDir>();
+  ASSERT_TRUE(m_dir->isValid());
+  m_home = m_dir->path().toStdString() + "/";
+  const char *old = std::getenv("HOME");
+  m_previousHome = old ? old : "";
+  testsupport::PointHomeAt(m_home);
+  SetFixedAppClock(testsupport::DefaultTestMoment());
+  testsupport::InstallTestLocale();
+  ResetIniGlobals();
+}
+
+void TempHomeTest::TearDown() {
+  ResetIniGlobals();
+  SetFixedAppClock(testsupport::DefaultTestMoment());
+  testsupport::PointHomeAt(m_previousHome);
+  m_dir.reset();
+}

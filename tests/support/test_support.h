@@ -1,0 +1,44 @@
+#pragma once
+// What every test relies on: a throw-away home folder, the fixed clock and the
+// fixed locale. The test main installs them before any test runs; a fixture that
+// needs its own home derives from TempHomeTest.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+namespace testsupport {
+
+// The moment every test's clock shows unless it sets its own: 14 Dec 2026 10:30.
+QDateTime DefaultTestMoment();
+
+// The locale of this test run: English, with "." or, when the environment says
+// VINTROVA_TEST_DECIMAL=",", a decimal comma.
+void InstallTestLocale();
+char TestDecimalSeparator();
+
+// Points HOME and the XDG folders at dir.
+void PointHomeAt(const std::string &dir);
+
+// The path of a fixture under tests/data/.
+std::string TestDataPath(const std::string &relative);
+
+}  // namespace testsupport
+
+// A test with its own empty home folder, the default fixed clock and the test
+// locale; everything is put back afterwards.
+class TempHomeTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The home folder, ending in "/".
+  std::string Home() const { return m_home; }
+
+ private:
+  std::unique_ptr<QTemporaryDir> m_dir;
+  std::string m_home;
+  std::string m_previousHome;
+};
