@@ -1,5 +1,6 @@
 #include "platform/app_clock.h"
 
+#include <ctime>
 #include <mutex>
 
 namespace {
@@ -22,6 +23,20 @@ QDateTime AppNow() {
 }
 
 QDate AppToday() { return AppNow().date(); }
+
+QTime AppTimeOfDay() {
+  std::function<QDateTime()> f;
+  {
+    std::lock_guard lock(clockMutex);
+    f = clockFunction();
+  }
+  if (f) return f().time();
+  timespec now{};
+  std::tm local{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  ::localtime_r(&now.tv_sec, &local);
+  return QTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000));
+}
 
 void SetAppClock(std::function<QDateTime()> clock) {
   std::lock_guard lock(clockMutex);

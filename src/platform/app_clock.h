@@ -7,6 +7,9 @@
 // The current local date and time.
 QDateTime AppNow();
 QDate AppToday();
+// The time of day of AppNow(). Without an installed clock it reads the system
+// clock directly, far cheaper than AppNow(): the run log stamps every line.
+QTime AppTimeOfDay();
 // Install a clock (tests); an empty function restores the system clock.
 void SetAppClock(std::function<QDateTime()> clock);
 // A clock that always answers the given moment.

@@ -95,6 +95,72 @@ void TStringList::SetText(std::string_view text) {
   if (start < text.size()) m_items.emplace_back(text.substr(start));
 }
 
+std::string TStringList::CommaText() const {
+  if (m_items.size() == 1 && m_items[0].empty()) return "\"\"";
+  std::string out;
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    const std::string &item = m_items[i];
+    if (i > 0) out += ',';
+    const bool quote = std::any_of(item.begin(), item.end(), [](char c) {
+      return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"';
+    });
+    if (!quote) {
+      out += item;
+      continue;
+    }
+    out += '"';
+    for (char c : item) {
+      if (c == '"') out += '"';
+      out += c;
+    }
+    out += '"';
+  }
+  return out;
+}
+
+void TStringList::SetCommaText(std::string_view text) {
+  m_items.clear();
+  const auto isBlank = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 1 && u <= ' ';
+  };
+  size_t p = 0;
+  // A NUL ends the text, as it did for the files' original writer.
+  const size_t n = std::min(text.size(), text.find('\0'));
+  while (p < n && isBlank(text[p])) ++p;
+  while (p < n) {
+    std::string item;
+    if (text[p] == '"') {
+      ++p;
+      while (p < n) {
+        if (text[p] == '"') {
+          if (p + 1 < n && text[p + 1] == '"') {
+            item += '"';
+            p += 2;
+            continue;
+          }
+          ++p;
+          break;
+        }
+        item += text[p++];
+      }
+    } else {
+      const size_t start = p;
+      while (p < n && !isBlank(text[p]) && text[p] != ',') ++p;
+      item.assign(text.substr(start, p - start));
+    }
+    m_items.push_back(std::move(item));
+    while (p < n && isBlank(text[p])) ++p;
+    if (p < n && text[p] == ',') {
+      // A comma at the very end still stands for one more, empty, entry.
+      if (p + 1 == n) m_items.emplace_back();
+      do {
+        ++p;
+      } while (p < n && isBlank(text[p]));
+    }
+  }
+}
+
 bool TStringList::LoadFromFile(const std::string &path) {
   std::string data;
   if (!ReadWholeFile(path, data)) return false;

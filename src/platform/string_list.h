@@ -37,6 +37,13 @@ class TStringList {
   std::string Text() const;
   // Splits on CR LF, LF or a lone CR; a final line end adds no entry.
   void SetText(std::string_view text);
+  // The entries joined with ","; an entry holding a character of code 32 or below,
+  // a comma or a double quote is put in double quotes with inner quotes doubled.
+  // A list of one empty entry gives "\"\"".
+  std::string CommaText() const;
+  // Replaces the entries by the items of a comma text (blanks around items and
+  // unquoted blanks end an item, as the settings files were written).
+  void SetCommaText(std::string_view text);
   bool LoadFromFile(const std::string &path);
   // Written atomically; false when the write failed.
   bool SaveToFile(const std::string &path) const;

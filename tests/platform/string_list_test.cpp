@@ -31,3 +31,33 @@ TEST_F(StringListFile, SaveAndLoadRoundTrip) {
   EXPECT_EQ(back, l);
   EXPECT_FALSE(back.LoadFromFile(Home() + "missing.txt"));
 }
+
+TEST(StringList, CommaTextQuotesItemsWithBlanksCommasOrQuotes) {
+  const TStringList l{"", "Ref Yr", "a,b", "say \"hi\"", "plain", "caf\xE9"};
+  EXPECT_EQ(l.CommaText(), ",\"Ref Yr\",\"a,b\",\"say \"\"hi\"\"\",plain,caf\xE9");
+  TStringList back;
+  back.SetCommaText(l.CommaText());
+  EXPECT_EQ(back, l);
+  EXPECT_EQ(TStringList{""}.CommaText(), "\"\"");
+}
+
+TEST(StringList, SetCommaTextSplitsUnquotedBlanks) {
+  const struct {
+    std::string_view text;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"  a , b", {"a", "b"}},
+      {"Ref Yr,c", {"Ref", "Yr", "c"}},
+      {"a,", {"a", ""}},
+      {",a", {"", "a"}},
+      {"\"x\"y,z", {"x", "y", "z"}},
+      {"\"open", {"open"}},
+      {std::string_view("a\0b", 3), {"a"}},
+      {"", {}},
+  };
+  for (const auto &c : cases) {
+    TStringList l{"old"};
+    l.SetCommaText(c.text);
+    EXPECT_EQ(l.Items(), c.items) << c.text;
+  }
+}

@@ -1,0 +1,100 @@
+// Draws the program's pictures into the folder named on the command line: the
+// start-up picture "AboutTapvel.png" and the report logo as "Tapveled.png" and
+// "tapveled.jpg". Shapes only, so no font is needed at build time.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <cstdio>
+
+namespace {
+
+// A wine bottle and a filled glass side by side inside the box.
+void drawEmblem(QPainter &painter, const QRectF &box) {
+  const qreal h = box.height();
+  const qreal unit = h / 10.0;
+  const qreal bottleLeft = box.center().x() - 2.6 * unit;
+  const qreal bottleWidth = 1.8 * unit;
+  const qreal top = box.top() + 0.6 * unit;
+  const qreal bottom = box.bottom() - 0.6 * unit;
+
+  QPainterPath bottle;
+  const qreal neckWidth = 0.6 * unit;
+  const qreal neckLeft = bottleLeft + (bottleWidth - neckWidth) / 2;
+  const qreal shoulder = top + 3.2 * unit;
+  bottle.moveTo(neckLeft, top);
+  bottle.lineTo(neckLeft + neckWidth, top);
+  bottle.lineTo(neckLeft + neckWidth, top + 2.0 * unit);
+  bottle.cubicTo(neckLeft + neckWidth, shoulder - 0.4 * unit, bottleLeft + bottleWidth,
+                 shoulder - 0.6 * unit, bottleLeft + bottleWidth, shoulder);
+  bottle.lineTo(bottleLeft + bottleWidth, bottom);
+  bottle.lineTo(bottleLeft, bottom);
+  bottle.lineTo(bottleLeft, shoulder);
+  bottle.cubicTo(bottleLeft, shoulder - 0.6 * unit, neckLeft, shoulder - 0.4 * unit, neckLeft,
+                 top + 2.0 * unit);
+  bottle.closeSubpath();
+  painter.setPen(QPen(QColor(20, 40, 20), qMax<qreal>(1.0, unit / 8)));
+  painter.setBrush(QColor(30, 80, 40));
+  painter.drawPath(bottle);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(245, 235, 205));
+  painter.drawRect(
+      QRectF(bottleLeft + 0.2 * unit, shoulder + 1.2 * unit, bottleWidth - 0.4 * unit, 2.2 * unit));
+
+  const qreal glassCentre = box.center().x() + 1.6 * unit;
+  const qreal bowlHalf = 1.3 * unit;
+  const qreal bowlTop = top + 2.4 * unit;
+  const qreal bowlBottom = bowlTop + 3.0 * unit;
+  QPainterPath bowl;
+  bowl.moveTo(glassCentre - bowlHalf, bowlTop);
+  bowl.lineTo(glassCentre + bowlHalf, bowlTop);
+  bowl.cubicTo(glassCentre + bowlHalf, bowlBottom, glassCentre + 0.2 * unit, bowlBottom,
+               glassCentre, bowlBottom);
+  bowl.cubicTo(glassCentre - 0.2 * unit, bowlBottom, glassCentre - bowlHalf, bowlBottom,
+               glassCentre - bowlHalf, bowlTop);
+  QPainterPath wine;
+  wine.addRect(QRectF(glassCentre - bowlHalf, bowlTop + 1.2 * unit, 2 * bowlHalf, 3.0 * unit));
+  painter.setBrush(QColor(150, 10, 40));
+  painter.drawPath(bowl.intersected(wine));
+  painter.setPen(QPen(QColor(230, 230, 240), qMax<qreal>(1.0, unit / 6)));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(bowl);
+  painter.drawLine(QPointF(glassCentre, bowlBottom), QPointF(glassCentre, bottom - 0.3 * unit));
+  painter.drawLine(QPointF(glassCentre - 0.9 * unit, bottom - 0.15 * unit),
+                   QPointF(glassCentre + 0.9 * unit, bottom - 0.15 * unit));
+}
+
+QImage drawPicture(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient background(0, 0, 0, height);
+  background.setColorAt(0.0, QColor(120, 0, 20));
+  background.setColorAt(1.0, QColor(60, 0, 10));
+  painter.fillRect(image.rect(), background);
+  drawEmblem(painter, QRectF(0, 0, width, height));
+  painter.end();
+  return image;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    return 2;
+  }
+  const QDir folder(QString::fromLocal8Bit(argv[1]));
+  if (!QDir().mkpath(folder.path())) return 1;
+  const QImage about = drawPicture(191, 90);
+  const QImage logo = drawPicture(196, 90);
+  bool ok = about.save(folder.filePath(QStringLiteral("AboutTapvel.png")), "PNG");
+  ok = logo.save(folder.filePath(QStringLiteral("Tapveled.png")), "PNG") && ok;
+  ok = logo.save(folder.filePath(QStringLiteral("tapveled.jpg")), "JPG", 90) && ok;
+  if (!ok) std::fprintf(stderr, "cannot write the pictures into %s\n", argv[1]);
+  return ok ? 0 : 1;
+}

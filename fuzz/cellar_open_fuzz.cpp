@@ -1,0 +1,62 @@
+// Opens any bytes as a cellar file: the opening and the record reads must
+// never crash, and the file must never be changed by being opened.
+//
+//   cellar_open_fuzz tests/data/storage/fuzz
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "foundation/ini_config.h"
+#include "foundation/ini_globals.h"
+#include "foundation/run_log.h"
+#include "platform/atomic_file.h"
+#include "racks/rack_read.h"
+#include "storage/cellar_store.h"
+
+namespace {
+
+std::unique_ptr<QCoreApplication> app;
+std::unique_ptr<QTemporaryDir> home;
+std::string cellarPath;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  app = std::make_unique<QCoreApplication>(*argc, *argv);
+  home = std::make_unique<QTemporaryDir>();
+  const std::string dir = home->path().toStdString() + "/";
+  ResetIniGlobals();
+  IniDefaultUserFields();
+  Ini().TEMP_DIR = dir + "Temp/";
+  Ini().LOG_DIR = dir + "Log/";
+  Ini().sIniCellarFolder = dir + "Cellars/";
+  for (const std::string &folder : {Ini().TEMP_DIR, Ini().LOG_DIR, Ini().sIniCellarFolder})
+    QDir().mkpath(QString::fromStdString(folder));
+  cellarPath = Ini().sIniCellarFolder + "Fuzz.clr";
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char *>(data), size);
+  if (!AtomicWriteFile(cellarPath, bytes)) return 0;
+  ResetCellarStore();
+  CellarRackList().Clear();
+  Ini().inisActiveCellar.clear();
+  IOCellarEnsureOpen(cellarPath);
+  const int count = IOCellarRecordCount();
+  for (int n = 0; n <= count + 1; ++n) {
+    TCellar record;
+    IOCellarReadRecord({}, record, n);
+  }
+  std::string after;
+  ReadWholeFile(cellarPath, after);
+  if (after != bytes) std::abort();
+  // The run log is not what is being tested; keep it from growing.
+  runlog::Reset();
+  return 0;
+}

@@ -1,0 +1,57 @@
+#include "guide/country_list.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "foundation/csv_codec.h"
+#include "foundation/ini_globals.h"
+#include "foundation/number_routines.h"
+#include "foundation/run_log.h"
+
+namespace {
+
+// An exchange factor whose whole-number value is 0 (blank, "0" or below 1) would
+// wipe out every guide value, so it counts as no conversion.
+std::string countryFactor(const TStringList &fields) {
+  std::string factor = fields.Count() > 3 ? fields[3] : std::string();
+  if (StrToIntTolerant(factor) == 0) factor = "1.0";
+  return factor;
+}
+
+}  // namespace
+
+std::string IniCountryListFileName() {
+  const TIniGlobals &ini = Ini();
+  return ini.sIniCountryListFile.empty() ? ini.REF_DIR + "Country.txt" : ini.sIniCountryListFile;
+}
+
+void IniLoadCountryList() {
+  TIniGlobals &ini = Ini();
+  if (ini.inisCountry.empty() || ini.inisCountry == "?") ini.inisCountry = "USA";
+
+  const std::string path = IniCountryListFileName();
+  const QString localName = QFile::decodeName(QByteArray::fromStdString(path));
+  if (!QFileInfo(localName).isFile()) return;
+  ini.inisCountries.Clear();
+  ini.inisCountryCode.Clear();
+  ini.inisXMLCountryCode.Clear();
+  ini.inisCountryVCR.Clear();
+  // Without a successful data installation the list stays empty.
+  if (!ini.IniInstallOK) return;
+
+  TStringList lines;
+  if (!lines.LoadFromFile(path)) {
+    LogLine("IniLoadCountryList: cannot read " + path);
+    return;
+  }
+  for (const std::string &line : lines) {
+    const TStringList fields = CsvSplit(line);
+    const std::string name = StrListGet(0, fields);
+    if (name.empty() || ini.inisCountries.IndexOf(name) >= 0) continue;
+    const std::string code = StrListGet(1, fields);
+    ini.inisCountries.Add(name);
+    ini.inisCountryCode.Add(code);
+    ini.inisXMLCountryCode.Add(code);
+    ini.inisCountryVCR.Add(countryFactor(fields));
+  }
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The cellar's racks as grids of cell characters, and the lists that hold them.
+// A rack line (seven fields) is a rack's form in the cellar file's "Racks"
+// section. Positions outside 1..1000 are ignored: they never empty or shrink a
+// rack, and reading a cell never changes the rack.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/string_list.h"
+
+class TListRecord;
+
+// Cell characters.
+inline constexpr char kRackCellFree = 'o';
+inline constexpr char kRackCellNoSlot = '_';
+// The largest row or column count a rack may have.
+inline constexpr int kRackMaxCount = 1000;
+
+// The cell character of a bottle of these wine-type bits.
+char RackCellCharForType(int typeBits);
+
+class TCellarRack {
+ public:
+  TCellarRack() { Clear(); }
+
+  std::string sRackName;
+  std::string sColAlpha;
+  std::string sRowAlpha;
+  int iRowDepth = 1;
+  std::string sColOneAtLeft;
+  std::string sRowOneAtTop;
+
+  bool IsColOneAtLeft() const { return sColOneAtLeft != "N"; }
+  void SetIsColOneAtLeft(bool v) { sColOneAtLeft = v ? "Y" : "N"; }
+  bool IsRowOneAtTop() const { return sRowOneAtTop != "N"; }
+  void SetIsRowOneAtTop(bool v) { sRowOneAtTop = v ? "Y" : "N"; }
+
+  void Clear();
+  void SetRowCount(int n);
+  int GetRowCount() const { return m_rows.Count(); }
+  void SetColCount(int n);
+  int GetColCount() const { return m_colCount; }
+  // Rows and columns count from 1; outside 1..1000 nothing happens.
+  void SetRowCol(int row, int col, char c);
+  // The cell; "o" for a cell beyond the grid, a blank beyond the end of a short row.
+  char GetRowCol(int row, int col) const;
+  void CSV2Rack(std::string_view rackLine);
+  void CSV2RackRowCol(std::string_view rowsText);
+  std::string ToCSV() const;
+  void ClearAllBottles();
+  const TStringList &Rows() const { return m_rows; }
+
+ private:
+  void growRows(int n);
+  void growCols(int n);
+  void readRows(std::string_view rowsText);
+
+  int m_colCount = 0;
+  TStringList m_rows;
+};
+
+using TRack = TCellarRack;
+
+class TCellarRackList {
+ public:
+  virtual ~TCellarRackList() = default;
+
+  virtual void Clear();
+  int Count() const { return static_cast<int>(m_racks.size()); }
+  // Adds a copy of the rack under the name (the rack's own when empty), unless
+  // the name is listed already (ignoring case).
+  virtual void Add(std::string_view name, const TCellarRack &rack);
+  virtual void Delete(int index);
+  // The rack itself; nullptr outside 0..Count()-1.
+  TCellarRack *GetRack(int index);
+  int GetRackIndex(std::string_view name) const;
+  // Places the bottles of a wine line (stored fields in record-field order).
+  void AddCSV2Racks(std::string_view wineLine);
+  void AddRecord2Racks(TListRecord &record);
+  const TStringList &RackNameList() const { return m_names; }
+
+ protected:
+  virtual void markDirty() {}
+  void placeBottles(int typeBits, const TStringList &names, const TStringList &rows,
+                    const TStringList &cols);
+
+  std::vector<std::unique_ptr<TCellarRack>> m_racks;
+  TStringList m_names;
+};
+
+class TListOfRacks : public TCellarRackList {
+ public:
+  void Clear() override;
+  // As Clear, but the rack lines are kept.
+  void ClearMost();
+  void Init() {}
+  void Add(std::string_view name, const TCellarRack &rack) override;
+  void Delete(int index) override;
+  bool IsDirty() const { return m_dirty; }
+  // The rack lines, rebuilt from the racks first when out of date; the caller may change them.
+  TStringList &sRackList();
+  // Replaces everything from the given rack lines.
+  void SetRackList(const TStringList &lines);
+  void UpdateRackList();
+
+ protected:
+  void markDirty() override { m_dirty = true; }
+
+ private:
+  bool m_dirty = false;
+  TStringList m_lines;
+};

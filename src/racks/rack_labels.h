@@ -1,0 +1,85 @@
+#pragma once
+// Rack locations as the user reads them: column and row labels in a rack's style
+// (letters or numbers, bottles several deep), their mapping to numbers and to the
+// displayed grid, and the text form of one rack (its rack CSV and its picture).
+// Pure routines: nothing here touches the open cellar.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/string_list.h"
+
+class TGridObject;
+
+// Limits of a displayed rack; index 0 of each dimension is the heading.
+inline constexpr int kRackMaxColumns = 675;
+inline constexpr int kRackMaxRows = 500;
+// Cell values of a displayed rack.
+inline constexpr int16_t kRackCellEmpty = -2;
+inline constexpr int16_t kRackCellUnavailable = -1;
+// The name the rack cache and the direction override hold when they hold nothing.
+inline constexpr std::string_view kRackNeverMatch = "Never Match This";
+
+// One rack as read from the rack list and, when displayed, with its grid and
+// cell array.
+struct TRackRecord {
+  std::string RackCsv;
+  std::string RackName;
+  std::string Picture;
+  int RowDepth = 1;
+  bool RowsAlphabetic = false;
+  bool ColumnsAlphabetic = false;
+  bool ColumnOneAtLeft = true;
+  bool RowOneAtTop = true;
+  TStringList WorkList;
+  bool Active = false;
+  bool IsLeft = true;
+  bool Shown = false;
+  bool PictureChanged = false;
+  TGridObject *Grid = nullptr;
+  // Cells[column][row], (kRackMaxColumns + 1) x (kRackMaxRows + 1), made on first use.
+  std::vector<int16_t> CellValues;
+  int ColumnCount = 0;
+  int RowCount = 0;
+  int CellHeight = 0;
+  int CellWidth = 0;
+
+  int16_t Cell(int column, int row) const;
+  void SetCell(int column, int row, int16_t value);
+};
+
+// The default picture: 12 rows of 12 "o", as a CSV text.
+std::string RackDefaultPicture();
+
+// ---- Labels ----
+
+std::string RackNumberToLabel(int number, bool alphabetic, int depth);
+// 0 for a blank or unreadable label.
+int RackLabelToNumber(std::string_view label);
+std::string RackColumnLabel(const TRackRecord &rack, int column);
+std::string RackRowLabel(const TRackRecord &rack, int row);
+std::string RackFormatColumnLabel(const TRackRecord &rack, std::string_view label);
+std::string RackFormatRowLabel(const TRackRecord &rack, std::string_view label);
+int RackDisplayColumn(const TRackRecord &rack, int column);
+// gridRowCount counts the heading row too.
+int RackDisplayRow(const TRackRecord &rack, int row, int gridRowCount);
+
+// ---- Rack records and pictures ----
+
+void RackClearRackRecord(TRackRecord &rack);
+// Fills the record's texts and flags from a rack CSV (a blank picture reads as
+// the default one). The cell array is left as it is.
+void RackRecordFromCsv(TRackRecord &rack, std::string_view rackCsv);
+// The rack CSV of the record's name, picture and style.
+std::string RackRecordToCsv(const TRackRecord &rack);
+// Item 1 of the CSV.
+std::string RackPictureOfCsv(std::string_view rackCsv);
+// The CSV with item 1 replaced.
+std::string RackPictureOfCsv(std::string_view rackCsv, std::string_view newPicture);
+// "o" beyond the end of a short row; blank when column or row is 0 or less.
+std::string RackPictureChar(std::string_view picture, int column, int row);
+std::string RackSetPictureChar(char c, std::string_view picture, int column, int row);
+// Rows inserted at the top and columns at the left (negative counts remove).
+std::string RackShiftPicture(std::string_view picture, int rowsToAdd, int columnsToAdd);

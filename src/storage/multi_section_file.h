@@ -1,0 +1,112 @@
+#pragma once
+// The one file format in which the system keeps lists of text lines: cellar
+// files, transaction logs, the winery file, the wine clipboard, guide lists, tag
+// templates and the image queues. A file is up to eight sections (a name line,
+// content lines, "EOF") and an optional trailer. Content lines carry two layers of
+// escaping: the entity escape of StrEncode, then the line escapes below. Every
+// file is replaced by the safe write: the old file or the new one is whole at any
+// instant, and the "Prewrite " and "Previous " copies in the temporary folder say
+// how far a write came.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/string_list.h"
+
+// A section with this name has no name line (and no "EOF" line).
+inline constexpr std::string_view kNoMarker = "--No 1st line marker in CSV--";
+// Longest line count the line counters answer; more counts as 0.
+inline constexpr int kLineCountLimit = 120000;
+
+// ---- Reading one escaped line ----
+
+// A whole file in memory, read line by line with the line escapes undone. It
+// stands for the design's shared read buffer: one reader per file read.
+class TEscapedLineReader {
+ public:
+  explicit TEscapedLineReader(std::string data) : m_data(std::move(data)) {}
+  bool AtEnd() const { return m_pos >= m_data.size(); }
+  // Next byte, or -1 at the end.
+  int ReadByte() {
+    return m_pos < m_data.size() ? static_cast<unsigned char>(m_data[m_pos++]) : -1;
+  }
+
+ private:
+  std::string m_data;
+  size_t m_pos = 0;
+};
+
+// Reads one line. Answers false when the line was cut short by the end of the
+// data (nothing more could be read before a line end).
+bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool entityGuard);
+// Empties the shared read buffer (kept for callers that read large files in parts).
+void StrResetBuffer();
+// The expanded text of a line that begins with a two-byte back-reference.
+std::string StrExpandPrefixCode(const TStringList &list, int index, int depth = 0);
+// Puts every line of a loaded list into the entity-escaped form.
+void StrListEncodeLines(TStringList &list);
+// The line escapes of the writer, applied to one content line already
+// entity-escaped.
+std::string StrEscapeContentLine(std::string_view line);
+
+// ---- Multi-section files ----
+
+// One section of a multi-section file: its name line and, when present, its list.
+struct TFileSection {
+  std::string *name = nullptr;  // receives (or gives) the name line
+  TStringList *list = nullptr;  // nullptr: no such section
+};
+
+struct TStr8ListsLoadOptions {
+  bool entityGuard = true;
+  bool returnHeader = false;
+  bool skipEmpty = false;
+  bool expandReferences = true;
+};
+
+// Reads up to eight sections (stopping before the first section without a list)
+// and, when trailerName is given and not empty, the trailer. A missing file
+// leaves lists 1 to 4 with one empty line each and shows "Cannot Open ".
+// Answers false when the file could not be read.
+bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection, 8> sections,
+                           std::string *trailerName, std::string *trailerText,
+                           const TStr8ListsLoadOptions &options, std::string *header = nullptr);
+// A single-list file: true when the name line read is not empty.
+bool StrListLoadFromFile(const std::string &fileName, std::string &name, TStringList &list);
+
+// Writes the file by the safe write; true only when every step succeeded.
+// Sections with a null list contribute nothing.
+bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
+                         const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
+                         const std::string &trailerName, const std::string &trailerText);
+bool StrListSaveToFile(const std::string &fileName, const TStringList &list,
+                       const std::string &name);
+
+// The "Prewrite " and "Previous " copies of a file in the temporary folder.
+std::string StrPrewriteName(const std::string &fileName);
+std::string StrPreviousName(const std::string &fileName);
+
+// ---- A small buffered line reader of its own ----
+
+class TStrBuffer {
+ public:
+  static constexpr int kBufferSize = 1024;
+  // Reads one line of an open file; false at the end of the file.
+  bool BufReadLn(std::FILE *file, std::string &line, bool entityFlag = true);
+  // Lines before the first "EOF" line, or in the whole file; 0 for a missing
+  // file and for kLineCountLimit lines or more.
+  int BufFastLinesTilFirstEOF(const std::string &fileName);
+
+ private:
+  int readByte(std::FILE *file);
+  std::array<char, kBufferSize> m_buffer{};
+  int32_t m_pos = 0;
+  int32_t m_fill = 0;
+  uint8_t m_last = 0;
+};
+
+int StrCountLinesTilFirstEOF(const std::string &fileName);
+int StrFileLineCount(const std::string &fileName);
