@@ -8,7 +8,8 @@ int main(int argc, char **argv) {
   QCoreApplication::setApplicationName("Vintrova");
   std::printf("Vintrova %s\n", "0.1.0");
   std::printf(
-      "Built so far: the text core (delimited fields, numbers, dates, encoding).\n"
+      "Built so far: the text core, messages and run log, settings and data folders,\n"
+      "the wine model and the cellar file format.\n"
       "Not built yet: the start-up sequence, the cellar store and the main window.\n");
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -20,14 +21,18 @@
 
 namespace {
 
-std::unique_ptr<QCoreApplication> app;
 std::unique_ptr<QTemporaryDir> home;
 std::string cellarPath;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-  app = std::make_unique<QCoreApplication>(*argc, *argv);
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  // The store gives up while no application object exists; this one lives
+  // until the process ends.
+  static int argc = 1;
+  static char name[] = "cellar_open_fuzz";
+  static char *argv[] = {name, nullptr};
+  new QCoreApplication(argc, argv);
   home = std::make_unique<QTemporaryDir>();
   const std::string dir = home->path().toStdString() + "/";
   ResetIniGlobals();
@@ -43,7 +48,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string bytes(reinterpret_cast<const char *>(data), size);
-  if (!AtomicWriteFile(cellarPath, bytes)) return 0;
+  std::FILE *file = std::fopen(cellarPath.c_str(), "wb");
+  if (!file) return 0;
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
   ResetCellarStore();
   CellarRackList().Clear();
   Ini().inisActiveCellar.clear();

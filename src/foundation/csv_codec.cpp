@@ -152,14 +152,6 @@ bool needsContentEscape(std::string_view item, char separator) {
   return false;
 }
 
-void appendEntity(std::string &out, unsigned char code) {
-  out += "&#";
-  out.push_back(static_cast<char>('0' + code / 100));
-  out.push_back(static_cast<char>('0' + code / 10 % 10));
-  out.push_back(static_cast<char>('0' + code % 10));
-  out.push_back(';');
-}
-
 void appendLineBreaksAsSlashN(std::string &out, std::string_view item) {
   for (size_t i = 0; i < item.size(); ++i) {
     const char c = item[i];

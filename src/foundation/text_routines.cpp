@@ -64,14 +64,6 @@ std::string keepOnly(std::string_view text, Keep keep) {
   return out;
 }
 
-void appendEntity(std::string &out, unsigned char code) {
-  out += "&#";
-  out.push_back(static_cast<char>('0' + code / 100));
-  out.push_back(static_cast<char>('0' + code / 10 % 10));
-  out.push_back(static_cast<char>('0' + code % 10));
-  out.push_back(';');
-}
-
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 constexpr std::string_view kProperCaseExceptionList =
@@ -100,6 +92,14 @@ TTextSharedLists &sharedListsStorage() {
 }
 
 }  // namespace
+
+void appendEntity(std::string &out, unsigned char code) {
+  out += "&#";
+  out.push_back(static_cast<char>('0' + code / 100));
+  out.push_back(static_cast<char>('0' + code / 10 % 10));
+  out.push_back(static_cast<char>('0' + code % 10));
+  out.push_back(';');
+}
 
 // ---- Characters and small texts ----
 

@@ -129,6 +129,8 @@ std::string StrDecodeCopy(std::string_view text);
 // before "#" written as "&#038;", so that StrDecodeCopy gives back exactly the
 // typed text. Unlike StrEncode it must be applied once, to plain text only.
 std::string encodeTypedText(std::string_view text);
+// Appends "&#" + the code in three digits + ";".
+void appendEntity(std::string &out, unsigned char code);
 
 // ---- Shared lists ----
 

@@ -137,7 +137,7 @@ void setJoinedFromText(TCellar &record, BottleList which, std::string_view text)
     std::string_view entry = item;
     while (!entry.empty() && entry.front() == '\'') entry.remove_prefix(1);
     while (!entry.empty() && entry.back() == '\'') entry.remove_suffix(1);
-    stored.Add(StrEncode(entry));
+    stored.Add(encodeTypedText(entry));
   }
   joinedOf(record, which) = CellarJoinBottleList(stored);
   if (which == kTags) record.Data.sFirstTag = StrListItem(0, stored);
@@ -985,14 +985,16 @@ void writing(TCellar &record, int xID, int bottle, std::string_view plainText,
       d.asUserField[1] = StrReplace(size, "ml", " ml");
       break;
     }
+    // Notes arrive in their one-line form ("/n", "~" and entities stand for
+    // line breaks), as grids and imports hand them over.
     case xIDNotes_105:
-      d.sUserNotes1 = withLineBreaks(text);
+      d.sUserNotes1 = withLineBreaks(StrEncode(plainText));
       break;
     case xID2005UserNotes1:
-      d.sUserNotes1 = CellarUnescapeText(text);
+      d.sUserNotes1 = CellarUnescapeText(StrEncode(plainText));
       break;
     case xID2005UserNotes2:
-      d.sUserNotes2 = CellarUnescapeText(text);
+      d.sUserNotes2 = CellarUnescapeText(StrEncode(plainText));
       break;
     case xIDWinemakerNotes:
       d.sWinemakerNotes = text;
@@ -1077,7 +1079,7 @@ void writing(TCellar &record, int xID, int bottle, std::string_view plainText,
       std::string label =
           row ? RackFormatRowLabel(rack, plainText) : RackFormatColumnLabel(rack, plainText);
       if (label == "0") label.clear();
-      setStoredEntry(record, row ? kRackRows : kRackCols, bottle, StrEncode(label));
+      setStoredEntry(record, row ? kRackRows : kRackCols, bottle, encodeTypedText(label));
       break;
     }
     case xID2005Tags:
@@ -1173,7 +1175,7 @@ std::string CellarGetField(const TCellar &record, int xID, int bottle) {
 
 void CellarSetField(TCellar &record, int xID, int bottle, std::string_view text) {
   StoreBusyScope busy(kCallSetField);
-  writing(record, xID, bottle, text, StrEncode(text));
+  writing(record, xID, bottle, text, encodeTypedText(text));
 }
 
 // ---- Small record routines ----

@@ -17,7 +17,7 @@ constexpr size_t kGuideNumberDigits = 10;
 
 TStringList encodedItems(const TStringList &plain) {
   TStringList items;
-  for (const std::string &item : plain) items.Add(StrEncode(item));
+  for (const std::string &item : plain) items.Add(encodeTypedText(item));
   return items;
 }
 
@@ -37,7 +37,7 @@ void ToOldRecord(TListRecord &record, TCellar &packed) {
   packed = BlankRecord();
   TWinedata &w = packed.Wine;
   TCellarData &d = packed.Data;
-  const auto field = [&record](int index) { return StrEncode(record.Raw(index)); };
+  const auto field = [&record](int index) { return encodeTypedText(record.Raw(index)); };
 
   packed.wRecordNumber = static_cast<int16_t>(StrToIntTolerant(record.Raw(rfRecordID)));
   w.Names.sWinery = field(rfWinery);
@@ -75,7 +75,7 @@ void ToOldRecord(TListRecord &record, TCellar &packed) {
   d.sBarcode = field(rfBarcode);
   d.sSKU = field(rfSKU);
   for (int n = 1; n <= kCellarUserFieldCount; ++n)
-    d.asUserField[static_cast<size_t>(n - 1)] = StrEncode(record.sUserField(n));
+    d.asUserField[static_cast<size_t>(n - 1)] = encodeTypedText(record.sUserField(n));
   d.sHoldUntil = field(rfHoldTil);
   d.sDrinkBy = field(rfDrinkBy);
   d.sWebAddress = field(rfCellarWWWCsv);
@@ -92,7 +92,7 @@ void ToOldRecord(TListRecord &record, TCellar &packed) {
   d.sUserNotes1 = field(rfUserNotes1);
   d.sUserNotes2 = field(rfUserNotes2);
   d.sWinemakerNotes = field(rfUserWinemakerNotes);
-  d.sImage = StrEncode(record.sImage());
+  d.sImage = encodeTypedText(record.sImage());
   d.sWineLog = field(rfWineLog);
 }
 

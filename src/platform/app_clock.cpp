@@ -22,7 +22,26 @@ QDateTime AppNow() {
   return f ? f() : QDateTime::currentDateTime();
 }
 
-QDate AppToday() { return AppNow().date(); }
+QDate AppToday() {
+  std::function<QDateTime()> f;
+  {
+    std::lock_guard lock(clockMutex);
+    f = clockFunction();
+  }
+  if (f) return f().date();
+  // Date readers ask for today on every call; asking Qt each time re-reads the
+  // time zone, so the day is worked out once a second per thread.
+  thread_local std::time_t cachedAt = -1;
+  thread_local QDate cached;
+  const std::time_t now = std::time(nullptr);
+  if (now != cachedAt) {
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    cached = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    cachedAt = now;
+  }
+  return cached;
+}
 
 QTime AppTimeOfDay() {
   std::function<QDateTime()> f;

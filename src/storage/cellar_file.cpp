@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "foundation/csv_codec.h"
 #include "foundation/file_routines.h"
@@ -98,9 +99,36 @@ std::string configTrailerText() {
   return kept;
 }
 
+// Where the barcode field of a comma-separated wine line stands, when its
+// stored text is plain (no quotes, no entity, no escape): the cellar's lines
+// are then edited in place instead of being split and joined again.
+std::optional<std::pair<size_t, size_t>> plainBarcodeSpan(std::string_view line) {
+  size_t start = 0;
+  for (int field = 0; field < rfBarcode; ++field) {
+    if (start < line.size() && line[start] == '"') return std::nullopt;
+    const size_t comma = line.find(',', start);
+    if (comma == std::string_view::npos) return std::nullopt;
+    // A quote inside an unquoted field would make the scan unsure.
+    if (line.substr(start, comma - start).find('"') != std::string_view::npos) return std::nullopt;
+    start = comma + 1;
+  }
+  size_t end = line.find(',', start);
+  if (end == std::string_view::npos) end = line.size();
+  const std::string_view text = line.substr(start, end - start);
+  if (text.find_first_of("\"&\\/~;") != std::string_view::npos) return std::nullopt;
+  return std::pair{start, end};
+}
+
 // Barcodes are written between apostrophes, so that spreadsheets reading a
 // backup keep them as text rather than as numbers.
 std::string withBarcodeApostrophes(const std::string &storeLine) {
+  if (const auto span = plainBarcodeSpan(storeLine)) {
+    const std::string_view barcode =
+        std::string_view(storeLine).substr(span->first, span->second - span->first);
+    if (barcode.find('\'') != std::string_view::npos) return storeLine;
+    return storeLine.substr(0, span->first) + "'" + std::string(barcode) + "'" +
+           storeLine.substr(span->second);
+  }
   TStringList fields;
   CsvSplit(storeLine, fields);
   if (fields.Count() <= rfBarcode) return storeLine;
@@ -108,6 +136,16 @@ std::string withBarcodeApostrophes(const std::string &storeLine) {
   if (barcode.find('\'') != std::string::npos) return storeLine;
   barcode = "'" + barcode + "'";
   return StrEncode(CsvJoin(fields));
+}
+
+// The line with every apostrophe removed from its barcode, when the barcode
+// is plain; nullopt when the line needs the record's own rewriting.
+std::optional<std::string> withoutBarcodeApostrophes(const std::string &storeLine) {
+  const auto span = plainBarcodeSpan(storeLine);
+  if (!span) return std::nullopt;
+  std::string barcode = storeLine.substr(span->first, span->second - span->first);
+  StrRemoveCharInPlace(barcode, '\'');
+  return storeLine.substr(0, span->first) + barcode + storeLine.substr(span->second);
 }
 
 // The keystream of a scrambled line: SHA-256 of the password, the record
@@ -224,15 +262,17 @@ void consistencyPass(const std::string &path, bool rebuild) {
     }
     if (!s.AccessPassword.empty())
       s.Lines[n] = IOCellarUnscrambleLine(n + dropped, s.Lines[n], s.AccessPassword);
-    std::string line = s.Lines[n];
     TListRecord record;
-    record.CsvToList(line);
+    record.CsvToList(s.Lines[n]);
     bool changed = false;
     const std::string barcode = record.Raw(rfBarcode);
     if (barcode.find('\'') != std::string::npos) {
       record.SetStr(rfBarcode, StrRemoveChar(barcode, '\''));
-      s.Lines[n] = StrEncode(record.ToCsv());
-      line = s.Lines[n];
+      if (auto edited = withoutBarcodeApostrophes(s.Lines[n])) {
+        s.Lines[n] = std::move(*edited);
+      } else {
+        s.Lines[n] = StrEncode(record.ToCsv());
+      }
     }
     for (int field : {rfWinery, rfVariety, rfLabel, rfRegion}) {
       const std::string before = record.Raw(field);
@@ -249,8 +289,8 @@ void consistencyPass(const std::string &path, bool rebuild) {
       continue;
     }
     if (rebuild && hooks.updateFieldLists) hooks.updateFieldLists(record);
-    racks.AddCSV2Racks(record.ToCsv());
-    const std::string firstField = CsvItem(0, line);
+    racks.AddRecord2Racks(record);
+    const std::string firstField = record.Raw(rfRecordID);
     if (record.wID() != n) {
       if (record.wID() == 0 && firstField != "0") wrongFormat.add(n + dropped);
       record.sRecordID(std::to_string(n));

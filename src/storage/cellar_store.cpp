@@ -211,6 +211,9 @@ bool IOCellarEnsureOpen(const std::string &cellarFile, bool rebuild) {
   TCellarStore &s = S();
   s.OpenFailed = false;
   if (s.IsOpening) return true;
+  // Every record routine asks first; for the open cellar the answer needs no
+  // opening pass, and keeping the split caches keeps record reads cheap.
+  if (s.IsOpen && (cellarFile.empty() || cellarFile == s.sCellarFileName)) return true;
   TCellarBusyScope busy(kIdEnsureOpen);
   s.IsOpening = true;
   IOCellarInvalidateBottleListCache();

@@ -7,6 +7,7 @@
 #include "foundation/ini_globals.h"
 #include "guide/guide_interface.h"
 #include "model/cellar_field_access.h"
+#include "model/field_ids.h"
 #include "model/list_record.h"
 #include "model/packed_conversion.h"
 #include "support/test_support.h"
@@ -240,3 +241,26 @@ TEST_F(PackedRecordTest, ConversionDetails) {
 }
 
 }  // namespace
+
+// Text exactly as a user typed it survives the packed form and back, including
+// what looks like an entity, a Linux path, "Y/N" and "~".
+TEST_F(PackedRecordTest, TypedTextSurvivesThePackedForm) {
+  const std::string typed[] = {"&#44;", "see /home/nora/notes", "Y/N", "~ approx", "R&\xE9",
+                               "a\\\\b", "&#233; literal", "100% & more"};
+  for (const std::string &text : typed) {
+    SCOPED_TRACE(text);
+    TListRecord list;
+    list.sLabel(text);
+    list.sUserNotes1(text);
+    TCellar packed;
+    ToOldRecord(list, packed);
+    TListRecord back;
+    FromOldRecord(back, packed);
+    EXPECT_EQ(back.sLabel(), text);
+    EXPECT_EQ(back.sUserNotes1(), text);
+
+    TCellar viaField = BlankRecord();
+    CellarSetField(viaField, xIDLabel, 0, text);
+    EXPECT_EQ(CellarGetField(viaField, xIDLabel, 0), text);
+  }
+}
