@@ -465,14 +465,16 @@ std::string StrChecksum(std::string_view text) {
 std::string StrScramble(std::string_view text) {
   // Each byte is mirrored inside its own printable range around a point that
   // moves with the position: mirroring twice restores it, and printable text
-  // stays printable, so the settings file never receives a line break.
+  // stays printable, so the settings file never receives a line break. Blanks
+  // stay blanks, so no character turns into one that trimming would drop.
   std::string out(text);
   for (size_t i = 0; i < out.size(); ++i) {
     const int b = byteOf(out[i]);
-    const int key = static_cast<int>((i * 37 + 11) % 95);
-    if (b >= 32 && b <= 126) {
-      out[i] = static_cast<char>(32 + ((key - (b - 32)) % 95 + 95) % 95);
+    if (b >= 33 && b <= 126) {
+      const int key = static_cast<int>((i * 37 + 11) % 94);
+      out[i] = static_cast<char>(33 + ((key - (b - 33)) % 94 + 94) % 94);
     } else if (b >= 160) {
+      const int key = static_cast<int>((i * 37 + 11) % 95);
       out[i] = static_cast<char>(160 + ((key - (b - 160)) % 96 + 96) % 96);
     }
   }

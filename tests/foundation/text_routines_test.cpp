@@ -206,6 +206,9 @@ TEST(StrScramble, AppliedTwiceGivesTextBack) {
       if (in >= 32 && in <= 126) {
         ASSERT_TRUE(out >= 32 && out <= 126);
       }
+      // Only a blank becomes a blank: settings are trimmed when read, so a
+      // scrambled password must not gain a blank at either end.
+      ASSERT_EQ(out == ' ', in == ' ');
       if (in < 32) {
         ASSERT_EQ(out, in);
       }
