@@ -11,11 +11,13 @@
 #include "foundation/text_routines.h"
 #include "foundation/wine_type.h"
 #include "guide/guide_interface.h"
+#include "mainwindow/hub.h"
 #include "model/field_ids.h"
 #include "model/food_match.h"
 #include "model/maturity.h"
 #include "pages/vintage_code.h"
 #include "platform/ansi_text.h"
+#include "storage/cellar_store.h"
 
 namespace {
 
@@ -590,4 +592,37 @@ void TListRecord::SearchForTapvelId() {
   if (index <= 0) index = RefIndexOfWineryLabelVariety(Raw(rfWinery), Raw(rfLabel), Raw(rfVariety));
   if (index > 0)
     sTapvelID(StrFromInt64OrBlank(RefGetTapvelID(Guide().amWine[static_cast<size_t>(index)])));
+}
+
+namespace {
+
+// Wine line n of the store's lines in use, with the runs of three backslashes
+// that old writers left reduced to two.
+std::string storedWineLine(int n) {
+  const TCellarStore &store = CellarStore();
+  const TStringList &lines = store.ClipboardMode ? store.ClipboardLines : store.Lines;
+  std::string line = StrListItem(n, lines);
+  while (line.find("\\\\\\") != std::string::npos) {
+    line = StrReplace(line, "\\\\\\", "\\\\");
+  }
+  return line;
+}
+
+}  // namespace
+
+void TListRecord::FromCellarIndex(int n) {
+  const TCellarStore &store = CellarStore();
+  const TStringList &lines = store.ClipboardMode ? store.ClipboardLines : store.Lines;
+  if (n < 0 || n >= lines.Count()) {
+    Clear();
+    return;
+  }
+  FromCsv(storedWineLine(n));
+}
+
+void TListRecord::ReadRecord(int n) {
+  // A change still held as the deferred record would otherwise be read stale.
+  IOCellarFlushDirtyRecord();
+  FromCsv(storedWineLine(n));
+  Hub().MainCurrentRecordNumber = wID();
 }

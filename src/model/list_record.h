@@ -166,6 +166,12 @@ class TListRecord {
   void CsvToList(std::string_view line);
   void FromCsv(std::string_view line) { CsvToList(line); }
   std::string ToCsv();
+  // The open cellar's wine line n (the clipboard's in clipboard mode); cleared
+  // when there is no such line.
+  void FromCellarIndex(int n);
+  // As FromCellarIndex, after any pending change was written into the lines;
+  // the record becomes the shown one.
+  void ReadRecord(int n);
 
   // Plain text properties: reader without, writer with an argument.
   std::string sRecordID() { return GetStr(rfRecordID); }
