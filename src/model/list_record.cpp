@@ -15,9 +15,13 @@
 #include "model/field_ids.h"
 #include "model/food_match.h"
 #include "model/maturity.h"
+#include "model/packed_conversion.h"
 #include "pages/vintage_code.h"
 #include "platform/ansi_text.h"
+#include "reports/rule_engine.h"
+#include "storage/cellar_records.h"
 #include "storage/cellar_store.h"
+#include "storage/winery_file.h"
 
 namespace {
 
@@ -625,4 +629,33 @@ void TListRecord::ReadRecord(int n) {
   IOCellarFlushDirtyRecord();
   FromCsv(storedWineLine(n));
   Hub().MainCurrentRecordNumber = wID();
+}
+
+void TListRecord::UpdateFieldLists() { IOCellarAddListRecordToDropDownLists(*this); }
+
+bool TListRecord::ModifyRecord() {
+  const int n = wID();
+  if (n == 0 || n != Hub().MainCurrentRecordNumber) return false;
+  TCellar stored;
+  if (!IOCellarReadRecord({}, stored, n)) return false;
+  // An empty stored name matches anything; otherwise it must stand in ours.
+  const auto matches = [](const std::string &storedName, const std::string &ours) {
+    const std::string plain = StrDecodeCopy(storedName);
+    return plain.empty() || StrContainsText(plain, ours);
+  };
+  if (!matches(stored.Wine.Names.sWinery, sWinery()) ||
+      !matches(stored.Wine.Names.sLabel, sLabel()) ||
+      !matches(stored.Wine.Names.sVariety, sVariety())) {
+    return false;
+  }
+  TCellar packed;
+  ToOldRecord(*this, packed);
+  IOCellarStampModified(packed);
+  const std::string details = IOCellarReadWineryDetails(packed);
+  if (!IOCellarModifyRecord({}, packed, n, stored, details.empty() ? "*" : details, "*", false)) {
+    return false;
+  }
+  RuleAction("Modified", n);
+  FromOldRecord(*this, packed);
+  return true;
 }

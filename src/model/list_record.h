@@ -172,6 +172,11 @@ class TListRecord {
   // As FromCellarIndex, after any pending change was written into the lines;
   // the record becomes the shown one.
   void ReadRecord(int n);
+  // Adds the record's values to the open cellar's drop-down lists.
+  void UpdateFieldLists();
+  // Writes the record back over the shown wine of the open cellar, only while
+  // the stored wine still matches it; false when nothing was written.
+  bool ModifyRecord();
 
   // Plain text properties: reader without, writer with an argument.
   std::string sRecordID() { return GetStr(rfRecordID); }

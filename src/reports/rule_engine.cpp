@@ -54,3 +54,7 @@ void InitRules() {
   LogLine("Rules: Create Empty " + target);
   if (IOCellarCreateEmptyCellar(target)) LogLine("Rules: Created " + target);
 }
+
+void RuleAction(const std::string &event, int recordNumber) {
+  LogLine("RuleAction " + event + " " + std::to_string(recordNumber));
+}

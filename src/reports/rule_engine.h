@@ -14,3 +14,8 @@ void RuleEnsureHeadings();
 std::string RulePreviousWinesLine(const std::string &targetCellar);
 // Headings, the automatic rule when missing, and its empty target cellar when absent.
 void InitRules();
+
+// Runs the enabled rules whose event matches on that record of the open
+// cellar. The rule actions come with the rules themselves; until then no rule
+// runs, and every record change still ends here.
+void RuleAction(const std::string &event, int recordNumber);
