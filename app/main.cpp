@@ -9,7 +9,7 @@ int main(int argc, char **argv) {
   std::printf("Vintrova %s\n", "0.1.0");
   std::printf(
       "Built so far: the text core, messages and run log, settings and data folders,\n"
-      "the wine model and the cellar file format.\n"
-      "Not built yet: the start-up sequence, the cellar store and the main window.\n");
+      "the wine model and cellar storage.\n"
+      "Not built yet: import, the start-up sequence and the main window.\n");
   return 0;
 }
