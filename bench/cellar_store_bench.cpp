@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_home.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -39,23 +41,8 @@ void setField(TCellar &record, int xID, const std::string &text) {
 // tasting notes, a wine log of a few entries and each bottle tagged and placed.
 BenchCellar &benchCellar() {
   static BenchCellar cellar = [] {
-    // The store gives up at once while no application object exists (the
-    // program is ending), so the benchmark makes one for the whole run.
-    static int argc = 1;
-    static char name[] = "vintrova_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = new QCoreApplication(argc, argv);
-    (void)app;
     BenchCellar c;
-    c.dir = std::make_unique<QTemporaryDir>();
-    const std::string home = c.dir->path().toStdString() + "/";
-    ResetIniGlobals();
-    IniDefaultUserFields();
-    Ini().TEMP_DIR = home + "Temp/";
-    Ini().LOG_DIR = home + "Log/";
-    Ini().sIniCellarFolder = home + "Cellars/";
-    for (const std::string &folder : {Ini().TEMP_DIR, Ini().LOG_DIR, Ini().sIniCellarFolder})
-      QDir().mkpath(QString::fromStdString(folder));
+    c.dir = MakeBenchHome();
     c.path = Ini().sIniCellarFolder + "Bench Cellar.clr";
     ResetCellarStore();
     IOCellarCreateEmptyCellar(c.path);

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_home.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -32,20 +34,8 @@ struct LogBenchCellar {
 
 LogBenchCellar &logBenchCellar() {
   static LogBenchCellar cellar = [] {
-    static int argc = 1;
-    static char name[] = "vintrova_bench";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     LogBenchCellar c;
-    c.dir = std::make_unique<QTemporaryDir>();
-    const std::string home = c.dir->path().toStdString() + "/";
-    ResetIniGlobals();
-    IniDefaultUserFields();
-    Ini().TEMP_DIR = home + "Temp/";
-    Ini().LOG_DIR = home + "Log/";
-    Ini().sIniCellarFolder = home + "Cellars/";
-    for (const std::string &folder : {Ini().TEMP_DIR, Ini().LOG_DIR, Ini().sIniCellarFolder})
-      QDir().mkpath(QString::fromStdString(folder));
+    c.dir = MakeBenchHome();
     c.path = Ini().sIniCellarFolder + "Log Bench.clr";
     ResetCellarStore();
     ResetTransactionLog();
