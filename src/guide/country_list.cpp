@@ -7,6 +7,7 @@
 #include "foundation/ini_globals.h"
 #include "foundation/number_routines.h"
 #include "foundation/run_log.h"
+#include "guide/guide_load.h"
 
 namespace {
 
@@ -27,7 +28,20 @@ std::string IniCountryListFileName() {
 
 void IniLoadCountryList() {
   TIniGlobals &ini = Ini();
-  if (ini.inisCountry.empty() || ini.inisCountry == "?") ini.inisCountry = "USA";
+  IniSetRefCountryDefault();
+  const TRefFileNames &files = RefFiles();
+  LogLine(">Init:Ref file=" + files.sRefFile);
+  LogLine(">Init:Hxt file=" + files.sHxtFile);
+  LogLine(">Init:Vint file=" + files.sVintFile);
+  LogLine(">Init:Labl file=" + files.sLablFile);
+  LogLine(">Init:Type file=" + files.sTypeFile);
+  LogLine(">Init:Winy1 file=" + files.sWiny1File);
+  LogLine(">Init:Winy2 file=" + files.sWiny2File);
+  LogLine(">Init:Winy3 file=" + files.sWiny3File);
+  LogLine(">Init:Winy4 file=" + files.sWiny4File);
+  LogLine(">Init:Regn file=" + files.sRegnFile);
+  LogLine(">Init:Barc file=" + files.sBarcFile);
+  LogLine(">Init:Cons file=" + files.sConsFile);
 
   const std::string path = IniCountryListFileName();
   const QString localName = QFile::decodeName(QByteArray::fromStdString(path));

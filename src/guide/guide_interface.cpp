@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "foundation/ini_globals.h"
+#include "foundation/text_routines.h"
+#include "guide/guide_load.h"
+#include "mainwindow/hub.h"
 #include "platform/ansi_text.h"
 
 namespace {
@@ -98,6 +101,7 @@ TGuideState &Guide() { return guideState(); }
 void ResetGuide() {
   guideState() = TGuideState{};
   Ini().iWines = 0;
+  RefResetLoaders();
 }
 
 int GuideWineCount() {
@@ -183,11 +187,16 @@ int RefWineryNumberOf(std::string_view name) { return guideState().wineryNames.I
 
 int RefIndexOfWineryLabelVariety(std::string_view winery, std::string_view label,
                                  std::string_view variety) {
+  if (MainIsClosing()) return 0;
   const int n = GuideWineCount();
   const TGuideState &g = guideState();
-  const int w = RefWineryNumberOf(winery);
-  const int l = trimmed(label).empty() ? 0 : g.labels.IndexOf(label);
-  const int v = trimmed(variety).empty() ? 0 : g.varietals.IndexOf(variety);
+  // The guide's lists hold the escaped form of the names.
+  const std::string wineryText = StrEncode(winery);
+  const std::string labelText = StrEncode(label);
+  const std::string varietyText = StrEncode(variety);
+  const int w = RefWineryNumberOf(wineryText);
+  const int l = trimmed(labelText).empty() ? 0 : g.labels.IndexOf(labelText);
+  const int v = trimmed(varietyText).empty() ? 0 : g.varietals.IndexOf(varietyText);
   if (n <= 0 || w <= 0 || l < 0 || v < 0) return 0;
   for (int i = RefFirstIndexOfInitial(winery); i <= n; ++i) {
     const TGuideWine &wine = g.amWine[static_cast<size_t>(i)];
@@ -203,15 +212,16 @@ int RefWineryRegionNumber(int wineryNumber) {
 }
 
 int RefFirstIndexOfInitial(std::string_view name) {
-  // The initial-letter index comes with the loaded guide; without it every scan
-  // starts at the first wine.
-  (void)name;
-  return 0;
+  const TGuideState &g = guideState();
+  if (name.empty() || !g.initialIndexReady) return 0;
+  const int first = g.firstOfInitial[static_cast<size_t>(RefInitialSlot(name))] - 1;
+  return first < 0 ? 0 : first;
 }
 
 int RefLastIndexOfInitial(std::string_view name) {
-  (void)name;
-  return GuideWineCount();
+  const TGuideState &g = guideState();
+  if (name.empty() || !g.initialIndexReady) return GuideWineCount();
+  return g.lastOfInitial[static_cast<size_t>(RefInitialSlot(name))] + 1;
 }
 
 std::string RefTypeLetter(uint8_t typeFlags) {

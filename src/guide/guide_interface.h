@@ -105,6 +105,23 @@ struct TGuideState {
   TStringList regions;
   TStringList barcodes;
   TStringList consensus;
+  // The parallel winery lists: region number, details position, data year.
+  TStringList wineryILText;
+  TStringList wineryDataYr;
+  // The labels sorted once for the pick lists.
+  TStringList sortedLabels;
+  // The vintage table (4-byte slots, slot 0 the header) and its slots in use.
+  std::vector<uint8_t> vintages;
+  int iVintageCount = 0;
+  // Per initial letter A..Z: the first and the last wine of its wineries.
+  std::array<int, 26> firstOfInitial{};
+  std::array<int, 26> lastOfInitial{};
+  // Set once a load built the index; a guide filled in memory scans everything.
+  bool initialIndexReady = false;
+  // The word dictionary of the ".hxt" texts (word N is item N - 1) and the
+  // country it was read for.
+  TStringList words;
+  std::string wordsCountry;
 };
 TGuideState &Guide();
 // Back to the empty guide (tests, and before a country is loaded).
