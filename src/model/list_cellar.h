@@ -75,6 +75,17 @@ class TListCellar {
   void ToCsvList(TStringList &list);
   std::string ToCsv();
 
+  // Reads a file into the list (storage/list_cellar_import.cpp). Modes
+  // "RestoreCLR", "RestoreCSV", "CSV" and "Tab"; sections is the text of
+  // "Y"/"N" letters by position; password the CSV whose field 1 is the file's
+  // header password; lineCount the expected lines, for the progress. True
+  // when the import ran to its end; false when the file was missing or
+  // unreadable, the list became full or the program began closing.
+  bool ImportFromFile(const std::string &fileName, std::string_view mode, std::string sections,
+                      std::string_view password, int lineCount, bool quiet);
+  // The wines (and, unless quiet, the racks and backups) of a cellar file.
+  bool LoadFromFile(const std::string &fileName, bool quiet);
+
   void ExpandBottleListTo(TListCellar &target);
   void SelectTo(TListCellar &target, const TWineFilter &filter);
   void CopyTo(TListCellar &target);

@@ -1,0 +1,78 @@
+// Imports any bytes as a comma-separated file, a tab-separated file and a
+// backup restored section by section, quietly, into a cellar list: the import
+// must never crash, hang or leak, and must always give back the store's
+// save/sort semaphore and its import flag.
+//
+//   import_fuzz tests/data/storage/fuzz
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "foundation/ini_config.h"
+#include "foundation/ini_globals.h"
+#include "foundation/run_log.h"
+#include "model/field_ids.h"
+#include "model/list_cellar.h"
+#include "racks/rack_read.h"
+#include "storage/cellar_store.h"
+#include "storage/list_cellar_import.h"
+#include "storage/winery_file.h"
+
+namespace {
+
+std::unique_ptr<QTemporaryDir> home;
+std::string importPath;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  // The store gives up while no application object exists; this one lives
+  // until the process ends.
+  static int argc = 1;
+  static char name[] = "import_fuzz";
+  static char *argv[] = {name, nullptr};
+  new QCoreApplication(argc, argv);
+  home = std::make_unique<QTemporaryDir>();
+  const std::string dir = home->path().toStdString() + "/";
+  ResetIniGlobals();
+  IniDefaultUserFields();
+  IniInitialiseIDLists();
+  Ini().TEMP_DIR = dir + "Temp/";
+  Ini().LOG_DIR = dir + "Log/";
+  Ini().sIniCellarFolder = dir + "Cellars/";
+  for (const std::string &folder : {Ini().TEMP_DIR, Ini().LOG_DIR, Ini().sIniCellarFolder})
+    QDir().mkpath(QString::fromStdString(folder));
+  importPath = dir + "Import.csv";
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  std::FILE *file = std::fopen(importPath.c_str(), "wb");
+  if (!file) return 0;
+  std::fwrite(data, 1, size, file);
+  std::fclose(file);
+  const std::string_view modes[] = {kImportModeCSV, kImportModeTab, kImportModeRestoreCSV};
+  for (std::string_view mode : modes) {
+    TListCellar list;
+    // Every section and the merge and guide match as well; the configuration
+    // is never written while the settings are not installed.
+    list.ImportFromFile(importPath, mode, "YYYYYYYYYYY", "", 0, true);
+    if (list.Count() > kCellarMaxWines + 1) std::abort();
+    if (CellarSaveOrSortSemaphoreBusy() || CellarStore().IOCellarImportRunning) std::abort();
+  }
+  // What a restore replaced is not what is being tested; keep it from growing.
+  CellarRackList().Clear();
+  Ini().inisRuleList.Clear();
+  Ini().inisReportList.Clear();
+  Ini().inisBackupList.Clear();
+  WineryState().WineryList.Clear();
+  IniDefaultUserFields();
+  runlog::Reset();
+  return 0;
+}
