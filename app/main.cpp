@@ -1,15 +1,87 @@
 // Vintrova: a desktop wine-cellar manager.
+//
+// The program's entry: the single-instance check, the start-up sequence that
+// prepares everything the main window needs, and the orderly end that saves
+// and closes the cellar, drains the web queue and writes the configuration.
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/data_folders.h"
+#include "foundation/ini_config.h"
+#include "foundation/ini_globals.h"
+#include "foundation/ini_startup.h"
+#include "foundation/run_log.h"
+#include "guide/startup_window.h"
+#include "platform/ansi_text.h"
+#include "storage/cellar_background.h"
+#include "storage/cellar_save_close.h"
+
+namespace {
+
+// Without a display there is nothing to draw on: the program still runs its
+// start-up and shut-down, on the offscreen platform.
+void chooseOffscreenWithoutDisplay() {
+  if (std::getenv("QT_QPA_PLATFORM")) return;
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+void reportAlreadyRunning() {
+  const std::string message = IniAlreadyRunningMessage();
+  std::fprintf(stderr, "%s\n", message.c_str());
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    QMessageBox::information(nullptr, QString::fromLatin1(kIniProductName), AnsiToQString(message));
+  }
+}
+
+void runStartup() {
+  InstallProgramHooks();
+  StartupInstallWidget();
+  UtilSetInstallProgressHook(StartupShowProgress);
+  CellarIOInitialization();
+  IniStartup();
+}
+
+// The close query's work once the cellar may be closed, then the unit ends.
+void runShutdown() {
+  IOCellarSaveAndClose();
+  CellarIOFinalization();
+  IniClose();
+}
+
+}  // namespace
 
 int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  QCoreApplication::setApplicationName("Vintrova");
-  std::printf("Vintrova %s\n", "0.1.0");
-  std::printf(
-      "Built so far: the text core, messages and run log, settings and data folders,\n"
-      "the wine model and cellar storage.\n"
-      "Not built yet: import, the start-up sequence and the main window.\n");
-  return 0;
+  chooseOffscreenWithoutDisplay();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(kIniProductName));
+
+  // A second copy ends here, before any folder, log or setting is touched.
+  if (!IniCheckSingleInstance()) {
+    reportAlreadyRunning();
+    return 1;
+  }
+
+  int status = 0;
+  try {
+    runStartup();
+    QApplication::setApplicationDisplayName(QString::fromLatin1(kIniProductName));
+    // The main window and its scheduler are not built yet: the first-run work
+    // its background step would do runs here, then the program ends in order.
+    Ini1stRunAfterInstall();
+    StartupHide();
+    std::printf("Vintrova started and prepared its data in %s\n", Ini().sUserDir.c_str());
+  } catch (...) {
+    status = 1;
+  }
+  try {
+    runShutdown();
+  } catch (...) {
+    status = 1;
+  }
+  return status;
 }
