@@ -24,8 +24,6 @@
 #include "model/field_ids.h"
 #include "model/list_cellar.h"
 #include "model/list_record.h"
-#include "model/packed_conversion.h"
-#include "model/rack_model.h"
 #include "model/undo.h"
 #include "pages/search_engine.h"
 #include "platform/ansi_text.h"
@@ -244,7 +242,7 @@ class TImportRun {
   int findBarcodeInCountries(const std::string &barcode, TCellar &match);
   void guideMatch();
   void importSections();
-  void readSection(TStringList &lines);
+  bool readSection(TStringList &lines);
   void importConfig();
   void copyCaptions();
 
@@ -280,7 +278,6 @@ class TImportRun {
   int m_existingStock = 0;
   int m_guideMatches = 0;
   int m_scrambledLine = 1;
-  bool m_progressAdvanced = false;
 };
 
 void TImportRun::renumberRecords() {
@@ -650,7 +647,6 @@ void TImportRun::importWines() {
     }
     if (!m_quiet) {
       if (hooks.progressStep) hooks.progressStep();
-      m_progressAdvanced = true;
       showCellarPage();
       status("Please wait... Importing wine " + StrFromInt(m_dataLines) + " of " + total +
              " wines");
@@ -673,16 +669,19 @@ void TImportRun::importWines() {
   if (hooks.progressEnd) hooks.progressEnd();
 }
 
-void TImportRun::readSection(TStringList &lines) {
+// False when the program began closing before the section's end: a section
+// read in part is not taken.
+bool TImportRun::readSection(TStringList &lines) {
   lines.Clear();
   while (firstField() != kEndOfSection) {
     if (MainPumpAndIsClosing()) {
-      m_failed = true;
-      break;
+      LogLine("  TListCellar.ImportFromFile: the program is closing, sections left out");
+      return false;
     }
     lines.Add(m_line);
     readLine();
   }
+  return true;
 }
 
 void TImportRun::importConfig() {
@@ -690,10 +689,7 @@ void TImportRun::importConfig() {
   // the line escapes of the sections.
   std::string text;
   while (firstField() != kEndOfSection) {
-    if (MainPumpAndIsClosing()) {
-      m_failed = true;
-      return;
-    }
+    if (MainPumpAndIsClosing()) return;
     text += m_rawLine;
     text += kCrLf;
     readLine();
@@ -735,15 +731,13 @@ void TImportRun::importConfig() {
 
 void TImportRun::importSections() {
   TStringList lines;
-  auto closing = [this] {
-    if (!MainPumpAndIsClosing()) return false;
-    m_failed = true;
-    return true;
-  };
+  // The wines are all in by now; a close request only keeps the remaining
+  // sections out.
+  auto closing = [] { return MainPumpAndIsClosing(); };
   if (closing()) return;
   if (sectionWanted(kPosCellarLog, kCellarLogSection, true)) {
     status("Please wait... Importing Cellar Log");
-    readSection(lines);
+    if (!readSection(lines)) return;
     LogCancelChange();
     LogLine("Importing Cellar Logfile ");
     if (!m_list.sCellarFileName.empty()) {
@@ -760,33 +754,33 @@ void TImportRun::importSections() {
   if (closing()) return;
   if (sectionWanted(kPosWineryDetails, kWineryDetailsSection, true)) {
     status("Importing Winery Details");
-    readSection(lines);
+    if (!readSection(lines)) return;
     WineryState().WineryList = lines;
     WineryState().DetailsChanged = true;
   }
   if (closing()) return;
   if (sectionWanted(kPosRacks, kRacksSection, true)) {
     status("Importing Racks");
-    readSection(lines);
+    if (!readSection(lines)) return;
     CellarRackList().SetRackList(lines);
     IOCellarSetModified();
   }
   if (closing()) return;
   if (sectionWanted(kPosRules, kRulesSection, true)) {
     status("Importing Rules");
-    readSection(lines);
+    if (!readSection(lines)) return;
     Ini().inisRuleList = lines;
   }
   if (closing()) return;
   if (sectionWanted(kPosReports, kReportTemplatesSection, true)) {
     status("Importing Reports");
-    readSection(lines);
+    if (!readSection(lines)) return;
     Ini().inisReportList = lines;
   }
   if (closing()) return;
   if (sectionWanted(kPosBackups, kBackupsSection, true)) {
     status("Importing Backup List");
-    readSection(lines);
+    if (!readSection(lines)) return;
     Ini().inisBackupList = lines;
   }
   if (closing()) return;

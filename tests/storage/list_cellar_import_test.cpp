@@ -225,6 +225,15 @@ TEST_F(ListCellarImportTest, BestComesOnlyFromAWholeWindowAfterTheVintage) {
   }
 }
 
+TEST_F(ListCellarImportTest, LinesEndingInALoneLineFeedAreReadAsLines) {
+  WriteBytes(Home() + "unix.csv", "Winery,Label,Qty\nYalumba,Octavius,2\n\nTorbreck,RunRig,1\n");
+  TListCellar list;
+  ASSERT_TRUE(list.ImportFromFile(Home() + "unix.csv", kImportModeCSV, "Y", "", 0, false));
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(Field(list, 2, rfLabel), "RunRig");
+  EXPECT_EQ(Field(list, 2, rfQty), "1");
+}
+
 TEST_F(ListCellarImportTest, ColumnsBeyondTheLastKnownOneAreIgnored) {
   std::string heading = "Winery";
   std::string data = "Wirra";
@@ -543,6 +552,17 @@ TEST_F(ListCellarImportTest, FailedImportLeavesTheOpenCellarAsItWas) {
     EXPECT_FALSE(CellarStore().IsChanged);
   }
   EXPECT_TRUE(Told("This cellar is FULL."));
+
+  // A close request in the middle of the wines stops the import; none is taken.
+  int steps = 0;
+  ImportHooks().progressStep = [&steps] {
+    if (++steps == 2) Ini().IniIsTerminating = true;
+  };
+  EXPECT_FALSE(IOCellarImportFile(Fixture("foreign_tab.txt"), kImportModeTab, "Y"));
+  Ini().IniIsTerminating = false;
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(FileBytes(CellarPath()), fileBefore);
+  EXPECT_EQ(CellarStore().Lines.Items(), linesBefore);
 }
 
 }  // namespace
