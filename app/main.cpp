@@ -75,6 +75,7 @@ int main(int argc, char **argv) {
     Ini1stRunAfterInstall();
     StartupHide();
     std::printf("Vintrova started and prepared its data in %s\n", Ini().sUserDir.c_str());
+    std::printf("The main window is not built yet, so Vintrova now closes in order.\n");
   } catch (...) {
     status = 1;
   }
