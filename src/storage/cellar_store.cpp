@@ -262,10 +262,10 @@ void IOCellarGetRecord(const std::string &, TCellar &record, int index, bool not
   } else {
     IOCellarLineToRecord(record, index);
   }
-  if (notes) {
-    record.Data.sUserNotes1 = StrEncode(CellarUnescapeText(StrDecodeCopy(record.Data.sUserNotes1)));
-    record.Data.sUserNotes2 = StrEncode(CellarUnescapeText(StrDecodeCopy(record.Data.sUserNotes2)));
-  }
+  // The notes come out of the line with their real line breaks already (see
+  // IOCellarFieldsToRecord), so asking for them needs no second pass: that pass
+  // would turn a typed "/n" or "~" into a line break.
+  (void)notes;
   record.Wine.nVintages = 1;
 }
 
@@ -278,7 +278,11 @@ bool IOCellarReadRecord(const std::string &cellarFile, TCellar &record, int inde
     } else {
       TStringList fields;
       CsvSplit(s.ClipboardLines[index], fields);
+      // Reading a clipboard wine changes nothing, so the clipboard file is not
+      // rewritten when the view is left.
+      s.IsReading = true;
       IOCellarFieldsToRecord(record, IOCellarColumnList(), fields);
+      s.IsReading = false;
       record.wRecordNumber = static_cast<int16_t>(index);
     }
     return true;
@@ -519,6 +523,31 @@ void IOCellarInvalidateBottleListCache() {
 
 // ---- Records and lines ----
 
+namespace {
+
+// The user notes a stored column holds, or null for any other column.
+template <typename Record>
+auto userNotesOf(Record &record, int id) -> decltype(&record.Data.sUserNotes1) {
+  if (id == xID2005UserNotes1) return &record.Data.sUserNotes1;
+  if (id == xID2005UserNotes2) return &record.Data.sUserNotes2;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string IOCellarNotesText(const std::string &stored) { return StrDecodeCopy(stored); }
+
+// Encoded, with real line breaks and tabs, as the notes setter keeps them.
+std::string IOCellarStoredNotes(std::string_view text) {
+  std::string stored = encodeTypedText(text);
+  if (stored.find("&#0") != std::string::npos) {
+    stored = StrReplace(stored, "&#013;", "\r");
+    stored = StrReplace(stored, "&#010;", "\n");
+    stored = StrReplace(stored, "&#009;", "\t");
+  }
+  return stored;
+}
+
 std::span<const int> IOCellarColumnList() {
   return std::span<const int>(CellarColumnIDs.data(), kStoredFieldCount);
 }
@@ -529,7 +558,15 @@ std::string IOCellarRecordToCsv(const std::string &cellarFile, const TCellar &re
   TStringList fields;
   for (int id : columns) {
     if (id == xIDEndExport) break;
-    std::string text = CellarGetFieldText(cellarFile, record, id, 0);
+    std::string text;
+    if (const std::string *notes = userNotesOf(record, id)) {
+      // The notes go out as typed, with their real line breaks: the line
+      // writer turns those into "/n" and escapes a typed "/n", "~" or quote,
+      // which the one-line form of the grids would have made look alike.
+      text = IOCellarNotesText(*notes);
+    } else {
+      text = CellarGetFieldText(cellarFile, record, id, 0);
+    }
     if (isBottleListColumn(id)) commaToSemicolon(text);
     fields.Add(std::move(text));
   }
@@ -549,6 +586,12 @@ void IOCellarFieldsToRecord(TCellar &record, std::span<const int> columns,
     if (isBottleListColumn(id)) commaToSemicolon(text);
     if (id == xID2005RefYr) {
       refYear = text;
+      continue;
+    }
+    if (std::string *notes = userNotesOf(record, id)) {
+      // The line reader has already turned "/n" and "~" into line breaks and
+      // decoded the entities; reading them again would break a typed "/n".
+      *notes = IOCellarStoredNotes(text);
       continue;
     }
     CellarSetField(record, id, 0, text);

@@ -156,6 +156,10 @@ void IOCellarInvalidateBottleListCache();
 // The 51 stored columns, in line order (CellarColumnIDs up to "EndExport").
 std::span<const int> IOCellarColumnList();
 // The record's text for each column, joined by CsvJoin (not entity-escaped).
+// User notes as typed (real line breaks, quotes, "~" and "/n" as text) from the
+// form a record keeps them in, and back. Notes boxes hold the typed form.
+std::string IOCellarNotesText(const std::string &stored);
+std::string IOCellarStoredNotes(std::string_view typed);
 std::string IOCellarRecordToCsv(const std::string &cellarFile, const TCellar &record,
                                 std::span<const int> columns);
 void IOCellarFieldsToRecord(TCellar &record, std::span<const int> columns,

@@ -143,8 +143,8 @@ bool prepareForTarget(TCellar &wine, const TCellarTransferRequest &r, const std:
   CellarSetField(wine, xID2005UserField2, 0, r.UserField2);
   CellarSetField(wine, xID2005Purchased, 0, r.Purchased);
   wine.Data.rPrice = r.Price;
-  CellarSetField(wine, xID2005UserNotes1, 0, r.Notes1);
-  CellarSetField(wine, xID2005UserNotes2, 0, r.Notes2);
+  wine.Data.sUserNotes1 = IOCellarStoredNotes(r.Notes1);
+  wine.Data.sUserNotes2 = IOCellarStoredNotes(r.Notes2);
   if (r.Quantity == 1) {
     const int b = CellarBottleIndexOfTag(source, original, r.Tag);
     const std::string rackName = CellarBottleRackName(original, b);
@@ -476,8 +476,8 @@ void CellarTransferAdjustSource(const TCellarTransferRequest &r, const TCellar &
     lists.store(record);
   }
   record.Data.nwStock = static_cast<int16_t>(newStock);
-  CellarSetField(record, xID2005UserNotes1, 0, r.Notes1);
-  CellarSetField(record, xID2005UserNotes2, 0, r.Notes2);
+  record.Data.sUserNotes1 = IOCellarStoredNotes(r.Notes1);
+  record.Data.sUserNotes2 = IOCellarStoredNotes(r.Notes2);
   IOCellarStampModified(record);
   if (!IOCellarModifyRecord(source, record, index, expected, r.WineryDetails, "*", false)) {
     LogLine("CellarTransferAdjustSource: record " + std::to_string(index) + " was not changed");
@@ -505,8 +505,8 @@ void CellarPageShowRecord(int recordIndex) {
   TCellarPageState &page = CellarPageState();
   IOCellarReadRecord({}, page.Record, recordIndex);
   page.RecordIndex = recordIndex;
-  page.UserNotes1Box = CellarGetField(page.Record, xID2005UserNotes1, 0);
-  page.UserNotes2Box = CellarGetField(page.Record, xID2005UserNotes2, 0);
+  page.UserNotes1Box = IOCellarNotesText(page.Record.Data.sUserNotes1);
+  page.UserNotes2Box = IOCellarNotesText(page.Record.Data.sUserNotes2);
   page.WineryDetailsBox = IOCellarReadWineryDetails(page.Record);
   page.TagBox = CellarBottleTag(page.Record, page.Record.Data.wAccessBottleIndex);
   if (WineTransferHooks().displayCellarPageRecord) WineTransferHooks().displayCellarPageRecord();
@@ -621,7 +621,7 @@ void CellarMoveWinesToCellar(const std::string &target, bool all) {
   for (const TMoved &m : moved) {
     TCellar record;
     IOCellarCsvToRecord(record, m.line);
-    CellarPageState().AddWineUserNotes1Box = CellarGetField(record, xID2005UserNotes1, 0);
+    CellarPageState().AddWineUserNotes1Box = IOCellarNotesText(record.Data.sUserNotes1);
     if (WineTransferHooks().showNames) WineTransferHooks().showNames(record);
     // The wine keeps its own log: moving it does not erase its history.
     const int index = IOCellarAddRecord(target, record, 0, "*", "*");

@@ -105,7 +105,8 @@ TEST_F(CellarStoreTest, SavedAndReopenedCellarGivesEveryFieldUnchanged) {
   EXPECT_EQ(CellarGetField(first, xID2005Variety, 0), fields[5]);
   EXPECT_EQ(CellarGetField(first, xID2005Barcode, 0), fields[15]);
   EXPECT_EQ(CellarGetField(first, xIDWinemakerNotes, 0), fields[43]);
-  EXPECT_EQ(first.Data.sUserNotes1, StrEncode(fields[24]));
+  // The notes come back as typed: line breaks, and an entity typed as text.
+  EXPECT_EQ(StrDecodeCopy(first.Data.sUserNotes1), fields[24]);
   EXPECT_EQ(StrDecodeCopy(first.Data.sWineLog), fields[26]);
   EXPECT_EQ(first.Data.nwStock, 6);
 }

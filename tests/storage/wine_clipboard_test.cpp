@@ -174,6 +174,16 @@ TEST_F(WineClipboardTest, ManyRowsInClipboardModeWriteTheFileOnce) {
   IOCellarClipboardSave();
   EXPECT_FALSE(Exists(file));
   EXPECT_EQ(Writes(file), 1);
+
+  // Viewing the wines reads them only: leaving the view writes nothing either.
+  IOCellarClipboardModeOn();
+  for (int index = 1; index <= 3; ++index) {
+    TCellar wine;
+    ASSERT_TRUE(IOCellarReadRecord(file, wine, index));
+  }
+  IOCellarClipboardModeOff();
+  EXPECT_FALSE(Exists(file));
+  EXPECT_EQ(Writes(file), 1);
 }
 
 TEST_F(WineClipboardTest, ClearingDeletesTheFileOrLeavesAnEmptyViewedClipboard) {
