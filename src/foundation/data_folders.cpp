@@ -243,8 +243,7 @@ void UtilSetupFolders() {
     ini.TEMP_DIR = joinPath(ini.sUserDir, "Temp");
     ini.IniIsCustomFolders = false;
   }
-  // The design left the package folder without a folder of its own (the drive
-  // root); ours is a dedicated folder beside the program.
+  // The packages live in a folder of their own beside the program.
   ini.ZIP_DIR = packageFolder(runDir);
 
   ini.WINE_IMAGE_DIR = joinPath(ini.sUserDir, "Images");

@@ -112,8 +112,8 @@ bool IniSamplePickGuideWine(const std::string &country) {
   int i = IniRandomFrom1(n - 1);
   TCellar &record = IniSampleRecord();
   record = BlankRecord();
-  // The design looped until a wine fitted; a guide without one would never
-  // end. The number of tries is bounded instead.
+  // A guide without a fitting wine must not keep us looping: the number of
+  // tries is bounded.
   for (int tries = 0; tries < kIniSamplePickLimit; ++tries) {
     if (i >= n - 1) i = IniRandomFrom1(n - 2);
     if (i < 1 || i > n) return false;

@@ -86,7 +86,7 @@ struct TRackCellGlyphs {
 };
 const TRackCellGlyphs &RackCellGlyphs();
 
-// The first-run work (the design's _fIni1stRunAfterInstall): the sample cellar
+// The first-run work: the sample cellar
 // and the forced settings write, when "Create Sample Cellar" is "Y".
 void Ini1stRunAfterInstall();
 
