@@ -5,6 +5,7 @@
 // and closes the cellar, drains the web queue and writes the configuration.
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,9 @@
 #include "guide/startup_window.h"
 #include "platform/ansi_text.h"
 #include "storage/cellar_background.h"
+#include "storage/cellar_open_user.h"
 #include "storage/cellar_save_close.h"
+#include "storage/cellar_store.h"
 
 namespace {
 
@@ -73,8 +76,18 @@ int main(int argc, char **argv) {
     // The main window and its scheduler are not built yet: the first-run work
     // its background step would do runs here, then the program ends in order.
     Ini1stRunAfterInstall();
+    // The last cellar the user had open comes back, as the window's first
+    // activation will do.
+    const std::string lastCellar = Ini().inisCellar;
+    if (CellarStore().sCellarFileName.empty() && !lastCellar.empty() &&
+        QFileInfo::exists(AnsiToQString(lastCellar))) {
+      CellarUserOpenCellar(lastCellar);
+    }
     StartupHide();
     std::printf("Vintrova started and prepared its data in %s\n", Ini().sUserDir.c_str());
+    if (!CellarStore().sCellarFileName.empty())
+      std::printf("Open cellar: %s (%d wines)\n", CellarStore().sCellarFileName.c_str(),
+                  IOCellarRecordCount());
     std::printf("The main window is not built yet, so Vintrova now closes in order.\n");
   } catch (...) {
     status = 1;
