@@ -3,45 +3,27 @@
 //
 //   cellar_open_fuzz tests/data/storage/fuzz
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "foundation/ini_config.h"
 #include "foundation/ini_globals.h"
 #include "foundation/run_log.h"
+#include "fuzz_home.h"
 #include "platform/atomic_file.h"
 #include "racks/rack_read.h"
 #include "storage/cellar_store.h"
 
 namespace {
 
-std::unique_ptr<QTemporaryDir> home;
 std::string cellarPath;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  // The store gives up while no application object exists; this one lives
-  // until the process ends.
-  static int argc = 1;
-  static char name[] = "cellar_open_fuzz";
-  static char *argv[] = {name, nullptr};
-  new QCoreApplication(argc, argv);
-  home = std::make_unique<QTemporaryDir>();
-  const std::string dir = home->path().toStdString() + "/";
-  ResetIniGlobals();
-  IniDefaultUserFields();
-  Ini().TEMP_DIR = dir + "Temp/";
-  Ini().LOG_DIR = dir + "Log/";
-  Ini().sIniCellarFolder = dir + "Cellars/";
-  for (const std::string &folder : {Ini().TEMP_DIR, Ini().LOG_DIR, Ini().sIniCellarFolder})
-    QDir().mkpath(QString::fromStdString(folder));
+  FuzzPrepareHome("cellar_open_fuzz");
   cellarPath = Ini().sIniCellarFolder + "Fuzz.clr";
   return 0;
 }

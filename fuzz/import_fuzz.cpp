@@ -5,18 +5,15 @@
 //
 //   import_fuzz tests/data/storage/fuzz
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "foundation/ini_config.h"
 #include "foundation/ini_globals.h"
 #include "foundation/run_log.h"
+#include "fuzz_home.h"
 #include "model/field_ids.h"
 #include "model/list_cellar.h"
 #include "racks/rack_read.h"
@@ -26,28 +23,13 @@
 
 namespace {
 
-std::unique_ptr<QTemporaryDir> home;
 std::string importPath;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  // The store gives up while no application object exists; this one lives
-  // until the process ends.
-  static int argc = 1;
-  static char name[] = "import_fuzz";
-  static char *argv[] = {name, nullptr};
-  new QCoreApplication(argc, argv);
-  home = std::make_unique<QTemporaryDir>();
-  const std::string dir = home->path().toStdString() + "/";
-  ResetIniGlobals();
-  IniDefaultUserFields();
+  const std::string dir = FuzzPrepareHome("import_fuzz");
   IniInitialiseIDLists();
-  Ini().TEMP_DIR = dir + "Temp/";
-  Ini().LOG_DIR = dir + "Log/";
-  Ini().sIniCellarFolder = dir + "Cellars/";
-  for (const std::string &folder : {Ini().TEMP_DIR, Ini().LOG_DIR, Ini().sIniCellarFolder})
-    QDir().mkpath(QString::fromStdString(folder));
   importPath = dir + "Import.csv";
   return 0;
 }

@@ -9,23 +9,7 @@
 #include <QString>
 #include <deque>
 
-#include "foundation/transaction_log.h"
-#include "mainwindow/file_dialog.h"
-#include "mainwindow/restore_options.h"
-#include "model/undo.h"
-#include "online/web_open.h"
-#include "pages/search_engine.h"
-#include "racks/rack_generate.h"
-#include "storage/backups.h"
-#include "storage/cellar_commands.h"
-#include "storage/cellar_locks.h"
-#include "storage/cellar_open_user.h"
-#include "storage/cellar_records.h"
-#include "storage/cellar_restore_export.h"
-#include "storage/cellar_save_close.h"
-#include "storage/cellar_test_fixture.h"
-#include "storage/wine_transfer.h"
-#include "storage/winery_file.h"
+#include "storage/cellar_world_fixture.h"
 
 namespace {
 
@@ -80,41 +64,13 @@ const std::vector<TypedWine> &TypedWines() {
   return wines;
 }
 
-class CellarLifecycleTest : public CellarTest {
+class CellarLifecycleTest : public CellarWorldTest {
  protected:
   void SetUp() override {
-    CellarTest::SetUp();
-    ResetTransactionLog();
-    ResetUndo();
-    ResetCellarSaveState();
-    ResetWineryState();
-    ResetCellarPageState();
-    ResetFileDialogHooks();
-    ResetRestoreOptions();
-    ResetRestoreExportHooks();
-    ResetCellarCommandHooks();
-    ResetWebOpenHooks();
-    CellarOpenUserHooks() = TCellarOpenUserHooks{};
-    UndoHooks() = TUndoHooks{};
-    CellarRecordsHooks() = TCellarRecordsHooks{};
-    WineTransferHooks() = TWineTransferHooks{};
-    BackupHooks() = TBackupHooks{};
-    Ini().WINERY_DIR = Home() + "Wineries/";
-    Ini().sIniBackupDirectory = Ini().BACKUP_DIR;
+    CellarWorldTest::SetUp();
     Ini().inisCreateSampleCellar = "N";
     Ini().inisAutomaticallyBackupCellar = "N";
-    Ini().inisAutomaticallyBackupCellarOnClose = "N";
     Ini().inisBackupNewFileDaily = "N";
-    Ini().sIniToday = "14 Dec 2026";
-    CellarSaveState().CloseWaitSteps = 3;
-    CellarSaveState().WaitStepMs = 1;
-    InstallTransactionLogHooks();
-    InstallUndoHooks();
-    InstallCellarRecordsHooks();
-    IOCellarInstallSaveCloseHooks();
-    InstallCellarLockHooks();
-    RackInstallGenerateHooks();
-    InstallSearchEngineHooks();
     FileDialogHooks().Answer = [this](const TFileDialogRequest &) -> TFileDialogAnswer {
       if (dialogAnswers.empty()) return std::string();
       TFileDialogAnswer answer = dialogAnswers.front();
@@ -123,24 +79,6 @@ class CellarLifecycleTest : public CellarTest {
     };
     // The restore takes what its dialog offers at first, as a user pressing OK.
     RestoreOptions().Answer = [](const TRestoreFlags &, const std::string &ticks) { return ticks; };
-    StartupDone();
-  }
-  void TearDown() override {
-    while (CellarSaveOrSortSemaphoreBusy()) CellarSaveOrSortSemaphoreRelease();
-    ResetFileDialogHooks();
-    ResetRestoreOptions();
-    ResetRestoreExportHooks();
-    ResetCellarCommandHooks();
-    ResetWebOpenHooks();
-    CellarOpenUserHooks() = TCellarOpenUserHooks{};
-    ResetCellarPageState();
-    ResetTransactionLog();
-    ResetUndo();
-    ResetCellarSaveState();
-    ResetWineryState();
-    UndoHooks() = TUndoHooks{};
-    CellarRecordsHooks() = TCellarRecordsHooks{};
-    CellarTest::TearDown();
   }
 
   // "Cellar, New" with the name typed into its dialog; not a web cellar.

@@ -13,6 +13,7 @@
 #include "storage/cellar_save_close.h"
 #include "storage/cellar_side_files.h"
 #include "storage/cellar_test_fixture.h"
+#include "storage/cellar_world_fixture.h"
 #include "storage/wine_clipboard.h"
 #include "storage/winery_file.h"
 
@@ -20,47 +21,8 @@ namespace {
 
 // The user's cellar "Home.clr" and a second cellar "Away.clr", both real
 // files; every check reads them back from disk.
-class WineTransferTest : public CellarTest {
+class WineTransferTest : public CellarWorldTest {
  protected:
-  void SetUp() override {
-    CellarTest::SetUp();
-    ResetTransactionLog();
-    ResetUndo();
-    ResetCellarSaveState();
-    ResetWineryState();
-    ResetCellarPageState();
-    ResetFileDialogHooks();
-    UndoHooks() = TUndoHooks{};
-    CellarRecordsHooks() = TCellarRecordsHooks{};
-    WineTransferHooks() = TWineTransferHooks{};
-    BackupHooks() = TBackupHooks{};
-    Ini().WINERY_DIR = Home() + "Wineries/";
-    Ini().sIniBackupDirectory = Ini().BACKUP_DIR;
-    Ini().inisAutomaticallyBackupCellarOnClose = "N";
-    CellarSaveState().CloseWaitSteps = 3;
-    CellarSaveState().WaitStepMs = 1;
-    InstallTransactionLogHooks();
-    InstallUndoHooks();
-    InstallCellarRecordsHooks();
-    IOCellarInstallSaveCloseHooks();
-    InstallCellarLockHooks();
-    RackInstallGenerateHooks();
-    InstallSearchEngineHooks();
-    StartupDone();
-    Ini().sIniToday = "14 Dec 2026";
-  }
-  void TearDown() override {
-    ResetFileDialogHooks();
-    ResetCellarPageState();
-    ResetTransactionLog();
-    ResetUndo();
-    ResetCellarSaveState();
-    ResetWineryState();
-    UndoHooks() = TUndoHooks{};
-    CellarRecordsHooks() = TCellarRecordsHooks{};
-    CellarTest::TearDown();
-  }
-
   std::string HomePath() const { return CellarPath("Home.clr"); }
   std::string AwayPath() const { return CellarPath("Away.clr"); }
 
