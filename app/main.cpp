@@ -11,17 +11,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/data_folders.h"
-#include "foundation/ini_config.h"
-#include "foundation/ini_globals.h"
-#include "foundation/ini_startup.h"
-#include "foundation/run_log.h"
-#include "guide/startup_window.h"
+#include "core/commands/cellar_background.h"
+#include "core/commands/ini_startup.h"
+#include "core/commands/startup_window.h"
+#include "core/settings/data_folders.h"
+#include "core/settings/ini_config.h"
+#include "core/storage/cellar_open_user.h"
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_store.h"
+#include "core/text/ini_globals.h"
+#include "core/text/run_log.h"
 #include "platform/ansi_text.h"
-#include "storage/cellar_background.h"
-#include "storage/cellar_open_user.h"
-#include "storage/cellar_save_close.h"
-#include "storage/cellar_store.h"
+#include "window_installation.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void reportAlreadyRunning() {
 
 void runStartup() {
   InstallProgramHooks();
-  StartupInstallWidget();
+  InstallWindowSide();
   UtilSetInstallProgressHook(StartupShowProgress);
   CellarIOInitialization();
   IniStartup();

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/ini_config.h"
-#include "foundation/ini_globals.h"
+#include "core/settings/ini_config.h"
+#include "core/text/ini_globals.h"
 
 inline std::unique_ptr<QTemporaryDir> MakeBenchHome() {
   // The store gives up at once while no application object exists (the

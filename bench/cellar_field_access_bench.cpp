@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "model/cellar_field_access.h"
-#include "model/field_ids.h"
-#include "racks/rack_read.h"
+#include "core/model/cellar_field_access.h"
+#include "core/model/field_ids.h"
+#include "core/model/rack_read.h"
 
 namespace {
 

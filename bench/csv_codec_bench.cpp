@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/csv_codec.h"
-#include "foundation/text_routines.h"
+#include "core/text/csv_codec.h"
+#include "core/text/text_routines.h"
 
 namespace {
 

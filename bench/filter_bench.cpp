@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "model/list_filter.h"
-#include "model/list_record.h"
-#include "model/packed_conversion.h"
-#include "model/packed_filter.h"
+#include "core/model/list_filter.h"
+#include "core/model/list_record.h"
+#include "core/model/packed_conversion.h"
+#include "core/model/packed_filter.h"
 #include "platform/string_list.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "bench_home.h"
-#include "foundation/text_routines.h"
-#include "guide/guide_interface.h"
-#include "guide/guide_load.h"
+#include "core/guide/guide_load.h"
+#include "core/model/guide_interface.h"
+#include "core/storage/multi_section_file.h"
+#include "core/text/text_routines.h"
 #include "platform/string_list.h"
-#include "storage/multi_section_file.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <string>
 
 #include "bench_home.h"
-#include "foundation/csv_codec.h"
-#include "foundation/run_log.h"
-#include "foundation/text_routines.h"
-#include "model/field_ids.h"
-#include "model/list_cellar.h"
+#include "core/commands/list_cellar_import.h"
+#include "core/model/field_ids.h"
+#include "core/storage/cellar_file.h"
+#include "core/storage/list_cellar.h"
+#include "core/storage/multi_section_file.h"
+#include "core/text/csv_codec.h"
+#include "core/text/run_log.h"
+#include "core/text/text_routines.h"
 #include "platform/atomic_file.h"
-#include "storage/cellar_file.h"
-#include "storage/list_cellar_import.h"
-#include "storage/multi_section_file.h"
 
 namespace {
 

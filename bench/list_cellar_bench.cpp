@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "model/field_ids.h"
-#include "model/list_cellar.h"
+#include "core/model/field_ids.h"
+#include "core/storage/list_cellar.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <QTemporaryDir>
 
-#include "foundation/ini_globals.h"
-#include "foundation/run_log.h"
+#include "core/text/ini_globals.h"
+#include "core/text/run_log.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <memory>
 #include <string>
 
-#include "foundation/ini_config.h"
-#include "foundation/ini_globals.h"
-#include "foundation/run_log.h"
-#include "foundation/transaction_log.h"
-#include "model/cellar_field_access.h"
-#include "model/field_ids.h"
-#include "storage/cellar_file.h"
-#include "storage/cellar_store.h"
-#include "storage/multi_section_file.h"
+#include "core/model/cellar_field_access.h"
+#include "core/model/field_ids.h"
+#include "core/settings/ini_config.h"
+#include "core/storage/cellar_file.h"
+#include "core/storage/cellar_store.h"
+#include "core/storage/multi_section_file.h"
+#include "core/storage/transaction_log.h"
+#include "core/text/ini_globals.h"
+#include "core/text/run_log.h"
 
 namespace {
 

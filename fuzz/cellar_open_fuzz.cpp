@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/ini_config.h"
-#include "foundation/ini_globals.h"
-#include "foundation/run_log.h"
+#include "core/model/rack_read.h"
+#include "core/settings/ini_config.h"
+#include "core/storage/cellar_store.h"
+#include "core/text/ini_globals.h"
+#include "core/text/run_log.h"
 #include "fuzz_home.h"
 #include "platform/atomic_file.h"
-#include "racks/rack_read.h"
-#include "storage/cellar_store.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "foundation/ini_config.h"
-#include "foundation/ini_globals.h"
+#include "core/settings/ini_config.h"
+#include "core/text/ini_globals.h"
 
 // Answers the folder of the home, ending in "/".
 inline std::string FuzzPrepareHome(const char *programName) {

@@ -10,16 +10,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/ini_config.h"
-#include "foundation/ini_globals.h"
-#include "foundation/run_log.h"
+#include "core/commands/list_cellar_import.h"
+#include "core/model/field_ids.h"
+#include "core/model/rack_read.h"
+#include "core/settings/ini_config.h"
+#include "core/storage/cellar_store.h"
+#include "core/storage/list_cellar.h"
+#include "core/storage/winery_file.h"
+#include "core/text/ini_globals.h"
+#include "core/text/run_log.h"
 #include "fuzz_home.h"
-#include "model/field_ids.h"
-#include "model/list_cellar.h"
-#include "racks/rack_read.h"
-#include "storage/cellar_store.h"
-#include "storage/list_cellar_import.h"
-#include "storage/winery_file.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/ini_globals.h"
-#include "storage/multi_section_file.h"
+#include "core/storage/multi_section_file.h"
+#include "core/text/ini_globals.h"
 
 namespace {
 

@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+// The window's tests name their application class (QApplication) and its
+// header; every other test program runs on Qt Core alone.
+#ifndef VINTROVA_TEST_APPLICATION
+#include <QCoreApplication>
+#define VINTROVA_TEST_APPLICATION QCoreApplication
+#else
+#include VINTROVA_TEST_APPLICATION_HEADER
+#endif
 #include <QTemporaryDir>
 #include <cstdlib>
 
@@ -17,7 +24,7 @@ int main(int argc, char **argv) {
   SetFixedAppClock(testsupport::DefaultTestMoment());
   testsupport::InstallTestLocale();
 
-  QApplication app(argc, argv);
+  VINTROVA_TEST_APPLICATION app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <cstdlib>
 
-#include "foundation/ini_globals.h"
 #include "platform/app_clock.h"
 #include "platform/app_locale.h"
 
@@ -52,11 +51,11 @@ void TempHomeTest::SetUp() {
   testsupport::PointHomeAt(m_home);
   SetFixedAppClock(testsupport::DefaultTestMoment());
   testsupport::InstallTestLocale();
-  ResetIniGlobals();
+  testsupport::ResetProgramState();
 }
 
 void TempHomeTest::TearDown() {
-  ResetIniGlobals();
+  testsupport::ResetProgramState();
   SetFixedAppClock(testsupport::DefaultTestMoment());
   testsupport::PointHomeAt(m_previousHome);
   m_dir.reset();

@@ -26,6 +26,11 @@ void PointHomeAt(const std::string &dir);
 // The path of a fixture under tests/data/.
 std::string TestDataPath(const std::string &relative);
 
+// Puts back the program-wide state of every layer this test program links.
+// Each test program links the one definition for its layer
+// (tests/support/program_state_*.cpp); TempHomeTest calls it around each test.
+void ResetProgramState();
+
 }  // namespace testsupport
 
 // A test with its own empty home folder, the default fixed clock and the test

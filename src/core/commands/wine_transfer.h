@@ -1,0 +1,122 @@
+#pragma once
+// Moving and copying wine from the open cellar (the source) into another
+// cellar file (the target): one bottle, all bottles of a record, a whole
+// record, or in one batch every wine or every wine without stock.
+//
+// CellarTransfer is the one engine. The store holds one cellar at a time, so
+// the engine saves and closes the source, lets the store open the target for
+// the lookup and the add, and opens the source again to lower its stock. The
+// source is lowered only when the target took the bottles, and only in the
+// record that was transferred.
+//
+// User-interface thread only; questions and messages go through the message
+// driver, target dialogs through the file-dialog layer.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/model/packed_record.h"
+
+// One transfer, in the order the engine takes its arguments. The texts are
+// plain, as the page shows them (not entity-escaped).
+struct TCellarTransferRequest {
+  // Path of the target cellar file.
+  std::string Target;
+  // Receives the target's record found by the lookup (blank when none) and,
+  // when the bottles join it, the record as stored.
+  TCellar LookupRecord = BlankRecord();
+  // Path of the source cellar; blank means the open cellar.
+  std::string Source;
+  // Describes the source wine.
+  TWineFilter SourceFilter = BlankFilter();
+  // Stands for the source record when its record number equals the record
+  // index (a wine that already left the source); a record number above 0
+  // means the source is not adjusted.
+  TCellar GivenRecord = BlankRecord();
+  // When the target holds the wine under other user fields, add a new record
+  // without asking.
+  bool AddSeparately = false;
+  uint16_t RecordIndex = 0;
+  std::string Notes1;
+  std::string Notes2;
+  // Given with every add and modify ("*": none).
+  std::string WineryDetails;
+  uint16_t Quantity = 0;
+  uint16_t BottlesPerCase = 0;
+  // The tag of the bottle to move (single-bottle transfers).
+  std::string Tag;
+  std::string UserField1;
+  std::string UserField2;
+  std::string Purchased;
+  float Price = 0.0F;
+  // Lower the source record afterwards; clear for a copy.
+  bool AdjustSource = true;
+};
+
+// What the transfer commands read of the Cellar page: its record and the
+// texts of its boxes, and the Add Wine page's notes box that the batch move
+// fills as its progress display. The page logic keeps it current; box texts
+// are plain, as shown.
+struct TCellarPageState {
+  std::string TabCaption;
+  TCellar Record = BlankRecord();
+  int RecordIndex = 0;
+  std::string UserNotes1Box;
+  std::string UserNotes2Box;
+  std::string WineryDetailsBox;
+  std::string TagBox;
+  std::string ValueBox;
+  std::string AddWineUserNotes1Box;
+  // A custom filter of the Cellar page in force; used instead of the filter
+  // made from the page record.
+  bool CustomFilterActive = false;
+  TWineFilter CustomFilter = BlankFilter();
+};
+TCellarPageState &CellarPageState();
+void ResetCellarPageState();
+
+// What the transfer calls of the window; an uninstalled hook does nothing.
+struct TWineTransferHooks {
+  // Shows the Cellar page's record (after the record commands read it).
+  std::function<void()> displayCellarPageRecord;
+  // Shows a moved wine's names in the Cellar page's name fields.
+  std::function<void(const TCellar &record)> showNames;
+  // Brings the Cellar page to the front when another page shows.
+  std::function<void()> showCellarPage;
+};
+TWineTransferHooks &WineTransferHooks();
+
+// The tag-conflict suffix of a transfer to the target.
+std::string CellarTransferTagConflictSuffix(const std::string &target);
+
+// Moves or copies the bottles and reports every outcome itself. True when the
+// target took the bottles (the source was then adjusted when asked), false
+// when the transfer was refused, cancelled or failed; nothing was moved then.
+bool CellarTransfer(TCellarTransferRequest &request);
+// Lowers or clears the source record after the target took the bottles.
+// transferred is the source wine as it was read before the transfer; only a
+// record that is still that wine is changed.
+void CellarTransferAdjustSource(const TCellarTransferRequest &request, const TCellar &transferred);
+
+// The filter the Cellar page's commands use: the page's custom filter when one
+// is in force, else a filter of all fields of the page's record.
+TWineFilter MainCellarPageFilter();
+// Reads the open cellar's record into the Cellar page and shows it.
+void CellarPageShowRecord(int recordIndex);
+
+// Transfers the Cellar page's wine (its shown stock) to a chosen cellar.
+void CellarTransferWineToCellar();
+// Moves (adjustSource) or copies every bottle of the record to a chosen
+// cellar; target receives the chosen cellar, blank when cancelled. True when
+// the target took the bottles.
+bool CellarMoveRecordToCellar(int recordIndex, bool adjustSource, std::string &target);
+// "Move This Record to Cellar ...": moves every bottle, then deletes the
+// source record, but only when the target took the bottles.
+void CellarMoveThisRecordToCellar(int recordIndex);
+// "Copy All Bottles in This Record to Cellar ...": copies, then says so.
+void CellarCopyRecordToCellar(int recordIndex);
+// Moves every wine (all) or every wine without stock into the target.
+void CellarMoveWinesToCellar(const std::string &target, bool all);
+void CellarTransferZeroStockWines();
+void CellarTransferAllWines();

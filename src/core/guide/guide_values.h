@@ -1,0 +1,14 @@
+#pragma once
+// The guide value of a wine brought to the vintage the user holds, today.
+
+#include "core/guide/guide_lookup.h"
+#include "core/model/guide_interface.h"
+#include "core/text/ini_globals.h"
+
+// The fixed value factors: 1, then 0.07, 0.03, 0.01, 0.01, 1.0, 2.0, -0.05, -0.07.
+const TValueFactors &RefDefaultValueFactors();
+
+// The estimate of one bottle from the guide block and the vintage bytes of a
+// wine; with estimate clear, the guide value unchanged.
+double RefEstimateWineValue(const TGuideWine &wine, const TVintageEntry &vintage,
+                            const TValueFactors &factors, bool estimate);

@@ -1,0 +1,595 @@
+#include "core/model/list_record.h"
+
+#include <cmath>
+
+#include "core/model/field_ids.h"
+#include "core/model/food_match.h"
+#include "core/model/guide_interface.h"
+#include "core/model/maturity.h"
+#include "core/model/packed_conversion.h"
+#include "core/text/csv_codec.h"
+#include "core/text/date_routines.h"
+#include "core/text/hub.h"
+#include "core/text/ini_globals.h"
+#include "core/text/message_boxes.h"
+#include "core/text/number_routines.h"
+#include "core/text/run_log.h"
+#include "core/text/text_routines.h"
+#include "core/text/vintage_code.h"
+#include "core/text/wine_type.h"
+#include "platform/ansi_text.h"
+
+namespace {
+
+const std::string kEmpty;
+// "Hide Decimals Above" when the setting is blank.
+constexpr const char *kDefaultHideDecimalsAbove = "99999";
+
+std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
+
+bool isNoYear(int code) { return code < -125; }
+
+// Every pair of blanks becomes one, in one pass from the left.
+std::string collapseBlankPairs(std::string_view s) { return StrReplace(s, "  ", " "); }
+
+std::string joinedName(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  bool first = true;
+  for (std::string_view part : parts) {
+    if (!first) text += ' ';
+    text += part;
+    first = false;
+  }
+  text = trimmed(collapseBlankPairs(text));
+  StrDecode(text);
+  return text;
+}
+
+bool quoteOutside(std::string_view text, char c) {
+  bool inQuotes = false;
+  for (char ch : text) {
+    if (ch == '"') inQuotes = !inQuotes;
+    if (ch == c && !inQuotes) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string BottleListJoin(const TStringList &list) {
+  std::string line;
+  for (int i = 0; i < list.Count(); ++i) {
+    if (i > 0) line += ';';
+    // Escaped as a ","-separated field, which quotes a comma and a quote; the
+    // entities the escaping writes end in ";", so any ";" left outside quotes
+    // is quoted as well. Either separator inside an entry then reads back whole.
+    std::string item = CsvJoinList(',', TStringList{list[i]}, true, false);
+    if (item.find(';') != std::string::npos && item.front() != '"') item = '"' + item + '"';
+    line += item;
+  }
+  return line;
+}
+
+TStringList BottleListSplit(std::string_view text) {
+  TStringList list;
+  CsvSplitInto(quoteOutside(text, ',') ? ',' : ';', text, list);
+  return list;
+}
+
+TListRecordNeighbours &ListRecordNeighbours() {
+  static TListRecordNeighbours neighbours;
+  return neighbours;
+}
+
+TListRecord::TListRecord() { Clear(); }
+
+void TListRecord::Clear() {
+  m_fields.Clear();
+  for (int i = 0; i < kListRecordFieldCount; ++i) m_fields.Add({});
+  for (TStringList &list : m_bottle) list.Clear();
+  for (uint8_t &flag : m_stale) flag = 1;
+  sTag.clear();
+}
+
+void TListRecord::CopyFrom(const TListRecord &other) {
+  TListRecord source = other;
+  const std::string line = source.ToCsv();
+  Clear();
+  CsvToList(line);
+  PadBottleLists();
+}
+
+void TListRecord::EnsureLastField() { StrListPut("", rfLast, m_fields); }
+
+void TListRecord::PadBottleLists() {
+  const int n = nwQty();
+  for (TStringList &list : m_bottle) {
+    if (list.Empty()) continue;
+    while (list.Count() < n) list.Add({});
+  }
+}
+
+void TListRecord::LimitNotesSize() {
+  bool cut = false;
+  for (int index : {rfUserNotes1, rfUserNotes2, rfUserWinemakerNotes}) {
+    std::string &notes = m_fields[index];
+    if (notes.size() > kListRecordNotesLimit) {
+      notes.resize(kListRecordNotesLimit);
+      cut = true;
+    }
+  }
+  if (cut)
+    ConfirmMessage("Your notes for " + sWineName() +
+                   " have been truncated to 10,000 characters (about 3-4 pages)");
+}
+
+const std::string &TListRecord::Raw(int index) const {
+  if (index < 0 || index >= m_fields.Count()) return kEmpty;
+  return m_fields[index];
+}
+
+void TListRecord::SetStr(int index, std::string_view text) {
+  if (index < 0) return;
+  // The text may be a view of one of our own fields, which growing the list
+  // would move.
+  const std::string copy(text);
+  StrListPut(copy, static_cast<unsigned>(index), m_fields);
+}
+
+void TListRecord::SetFieldStr(int index, std::string_view text) {
+  const std::string copy(text);
+  SetStr(index, copy);
+  if (index >= rfTagCsv && index <= rfRackRowCsv)
+    setBottleCsv(static_cast<BottleList>(index - rfTagCsv), copy);
+}
+
+int TListRecord::xIDToRecordFieldIndex(int xID) { return ::xIDToRecordFieldIndex(xID); }
+
+std::string TListRecord::ID2Str(int xID, int bottle) {
+  const int index = xIDToRecordFieldIndex(xID);
+  if (index < 0) return {};
+  return GetBottleStr(index, bottle);
+}
+
+std::string TListRecord::noStockOr(const std::string &text) const {
+  const std::string &stock = Raw(rfQty);
+  return stock.empty() || stock == "0" ? std::string() : text;
+}
+
+std::string TListRecord::moneyField(double amount) const {
+  std::string setting = Ini().inisHideDecimalsAbove;
+  if (trimmed(setting).empty()) setting = kDefaultHideDecimalsAbove;
+  const int hideAbove = StrToIntTolerant(setting);
+  return StrFromFloatOrBlank(hideAbove >= amount ? 2 : 0, amount);
+}
+
+std::string TListRecord::estimatedYear(int breakNumber) {
+  if (isNoYear(iVintage()) || isNoYear(iBest())) return {};
+  double date = DateFromFractionalYear(Agebreak(breakNumber));
+  if (breakNumber == 1) {
+    const double now = dateTimeNow();
+    if (date < now) date = now;
+  }
+  return StrFromInt(qDateFromDate(date).year());
+}
+
+std::string TListRecord::GetBottleStr(int index, int bottle) {
+  if (index < 0) return {};
+  if (index >= rfTagCsv && index <= rfRackRowCsv && m_stale[index - rfTagCsv]) {
+    const int which = index - rfTagCsv;
+    SetStr(index, BottleListJoin(m_bottle[which]));
+    m_stale[which] = 0;
+  }
+  const std::string stored = Raw(index);
+
+  // Totals as the packed record gives them: the stock as a 16-bit count times
+  // single-precision amounts.
+  const auto totalOf = [this](int field) {
+    const float each = static_cast<float>(StrToFloatTolerant(Raw(field)));
+    return static_cast<float>(nwQty()) * each;
+  };
+
+  switch (index) {
+    case rfRegion: {
+      const std::string &format = Ini().inisRegionFormat;
+      if (format == "C") return stored;
+      if (format == "S") return RefRegionAfterDash(stored);
+      if (format == "R") return RefRegionBeforeDash(stored);
+      return RefRegionName(stored);
+    }
+    case rfVLTConsensus:
+      return stored == "0" ? std::string() : stored;
+    case rfMaturityWord:
+      return MaturityCodeWord(sMaturityColorCodeChar());
+    case rfMaturityCode:
+      return sMaturityColorCodeChar();
+    case rfBottleRackName:
+      return noStockOr(GetBottleRackName(bottle));
+    case rfBottleRackCol:
+      return noStockOr(GetBottleRackCol(bottle));
+    case rfBottleRackRow:
+      return noStockOr(GetBottleRackRow(bottle));
+    case rfRackColRowList:
+      return noStockOr(RackLocationList(true, false));
+    case rfRackColRow:
+      return noStockOr(BottleLocation(0, false));
+    case rfRackRowColList:
+      return noStockOr(RackLocationList(true, true));
+    case rfRackRowCol:
+      return noStockOr(BottleLocation(0, true));
+    case rfFoodSuggestions:
+      return TFood().VarietalToFoodGroupCSV(Raw(rfVariety));
+    case rfBottleTag:
+      return GetBottleTag(bottle);
+    case rfTotalActualCost:
+      return moneyField(totalOf(rfActualCost));
+    case rfTotalGain:
+      return moneyField(totalOf(rfValue) - totalOf(rfActualCost));
+    case rfTotalPrice:
+      return moneyField(totalOf(rfPrice));
+    case rfTotalValue:
+      return moneyField(totalOf(rfValue));
+    case rfFullName:
+      return joinedName({Raw(rfVintage), Raw(rfWinery), Raw(rfLabel), Raw(rfVariety)});
+    case rfGenericName:
+      return joinedName({Raw(rfWinery), Raw(rfLabel), Raw(rfVariety)});
+    case rfTypeLetter:
+      return Raw(rfRWSF).empty() ? std::string("F") : Raw(rfRWSF).substr(0, 1);
+    case rfCases:
+    case rfLooseBottles: {
+      const int perCase = StrToIntTolerant(Raw(rfQtyPerCase));
+      const int stock = StrToIntTolerant(Raw(rfQty));
+      if (perCase == 0) return index == rfCases ? Raw(rfQty) : std::string("0");
+      const int cases = stock / perCase;
+      return StrFromInt(index == rfCases ? cases : stock - perCase * cases);
+    }
+    case rfEstTasteNext:
+      return estimatedYear(1);
+    case rfEstHoldTil:
+      return estimatedYear(2);
+    case rfEstDrinkBy:
+      return estimatedYear(4);
+    case rfWebAddress: {
+      const auto reader = ListRecordNeighbours().webLink;
+      return reader ? reader(*this) : std::string();
+    }
+    case rfRackNames: {
+      const auto reader = ListRecordNeighbours().rackList;
+      return reader ? CsvTrimTrailingSeparators(reader()) : std::string();
+    }
+    case rfEndOfColumns:
+    case rfOldMeritPoints:
+    case rfOldConsensusByte:
+    case rfVLTConsensusCsv:
+    case rfUnused82:
+    case rfHxtTextIndex:
+    case rfLast:
+      return {};
+    default:
+      return stored;
+  }
+}
+
+// ---- Per-bottle lists ----
+
+std::string TListRecord::getBottleItem(BottleList which, int bottle) {
+  PadBottleLists();
+  if (bottle < 0) return BottleListJoin(m_bottle[which]);
+  return StrListItem(bottle, m_bottle[which]);
+}
+
+void TListRecord::setBottleItem(BottleList which, int bottle, std::string_view text) {
+  if (bottle < 0) return;
+  StrListPut(text, static_cast<unsigned>(bottle), m_bottle[which]);
+  m_stale[which] = 1;
+}
+
+void TListRecord::setBottleCsv(BottleList which, std::string_view text) {
+  m_stale[which] = 1;
+  m_bottle[which] = BottleListSplit(text);
+}
+
+std::string TListRecord::joinedBottleCsv(BottleList which) {
+  PadBottleLists();
+  return BottleListJoin(m_bottle[which]);
+}
+
+std::string TListRecord::GetBottleTag(int bottle) { return getBottleItem(kTags, bottle); }
+std::string TListRecord::GetBottleRackName(int bottle) { return getBottleItem(kRackNames, bottle); }
+std::string TListRecord::GetBottleRackCol(int bottle) { return getBottleItem(kRackCols, bottle); }
+std::string TListRecord::GetBottleRackRow(int bottle) { return getBottleItem(kRackRows, bottle); }
+void TListRecord::SetBottleTag(int bottle, std::string_view text) {
+  setBottleItem(kTags, bottle, text);
+}
+void TListRecord::SetBottleRackName(int bottle, std::string_view text) {
+  setBottleItem(kRackNames, bottle, text);
+}
+void TListRecord::SetBottleRackCol(int bottle, std::string_view text) {
+  setBottleItem(kRackCols, bottle, text);
+}
+void TListRecord::SetBottleRackRow(int bottle, std::string_view text) {
+  setBottleItem(kRackRows, bottle, text);
+}
+
+std::string TListRecord::sTagCSV() { return joinedBottleCsv(kTags); }
+void TListRecord::sTagCSV(std::string_view v) { setBottleCsv(kTags, v); }
+std::string TListRecord::sRackNameCSV() { return joinedBottleCsv(kRackNames); }
+void TListRecord::sRackNameCSV(std::string_view v) { setBottleCsv(kRackNames, v); }
+std::string TListRecord::sRackColCsv() { return joinedBottleCsv(kRackCols); }
+void TListRecord::sRackColCsv(std::string_view v) { setBottleCsv(kRackCols, v); }
+std::string TListRecord::sRackRowCsv() { return joinedBottleCsv(kRackRows); }
+void TListRecord::sRackRowCsv(std::string_view v) { setBottleCsv(kRackRows, v); }
+
+// ---- Rack locations ----
+
+std::string TListRecord::BottleLocation(int bottle, bool rowFirst) {
+  const std::string rackName = GetBottleRackName(bottle);
+  const auto format = ListRecordNeighbours().rackLabel;
+  const std::string storedRow = GetBottleRackRow(bottle);
+  const std::string storedCol = GetBottleRackCol(bottle);
+  // A label that was never given stays empty rather than becoming the rack's
+  // label for position 0.
+  const auto label = [&](const std::string &stored, bool row) {
+    const std::string text = trimmed(stored);
+    return format && !text.empty() ? format(rackName, text, row) : text;
+  };
+  const std::string row = label(storedRow, true);
+  const std::string col = label(storedCol, false);
+  if (rowFirst) return row.empty() ? col : row + "-" + col;
+  return col.empty() ? row : col + "-" + row;
+}
+
+std::string TListRecord::BottleRackLocation(int bottle, bool rowFirst) {
+  const std::string rackName = GetBottleRackName(bottle);
+  const std::string location = BottleLocation(bottle, rowFirst);
+  if (rackName.empty()) return location;
+  return StrProperCase(rackName) + ":" + location;
+}
+
+std::string TListRecord::RackLocationList(bool collapse, bool rowFirst) {
+  const int stock = nwQty();
+  TStringList entries;
+  std::string previous;
+  for (int i = 0; i < stock; ++i) {
+    // The rack name list itself, so that a name set a moment ago is seen even
+    // before the joined field is rebuilt.
+    const std::string name = StrProperCase(GetBottleRackName(i));
+    std::string shown = name;
+    if (collapse && !name.empty() && name == previous) shown.clear();
+    previous = name;
+    std::string entry = shown.empty() ? std::string() : shown + ":";
+    entry += BottleLocation(i, rowFirst);
+    entries.Add(entry);
+  }
+  std::string joined = CsvJoin(entries);
+  for (char &c : joined)
+    if (c == ',') c = ';';
+  return CsvTrimTrailingSeparators(joined);
+}
+
+// ---- The stored line ----
+
+void TListRecord::CsvToList(std::string_view line) {
+  m_fields = CsvSplit(line);
+  EnsureLastField();
+  sTagCSV(Raw(rfTagCsv));
+  sRackNameCSV(Raw(rfRackNameCsv));
+  sRackColCsv(Raw(rfRackColCsv));
+  sRackRowCsv(Raw(rfRackRowCsv));
+  PadBottleLists();
+}
+
+std::string TListRecord::ToCsv() {
+  PadBottleLists();
+  SetStr(rfTagCsv, sTagCSV());
+  SetStr(rfRackNameCsv, sRackNameCSV());
+  SetStr(rfRackColCsv, sRackColCsv());
+  SetStr(rfRackRowCsv, sRackRowCsv());
+  return CsvJoinTrimmed(m_fields);
+}
+
+// ---- Plain properties with rules of their own ----
+
+bool TListRecord::isNamed() const {
+  return !Raw(rfWinery).empty() || !Raw(rfLabel).empty() || !Raw(rfVariety).empty() ||
+         !Raw(rfVintage).empty();
+}
+
+std::string TListRecord::sBest() const { return isNamed() ? Raw(rfBest) : std::string(); }
+
+void TListRecord::sWinery(std::string_view v) {
+  if (Raw(rfWinery) != v) m_wineryDetails.Clear();
+  SetStr(rfWinery, v);
+}
+
+void TListRecord::sQty(std::string_view v) { SetStr(rfQty, v.empty() ? std::string_view("0") : v); }
+
+std::string TListRecord::sUserField(int n) const {
+  if (n >= 1 && n <= 6) return Raw(rfUserField1 + n - 1);
+  if (n >= 7 && n <= 10) return Raw(rfUserField7 + n - 7);
+  return {};
+}
+
+void TListRecord::sUserField(int n, std::string_view v) {
+  if (n >= 1 && n <= 6) SetStr(rfUserField1 + n - 1, v);
+  if (n >= 7 && n <= 10) SetStr(rfUserField7 + n - 7, v);
+}
+
+std::string TListRecord::sImage() const {
+  // Only the file name is taken from the record: a path from another machine or
+  // a crafted "../" can never point the program outside the wine-image folder.
+  const std::string &stored = Raw(rfImage);
+  const size_t slash = stored.find_last_of("/\\");
+  const std::string name = trimmed(slash == std::string::npos ? stored : stored.substr(slash + 1));
+  if (name.empty() || name == "." || name == "..") return {};
+  return Ini().WINE_IMAGE_DIR + name;
+}
+
+void TListRecord::sImage(std::string_view v) {
+  const std::string &folder = Ini().WINE_IMAGE_DIR;
+  const size_t slash = v.find_last_of("/\\");
+  if (!folder.empty() && slash != std::string_view::npos &&
+      AnsiSameText(v.substr(0, slash + 1), folder)) {
+    SetStr(rfImage, StrReplace(v, folder, ""));
+    return;
+  }
+  SetStr(rfImage, v);
+}
+
+void TListRecord::sWineLog(std::string_view v) {
+  std::string text = StrReplace(v, "/n", "\r\n");
+  text = StrReplace(text, "~", "\r");
+  SetStr(rfWineLog, text);
+}
+
+std::string TListRecord::sVltID() const {
+  return Raw(rfVltID) == "0" ? std::string() : Raw(rfVltID);
+}
+
+// ---- Typed properties ----
+
+int16_t TListRecord::wID() const { return static_cast<int16_t>(StrToIntTolerant(Raw(rfRecordID))); }
+void TListRecord::wID(int16_t v) { SetStr(rfRecordID, StrFromIntOrBlank(v)); }
+int32_t TListRecord::iDataYr() const { return StrToIntTolerant(Raw(rfDataYr)); }
+void TListRecord::iDataYr(int32_t v) { SetStr(rfDataYr, StrFromIntOrBlank(v)); }
+int8_t TListRecord::iVintage() const { return static_cast<int8_t>(YearTextToCode(Raw(rfVintage))); }
+void TListRecord::iVintage(int8_t code) { SetStr(rfVintage, CodeToYearText(code)); }
+int8_t TListRecord::iBest() const { return static_cast<int8_t>(YearTextToCode(sBest())); }
+void TListRecord::iBest(int8_t code) { SetStr(rfBest, CodeToYearText(code)); }
+
+uint8_t TListRecord::bRedOrWhite() const {
+  const std::string &letter = Raw(rfRWSF);
+  if (letter.empty()) return kWineTypeOther;
+  return static_cast<uint8_t>(WineTypeFromChar(letter.front()));
+}
+void TListRecord::bRedOrWhite(uint8_t bits) { SetStr(rfRWSF, WineTypeLetter(bits)); }
+
+uint8_t TListRecord::iVR() const {
+  const int merit = StrToIntTolerant(Raw(rfMerit));
+  // 68 was written by an old import as "no merit".
+  if (merit <= 50 || merit == 68) return 0;
+  return static_cast<uint8_t>(merit);
+}
+void TListRecord::iVR(uint8_t v) { SetStr(rfMerit, StrFromIntOrBlank(v)); }
+
+float TListRecord::rValue() const { return static_cast<float>(StrToFloatTolerant(Raw(rfValue))); }
+void TListRecord::rValue(float v) { SetStr(rfValue, StrFromFloatOrBlank(2, v)); }
+
+int16_t TListRecord::iAlcohol10() const {
+  return static_cast<int16_t>(std::lround(StrToFloatTolerant(Raw(rfAlc)) * 10.0));
+}
+void TListRecord::iAlcohol10(int16_t v) { SetStr(rfAlc, StrFromFloatOrBlank(1, v / 10.0)); }
+
+int16_t TListRecord::nwQty() const {
+  return static_cast<int16_t>(static_cast<uint16_t>(StrToIntTolerant(Raw(rfQty))));
+}
+void TListRecord::nwQty(int16_t v) { SetStr(rfQty, StrFromInt(v)); }
+
+uint16_t TListRecord::nwBottlesPerCase() const {
+  return static_cast<uint16_t>(StrToIntTolerant(Raw(rfQtyPerCase)));
+}
+void TListRecord::nwBottlesPerCase(uint16_t v) { SetStr(rfQtyPerCase, StrFromIntOrBlank(v)); }
+
+float TListRecord::rPrice() const { return static_cast<float>(StrToFloatTolerant(Raw(rfPrice))); }
+void TListRecord::rPrice(float v) { SetStr(rfPrice, StrFromFloatOrBlank(2, v)); }
+
+uint32_t TListRecord::iVltID() const { return static_cast<uint32_t>(StrToIntTolerant(sVltID())); }
+void TListRecord::iVltID(uint32_t v) { SetStr(rfVltID, StrFromInt(v)); }
+uint32_t TListRecord::iTapvelID() const {
+  return static_cast<uint32_t>(StrToIntTolerant(Raw(rfTapvelID)));
+}
+void TListRecord::iTapvelID(uint32_t v) { SetStr(rfTapvelID, StrFromInt(v)); }
+uint32_t TListRecord::iHxtTextIndex() const {
+  return static_cast<uint32_t>(StrToIntTolerant(Raw(rfHxtTextIndex)));
+}
+void TListRecord::iHxtTextIndex(uint32_t v) { SetStr(rfHxtTextIndex, StrFromInt(v)); }
+
+// ---- Winery details ----
+
+std::string TListRecord::GetWineryDetail(int n) {
+  if (m_wineryDetails.Empty()) {
+    const auto reader = ListRecordNeighbours().wineryDetails;
+    if (reader) reader(Raw(rfCountry), Raw(rfWinery), m_wineryDetails);
+  }
+  if (m_wineryDetails.Empty()) return {};
+  return StrListItem(n, m_wineryDetails);
+}
+
+// ---- Names ----
+
+std::string TListRecord::sWineName() { return collapseBlankPairs(GetStr(rfFullName)); }
+
+std::string TListRecord::sGenericWineName() { return collapseBlankPairs(GetStr(rfGenericName)); }
+
+std::string TListRecord::sCountryPlusWineName(std::string_view suffix) {
+  std::string name = GetStr(rfGenericName);
+  if (name.empty()) return {};
+  for (char &c : name)
+    if (c == '/') c = '_';
+  const std::string code = GuideCountryToCode(Raw(rfCountry)) + " ";
+  std::string text = StrReplace(code + name, code + code, code);
+  text = collapseBlankPairs(text);
+  return text + std::string(suffix);
+}
+
+std::string TListRecord::sWineImageFilenameNoExtent(std::string_view suffix) {
+  const std::string &guideNumber = Raw(rfTapvelID);
+  std::string text;
+  if (!guideNumber.empty()) {
+    if (StrToIntTolerant(guideNumber) <= 0)
+      text = guideNumber + std::string(suffix);
+    else
+      text = Raw(rfCountry).substr(0, 2) + guideNumber + std::string(suffix);
+  } else {
+    text = sCountryPlusWineName(suffix);
+  }
+  return StrWineFileName(text, GuideCountryToCode(Raw(rfCountry)));
+}
+
+std::string TListRecord::sRegionWineryName() {
+  if (Raw(rfWinery).empty()) return {};
+  return GuideValidCountryCode(Raw(rfRegion)) + " " + Raw(rfWinery);
+}
+
+// ---- From the wine guide ----
+
+void TListRecord::FromRefIndex(int n) {
+  std::string country = Raw(rfCountry);
+  if (country.empty()) country = Guide().sCountry;
+  Clear();
+  sCountry(country);
+  const int count = GuideWineCount();
+  if (n > count || n < 0) {
+    LogLine(" iWineIndex>_iWines ... " + StrFromInt(n) + ">" + StrFromInt(count));
+    return;
+  }
+  const TGuideState &guide = Guide();
+  const TGuideWine &wine = guide.amWine[static_cast<size_t>(n)];
+  const auto itemOf = [](const TStringList &list, int number) {
+    return number < list.Count() ? StrListItem(number, list) : std::string();
+  };
+  if (wine.WineryNumber() < guide.wineryNames.Count())
+    sWinery(itemOf(guide.wineryNames, wine.WineryNumber()));
+  sRegion(itemOf(guide.regions, RefWineryRegionNumber(wine.WineryNumber())));
+  sVariety(itemOf(guide.varietals, wine.VarietyNumber()));
+  sLabel(itemOf(guide.labels, wine.LabelNumber()));
+  sBarcode(itemOf(guide.barcodes, wine.BarcodeGroup()));
+  rValue(wine.Value());
+  bRedOrWhite(wine.TypeFlags());
+  sDataYr(CodeToYearText(wine.DataYearCode()));
+  sTapvelID(StrFromIntOrBlank(wine.TapvelID()));
+  iVltID(wine.VltID());
+  sVLTConsensusCsv(StrListItem(static_cast<int>(RefGetConsensusIndex(wine)), guide.consensus));
+}
+
+void TListRecord::SearchForTapvelId() {
+  if (!Raw(rfTapvelID).empty() || GetStr(rfGenericName).empty()) return;
+  int index = RefIndexOfBarcode(Raw(rfBarcode));
+  if (index <= 0) {
+    const int vltID = StrToIntTolerant(Raw(rfVltID));
+    if (vltID != 0) index = RefIndexOfVLTID(static_cast<uint32_t>(vltID));
+  }
+  if (index <= 0) index = RefIndexOfWineryLabelVariety(Raw(rfWinery), Raw(rfLabel), Raw(rfVariety));
+  if (index > 0)
+    sTapvelID(StrFromInt64OrBlank(RefGetTapvelID(Guide().amWine[static_cast<size_t>(index)])));
+}

@@ -1,0 +1,315 @@
+#include "core/model/packed_filter.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "core/model/cellar_field_access.h"
+#include "core/model/field_ids.h"
+#include "core/model/list_filter.h"
+#include "core/text/csv_codec.h"
+#include "core/text/date_routines.h"
+#include "core/text/number_routines.h"
+#include "core/text/text_routines.h"
+#include "platform/ansi_text.h"
+#include "platform/string_list.h"
+
+namespace {
+
+// Call ids on the cellar store's busy stack, for crash notes.
+constexpr int kFilterMatchCallId = 3007;
+constexpr int kFoodMatchCallId = 3008;
+constexpr int kNoYearCode = -125;  // codes below it hold no year
+constexpr int kAlcoholTolerance10 = 10;
+constexpr std::string_view kFoodMatchMarker = "FoodMatch";
+
+class BusyMark {
+ public:
+  explicit BusyMark(int callId) {
+    if (CellarFieldNeighbours().busyEnter) CellarFieldNeighbours().busyEnter(callId);
+  }
+  ~BusyMark() {
+    if (CellarFieldNeighbours().busyLeave) CellarFieldNeighbours().busyLeave();
+  }
+  BusyMark(const BusyMark &) = delete;
+  BusyMark &operator=(const BusyMark &) = delete;
+};
+
+bool isAnyYear(int code) { return code < kNoYearCode; }
+
+// The filter's per-bottle list contained in the record's: the whole list, or
+// else the filter's first entry in the record's entry at the filter's bottle.
+bool locationPasses(const std::string &filterList, const std::string &recordList, int bottle) {
+  if (StrContainsText(filterList, recordList)) return true;
+  return StrContainsText(CsvItem(0, filterList), CsvItem(bottle, recordList));
+}
+
+bool fixedFieldsPass(const TCellar &record, const TWineFilter &filter) {
+  const TWinedata &fw = filter.Wine;
+  const TWinedata &rw = record.Wine;
+  const TCellarData &fd = filter.Data;
+  const TCellarData &rd = record.Data;
+
+  if (rw.bWineType != 0 && fw.bWineType != 0 && fw.bWineType != kAnyWineType &&
+      (rw.bWineType & fw.bWineType) == 0)
+    return false;
+  if (!StrContainsText(fw.Names.sWinery, rw.Names.sWinery) &&
+      !(fw.Names.sLabel.empty() && StrContainsText(fw.Names.sWinery, rw.Names.sLabel)))
+    return false;
+  if (!StrContainsText(fw.Names.sLabel, rw.Names.sLabel) ||
+      !StrContainsText(fw.Names.sVariety, rw.Names.sVariety) ||
+      !StrContainsText(fw.Names.sRegion, rw.Names.sRegion))
+    return false;
+  if (fw.bMerit != 0 && rw.bMerit < fw.bMerit) return false;
+  if (!StrContainsText(fd.sBarcode, rd.sBarcode) || !StrContainsText(fd.sSKU, rd.sSKU))
+    return false;
+  for (size_t i = 0; i < fd.asUserField.size(); ++i)
+    if (!StrContainsText(fd.asUserField[i], rd.asUserField[i])) return false;
+  if (fd.nwStock > 0 && rd.nwStock < fd.nwStock) return false;
+  if (fd.nwStock < 0 && rd.nwStock > fd.nwStock) return false;
+  if (fd.bFlags & (kFilterModifiedBefore | kFilterModifiedAfter)) {
+    const double filterDate = StrToDateTolerant(fd.sModified);
+    const double recordDate = StrToDateTolerant(rd.sModified);
+    const bool before = (fd.bFlags & kFilterModifiedBefore) && filterDate > recordDate;
+    const bool after = (fd.bFlags & kFilterModifiedAfter) && filterDate < recordDate;
+    if (!before && !after) return false;
+  }
+  if (!isAnyYear(fw.iVintage)) {
+    if (fw.iVintage != rw.iVintage) return false;
+  } else if (!isAnyYear(fw.iPeak) && fw.iPeak != rw.iPeak) {
+    return false;
+  }
+  if (fw.iMeritPoints != 0 && rw.iMeritPoints != 0 && rw.iMeritPoints < fw.iMeritPoints)
+    return false;
+  if (fw.iAlcohol10 != 0 && std::abs(rw.iAlcohol10 - fw.iAlcohol10) > kAlcoholTolerance10)
+    return false;
+  const float range = filterValueRange();
+  if (fw.rValue != 0.0F && !FloatNear(rw.rValue, fw.rValue, range)) return false;
+  if (fd.rPrice != 0.0F && rd.rPrice != 0.0F && !FloatNear(rd.rPrice, fd.rPrice, range))
+    return false;
+  if (fd.rActualCost != 0.0F && rd.rActualCost != 0.0F &&
+      !FloatNear(rd.rActualCost, fd.rActualCost, range))
+    return false;
+  const int bottle = fd.wAccessBottleIndex;
+  return locationPasses(fd.sRackNames, rd.sRackNames, bottle) &&
+         locationPasses(fd.sRackCols, rd.sRackCols, bottle) &&
+         locationPasses(fd.sRackRows, rd.sRackRows, bottle);
+}
+
+// One criteria line, split and looked up once per evaluation.
+struct Line {
+  int xID = -1;
+  char code = 0;  // 0: an operator no test knows
+  std::string value;
+  std::string conjunction;
+  // The value read once as a number and as a date.
+  double number = 0.0;
+  double date = 0.0;
+};
+
+bool lineOf(const std::string &text, Line &line) {
+  if (text.empty()) return false;
+  const TStringList fields = CsvSplit(text);
+  if (fields.Count() < 4 || fields[0].empty()) return false;
+  line.xID = IniFieldNameToID(IniStripFieldCaption(fields[0]));
+  line.code = recognisedOperatorCode(trimBlanks(fields[1]));
+  line.value = AnsiUpperCase(fields[2]);
+  line.conjunction = fields[3];
+  line.number = StrToFloatTolerant(line.value);
+  if (isDateFieldID(line.xID)) line.date = StrToDateTolerant(line.value);
+  return true;
+}
+
+// The lines of the last criteria list, split and looked up once: a search or
+// a report tests one list against every wine of a cellar.
+std::shared_ptr<const std::vector<Line>> linesOf(const TStringList &criteria) {
+  static TStringList source;
+  static std::shared_ptr<const std::vector<Line>> lines;
+  if (!lines || source != criteria) {
+    auto parsed = std::make_shared<std::vector<Line>>();
+    for (const std::string &text : criteria) {
+      Line line;
+      if (lineOf(text, line)) parsed->push_back(std::move(line));
+    }
+    lines = std::move(parsed);
+    source = criteria;
+  }
+  return lines;
+}
+
+bool isBottleFieldID(int xID) {
+  return xID == xIDTag || xID == xIDRackName || xID == xIDRackColumn || xID == xIDRackRow;
+}
+
+bool startsNumber(std::string_view text) {
+  const char c = text.empty() ? '\0' : text.front();
+  return (c >= '0' && c <= '9') || c == '-' || c == '+';
+}
+
+bool readsAsNumber(std::string_view text, double number) { return number != 0.0 || text == "0"; }
+
+// The outcome of one line's text, date and number tests.
+bool lineOutcome(const Line &line, const std::string &text) {
+  const char code = line.code;
+  const std::string &value = line.value;
+  const double textNumber = StrToFloatTolerant(text);
+  const double valueNumber = line.number;
+  bool outcome = true;
+  if (textNumber == 0.0 || valueNumber == 0.0 || code == 'C' || code == 'D' || code == 'B' ||
+      code == 'N') {
+    switch (code) {
+      case 'C':
+        outcome = StrContainsText(value, text);
+        break;
+      case 'D':
+        outcome = !StrContainsText(value, text);
+        break;
+      case 'B':
+        outcome = text.empty();
+        break;
+      case 'N':
+        outcome = !text.empty();
+        break;
+      default:
+        if (isOrderingCode(code)) outcome = compareByCode(code, text, value);
+        break;
+    }
+  }
+  if (!text.empty() && isDateFieldID(line.xID) && isOrderingCode(code))
+    outcome = compareByCode(code, StrToDateTolerant(text), line.date);
+  if (!text.empty() && startsNumber(text) && isOrderingCode(code)) {
+    const bool bothNumbers = readsAsNumber(text, textNumber) && readsAsNumber(value, valueNumber);
+    if (bothNumbers || isNumberFieldID(line.xID))
+      outcome = compareByCode(code, textNumber, valueNumber);
+  }
+  // "InRange" means here what it means to a list filter: in range of the
+  // value, and always true on a date.
+  if (code == '~')
+    outcome =
+        isDateFieldID(line.xID) || FloatNear(static_cast<float>(textNumber),
+                                             static_cast<float>(valueNumber), filterValueRange());
+  return outcome;
+}
+
+// The operator handed to the single-condition test: its code, as a list
+// filter stores it, so that both evaluators test a bottle alike.
+std::string conditionCode(const Line &line) { return std::string(1, line.code ? line.code : 'C'); }
+
+bool bottlePassesAll(const TCellar &record, const std::vector<Line> &lines, int bottle) {
+  for (const Line &line : lines) {
+    const std::string text = AnsiUpperCase(CellarGetField(record, line.xID, bottle));
+    if (!CellarTestCondition(conditionCode(line), line.value, text)) return false;
+  }
+  return true;
+}
+
+// Removes the bottles (ascending positions) from the record's four per-bottle
+// lists, last first, and lowers the stock by one for each.
+void stripBottles(TCellar &record, const std::vector<int> &bottles) {
+  TCellarData &d = record.Data;
+  for (std::string *joined : {&d.sTags, &d.sRackNames, &d.sRackCols, &d.sRackRows}) {
+    TStringList items = CellarSplitBottleList(*joined);
+    for (auto it = bottles.rbegin(); it != bottles.rend(); ++it)
+      if (*it < items.Count()) items.Delete(*it);
+    *joined = CellarJoinBottleList(items);
+    if (joined == &d.sTags) d.sFirstTag = StrListItem(0, items);
+  }
+  for (size_t i = 0; i < bottles.size() && d.nwStock > 0; ++i) --d.nwStock;
+}
+
+}  // namespace
+
+bool CellarIsFilterMatch(TCellar &record, const TWineFilter &filter, bool forceBottles,
+                         bool clearFoodCache, bool criteriaOnly, bool stripBottlesAsked) {
+  const BusyMark busy(kFilterMatchCallId);
+  bool result = criteriaOnly || fixedFieldsPass(record, filter);
+  if (!result || filter.Criteria == nullptr) return result;
+  const TStringList &criteria = *filter.Criteria;
+  if (clearFoodCache) CellarClearFoodMatchCache();
+  if (!criteria.Empty() && CsvItem(0, criteria[0]) == kFoodMatchMarker)
+    return CellarIsFoodMatch(record, filter);
+
+  // Held for the whole evaluation: a field read below may run a neighbour
+  // that filters again with other criteria.
+  const std::shared_ptr<const std::vector<Line>> held = linesOf(criteria);
+  const std::vector<Line> &lines = *held;
+  const bool bottlePassAllowed = forceBottles || !(filter.Data.bFlags & kFilterNoBottlePass);
+  bool bottlePassed = false;
+  for (const Line &line : lines) {
+    const bool isAnd = line.conjunction == "And";
+    const bool isOr = line.conjunction == "Or";
+    const bool bottlePass =
+        bottlePassAllowed && isBottleFieldID(line.xID) && record.Data.nwStock > 0;
+    // A line whose outcome cannot change the result is not worked out; a
+    // bottle pass still runs, as it moves the bottle index and strips bottles.
+    if (!bottlePass && (isAnd ? !result : !isOr || result)) continue;
+    const std::string text =
+        AnsiUpperCase(CellarGetField(record, line.xID, record.Data.wAccessBottleIndex));
+    bool outcome = lineOutcome(line, text);
+    if (bottlePass) {
+      const int readID = line.xID == xIDTag ? xID2005TagN : line.xID;
+      std::vector<int> failing;
+      int firstPassing = -1;
+      for (int h = filter.Data.wAccessBottleIndex; h < record.Data.nwStock; ++h) {
+        std::string bottleText = CellarGetField(record, readID, h);
+        if (bottleText.empty()) continue;
+        bottleText = AnsiUpperCase(bottleText);
+        if (CellarTestCondition(conditionCode(line), line.value, bottleText) &&
+            bottlePassesAll(record, lines, h)) {
+          if (firstPassing < 0) firstPassing = h;
+          bottlePassed = true;
+        } else {
+          failing.push_back(h);
+        }
+      }
+      if (stripBottlesAsked && !failing.empty()) {
+        stripBottles(record, failing);
+        // The matching bottle keeps its place among the bottles that are left.
+        if (firstPassing >= 0)
+          firstPassing -= static_cast<int>(std::count_if(failing.begin(), failing.end(),
+                                                         [&](int b) { return b < firstPassing; }));
+      }
+      if (firstPassing >= 0) record.Data.wAccessBottleIndex = static_cast<uint16_t>(firstPassing);
+      outcome = bottlePassed;
+    }
+    if (isAnd)
+      result = result && outcome;
+    else if (isOr)
+      result = result || outcome;
+  }
+  return result;
+}
+
+bool CellarIsFoodMatch(const TCellar &record, const TWineFilter &filter) {
+  const BusyMark busy(kFoodMatchCallId);
+  const TFoodMatchRequest request =
+      foodMatchRequestOf(filter.Criteria ? *filter.Criteria : TStringList());
+  foodMatchVarietalsFor(request.food, request.style, request.alternates);
+  const uint8_t types = filter.Wine.bWineType;
+  if (types != 0 && types != kAnyWineType && (record.Wine.bWineType & types) != types) return false;
+  if (record.Data.nwStock < filter.Data.nwStock) return false;
+  if (trimBlanks(CellarWineName(record)).empty()) return false;
+  const int foodID = IniFieldNameToID("Food");
+  const int styleID = IniFieldNameToID("FoodStyle");
+  const std::string food = foodID > 0 ? CellarGetField(record, foodID, 0) : std::string();
+  const std::string style = styleID > 0 ? CellarGetField(record, styleID, 0) : std::string();
+  const std::string variety = AnsiUpperCase(CellarGetField(record, xID2005Variety, 0));
+  return foodMatchOf(request, foodID > 0, food, style, variety);
+}
+
+bool CellarIsBottleMatch(TCellar record, const TWineFilter &filter) {
+  if (record.Data.nwStock < 2) return true;
+  if (filter.Criteria != nullptr)
+    return CellarIsFilterMatch(record, filter, false, false, false, false);
+  TCellar asRecord;
+  asRecord.Wine = filter.Wine;
+  asRecord.Data = filter.Data;
+  const int bottle = record.Data.wAccessBottleIndex;
+  for (const int xID : {xID2005TagN, xIDRackColumn, xIDRackRow, xIDRackName})
+    if (!StrContainsText(CellarGetField(asRecord, xID, bottle),
+                         CellarGetField(record, xID, bottle)))
+      return false;
+  return true;
+}
+
+void CellarClearFoodMatchCache() { dropFoodMatchVarietals(); }

@@ -1,0 +1,28 @@
+#pragma once
+// Filters on the packed wine record: one TCellar tested against one
+// TWineFilter without building a TListFilter. First the filter's fixed fields
+// (names, wine type, stock, year codes, merit, alcohol, amounts, user fields,
+// rack locations), then its criteria lines in the language of list_filter.h,
+// with a bottle-by-bottle pass for tag and rack criteria.
+//
+// The record's wine data changes only when the caller asks for the failing
+// bottles to be stripped; a bottle match only moves the record's bottle index
+// to the bottle that matched. User-interface thread only.
+
+#include "core/model/packed_record.h"
+
+// True when the record passes the filter.
+//  forceBottles: run the bottle-by-bottle pass even when the filter's flags
+//    say not to (kFilterNoBottlePass).
+//  clearFoodCache: drop the shared food-match varietals first.
+//  criteriaOnly: skip the fixed fields and start the criteria from true.
+//  stripBottles: remove from the record every bottle that fails a
+//    bottle-by-bottle criterion.
+bool CellarIsFilterMatch(TCellar &record, const TWineFilter &filter, bool forceBottles,
+                         bool clearFoodCache, bool criteriaOnly, bool stripBottles);
+// The food match of a filter whose criteria are a food-match request.
+bool CellarIsFoodMatch(const TCellar &record, const TWineFilter &filter);
+// The cellar search's quick test of the record's current bottle.
+bool CellarIsBottleMatch(TCellar record, const TWineFilter &filter);
+// Drops the shared food-match varietals.
+void CellarClearFoodMatchCache();

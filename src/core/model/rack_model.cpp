@@ -1,0 +1,274 @@
+#include "core/model/rack_model.h"
+
+#include <algorithm>
+
+#include "core/model/field_ids.h"
+#include "core/model/list_record.h"
+#include "core/model/rack_labels.h"
+#include "core/text/csv_codec.h"
+#include "core/text/number_routines.h"
+#include "core/text/text_routines.h"
+#include "core/text/wine_type.h"
+
+namespace {
+
+// Where the wine type and the three rack lists stand in a wine line, found once
+// in the cellar's column order.
+struct WineLineColumns {
+  int type = 8;
+  int rackNames = 32;
+  int rackCols = 33;
+  int rackRows = 34;
+  WineLineColumns() {
+    auto find = [](int id, int fallback) {
+      for (size_t i = 0; i < CellarColumnIDs.size(); ++i) {
+        if (CellarColumnIDs[i] == id) return static_cast<int>(i);
+      }
+      return fallback;
+    };
+    type = find(175, type);
+    rackNames = find(204, rackNames);
+    rackCols = find(205, rackCols);
+    rackRows = find(206, rackRows);
+  }
+};
+
+const WineLineColumns &wineLineColumns() {
+  static const WineLineColumns columns;
+  return columns;
+}
+
+bool validCount(int n) { return n >= 0 && n <= kRackMaxCount; }
+
+}  // namespace
+
+char RackCellCharForType(int typeBits) {
+  switch (typeBits) {
+    case 1:
+      return 'r';
+    case 2:
+      return 'w';
+    case 4:
+      return 's';
+    case 8:
+      return 'f';
+    case 16:
+      return 'b';
+    default:
+      return '?';
+  }
+}
+
+// ---- TCellarRack ----
+
+void TCellarRack::Clear() {
+  m_rows.Clear();
+  m_colCount = 0;
+  sRackName.clear();
+  sColAlpha = "N";
+  sRowAlpha = "N";
+  sColOneAtLeft = "Y";
+  sRowOneAtTop = "Y";
+  iRowDepth = 1;
+}
+
+void TCellarRack::SetRowCount(int n) {
+  if (!validCount(m_colCount)) m_colCount = 0;
+  if (!validCount(n)) n = 0;
+  while (m_rows.Count() < n)
+    m_rows.Add(std::string(static_cast<size_t>(m_colCount), kRackCellFree));
+  while (m_rows.Count() > n) m_rows.Delete(m_rows.Count() - 1);
+}
+
+void TCellarRack::SetColCount(int n) {
+  if (!validCount(n)) n = 0;
+  for (auto &row : m_rows) row.resize(static_cast<size_t>(n), kRackCellFree);
+  m_colCount = n;
+}
+
+void TCellarRack::growRows(int n) {
+  if (m_rows.Count() < n) SetRowCount(n);
+}
+
+void TCellarRack::growCols(int n) {
+  if (m_colCount < n) SetColCount(n);
+}
+
+void TCellarRack::SetRowCol(int row, int col, char c) {
+  // A position beyond the largest rack would otherwise be taken as a count of 0
+  // and empty the whole rack.
+  if (row < 1 || col < 1 || row > kRackMaxCount || col > kRackMaxCount) return;
+  growRows(row);
+  growCols(col);
+  std::string &text = m_rows[row - 1];
+  if (text.size() < static_cast<size_t>(col)) text.resize(static_cast<size_t>(col), ' ');
+  text[static_cast<size_t>(col - 1)] = c;
+}
+
+char TCellarRack::GetRowCol(int row, int col) const {
+  if (row < 1 || col < 1) return ' ';
+  if (row > m_rows.Count() || col > m_colCount) return kRackCellFree;
+  const std::string &text = m_rows[row - 1];
+  return static_cast<size_t>(col) <= text.size() ? text[static_cast<size_t>(col - 1)] : ' ';
+}
+
+void TCellarRack::readRows(std::string_view rowsText) {
+  const TStringList rows = CsvSplit(rowsText);
+  growRows(rows.Count());
+  growCols(rows.Empty() ? 0 : static_cast<int>(rows[0].size()));
+  for (int i = 0; i < rows.Count() && i < m_rows.Count(); ++i) m_rows[i] = rows[i];
+}
+
+void TCellarRack::CSV2Rack(std::string_view rackLine) {
+  Clear();
+  const std::string line = StrReplace(rackLine, "&#000;", "o");
+  const TStringList fields = CsvSplit(line);
+  sRackName = StrListGet(0, fields);
+  sColAlpha = StrListGet(2, fields) == "Y" ? "Y" : "N";
+  sRowAlpha = StrListGet(3, fields) == "Y" ? "Y" : "N";
+  iRowDepth = std::max(StrToIntTolerant(StrListGet(4, fields)), 1);
+  sColOneAtLeft = StrListGet(5, fields) == "N" ? "N" : "Y";
+  sRowOneAtTop = StrListGet(6, fields) == "N" ? "N" : "Y";
+  readRows(StrListGet(1, fields));
+}
+
+void TCellarRack::CSV2RackRowCol(std::string_view rowsText) {
+  Clear();
+  readRows(StrReplace(rowsText, "&#000;", "o"));
+}
+
+std::string TCellarRack::ToCSV() const {
+  TStringList fields;
+  fields.Add(sRackName);
+  fields.Add(CsvJoin(m_rows));
+  fields.Add(sColAlpha == "Y" ? "Y" : "N");
+  fields.Add(sRowAlpha == "Y" ? "Y" : "N");
+  fields.Add(std::to_string(iRowDepth));
+  fields.Add(sColOneAtLeft == "N" ? "N" : "Y");
+  fields.Add(sRowOneAtTop == "N" ? "N" : "Y");
+  return CsvJoin(fields);
+}
+
+void TCellarRack::ClearAllBottles() {
+  for (auto &row : m_rows) {
+    for (char &c : row) {
+      if (c != kRackCellNoSlot) c = kRackCellFree;
+    }
+  }
+}
+
+// ---- TCellarRackList ----
+
+void TCellarRackList::Clear() {
+  m_racks.clear();
+  m_names.Clear();
+}
+
+void TCellarRackList::Add(std::string_view name, const TCellarRack &rack) {
+  const std::string key = name.empty() ? rack.sRackName : std::string(name);
+  if (m_names.IndexOf(key) >= 0) return;
+  auto copy = std::make_unique<TCellarRack>();
+  copy->CSV2Rack(rack.ToCSV());
+  m_names.Add(key);
+  m_racks.push_back(std::move(copy));
+  markDirty();
+}
+
+void TCellarRackList::Delete(int index) {
+  if (index < 0 || index >= Count()) return;
+  m_names.Delete(index);
+  m_racks.erase(m_racks.begin() + index);
+}
+
+TCellarRack *TCellarRackList::GetRack(int index) {
+  if (index < 0 || index >= Count()) return nullptr;
+  return m_racks[static_cast<size_t>(index)].get();
+}
+
+int TCellarRackList::GetRackIndex(std::string_view name) const { return m_names.IndexOf(name); }
+
+void TCellarRackList::placeBottles(int typeBits, const TStringList &names, const TStringList &rows,
+                                   const TStringList &cols) {
+  markDirty();
+  const char cell = RackCellCharForType(typeBits);
+  const int bottles = std::max({names.Count(), rows.Count(), cols.Count()});
+  for (int i = 0; i < bottles; ++i) {
+    const std::string name = StrListGet(i, names);
+    int index = GetRackIndex(name);
+    if (index < 0) {
+      TCellarRack empty;
+      empty.sRackName = name;
+      Add(name, empty);
+      index = GetRackIndex(name);
+    }
+    if (i < rows.Count() && i < cols.Count()) {
+      const int row = RackLabelToNumber(rows[i]);
+      const int col = RackLabelToNumber(cols[i]);
+      if (row >= 1 && col >= 1) GetRack(index)->SetRowCol(row, col, cell);
+    }
+  }
+}
+
+void TCellarRackList::AddCSV2Racks(std::string_view wineLine) {
+  const WineLineColumns &c = wineLineColumns();
+  const TStringList fields = CsvSplit(wineLine);
+  placeBottles(WineTypeFromText(StrListGet(c.type, fields)),
+               CsvSplit(StrListGet(c.rackNames, fields)), CsvSplit(StrListGet(c.rackRows, fields)),
+               CsvSplit(StrListGet(c.rackCols, fields)));
+}
+
+void TCellarRackList::AddRecord2Racks(TListRecord &record) {
+  placeBottles(record.bRedOrWhite(), CsvSplit(record.sRackNameCSV()),
+               CsvSplit(record.sRackRowCsv()), CsvSplit(record.sRackColCsv()));
+}
+
+// ---- TListOfRacks ----
+
+void TListOfRacks::Clear() {
+  TCellarRackList::Clear();
+  m_lines.Clear();
+  m_dirty = false;
+}
+
+void TListOfRacks::ClearMost() {
+  TCellarRackList::Clear();
+  m_dirty = false;
+}
+
+void TListOfRacks::Add(std::string_view name, const TCellarRack &rack) {
+  TCellarRackList::Add(name, rack);
+  m_dirty = true;
+}
+
+void TListOfRacks::Delete(int index) {
+  if (index < 0 || index >= Count()) return;
+  UpdateRackList();
+  TCellarRackList::Delete(index);
+  m_lines.Delete(index);
+  m_dirty = true;
+}
+
+void TListOfRacks::UpdateRackList() {
+  if (!m_dirty) return;
+  m_lines.Clear();
+  for (const auto &rack : m_racks) m_lines.Add(rack->ToCSV());
+  m_dirty = false;
+}
+
+TStringList &TListOfRacks::sRackList() {
+  UpdateRackList();
+  return m_lines;
+}
+
+void TListOfRacks::SetRackList(const TStringList &lines) {
+  // Each line is decoded once on the way in, as the lines of the file were.
+  const TStringList copy = CsvSplit(CsvJoin(lines));
+  ClearMost();
+  for (const auto &line : copy) {
+    TCellarRack scratch;
+    scratch.CSV2Rack(line);
+    TCellarRackList::Add("", scratch);
+  }
+  m_lines = copy;
+  m_dirty = false;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The cellar's rack list and reading one rack from it through a one-entry
+// cache: the field access reads the rack of every bottle it formats a label
+// for, bottle after bottle, so the last rack read is kept by name.
+
+#include <string_view>
+
+#include "core/model/rack_labels.h"
+#include "core/model/rack_model.h"
+
+// The open cellar's rack list: one rack line (rack CSV) per rack.
+TListOfRacks &CellarRackList();
+
+// Fills the rack from entry index of the rack list (cleared first); an index
+// outside the list gives a cleared rack with the default picture. The fresh
+// flag is remembered for the cache.
+void RackReadRackByIndex(TRackRecord &rack, int index, bool fresh);
+// Fills the rack of that name (ignoring case); an unknown name gives an empty
+// 12 x 12 rack with a blank name. A fresh read after a cached one that was not
+// fresh reads the list again.
+void RackReadRack(TRackRecord &rack, std::string_view name, bool fresh);
+// Forgets the cached rack, so the next read loads it again.
+void RackClearRackCache();

@@ -1,0 +1,7 @@
+#include "core/model/scan_prompts.h"
+
+#include "core/text/message_boxes.h"
+
+void ScanPromptsEnabled(bool callerAsksForPrompts, bool showTagsAndRacksTicked) {
+  ConfirmSetPromptsEnabled(callerAsksForPrompts || showTagsAndRacksTicked);
+}

@@ -1,0 +1,741 @@
+#include "core/storage/cellar_file.h"
+
+#include <sys/stat.h>
+#include <QCryptographicHash>
+#include <array>
+#include <cstdio>
+#include <optional>
+
+#include "core/model/field_ids.h"
+#include "core/model/list_record.h"
+#include "core/model/rack_read.h"
+#include "core/storage/cellar_side_files.h"
+#include "core/storage/cellar_store.h"
+#include "core/storage/multi_section_file.h"
+#include "core/storage/plain_text_file.h"
+#include "core/text/csv_codec.h"
+#include "core/text/file_routines.h"
+#include "core/text/hub.h"
+#include "core/text/ini_globals.h"
+#include "core/text/ini_passwords.h"
+#include "core/text/message_boxes.h"
+#include "core/text/number_routines.h"
+#include "core/text/run_log.h"
+#include "core/text/system_utils.h"
+#include "core/text/text_routines.h"
+#include "platform/ansi_text.h"
+#include "platform/atomic_file.h"
+
+namespace {
+
+enum TFileCallId : int {
+  kIdSaveCellarFile = 3101,
+  kIdCreateEmpty = 3102,
+  kIdOpenTheCellar = 3103,
+  kIdCorruptionCheck = 3104,
+  kIdReadRacksSection = 3105,
+};
+
+// The opening reports its progress every this many wines.
+constexpr int kProgressEvery = 100;
+// Only this much of a file is looked at to decide whether it is a cellar.
+constexpr size_t kFirstLineProbe = 4096;
+// The stored form of a scrambled wine line begins with this.
+constexpr std::string_view kScrambledPrefix = "$";
+
+const std::string kCRLF = "\r\n";
+
+std::string withCrLfPairs(int pairs) {
+  std::string out;
+  for (int i = 0; i < pairs; ++i) out += kCRLF;
+  return out;
+}
+
+bool fileExists(const std::string &path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool hasFolder(const std::string &path) { return path.find_first_of("/\\") != std::string::npos; }
+
+// The default close: a changed cellar is saved before the store lets it go,
+// so closing never loses a change.
+void defaultCloseCellar() {
+  TCellarStore &s = CellarStore();
+  IOCellarFlushDirtyRecord();
+  if (s.IsOpen && s.IsChanged) IOCellarSaveCellarFile(s.sCellarFileName, "", false, "", false);
+  s.Lines.Clear();
+  s.LogLines.Clear();
+  s.IsOpen = false;
+  s.IsChanged = false;
+  s.sCellarFileName.clear();
+  s.DirtyIndex = 0;
+}
+
+std::string defaultLogfileName(const std::string &cellarFile) {
+  return FileChangeExt(cellarFile, ".log");
+}
+
+// The configuration file as the "Config" trailer carries it: one
+// entity-escaped line, cut before "Sequence=". Password settings are left out:
+// a cellar file travels (backups, web cellars, mail to support) and must not
+// carry a password, not even in its scrambled or hashed form.
+std::string configTrailerText() {
+  std::string text;
+  if (Ini().sIniFile.empty() || !ReadWholeFile(Ini().sIniFile, text)) return {};
+  TStringList lines;
+  lines.SetText(text);
+  std::string kept;
+  for (const std::string &line : lines) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos &&
+        AnsiFindText(std::string_view(line).substr(0, eq), "password") != std::string::npos)
+      continue;
+    kept += line + kCRLF;
+  }
+  const size_t cut = kept.find("Sequence=");
+  if (cut != std::string::npos) kept.resize(cut);
+  StrEncodeInPlace(kept);
+  return kept;
+}
+
+// Where the barcode field of a comma-separated wine line stands, when its
+// stored text is plain (no quotes, no entity, no escape): the cellar's lines
+// are then edited in place instead of being split and joined again.
+std::optional<std::pair<size_t, size_t>> plainBarcodeSpan(std::string_view line) {
+  size_t start = 0;
+  for (int field = 0; field < rfBarcode; ++field) {
+    if (start < line.size() && line[start] == '"') return std::nullopt;
+    const size_t comma = line.find(',', start);
+    if (comma == std::string_view::npos) return std::nullopt;
+    // A quote inside an unquoted field would make the scan unsure.
+    if (line.substr(start, comma - start).find('"') != std::string_view::npos) return std::nullopt;
+    start = comma + 1;
+  }
+  size_t end = line.find(',', start);
+  if (end == std::string_view::npos) end = line.size();
+  const std::string_view text = line.substr(start, end - start);
+  if (text.find_first_of("\"&\\/~;") != std::string_view::npos) return std::nullopt;
+  return std::pair{start, end};
+}
+
+// Barcodes are written between apostrophes, so that spreadsheets reading a
+// backup keep them as text rather than as numbers.
+std::string withBarcodeApostrophes(const std::string &storeLine) {
+  if (const auto span = plainBarcodeSpan(storeLine)) {
+    const std::string_view barcode =
+        std::string_view(storeLine).substr(span->first, span->second - span->first);
+    if (barcode.find('\'') != std::string_view::npos) return storeLine;
+    return storeLine.substr(0, span->first) + "'" + std::string(barcode) + "'" +
+           storeLine.substr(span->second);
+  }
+  TStringList fields;
+  CsvSplit(storeLine, fields);
+  if (fields.Count() <= rfBarcode) return storeLine;
+  std::string &barcode = fields[rfBarcode];
+  if (barcode.find('\'') != std::string::npos) return storeLine;
+  barcode = "'" + barcode + "'";
+  return StrEncode(CsvJoin(fields));
+}
+
+// The line with every apostrophe removed from its barcode, when the barcode
+// is plain; nullopt when the line needs the record's own rewriting.
+std::optional<std::string> withoutBarcodeApostrophes(const std::string &storeLine) {
+  const auto span = plainBarcodeSpan(storeLine);
+  if (!span) return std::nullopt;
+  std::string barcode = storeLine.substr(span->first, span->second - span->first);
+  StrRemoveCharInPlace(barcode, '\'');
+  return storeLine.substr(0, span->first) + barcode + storeLine.substr(span->second);
+}
+
+// The keystream of a scrambled line: SHA-256 of the password, the record
+// number and a block counter.
+std::string keystream(int recordNumber, std::string_view password, size_t length) {
+  std::string stream;
+  stream.reserve(length + 32);
+  for (uint32_t block = 0; stream.size() < length; ++block) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView(password.data(), static_cast<qsizetype>(password.size())));
+    const std::string salt = "|" + std::to_string(recordNumber) + "|" + std::to_string(block);
+    hash.addData(QByteArrayView(salt.data(), static_cast<qsizetype>(salt.size())));
+    const QByteArray digest = hash.result();
+    stream.append(digest.constData(), static_cast<size_t>(digest.size()));
+  }
+  stream.resize(length);
+  return stream;
+}
+
+// What the consistency pass found wrong.
+struct TProblemRecords {
+  int first = 0;
+  int count = 0;
+  void add(int n) {
+    if (count++ == 0) first = n;
+  }
+  std::string countText() const {
+    return count <= 1 ? std::string() : " (and " + std::to_string(count - 1) + " others)";
+  }
+};
+
+std::string restoreAdvice() {
+  return "We recomend you restore your cellar from a recent backup" + kCRLF +
+         "via the menu command \"Cellar, Restore Cellar from Backup CSV\".";
+}
+
+// Reads the first bytes of the file: the opening decides from its first line
+// whether it is a cellar at all. Answers false on an I/O error.
+bool readFirstLine(const std::string &path, std::string &line) {
+  line.clear();
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    SetIOResult(errno);
+    return false;
+  }
+  int c;
+  while (line.size() < kFirstLineProbe && (c = std::fgetc(file)) != EOF && c != '\r' && c != '\n')
+    line.push_back(static_cast<char>(c));
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) SetIOResult(EIO);
+  return !failed;
+}
+
+void trimEdgeBlanks(TListRecord &record, int index) {
+  const std::string &text = record.Raw(index);
+  if (StrHasEdgeSpace(text)) record.SetStr(index, std::string(trimBlanks(text)));
+}
+
+void collapseTripleBackslashes(std::string &text) {
+  size_t pos;
+  while ((pos = text.find("\\\\\\")) != std::string::npos) text.replace(pos, 3, "\\\\");
+}
+
+// Converts a wine log of the old format; true when it changed.
+bool convertOldWineLog(TListRecord &record) {
+  std::string log = StrEncode(record.Raw(rfWineLog));
+  if (log.find("--------") == std::string::npos) return false;
+  log = StrReplace(log, "--------&#013;&#010;", " - ");
+  log = StrReplace(log, "--------", "");
+  log = StrReplace(log, "Record Modified.&#013;&#010;", "Record Changed - ");
+  log = StrReplace(log, "Tapveled&#013;&#010;", "Tapveled - ");
+  record.SetStr(rfWineLog, StrDecodeCopy(log));
+  return true;
+}
+
+// The opening's check and repair of every wine (the rack list is already read).
+void consistencyPass(const std::string &path, bool rebuild) {
+  TCellarStore &s = CellarStore();
+  TCellarFileHooks &hooks = CellarFileHooks();
+  MainHourglassOn();
+  LogLineFlush("> IO 5: Check consistency of " + std::to_string(IOCellarRecordCount()) +
+               " records");
+  MainSetStatus("Please wait... Checking cellar consistency");
+  if (rebuild && hooks.resetPickLists) hooks.resetPickLists();
+
+  // The rack lines as read are compared before the bottles are placed: placing
+  // them changes the racks' pictures, which is no change of the file's racks.
+  TListOfRacks &racks = CellarRackList();
+  TStringList rackLines = racks.sRackList();
+  const std::string rememberedRacks = CsvJoin(rackLines);
+  for (int i = rackLines.Count() - 2; i >= 0; --i) {
+    const std::string second(trimBlanks(CsvItem(1, rackLines[i])));
+    if (second.empty()) rackLines.Delete(i);
+  }
+  if (CsvJoin(rackLines) != rememberedRacks) {
+    racks.SetRackList(rackLines);
+    IOCellarSetModified();
+  }
+  const std::string name = IOCellarFileNamePart(path);
+  if (hooks.progressStart)
+    hooks.progressStart(IOCellarRecordCount(), "Opening " + name, "Opening Cellar");
+
+  TProblemRecords blank;
+  TProblemRecords wrongFormat;
+  int dropped = 0;
+  int n = 1;
+  while (n < s.Lines.Count()) {
+    if (UtilIsTerminating()) break;
+    if ((n - 1) % kProgressEvery == 0) {
+      if (hooks.progressStep) hooks.progressStep(n);
+      MainSetStatus("Please wait... Checking cellar consistency " + std::to_string(n));
+      UtilProcessMessages();
+    }
+    if (!s.AccessPassword.empty())
+      s.Lines[n] = IOCellarUnscrambleLine(n + dropped, s.Lines[n], s.AccessPassword);
+    TListRecord record;
+    record.CsvToList(s.Lines[n]);
+    bool changed = false;
+    const std::string barcode = record.Raw(rfBarcode);
+    if (barcode.find('\'') != std::string::npos) {
+      record.SetStr(rfBarcode, StrRemoveChar(barcode, '\''));
+      if (auto edited = withoutBarcodeApostrophes(s.Lines[n])) {
+        s.Lines[n] = std::move(*edited);
+      } else {
+        s.Lines[n] = StrEncode(record.ToCsv());
+      }
+    }
+    for (int field : {rfWinery, rfVariety, rfLabel, rfRegion}) {
+      const std::string before = record.Raw(field);
+      trimEdgeBlanks(record, field);
+      changed = changed || before != record.Raw(field);
+    }
+    if (record.Raw(rfWinery).empty() && record.Raw(rfLabel).empty() &&
+        record.Raw(rfVariety).empty()) {
+      LogLine("**** Blank Record " + std::to_string(n + dropped));
+      blank.add(n + dropped);
+      s.Lines.Delete(n);
+      ++dropped;
+      IOCellarSetModified();
+      continue;
+    }
+    if (rebuild && hooks.updateFieldLists) hooks.updateFieldLists(record);
+    racks.AddRecord2Racks(record);
+    const std::string firstField = record.Raw(rfRecordID);
+    if (record.wID() != n) {
+      if (record.wID() == 0 && firstField != "0") wrongFormat.add(n + dropped);
+      record.sRecordID(std::to_string(n));
+      changed = true;
+    }
+    if (!record.Raw(rfVintage).empty() && !record.Raw(rfBest).empty()) {
+      const std::array<std::pair<int, const char *>, 3> estimates = {
+          std::pair{rfTasteNext, "  IO 5.11 ----- EstimateTasteNext "},
+          std::pair{rfHoldTil, "  IO 5.11 ----- EstimateHoldTil "},
+          std::pair{rfDrinkBy, "  IO 5.11 ----- EstimateDrinkBy "}};
+      const std::array<int, 3> estimateIDs = {xIDEst_TasteNext, xIDEst_HoldTil, xIDEst_DrinkBy};
+      for (size_t k = 0; k < estimates.size(); ++k) {
+        if (!record.Raw(estimates[k].first).empty()) continue;
+        const std::string estimate = record.ID2Str(estimateIDs[k], 0);
+        if (estimate.empty()) continue;
+        record.SetStr(estimates[k].first, estimate);
+        LogLine(estimates[k].second + std::to_string(n));
+        changed = true;
+      }
+    }
+    std::string image = record.Raw(rfImage);
+    if (image.find("\\\\\\") != std::string::npos) {
+      collapseTripleBackslashes(image);
+      record.SetStr(rfImage, image);
+      changed = true;
+    }
+    if (convertOldWineLog(record)) changed = true;
+    if (changed) {
+      TCellar packed;
+      IOCellarCsvToRecord(packed, record.ToCsv());
+      packed.wRecordNumber = static_cast<int16_t>(n);
+      IOCellarWriteRecord({}, packed, n, true, false);
+    }
+    ++n;
+  }
+  IOCellarFlushDirtyRecord();
+
+  LogLine("  IO 5.3 Cleanup logfile");
+  if (hooks.convertOldLogfile) hooks.convertOldLogfile(path);
+  if (hooks.openLogfile) hooks.openLogfile(path);
+  if (hooks.progressEnd) hooks.progressEnd();
+  MainSetStatus("");
+  LogLine("> IO 5: Checking complete");
+  MainHourglassOff();
+
+  if (wrongFormat.count > 0) {
+    ConfirmMessage("Record " + std::to_string(wrongFormat.first) + wrongFormat.countText() +
+                   " of " + path + kCRLF + " had an incorrect format and has been removed." +
+                   withCrLfPairs(2) + path + " may be corrupted!" + withCrLfPairs(2) +
+                   restoreAdvice());
+  } else if (blank.count > 0) {
+    ConfirmMessage("Record " + std::to_string(blank.first) + blank.countText() + " of " + path +
+                   kCRLF + " had a blank wine name and has been removed." + withCrLfPairs(2) +
+                   path + " may be corrupted!" + withCrLfPairs(2) + restoreAdvice());
+  }
+}
+
+void failOpen(bool clearOpen) {
+  TCellarStore &s = CellarStore();
+  Ini().inisActiveCellar.clear();
+  if (clearOpen) {
+    s.sCellarFileName.clear();
+    s.Lines.Clear();
+    s.LogLines.Clear();
+    s.IsOpen = false;
+  }
+  s.OpenFailed = true;
+}
+
+}  // namespace
+
+TCellarFileHooks &CellarFileHooks() {
+  static TCellarFileHooks hooks;
+  return hooks;
+}
+
+std::string IOCellarColumnHeader() {
+  return StrReplace(IOCellarFieldNamesCsv(IOCellarColumnList(), xIDEndExport), "2005", "");
+}
+
+void IOCellarSetHeaderLine() {
+  TCellarStore &s = CellarStore();
+  TStringList &lines = s.ClipboardMode ? s.ClipboardLines : s.Lines;
+  const std::string header = IOCellarColumnHeader();
+  if (lines.Empty()) {
+    lines.Add(header);
+  } else {
+    lines[0] = header;
+  }
+}
+
+std::string IOCellarHeaderPassword(std::string_view headerLine) {
+  if (!AnsiSameText(CsvItem(0, headerLine), kCellarMagic)) return {};
+  return IniUnscramblePassword(CsvItem(3, headerLine));
+}
+
+std::string IOCellarScrambleLine(int recordNumber, std::string_view line,
+                                 std::string_view password) {
+  if (password.empty()) return std::string(line);
+  const std::string stream = keystream(recordNumber, password, line.size());
+  std::string mixed(line);
+  for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = static_cast<char>(mixed[i] ^ stream[i]);
+  return std::string(kScrambledPrefix) + StrToHex(mixed);
+}
+
+std::string IOCellarUnscrambleLine(int recordNumber, std::string_view line,
+                                   std::string_view password) {
+  if (password.empty() || !line.starts_with(kScrambledPrefix)) return std::string(line);
+  const std::string_view hex = line.substr(kScrambledPrefix.size());
+  if (hex.size() % 2 != 0) return std::string(line);
+  std::string mixed;
+  mixed.reserve(hex.size() / 2);
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    auto digit = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      return -1;
+    };
+    const int hi = digit(hex[i]);
+    const int lo = digit(hex[i + 1]);
+    if (hi < 0 || lo < 0) return std::string(line);
+    mixed.push_back(static_cast<char>(hi * 16 + lo));
+  }
+  const std::string stream = keystream(recordNumber, password, mixed.size());
+  for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = static_cast<char>(mixed[i] ^ stream[i]);
+  return mixed;
+}
+
+bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*kind*/, bool withLog,
+                            const std::string &logFileName, bool winesOnly) {
+  TCellarBusyScope busy(kIdSaveCellarFile);
+  TCellarStore &s = CellarStore();
+  TCellarFileHooks &hooks = CellarFileHooks();
+  IOCellarFlushDirtyRecord();
+  // A blank name saves to the open cellar's own path: its letter case is the
+  // file system's, so it is kept as it is rather than proper-cased.
+  std::string target = fileName;
+  if (target.empty()) {
+    target = s.sCellarFileName;
+    if (target.size() < 4 || !AnsiSameText(target.substr(target.size() - 4), ".clr"))
+      target += ".clr";
+  }
+
+  TStringList logLines;
+  if (withLog) {
+    if (hooks.closeLogfile) hooks.closeLogfile();
+    const std::string logName = !logFileName.empty()
+                                    ? logFileName
+                                    : (hooks.logfileName ? hooks.logfileName(s.sCellarFileName)
+                                                         : defaultLogfileName(s.sCellarFileName));
+    std::string logHeader;
+    StrListLoadFromFile(logName, logHeader, logLines);
+    if (!logHeader.empty() && CsvItem(0, logHeader) != kCellarLogSection)
+      logLines.Insert(0, logHeader);
+  } else {
+    logLines.Add(std::string(kSeeLogfile));
+  }
+
+  if (target.find("www.") != std::string::npos) {
+    if (!s.ReadOnlyPassword.empty()) {
+      s.ReadOnlyPassword.clear();
+      ConfirmMessage(
+          "Read-Only password protection is not available for web cellars and has been removed");
+    }
+    if (!s.AccessPassword.empty()) {
+      s.AccessPassword.clear();
+      ConfirmMessage(
+          "Cellar Access password protection is not available for web cellars and has been "
+          "removed");
+    }
+  }
+  TStringList headerFields;
+  headerFields.Add(std::string(kCellarMagic));
+  headerFields.Add(std::string(kCellarVersion));
+  headerFields.Add(std::string(kCellarBuild));
+  headerFields.Add(IniScramblePassword(s.ReadOnlyPassword, s.AccessPassword));
+  headerFields.Add(s.HeaderField4);
+  const std::string header = CsvJoin(headerFields);
+
+  TStringList wines;
+  wines.Items().reserve(static_cast<size_t>(s.Lines.Count()) + 1);
+  wines.Add(s.Lines.Empty() ? IOCellarColumnHeader() : s.Lines[0]);
+  for (int n = 1; n < s.Lines.Count(); ++n) {
+    std::string line = withBarcodeApostrophes(s.Lines[n]);
+    if (!s.AccessPassword.empty()) line = IOCellarScrambleLine(n, line, s.AccessPassword);
+    wines.Add(std::move(line));
+  }
+
+  LogLine("> Generate Racklist");
+  if (hooks.generateRacklist) hooks.generateRacklist(target);
+  LogLine("< Generate Racklist");
+  const TStringList &rackLines = CellarRackList().sRackList();
+
+  bool ok;
+  if (winesOnly) {
+    std::array<std::pair<std::string, const TStringList *>, 8> sections{};
+    sections[0] = {std::string(kNoMarker), &wines};
+    ok = Str8ListsSaveToFile(target, 1, sections, "", "");
+  } else {
+    const std::string config = configTrailerText();
+    static const TStringList kNoWineries;
+    const TStringList *wineries = hooks.wineryList ? hooks.wineryList() : nullptr;
+    std::array<std::pair<std::string, const TStringList *>, 8> sections{};
+    sections[0] = {header, &wines};
+    sections[1] = {std::string(kCellarLogSection), &logLines};
+    sections[2] = {std::string(kWineryDetailsSection), wineries ? wineries : &kNoWineries};
+    sections[3] = {std::string(kRacksSection), &rackLines};
+    sections[4] = {std::string(kRulesSection), &Ini().inisRuleList};
+    sections[5] = {std::string(kReportTemplatesSection), &Ini().inisReportList};
+    sections[6] = {std::string(kBackupsSection), &Ini().inisBackupList};
+    ok = Str8ListsSaveToFile(target, 8, sections, std::string(kConfigTrailer), config);
+    if (ok) {
+      s.LogLines.Clear();
+      if (target == s.sCellarFileName) s.IsChanged = false;
+      if (!withLog && hooks.saveWineryFile) hooks.saveWineryFile();
+    }
+  }
+  if (!ok) {
+    // Nothing was lost: the previous file is in place and the wines are still
+    // in memory, so the cellar stays marked as changed for the next save.
+    LogLineFlush("IOCellarSaveCellarFile failed for " + target);
+    ErrorMsg(315, "Exception occurred when attempting to save to " + target);
+    if (target == s.sCellarFileName) s.IsChanged = true;
+  } else if (!fileExists(target)) {
+    ErrorMsg(315, "Unable to create " + target);
+    ok = false;
+    if (target == s.sCellarFileName) s.IsChanged = true;
+  }
+  return ok;
+}
+
+bool IOCellarCreateEmptyCellar(const std::string &fileName) {
+  TCellarBusyScope busy(kIdCreateEmpty);
+  LogLine("IOCellarCreateEmptyCellar " + fileName);
+  if (CellarFileHooks().createLogfile) CellarFileHooks().createLogfile(fileName);
+  IOCellarSetHeaderLine();
+  TStringList columns;
+  columns.Add(IOCellarColumnHeader());
+  const TStringList empty;
+  std::array<std::pair<std::string, const TStringList *>, 8> sections{};
+  sections[0] = {std::string(kCellarMagic), &columns};
+  sections[1] = {std::string(kCellarLogSection), &empty};
+  sections[2] = {std::string(kWineryDetailsSection), &empty};
+  sections[3] = {std::string(kRacksSection), &empty};
+  sections[4] = {std::string(kRulesSection), &empty};
+  sections[5] = {std::string(kReportTemplatesSection), &empty};
+  sections[6] = {std::string(kBackupsSection), &empty};
+  sections[7] = {std::string(), &empty};
+  LogLine("  CreateEmptycellar => Str8ListsSaveToFile " + fileName);
+  const bool ok = Str8ListsSaveToFile(fileName, 8, sections, "", "");
+  LogLine("  CreateEmptycellar <= Str8ListsSaveToFile " + fileName);
+  if (ok) {
+    LogLine("Created " + fileName);
+  } else {
+    ErrorMsg(315, "Unable to create " + fileName);
+  }
+  return ok;
+}
+
+std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
+  TCellarBusyScope busy(kIdOpenTheCellar);
+  TCellarStore &s = CellarStore();
+  TCellarFileHooks &hooks = CellarFileHooks();
+  const std::string answer = IniJoinNameValue(s.ReadOnlyPassword, s.AccessPassword);
+  std::string path = fileName;
+  if (path.empty()) path = s.IsOpen ? s.sCellarFileName : Ini().inisActiveCellar;
+  const bool given = !path.empty();
+  if (given && !hasFolder(path)) path = IOCellarDefaultFolder() + path;
+  if (UtilIsTerminating() || (s.IsOpen && path == s.sCellarFileName)) return answer;
+  if (!given) {
+    s.OpenFailed = true;
+    return answer;
+  }
+
+  LogLine("> IOCellarOpenTheCellar " + path);
+  if (!fileExists(path)) {
+    const std::string folder = IOCellarFolder(path);
+    const std::string name = IOCellarFileNamePart(path);
+    for (const char *prefix : {"/Pre write ", "/Prewrite "}) {
+      const std::string temporary = folder + prefix + name;
+      if (!fileExists(temporary)) continue;
+      LogLine("Recovered " + path + " from " + temporary);
+      IOCellarCopyFile(temporary, path, false);
+      break;
+    }
+  }
+
+  if (Hub().Store.UndoCantUndo) Hub().Store.UndoCantUndo();
+  IOCellarFlushDirtyRecord();
+  if (s.IsOpen) {
+    if (hooks.closeCellar) {
+      hooks.closeCellar();
+    } else {
+      defaultCloseCellar();
+    }
+  }
+  s.OpenFailed = true;
+
+  if (!fileExists(path)) {
+    ConfirmMessage("Cannot open " + path);
+    failOpen(true);
+    return answer;
+  }
+
+  CellarRackList().Clear();
+  if (!IOCellarIsReadOnlyByPassword() && hooks.takeLockAtOpening &&
+      !hooks.takeLockAtOpening(path)) {
+    failOpen(true);
+    return answer;
+  }
+
+  LogLine("> IO 2: IOCellarOpen " + path);
+  std::string firstLine;
+  if (!readFirstLine(path, firstLine)) {
+    IOResultOK(0, "Cannot open " + path);
+    failOpen(true);
+    return answer;
+  }
+  if (firstLine.empty()) {
+    // The file is kept: it may hold more than its empty first line, and the
+    // user is told to restore from a backup, which needs nothing deleted.
+    ConfirmMessage(path + " is an empty file." + withCrLfPairs(2) +
+                   "Please restore your cellar from a backup CSV file");
+    failOpen(true);
+    return answer;
+  }
+  if (firstLine[0] != kCellarMagic[0] && firstLine[0] != '"') {
+    ConfirmMsg(83, "");
+    failOpen(true);
+    return answer;
+  }
+
+  const std::string passwords = IOCellarHeaderPassword(firstLine);
+  const std::string readOnlyPassword(trimBlanks(CsvItem(0, passwords)));
+  const std::string accessPassword(trimBlanks(CsvItem(1, passwords)));
+  LogLine("  IO 2.2");
+  s.Lines.Clear();
+  LogLine("  IO 2.3");
+  std::string header;
+  std::string name1, name2, name3, name4, name5, name6, name7, name8;
+  TStringList scratch;
+  TStringList rackSection;
+  std::array<TFileSection, 8> sections = {TFileSection{&name1, &s.Lines},
+                                          TFileSection{&name2, &s.LogLines},
+                                          TFileSection{&name3, &scratch},
+                                          TFileSection{&name4, &rackSection},
+                                          TFileSection{&name5, &scratch},
+                                          TFileSection{&name6, &scratch},
+                                          TFileSection{&name7, &Ini().inisBackupList},
+                                          TFileSection{&name8, &scratch}};
+  TStr8ListsLoadOptions options;
+  options.entityGuard = true;
+  options.returnHeader = true;
+  options.skipEmpty = true;
+  options.expandReferences = false;
+  Str8ListsLoadFromFile(path, sections, nullptr, nullptr, options, &header);
+  LogLine("  IO 3");
+
+  CellarRackList().SetRackList(rackSection);
+  s.HeaderField4 = CsvItem(4, header);
+  if (CsvItem(0, header) != kCellarMagic) {
+    ConfirmMsg(83, "");
+    s.Lines.Clear();
+    s.LogLines.Clear();
+    CellarRackList().Clear();
+    failOpen(true);
+    return answer;
+  }
+  s.sCellarFileName = path;
+  Ini().inisActiveCellar = path;
+  s.IsOpen = true;
+  s.IsChanged = false;
+  s.DirtyIndex = 0;
+  s.OpenFailed = false;
+  s.ReadOnlyPassword = readOnlyPassword;
+  s.AccessPassword = accessPassword;
+  if (s.Lines.Empty()) s.Lines.Add(IOCellarColumnHeader());
+
+  consistencyPass(path, rebuild);
+  LogLine("< IOCellarOpenTheCellar " + path);
+  return IniJoinNameValue(readOnlyPassword, accessPassword);
+}
+
+void IOCellarCorruptionCheck(bool progress) {
+  TCellarBusyScope busy(kIdCorruptionCheck);
+  TCellarStore &s = CellarStore();
+  TCellarFileHooks &hooks = CellarFileHooks();
+  LogLine("> IOCellarCorruptionCheck");
+  if (s.IsOpen) {
+    const std::string name = IOCellarFileNamePart(s.sCellarFileName);
+    if (progress && hooks.progressStart)
+      hooks.progressStart(IOCellarRecordCount(), "Checking " + name, "Checking Cellar");
+    int first = 0;
+    std::string others;
+    for (int n = 1; n < s.Lines.Count(); ++n) {
+      if ((n - 1) % kProgressEvery == 0) {
+        MainSetStatus("Please wait... Checking cellar consistency " + std::to_string(n));
+        UtilProcessMessages();
+      }
+      const std::string &line = s.Lines[n];
+      if (line.substr(0, 14).find(",,,,") == std::string::npos) continue;
+      TListRecord record;
+      record.CsvToList(line);
+      for (int field : {rfWinery, rfVariety, rfLabel}) trimEdgeBlanks(record, field);
+      if (!record.Raw(rfWinery).empty() || !record.Raw(rfLabel).empty() ||
+          !record.Raw(rfVariety).empty())
+        continue;
+      LogLine("Blank csv=" + line);
+      if (first == 0) {
+        first = n;
+      } else {
+        others += "+" + std::to_string(n);
+      }
+    }
+    if (progress && hooks.progressEnd) hooks.progressEnd();
+    if (first > 0) {
+      ConfirmMessage("Record " + std::to_string(first) + others + " of " + name + kCRLF +
+                     "has a blank wine name and will be removed the next time you open your "
+                     "cellar." +
+                     withCrLfPairs(2) + name + " may be corrupted!" + withCrLfPairs(2) +
+                     restoreAdvice());
+    }
+  }
+  LogLine("< IOCellarCorruptionCheck");
+  MainSetStatus("");
+}
+
+std::string IOCellarReadRacksSection(const std::string &fileName) {
+  TCellarBusyScope busy(kIdReadRacksSection);
+  if (!fileExists(fileName)) return {};
+  std::FILE *file = std::fopen(fileName.c_str(), "rb");
+  if (!file) return {};
+  StrResetLineSplitLF();
+  // The reader answers "EOF" for an "EOF" line and at the end of the file.
+  auto atEnd = [&](const std::string &line) { return line == "EOF" && std::feof(file); };
+  std::string line = StrReadLineSplitLF(file);
+  while (line != kRacksSection && !atEnd(line) && !MainIsClosing()) line = StrReadLineSplitLF(file);
+  TStringList racks;
+  if (line == kRacksSection) {
+    for (line = StrReadLineSplitLF(file); CsvItem(0, line) != "EOF" && !MainIsClosing();
+         line = StrReadLineSplitLF(file))
+      racks.Add(line);
+  }
+  std::fclose(file);
+  StrResetLineSplitLF();
+  return CsvJoin(racks);
+}

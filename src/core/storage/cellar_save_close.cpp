@@ -1,0 +1,260 @@
+#include "core/storage/cellar_save_close.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <chrono>
+#include <thread>
+
+#include "core/model/rack_read.h"
+#include "core/storage/backups.h"
+#include "core/storage/cellar_file.h"
+#include "core/storage/cellar_locks.h"
+#include "core/storage/cellar_side_files.h"
+#include "core/storage/cellar_store.h"
+#include "core/storage/web_queue.h"
+#include "core/storage/winery_file.h"
+#include "core/text/file_routines.h"
+#include "core/text/hub.h"
+#include "core/text/ini_globals.h"
+#include "core/text/message_boxes.h"
+#include "core/text/run_log.h"
+#include "core/text/system_utils.h"
+#include "platform/ansi_text.h"
+
+namespace {
+
+constexpr int kSaveSemaphoreId = 7;
+constexpr int kWebQueueSteps = 300;
+constexpr std::string_view kWebPrefix = "www.";
+
+const std::string kCloseRefused =
+    "The cellar is still being saved or sorted and cannot be closed yet - please try again";
+
+bool fileExists(const std::string &path) {
+  return !path.empty() && QFile::exists(QString::fromLocal8Bit(path.c_str()));
+}
+
+void removeFile(const std::string &path) {
+  if (!path.empty()) QFile::remove(QString::fromLocal8Bit(path.c_str()));
+}
+
+void sleepStep() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(CellarSaveState().WaitStepMs));
+}
+
+// The file name without folder starts "www." in any letter case.
+bool isWebName(const std::string &fileName) {
+  const std::string name = IOCellarFileNamePart(fileName);
+  return name.size() >= kWebPrefix.size() &&
+         AnsiSameText(std::string_view(name).substr(0, kWebPrefix.size()), kWebPrefix);
+}
+
+bool mayQueueUpload(const std::string &fileName) {
+  return !Ini().inisWebCellarAccountName.empty() && isWebName(fileName);
+}
+
+std::string logfileOf(const std::string &cellarFile) {
+  const TCellarFileHooks &hooks = CellarFileHooks();
+  return hooks.logfileName ? hooks.logfileName(cellarFile) : FileChangeExt(cellarFile, ".log");
+}
+
+void closeLogfile() {
+  if (CellarFileHooks().closeLogfile) CellarFileHooks().closeLogfile();
+}
+
+// Clears the flag on every way out of the routine that set it.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
+  ~TFlagScope() { m_flag = false; }
+  TFlagScope(const TFlagScope &) = delete;
+  TFlagScope &operator=(const TFlagScope &) = delete;
+
+ private:
+  bool &m_flag;
+};
+
+}  // namespace
+
+TCellarSaveState &CellarSaveState() {
+  static TCellarSaveState state;
+  return state;
+}
+
+void ResetCellarSaveState() { CellarSaveState() = TCellarSaveState{}; }
+
+void IOCellarSave(bool checks) {
+  TCellarSaveState &state = CellarSaveState();
+  if (state.Saving) return;
+  TFlagScope saving(state.Saving);
+  if (!CellarSaveOrSortSemaphoreTryAcquire(kSaveSemaphoreId)) {
+    // A sort holds the lines; the changed flag stays so the next save writes.
+    UtilProcessMessages();
+    return;
+  }
+  IOCellarSaveWineries();
+  TCellarStore &s = CellarStore();
+  if (s.IsOpen) {
+    IOCellarFlushDirtyRecord();
+    if (s.IsChanged) {
+      s.IsChanged = false;
+      const std::string file = s.sCellarFileName;
+      // A failed write is reported by the file writer with the file name, and
+      // marks the cellar as changed again.
+      if (IOCellarExport(file, checks)) IOCellarDeleteTaglist(file);
+    }
+  }
+  CellarSaveOrSortSemaphoreRelease();
+}
+
+bool IOCellarExport(const std::string &fileName, bool checks) {
+  IOCellarSetHeaderLine();
+  LogLine("> Export");
+  if (checks) IOCellarCorruptionCheck(false);
+  const bool ok = IOCellarSaveCellarFile(fileName, "", false, "", false);
+  if (checks) IOCellarCorruptionCheck(false);
+  if (ok) {
+    LogLine("  Saved Local File");
+    if (fileName.find(kWebPrefix) != std::string::npos) {
+      IOCellarCorruptionCheck(false);
+      IOCellarQueueWebUploadPlusLog(fileName);
+      IOCellarCorruptionCheck(false);
+      LogLine("  Saved Cellar Plus Log To Web");
+    }
+  }
+  LogLine("< Export");
+  return ok;
+}
+
+void IOCellarQueueWebUploadPlusLog(const std::string &fileName) {
+  if (!mayQueueUpload(fileName)) return;
+  WebQueueCommand("AspxLOCK", fileName, "");
+  WebQueueCommand("AspxUPLOAD", fileName, "");
+  WebQueueCommand("AspxUPLOAD", logfileOf(fileName), "");
+  WebQueueCommand("AspxUNLOCK", fileName, "");
+}
+
+void IOCellarQueueWebUpload(const std::string &fileName) {
+  if (!mayQueueUpload(fileName)) return;
+  WebQueueUploadFile(fileName, "", false);
+}
+
+bool IOCellarClose() {
+  TCellarSaveState &state = CellarSaveState();
+  if (state.Closing) return false;
+  TFlagScope closing(state.Closing);
+
+  for (int step = 0; step < state.CloseWaitSteps && CellarSaveOrSortSemaphoreBusy(); ++step) {
+    UtilProcessMessages();
+    sleepStep();
+  }
+  if (CellarSaveOrSortSemaphoreBusy()) {
+    // Emptying the lines under a running save or sort would lose the cellar.
+    UtilProcessMessages();
+    LogLineFlush("IOCellarClose refused: save or sort still running");
+    ConfirmMessage(kCloseRefused);
+    return false;
+  }
+
+  if (Hub().Store.UndoCantUndo) Hub().Store.UndoCantUndo();
+  TCellarStore &s = CellarStore();
+  const std::string loaded = s.sCellarFileName;
+  if (s.IsOpen) IOCellarDeleteOldBackups(loaded);
+  IOCellarFlushDirtyRecord();
+  IOCellarSave(true);
+  if (s.IsOpen && s.IsChanged) {
+    // The save failed and was reported with the file name; the wines exist
+    // only in memory, so the cellar stays loaded for another try.
+    LogLineFlush("IOCellarClose refused: the save of " + loaded + " failed");
+    return false;
+  }
+  closeLogfile();
+  if (s.IsOpen) {
+    IOCellarSaveBackupCsv();
+    if (!Ini().IniIsTerminating) LogLine("  IO: Closed  \"" + loaded + "\"");
+    s.IsOpen = false;
+    if (isWebName(loaded)) WebQueueCommand("AspxCLOSE", loaded, "");
+    IOCellarDeleteLock(loaded);
+  }
+  s.sCellarFileName.clear();
+  s.AccessPassword.clear();
+  s.Lines.Clear();
+  s.LogLines.Clear();
+  s.DirtyIndex = 0;
+  s.IsChanged = false;
+  WineryState().DetailsChanged = false;
+  CellarRackList().Clear();
+  if (Hub().MainBgndStartCountdown == 0) WebWaitForQueueEmpty();
+  SetIOResult(0);
+  return true;
+}
+
+void IOCellarWaitForWebQueue() {
+  LogLineFlush("> IOCellarWaitForWebQueue");
+  int counter = kWebQueueSteps;
+  UtilProcessMessages();
+  while (!WebQueue().WebCommandQueue.Empty() && counter > 0) {
+    WebAlwaysDoWebThreadTick(false);
+    sleepStep();
+    UtilProcessMessages();
+    --counter;
+  }
+  LogLine("< IOCellarWaitForWebQueue");
+}
+
+bool IOCellarSaveAs(const std::string &newFile) {
+  const std::string openName = Ini().inisActiveCellar;
+  if (AnsiSameText(newFile, openName)) {
+    ConfirmMessage("Sorry - You cannot overwrite the current cellar");
+    return false;
+  }
+  bool ok = true;
+  if (fileExists(newFile)) {
+    if (ConfirmYesNo(
+            0, newFile + " already exists.[br][br]Delete and replace the existing cellar ?") != 6)
+      return false;
+    if (!IOCellarClose()) return false;
+    IOCellarDeleteCellar(newFile);
+    ok = IOCellarEnsureOpen(openName);
+  }
+  if (!ok) return false;
+
+  IOCellarFlushDirtyRecord();
+  IOCellarSave(true);
+  closeLogfile();
+  const std::string newLog = logfileOf(newFile);
+  removeFile(newLog);
+  const std::string openLog = logfileOf(openName);
+  if (fileExists(openLog)) IOCellarCopyFile(openLog, newLog, true);
+
+  if (!IOCellarExport(newFile, true)) return false;
+
+  const std::string folder = IOCellarFolder(newFile);
+  Ini().sIniCellarFolder = folder + "/";
+  Ini().WINERY_DIR = folder + "/Wineries/";
+  QDir().mkpath(QString::fromLocal8Bit(Ini().WINERY_DIR.c_str()));
+  WineryState().DetailsChanged = true;
+  IOCellarSaveWineries();
+  if (CellarFileHooks().openLogfile) CellarFileHooks().openLogfile(newFile);
+  return true;
+}
+
+void IOCellarSaveAndClose() {
+  IOCellarDeleteOldBackups(Ini().inisActiveCellar);
+  IOCellarFlushDirtyRecord();
+  IOCellarSave(true);
+  while (CellarSaveState().Saving) {
+    MainSetStatus("Saving Cellar");
+    UtilProcessMessages(true);
+  }
+  MainSetStatus("Closing");
+  IOCellarClose();
+  UtilProcessMessages();
+  WebWaitForQueueEmpty();
+}
+
+void IOCellarInstallSaveCloseHooks() {
+  CellarStoreHooks().save = [] { IOCellarSave(true); };
+  CellarFileHooks().closeCellar = [] { IOCellarClose(); };
+}

@@ -1,0 +1,649 @@
+#include "core/storage/cellar_store.h"
+
+#include <algorithm>
+
+#include "core/model/cellar_field_access.h"
+#include "core/model/field_ids.h"
+#include "core/model/rack_read.h"
+#include "core/model/tag_list.h"
+#include "core/storage/cellar_file.h"
+#include "core/text/csv_codec.h"
+#include "core/text/date_routines.h"
+#include "core/text/hub.h"
+#include "core/text/ini_globals.h"
+#include "core/text/ini_passwords.h"
+#include "core/text/message_boxes.h"
+#include "core/text/number_routines.h"
+#include "core/text/run_log.h"
+#include "core/text/system_utils.h"
+#include "core/text/text_routines.h"
+#include "platform/ansi_text.h"
+
+namespace {
+
+// Call ids of the store routines (crash reports only).
+enum TStoreCallId : int {
+  kIdRecordCount = 3001,
+  kIdReadRecord = 3002,
+  kIdGetRecord = 3003,
+  kIdWriteRecord = 3004,
+  kIdFlush = 3005,
+  kIdWriteChecked = 3006,
+  kIdModifyChecked = 3007,
+  kIdRewrite = 3008,
+  kIdDeleteLast = 3009,
+  kIdDeleteEmpty = 3010,
+  kIdResetIDs = 3011,
+  kIdEnsureOpen = 3012,
+  kIdRecordToCsv = 3013,
+  kIdFieldsToRecord = 3014,
+  kIdReadLineFields = 3015,
+  kIdReadFieldOfLine = 3016,
+};
+
+// Values outside this range are damage from old versions and read as no value.
+constexpr float kLowestValue = 0.1F;
+constexpr float kHighestValue = 9999999.0F;
+
+void installFieldAccessReaders() {
+  TCellarFieldNeighbours &n = CellarFieldNeighbours();
+  n.busyEnter = [](int id) { IOCellarBusyEnter(id); };
+  n.busyLeave = [] { IOCellarBusyLeave(); };
+  n.readRecord = [](std::string_view file, int index, TCellar &record) {
+    return IOCellarReadRecord(std::string(file), record, index);
+  };
+  n.rewriteRecord = [](std::string_view file, const TCellar &record) {
+    IOCellarRewriteRecord(std::string(file), record, record.wRecordNumber);
+  };
+  n.setModified = [] { IOCellarSetModified(); };
+  n.recordCount = [] { return IOCellarRecordCount(); };
+  n.columnIndexOf = [](int xID) {
+    const int column = IOCellarColumnIndexOf(xID);
+    return column == 0 && xID != xID2005RecordID ? -1 : column;
+  };
+  n.readLineFields = [](int index, TStringList &fields) {
+    IOCellarReadLineFields(index, fields, false);
+  };
+}
+
+TCellarStore &storeInstance() {
+  static TCellarStore store;
+  return store;
+}
+
+TCellarStore &S() {
+  static const bool installed = [] {
+    installFieldAccessReaders();
+    return true;
+  }();
+  (void)installed;
+  return storeInstance();
+}
+
+bool isBottleListColumn(int xID) {
+  return xID == xID2005Tags || xID == xID2005RackNames || xID == xID2005RackCols ||
+         xID == xID2005RackRows;
+}
+
+void commaToSemicolon(std::string &text) { std::replace(text.begin(), text.end(), ',', ';'); }
+
+TStringList &activeLines() { return S().ClipboardMode ? S().ClipboardLines : S().Lines; }
+
+int lineRecordCount(const TStringList &lines) { return lines.Empty() ? 0 : lines.Count() - 1; }
+
+std::string namesOf(const TCellar &record) {
+  return record.Wine.Names.sWinery + " " + record.Wine.Names.sLabel + " " +
+         record.Wine.Names.sVariety;
+}
+
+bool isBlankWine(const TCellar &record) {
+  return record.Wine.Names.sWinery.empty() && record.Wine.Names.sLabel.empty() &&
+         record.Wine.Names.sVariety.empty();
+}
+
+// Winery, label or variety stored and different, ignoring letter case.
+bool wineDiffers(const TCellar &stored, const TCellar &record) {
+  const TWineStrings &a = stored.Wine.Names;
+  const TWineStrings &b = record.Wine.Names;
+  if (a.sWinery.empty() && a.sLabel.empty() && a.sVariety.empty()) return false;
+  return !AnsiSameText(a.sWinery, b.sWinery) || !AnsiSameText(a.sLabel, b.sLabel) ||
+         !AnsiSameText(a.sVariety, b.sVariety);
+}
+
+bool sameWineExact(const TCellar &a, const TCellar &b) {
+  return a.Wine.Names.sWinery == b.Wine.Names.sWinery &&
+         a.Wine.Names.sLabel == b.Wine.Names.sLabel &&
+         a.Wine.Names.sVariety == b.Wine.Names.sVariety;
+}
+
+std::string lineAt(const TStringList &lines, int index) {
+  return index >= 0 && index < lines.Count() ? lines[index] : std::string();
+}
+
+// Old versions wrote some backslashes three deep; two is the stored form.
+void collapseTripleBackslashes(std::string &text) {
+  if (text.find("\\\\\\") == std::string::npos) return;
+  size_t pos;
+  while ((pos = text.find("\\\\\\")) != std::string::npos) text.replace(pos, 3, "\\\\");
+}
+
+}  // namespace
+
+TCellarStore &CellarStore() { return S(); }
+
+void ResetCellarStore() {
+  storeInstance() = TCellarStore{};
+  installFieldAccessReaders();
+}
+
+TCellarStoreHooks &CellarStoreHooks() {
+  static TCellarStoreHooks hooks;
+  return hooks;
+}
+
+// ---- Busy trace and semaphore ----
+
+bool IOCellarBusyEnter(int callId) {
+  TCellarStore &s = S();
+  if (!UtilIsTerminating()) {
+    const int d = s.BusyDepth;
+    if (d >= 0 && d <= 19 && s.BusyStack[static_cast<size_t>(d)] != callId) {
+      s.BusyStack[static_cast<size_t>(d) + 1] = callId;
+      s.BusyStack[static_cast<size_t>(d) + 2] = 0;
+    }
+  }
+  ++s.BusyDepth;
+  return s.BusyDepth == 1;
+}
+
+void IOCellarBusyLeave(std::string_view text) {
+  if (!text.empty()) LogLine("< " + std::string(text));
+  TCellarStore &s = S();
+  if (s.BusyDepth > 0) --s.BusyDepth;
+}
+
+bool CellarSaveOrSortSemaphoreAcquire(int callId) {
+  TCellarStore &s = S();
+  ++s.SemaphoreCount;
+  if (static_cast<int>(s.SemaphoreIds.size()) < kCellarSemaphoreIdLimit)
+    s.SemaphoreIds.push_back(callId);
+  return s.SemaphoreCount == 1;
+}
+
+bool CellarSaveOrSortSemaphoreTryAcquire(int callId) {
+  if (CellarSaveOrSortSemaphoreAcquire(callId)) return true;
+  CellarSaveOrSortSemaphoreRelease();
+  return false;
+}
+
+void CellarSaveOrSortSemaphoreRelease() {
+  TCellarStore &s = S();
+  if (s.SemaphoreCount > 0) --s.SemaphoreCount;
+  if (!s.SemaphoreIds.empty()) s.SemaphoreIds.pop_back();
+}
+
+bool CellarSaveOrSortSemaphoreBusy() { return S().SemaphoreCount > 0; }
+
+// ---- Read-only tests ----
+
+bool IOCellarIsGlobalReadOnly(const std::string &) {
+  const TIniGlobals &ini = Ini();
+  if (ini.inisGlobalReadOnlyModePassword.empty()) return false;
+  // The setting holds a salted hash; the match ignores letter case.
+  return !IniLocalPasswordMatches(ini.inisGlobalReadOnlyModePassword,
+                                  ini.inisUserGlobalReadOnlyModePassword);
+}
+
+bool IOCellarIsReadOnlyByPassword(const std::string &cellarFile) {
+  if (IOCellarIsGlobalReadOnly(cellarFile)) return true;
+  const TCellarStore &s = S();
+  return !s.ReadOnlyPassword.empty() && !AnsiSameText(s.ReadOnlyPassword, s.UserReadOnlyEntry);
+}
+
+bool IOCellarIsReadOnly(const std::string &cellarFile) {
+  return IOCellarIsGlobalReadOnly(cellarFile) || S().WebReadOnly ||
+         IOCellarIsReadOnlyByPassword(cellarFile);
+}
+
+// ---- Records ----
+
+bool IOCellarEnsureOpen(const std::string &cellarFile, bool rebuild) {
+  TCellarStore &s = S();
+  s.OpenFailed = false;
+  if (s.IsOpening) return true;
+  // Every record routine asks first; for the open cellar the answer needs no
+  // opening pass, and keeping the split caches keeps record reads cheap.
+  if (s.IsOpen && (cellarFile.empty() || cellarFile == s.sCellarFileName)) return true;
+  TCellarBusyScope busy(kIdEnsureOpen);
+  s.IsOpening = true;
+  IOCellarInvalidateBottleListCache();
+  std::string passwords;
+  passwords = IOCellarOpenTheCellar(cellarFile, rebuild);
+  if (s.OpenFailed || !s.IsOpen) {
+    s.ReadOnlyPassword.clear();
+    s.AccessPassword.clear();
+  } else {
+    s.ReadOnlyPassword = CsvItem(0, passwords);
+    s.AccessPassword = CsvItem(1, passwords);
+  }
+  s.IsOpening = false;
+  return s.IsOpen && !s.OpenFailed;
+}
+
+int IOCellarRecordCount(const std::string &cellarFile) {
+  TCellarBusyScope busy(kIdRecordCount);
+  TCellarStore &s = S();
+  TCellarStoreHooks &hooks = CellarStoreHooks();
+  if (hooks.setUndoRecordCountFlag) hooks.setUndoRecordCountFlag(true);
+  if (s.ClipboardMode) return lineRecordCount(s.ClipboardLines);
+  IOCellarEnsureOpen(cellarFile);
+  const int count = lineRecordCount(s.Lines);
+  if (hooks.setUndoRecordCountFlag) hooks.setUndoRecordCountFlag(false);
+  return count;
+}
+
+void IOCellarLineToRecord(TCellar &record, int index) {
+  TCellarStore &s = S();
+  std::string line = lineAt(activeLines(), index);
+  s.IsReading = true;
+  collapseTripleBackslashes(line);
+  if (index == 1) UtilProcessMessages();
+  TStringList fields;
+  CsvSplit(line, fields);
+  IOCellarFieldsToRecord(record, IOCellarColumnList(), fields);
+  s.IsReading = false;
+}
+
+void IOCellarGetRecord(const std::string &, TCellar &record, int index, bool notes) {
+  TCellarBusyScope busy(kIdGetRecord);
+  TCellarStore &s = S();
+  if (index == s.DirtyIndex && index != 0 && !s.ClipboardMode) {
+    record = s.DirtyRecord;
+  } else {
+    IOCellarLineToRecord(record, index);
+  }
+  // The notes come out of the line with their real line breaks already (see
+  // IOCellarFieldsToRecord), so asking for them needs no second pass: that pass
+  // would turn a typed "/n" or "~" into a line break.
+  (void)notes;
+  record.Wine.nVintages = 1;
+}
+
+bool IOCellarReadRecord(const std::string &cellarFile, TCellar &record, int index) {
+  TCellarBusyScope busy(kIdReadRecord);
+  TCellarStore &s = S();
+  if (s.ClipboardMode) {
+    if (index <= 0 || index >= s.ClipboardLines.Count()) {
+      record = BlankRecord();
+    } else {
+      TStringList fields;
+      CsvSplit(s.ClipboardLines[index], fields);
+      // Reading a clipboard wine changes nothing, so the clipboard file is not
+      // rewritten when the view is left.
+      s.IsReading = true;
+      IOCellarFieldsToRecord(record, IOCellarColumnList(), fields);
+      s.IsReading = false;
+      record.wRecordNumber = static_cast<int16_t>(index);
+    }
+    return true;
+  }
+  if (!IOCellarEnsureOpen(cellarFile)) {
+    record = BlankRecord();
+    return false;
+  }
+  if (index <= 0 || (index == 1 && s.Lines.Empty())) {
+    record = BlankRecord();
+    return true;
+  }
+  // Reading another wine first puts the pending change into its line.
+  if (s.DirtyIndex != 0 && s.DirtyIndex != index) IOCellarFlushDirtyRecord();
+  IOCellarGetRecord(cellarFile, record, index, true);
+  // Merit points from the old 0..9 scale.
+  if (record.Wine.iMeritPoints < 10)
+    record.Wine.iMeritPoints = static_cast<int8_t>(record.Wine.iMeritPoints * 10);
+  record.Wine.bMerit = static_cast<uint8_t>(record.Wine.iMeritPoints);
+  record.Wine.bMerit2 = static_cast<uint8_t>(record.Wine.iMeritPoints);
+  const float value = record.Wine.rValue;
+  if (value != 0.0F && (value < kLowestValue || value > kHighestValue)) {
+    record.Wine.rValue = 0.0F;
+    s.ValueRepairRunning = true;
+    IOCellarRewriteRecord(cellarFile, record, index);
+    s.ValueRepairRunning = false;
+  }
+  const std::string name = namesOf(record);
+  if (name != s.LastLoggedName && record.wRecordNumber % 10 == 1) {
+    LogLine("IOCellarReadRecord " + std::to_string(record.wRecordNumber) + " " + name);
+    s.LastLoggedName = name;
+  }
+  return true;
+}
+
+bool IOCellarWriteRecord(const std::string &cellarFile, const TCellar &record, int index,
+                         bool clearGuideIds, bool checkIds) {
+  TCellarBusyScope busy(kIdWriteRecord);
+  TCellarStore &s = S();
+  const std::string name = CellarWineName(record);
+  if (isBlankWine(record)) {
+    LogLine("Attempt to write blank cellar record " + std::to_string(index));
+    return false;
+  }
+  if (s.ClipboardMode) {
+    if (s.ClipboardLines.Empty()) IOCellarSetHeaderLine();
+    int id = record.wRecordNumber;
+    // An id of 0 would overwrite the column header: it is a new wine.
+    if (id < 1 || id >= s.ClipboardLines.Count()) {
+      s.ClipboardLines.Add("");
+      id = s.ClipboardLines.Count() - 1;
+    }
+    TCellar copy = record;
+    copy.wRecordNumber = static_cast<int16_t>(id);
+    s.ClipboardLines[id] = IOCellarRecordToCsv(cellarFile, copy, IOCellarColumnList());
+    s.ClipboardChanged = true;
+    return true;
+  }
+  LogLine("IOCellarWriteRecord " + s.sCellarFileName + " " + std::to_string(record.wRecordNumber) +
+          " " + name);
+  LogLine("==============");
+  if (!IOCellarEnsureOpen(cellarFile)) return false;
+  IOCellarFlushDirtyRecord();
+  const int count = lineRecordCount(s.Lines);
+  if (index > count) {
+    LogLine("IOCellarWriteRecord Error ********");
+    ConfirmMsg(0, "Attempt to write record " + std::to_string(index) + " to file " +
+                      s.sCellarFileName + " which has only " + std::to_string(count) + " records");
+    return false;
+  }
+  // Index 0 is the column header's line; writing there would overwrite wine 1
+  // (the dirty index of 0 became 1), so it is refused whatever the flags say.
+  if (index <= 0 || (checkIds && record.wRecordNumber != 0 && record.wRecordNumber != index)) {
+    LogLine("IOCellarWriteRecord ******** Overwriting Record " + std::to_string(index) + " with " +
+            name);
+    ConfirmMsg(0, "Attempt to overwrite record " + std::to_string(index) + " with " + name);
+    return false;
+  }
+  TCellar stored;
+  IOCellarGetRecord(cellarFile, stored, index, false);
+  bool changed = wineDiffers(stored, record);
+  if (changed) {
+    LogLine("IOCellarWriteRecord CHANGED WINE ********");
+    LogLine(std::to_string(index) + " [" + std::to_string(stored.wRecordNumber) + "] FROM " +
+            CellarFullWineName(stored) + " -TO- " + CellarFullWineName(record));
+  }
+  if (checkIds && stored.wRecordNumber != 0 && stored.wRecordNumber != record.wRecordNumber)
+    changed = true;
+  if (changed && index == 1 && count >= 2) {
+    TCellar second;
+    IOCellarGetRecord(cellarFile, second, 2, false);
+    if (CellarWineName(second) == name) {
+      LogLine("IOCellarWriteRecord ******** Overwriting Record 1 with record 2");
+      ConfirmMsg(0, "Attempt to overwrite record 1 with Record 2");
+      return false;
+    }
+  }
+  s.DirtyRecord = record;
+  if (clearGuideIds && wineDiffers(stored, record)) {
+    s.DirtyRecord.Wine.SetTapvelID(0);
+    s.DirtyRecord.Wine.SetConsensusIndex(0);
+    s.DirtyRecord.Wine.iVltID = 0;
+  }
+  IOCellarSetModified();
+  s.DirtyIndex = index;
+  s.DirtyRecord.wRecordNumber = static_cast<int16_t>(index);
+  s.DirtyFileName = cellarFile.empty() ? Ini().inisActiveCellar : cellarFile;
+  TagTidyBottleLists(s.DirtyFileName, s.DirtyRecord);
+  return true;
+}
+
+void IOCellarFlushDirtyRecord() {
+  TCellarStore &s = S();
+  if (!s.IsOpen || s.DirtyIndex == 0) return;
+  TCellarBusyScope busy(kIdFlush);
+  const std::string name = CellarWineName(s.DirtyRecord);
+  LogLine("==== IOCellarFlushDirtyRecord " + std::to_string(s.DirtyRecord.wRecordNumber) + " " +
+          name);
+  const int index = s.DirtyIndex;
+  s.DirtyIndex = 0;
+  if (name.empty()) {
+    LogLine("#### IOCellarFlushDirtyRecord Attempt to write empty record");
+    return;
+  }
+  const std::string line =
+      StrEncode(IOCellarRecordToCsv(s.DirtyFileName, s.DirtyRecord, IOCellarColumnList()));
+  while (s.Lines.Count() <= index) s.Lines.Add("");
+  s.Lines[index] = line;
+  IOCellarSetModified();
+}
+
+bool IOCellarWriteRecordChecked(const std::string &cellarFile, const TCellar &record, int index,
+                                bool force) {
+  TCellarBusyScope busy(kIdWriteChecked);
+  if (force) return IOCellarWriteRecord(cellarFile, record, index, false, false);
+  TCellar stored;
+  IOCellarGetRecord(cellarFile, stored, index, false);
+  if (sameWineExact(stored, record))
+    return IOCellarWriteRecord(cellarFile, record, index, true, true);
+  LogLine("Attempt to modify cellar record " + std::to_string(index) + " [" +
+          std::to_string(record.wRecordNumber) + "] FROM " + CellarFullWineName(stored) + " -TO- " +
+          CellarFullWineName(record));
+  return false;
+}
+
+bool IOCellarModifyRecordChecked(const std::string &cellarFile, const TCellar &newRecord, int index,
+                                 const TCellar &expected) {
+  TCellarBusyScope busy(kIdModifyChecked);
+  TCellar stored;
+  IOCellarGetRecord(cellarFile, stored, index, false);
+  if (sameWineExact(stored, expected) &&
+      (expected.wRecordNumber == 0 || expected.wRecordNumber == stored.wRecordNumber))
+    return IOCellarWriteRecord(cellarFile, newRecord, index, true, true);
+  LogLine("Attempt to modify cellar record " + std::to_string(index) + " [" +
+          std::to_string(expected.wRecordNumber) + "] FROM " + CellarFullWineName(expected) +
+          " -TO- " + CellarFullWineName(stored));
+  return false;
+}
+
+void IOCellarRewriteRecord(const std::string &cellarFile, const TCellar &record, int index) {
+  TCellarBusyScope busy(kIdRewrite);
+  TCellar stored;
+  IOCellarGetRecord(cellarFile, stored, index, false);
+  if (record.wRecordNumber == stored.wRecordNumber)
+    IOCellarWriteRecordChecked(cellarFile, record, index, false);
+}
+
+int IOCellarDeleteLastRecord(const std::string &cellarFile, TCellar &record) {
+  TCellarBusyScope busy(kIdDeleteLast);
+  IOCellarFlushDirtyRecord();
+  TCellarStore &s = S();
+  TStringList &lines = activeLines();
+  const int count = lineRecordCount(lines);
+  IOCellarReadRecord(cellarFile, record, count);
+  if (count > 0) {
+    lines.Delete(lines.Count() - 1);
+    if (s.ClipboardMode) {
+      s.ClipboardChanged = true;
+    } else {
+      IOCellarSetModified();
+    }
+  }
+  return lineRecordCount(lines);
+}
+
+void IOCellarDeleteEmptyRecords() {
+  TCellarBusyScope busy(kIdDeleteEmpty);
+  IOCellarFlushDirtyRecord();
+  TStringList &lines = activeLines();
+  while (lineRecordCount(lines) > 0) {
+    TCellar last;
+    IOCellarGetRecord({}, last, lines.Count() - 1, false);
+    if (last.Data.nwStock != 0) break;
+    lines.Delete(lines.Count() - 1);
+    IOCellarSetModified();
+  }
+}
+
+void CellarResetIDs(bool) {
+  TCellarBusyScope busy(kIdResetIDs);
+  IOCellarFlushDirtyRecord();
+  TCellarStore &s = S();
+  TStringList &lines = activeLines();
+  LogLine("> CellarResetIDs of " + std::to_string(lineRecordCount(lines)) + " records");
+  bool changed = false;
+  for (int n = 1; n < lines.Count(); ++n) {
+    if (MainPumpAndIsClosing()) break;
+    TStringList fields;
+    CsvSplit(lines[n], fields);
+    const std::string id = std::to_string(n);
+    if (fields.Empty()) fields.Add("");
+    if (fields[0] != id) {
+      fields[0] = id;
+      lines[n] = s.ClipboardMode ? CsvJoin(fields) : StrEncode(CsvJoin(fields));
+      changed = true;
+    }
+  }
+  if (changed) IOCellarSetModified();
+  LogLine("< CellarResetIDs");
+}
+
+void IOCellarSetModified() {
+  TCellarStore &s = S();
+  if (s.IsReading) return;
+  if (s.ClipboardMode) {
+    s.ClipboardChanged = true;
+  } else {
+    s.IsChanged = true;
+  }
+}
+
+void IOCellarStampModified(TCellar &record) { record.Data.sModified = StrDateDMY(dateToday()); }
+
+void IOCellarInvalidateBottleListCache() {
+  RackClearRackCache();
+  CellarInvalidateBottleListCache();
+}
+
+// ---- Records and lines ----
+
+namespace {
+
+// The user notes a stored column holds, or null for any other column.
+template <typename Record>
+auto userNotesOf(Record &record, int id) -> decltype(&record.Data.sUserNotes1) {
+  if (id == xID2005UserNotes1) return &record.Data.sUserNotes1;
+  if (id == xID2005UserNotes2) return &record.Data.sUserNotes2;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string IOCellarNotesText(const std::string &stored) { return StrDecodeCopy(stored); }
+
+// Encoded, with real line breaks and tabs, as the notes setter keeps them.
+std::string IOCellarStoredNotes(std::string_view text) {
+  std::string stored = encodeTypedText(text);
+  if (stored.find("&#0") != std::string::npos) {
+    stored = StrReplace(stored, "&#013;", "\r");
+    stored = StrReplace(stored, "&#010;", "\n");
+    stored = StrReplace(stored, "&#009;", "\t");
+  }
+  return stored;
+}
+
+std::span<const int> IOCellarColumnList() {
+  return std::span<const int>(CellarColumnIDs.data(), kStoredFieldCount);
+}
+
+std::string IOCellarRecordToCsv(const std::string &cellarFile, const TCellar &record,
+                                std::span<const int> columns) {
+  TCellarBusyScope busy(kIdRecordToCsv);
+  TStringList fields;
+  for (int id : columns) {
+    if (id == xIDEndExport) break;
+    std::string text;
+    if (const std::string *notes = userNotesOf(record, id)) {
+      // The notes go out as typed, with their real line breaks: the line
+      // writer turns those into "/n" and escapes a typed "/n", "~" or quote,
+      // which the one-line form of the grids would have made look alike.
+      text = IOCellarNotesText(*notes);
+    } else {
+      text = CellarGetFieldText(cellarFile, record, id, 0);
+    }
+    if (isBottleListColumn(id)) commaToSemicolon(text);
+    fields.Add(std::move(text));
+  }
+  return CsvJoin(fields);
+}
+
+void IOCellarFieldsToRecord(TCellar &record, std::span<const int> columns,
+                            const TStringList &fields) {
+  TCellarBusyScope busy(kIdFieldsToRecord);
+  record = BlankRecord();
+  std::string refYear;
+  int k = 0;
+  for (int id : columns) {
+    if (id == xIDEndExport) break;
+    std::string text = k < fields.Count() ? fields[k] : std::string();
+    ++k;
+    if (isBottleListColumn(id)) commaToSemicolon(text);
+    if (id == xID2005RefYr) {
+      refYear = text;
+      continue;
+    }
+    if (std::string *notes = userNotesOf(record, id)) {
+      // The line reader has already turned "/n" and "~" into line breaks and
+      // decoded the entities; reading them again would break a typed "/n".
+      *notes = IOCellarStoredNotes(text);
+      continue;
+    }
+    CellarSetField(record, id, 0, text);
+  }
+  if (!refYear.empty()) CellarSetField(record, xID2005RefYr, 0, refYear);
+}
+
+void IOCellarCsvToRecord(TCellar &record, std::string_view csv) {
+  TStringList fields;
+  CsvSplit(csv, fields);
+  IOCellarFieldsToRecord(record, IOCellarColumnList(), fields);
+}
+
+void IOCellarReadLineFields(int index, TStringList &fields, bool save) {
+  TCellarBusyScope busy(kIdReadLineFields);
+  IOCellarFlushDirtyRecord();
+  if (save && CellarStoreHooks().save) CellarStoreHooks().save();
+  CsvSplit(lineAt(activeLines(), index), fields);
+}
+
+std::string IOCellarReadFieldOfLine(int index, int xID) {
+  TCellarBusyScope busy(kIdReadFieldOfLine);
+  const std::span<const int> columns = IOCellarColumnList();
+  const auto it = std::find(columns.begin(), columns.end(), xID);
+  if (it == columns.end()) return {};
+  return CsvItem(static_cast<int>(it - columns.begin()), lineAt(activeLines(), index));
+}
+
+int IOCellarColumnIndexOf(int xID) {
+  const std::span<const int> columns = IOCellarColumnList();
+  const auto it = std::find(columns.begin(), columns.end(), xID);
+  return it == columns.end() ? 0 : static_cast<int>(it - columns.begin());
+}
+
+std::string IOCellarFieldNamesCsv(std::span<const int> ids, int terminator) {
+  TStringList names;
+  for (int id : ids) {
+    if (id == terminator) break;
+    names.Add(IniFieldCaption(id));
+  }
+  return CsvJoin(names);
+}
+
+std::string IOCellarWineName(const TCellar &record) {
+  std::string name(trimBlanks(namesOf(record)));
+  size_t pos;
+  while ((pos = name.find("  ")) != std::string::npos) name.erase(pos, 1);
+  return std::string(trimBlanks(name));
+}
+
+std::string IOCellarWineNameWithVintage(const TCellar &record) {
+  const std::string vintage = CellarGetField(record, xID2005Vintage, 0);
+  if (StrToIntTolerant(vintage) > 0) return vintage + " " + IOCellarWineName(record);
+  return IOCellarWineName(record);
+}

@@ -1,0 +1,176 @@
+#pragma once
+// The open cellar store: the one cellar the user has open, held in memory as
+// its wine lines (line 0 the column header, line n the CSV line of wine n).
+// Every other part reads and writes wines only through the record routines
+// here, which turn a line into a packed record (TCellar) on demand and a
+// changed record back into its line.
+//
+// A written record is not put into its line at once: the store keeps exactly
+// one deferred dirty record and flushes it before any other record is read or
+// written, and before a sort, a save or a close. The cellar file itself is
+// written only by a full save (storage/cellar_file.h).
+//
+// User-interface thread only. Long passes pump window messages, so a timer
+// tick may enter the store again: the busy depth tells the background steps
+// that a store routine is running, and the save/sort semaphore keeps a save
+// and a sort apart.
+
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/packed_record.h"
+#include "platform/string_list.h"
+
+// A cellar holds at most this many wines.
+inline constexpr int kCellarMaxWines = 4000;
+// Depth of the call-id stack kept for crash reports.
+inline constexpr int kCellarBusyStackSize = 22;
+// Call ids listed for the holders of the save/sort semaphore.
+inline constexpr int kCellarSemaphoreIdLimit = 18;
+// A key no per-bottle list ever holds: the next use splits again.
+inline constexpr std::string_view kNeverMatch = "Never Match This";
+
+// The store's module state: one instance for the whole run.
+struct TCellarStore {
+  // The open cellar's full path; blank when none is open.
+  std::string sCellarFileName;
+  // Line 0 the column header, line n wine n (entity-escaped CSV).
+  TStringList Lines;
+  // The wine clipboard's lines, the same form (not entity-escaped).
+  TStringList ClipboardLines;
+  // The in-memory transaction log lines ("Cellar Log" section).
+  TStringList LogLines;
+  // Field 4 of the header line as read, written back unchanged.
+  std::string HeaderField4;
+
+  // The one deferred dirty record; index 0 means there is none.
+  TCellar DirtyRecord;
+  int DirtyIndex = 0;
+  std::string DirtyFileName;
+
+  bool IsOpen = false;
+  bool IsChanged = false;  // a save is due
+  bool IsReading = false;  // a line is being turned into a record
+  bool IsOpening = false;  // guards IOCellarEnsureOpen against re-entry
+  bool OpenFailed = false;
+  bool ClipboardMode = false;
+  bool ClipboardChanged = false;
+  bool ValueRepairRunning = false;
+  bool IOCellarImportRunning = false;
+
+  // Busy trace.
+  int BusyDepth = 0;
+  std::array<int, kCellarBusyStackSize> BusyStack{};
+  // Save/sort semaphore.
+  int SemaphoreCount = 0;
+  std::vector<int> SemaphoreIds;
+
+  // Passwords of the open cellar and the user's entry for the read-only one;
+  // the web cellar's read-only flag (another user holds its server lock).
+  std::string ReadOnlyPassword;
+  std::string UserReadOnlyEntry;
+  std::string AccessPassword;
+  bool WebReadOnly = false;
+
+  // The last wine name IOCellarReadRecord wrote to the run log.
+  std::string LastLoggedName;
+};
+
+TCellarStore &CellarStore();
+// A fresh store (tests; a new run). Also installs the store's readers into
+// the field access.
+void ResetCellarStore();
+
+// What the store calls of units built after it. Each is installed by its unit
+// at start-up; an uninstalled one does nothing (see the defaults in the .cpp).
+struct TCellarStoreHooks {
+  // IOCellarSave of the saving unit (a full save when the cellar changed).
+  std::function<void()> save;
+  // The undo's record-count flag.
+  std::function<void(bool)> setUndoRecordCountFlag;
+};
+TCellarStoreHooks &CellarStoreHooks();
+
+// ---- Busy trace and semaphore ----
+
+// Records the call id; true when the depth became 1.
+bool IOCellarBusyEnter(int callId);
+// Writes "< " + text to the run log when a text is given.
+void IOCellarBusyLeave(std::string_view text = {});
+bool CellarSaveOrSortSemaphoreAcquire(int callId);
+// As Acquire, but gives the count back and answers false when it was held.
+bool CellarSaveOrSortSemaphoreTryAcquire(int callId);
+void CellarSaveOrSortSemaphoreRelease();
+bool CellarSaveOrSortSemaphoreBusy();
+
+// Brackets a store routine with IOCellarBusyEnter and IOCellarBusyLeave.
+class TCellarBusyScope {
+ public:
+  explicit TCellarBusyScope(int callId) { IOCellarBusyEnter(callId); }
+  ~TCellarBusyScope() { IOCellarBusyLeave(); }
+  TCellarBusyScope(const TCellarBusyScope &) = delete;
+  TCellarBusyScope &operator=(const TCellarBusyScope &) = delete;
+};
+
+// ---- Read-only tests (the file name is ignored) ----
+
+bool IOCellarIsGlobalReadOnly(const std::string &cellarFile = {});
+bool IOCellarIsReadOnlyByPassword(const std::string &cellarFile = {});
+bool IOCellarIsReadOnly(const std::string &cellarFile = {});
+
+// ---- Records (a blank cellar file name means the open cellar) ----
+
+// Opens the cellar unless it is the open one; true when it is open afterwards.
+// rebuild: the opening also refills the drop-down pick lists.
+bool IOCellarEnsureOpen(const std::string &cellarFile, bool rebuild = false);
+int IOCellarRecordCount(const std::string &cellarFile = {});
+// The record with the read repairs; false only when the cellar cannot be opened.
+bool IOCellarReadRecord(const std::string &cellarFile, TCellar &record, int index);
+// The record from the dirty record or its line, without repairs.
+void IOCellarGetRecord(const std::string &cellarFile, TCellar &record, int index, bool notes);
+// Makes the record the dirty record after the write guards; true when it did.
+bool IOCellarWriteRecord(const std::string &cellarFile, const TCellar &record, int index,
+                         bool clearGuideIds, bool checkIds);
+void IOCellarFlushDirtyRecord();
+bool IOCellarWriteRecordChecked(const std::string &cellarFile, const TCellar &record, int index,
+                                bool force);
+bool IOCellarModifyRecordChecked(const std::string &cellarFile, const TCellar &newRecord, int index,
+                                 const TCellar &expected);
+void IOCellarRewriteRecord(const std::string &cellarFile, const TCellar &record, int index);
+// Reads the last record into the variable, removes its line; the new count.
+int IOCellarDeleteLastRecord(const std::string &cellarFile, TCellar &record);
+void IOCellarDeleteEmptyRecords();
+// Renumbers the "Record ID" column after lines were removed.
+void CellarResetIDs(bool unused = false);
+// Sets the changed flag, except while a line is being read into a record.
+void IOCellarSetModified();
+void IOCellarStampModified(TCellar &record);
+void IOCellarInvalidateBottleListCache();
+
+// ---- Records and lines ----
+
+// The 51 stored columns, in line order (CellarColumnIDs up to "EndExport").
+std::span<const int> IOCellarColumnList();
+// The record's text for each column, joined by CsvJoin (not entity-escaped).
+// User notes as typed (real line breaks, quotes, "~" and "/n" as text) from the
+// form a record keeps them in, and back. Notes boxes hold the typed form.
+std::string IOCellarNotesText(const std::string &stored);
+std::string IOCellarStoredNotes(std::string_view typed);
+std::string IOCellarRecordToCsv(const std::string &cellarFile, const TCellar &record,
+                                std::span<const int> columns);
+void IOCellarFieldsToRecord(TCellar &record, std::span<const int> columns,
+                            const TStringList &fields);
+void IOCellarCsvToRecord(TCellar &record, std::string_view csv);
+void IOCellarLineToRecord(TCellar &record, int index);
+void IOCellarReadLineFields(int index, TStringList &fields, bool save);
+std::string IOCellarReadFieldOfLine(int index, int xID);
+// The column of a field identifier, 0 when it has none.
+int IOCellarColumnIndexOf(int xID);
+// The captions of the identifiers up to the terminator, joined by CsvJoin.
+std::string IOCellarFieldNamesCsv(std::span<const int> ids, int terminator);
+std::string IOCellarWineName(const TCellar &record);
+std::string IOCellarWineNameWithVintage(const TCellar &record);

@@ -1,0 +1,159 @@
+#pragma once
+// A whole set of wines in memory: printing, reports, tag sheets, the grid
+// display of a cellar, saving and importing work on such lists rather than on
+// the open cellar's lines. Records stand at positions 1..n; slot 0 is reserved
+// and holds none, so loops run from 1 to Count() - 1. A list that stands for a
+// cellar can carry the cellar's side effects of a change (the wine's own log,
+// the transaction log, the undo snapshot), switched on by its flags.
+//
+// The list owns its records. SelectRecord and AccessNextRecord lend a record;
+// GetRecord and GetRecordID hand out a copy. User-interface thread only.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/list_record.h"
+#include "core/model/packed_record.h"
+#include "platform/string_list.h"
+
+class TGridObject;
+
+// Grid columns a list fills, and the last row the cellar grid maps to a record.
+inline constexpr int kListCellarGridCols = 21;
+inline constexpr int kListCellarFilledCols = 20;
+inline constexpr int kCellarGridMaxMappedRow = 4000;
+
+class TListCellar {
+ public:
+  TListCellar();
+  ~TListCellar();
+  TListCellar(const TListCellar &) = delete;
+  TListCellar &operator=(const TListCellar &) = delete;
+
+  int iAccessIndex = -1;
+  bool IsDirty = false;
+  bool IsUndoEnabled = false;
+  bool IsLogChangesToLogfile = false;
+  bool IsLogChangesToRecord = false;
+  std::string sCellarFileName;
+
+  std::vector<std::unique_ptr<TListRecord>> &List() { return m_records; }
+  void Clear();
+  // Finishes the pending transaction-log change and closes the log.
+  void Commit();
+  // Slots, or 0 for a list without records.
+  int Count();
+  int iFirst() const { return 1; }
+
+  void Add(const TListRecord &record, int recordID, std::string_view wineryDetails);
+  void ModifyRecord(int position, TListRecord &record, TListRecord &expected,
+                    std::string_view wineryDetails, std::string_view wineLog, bool deleteDetails);
+  void SetRecord(int position, const TListRecord &record);
+  // A copy; of the blank record outside 1..Count()-1.
+  std::unique_ptr<TListRecord> GetRecord(int position);
+  std::unique_ptr<TListRecord> GetRecordID(int recordID);
+  // The record itself; the shared blank record outside 1..Count()-1, which
+  // nobody may change.
+  TListRecord *SelectRecord(int position);
+  // The next record of a walk and its position; -1 and the blank record at the end.
+  int AccessNextRecord(TListRecord *&record);
+  // Position of the first wine with the same winery, label, variety, vintage
+  // and user fields 1 and 2 (compared exactly); -1.
+  int IndexOf(const TListRecord &record);
+
+  // Rebuilds from the cellar store's lines (line 0, the header, skipped).
+  void StringlistToListCellar(const TStringList &lines, bool useDirtyRecord);
+  // Rebuilds from the delimited text of a list (item 0, the heading, skipped).
+  void CsvToListCellar(std::string_view csv);
+  void FromCsv(std::string_view csv) { CsvToListCellar(csv); }
+  static std::string sHeadingCsv();
+  void ToCsvList(TStringList &list);
+  std::string ToCsv();
+
+  // Reads a file into the list (storage/list_cellar_import.cpp). Modes
+  // "RestoreCLR", "RestoreCSV", "CSV" and "Tab"; sections is the text of
+  // "Y"/"N" letters by position; password the CSV whose field 1 is the file's
+  // header password; lineCount the expected lines, for the progress. True
+  // when the import ran to its end; false when the file was missing or
+  // unreadable, the list became full or the program began closing.
+  bool ImportFromFile(const std::string &fileName, std::string_view mode, std::string sections,
+                      std::string_view password, int lineCount, bool quiet);
+  // The wines (and, unless quiet, the racks and backups) of a cellar file.
+  bool LoadFromFile(const std::string &fileName, bool quiet);
+
+  void ExpandBottleListTo(TListCellar &target);
+  void SelectTo(TListCellar &target, const TWineFilter &filter);
+  void CopyTo(TListCellar &target);
+
+  // The sort key of one record field; a negative index sorts descending.
+  static std::string SortKey(TListRecord &record, int signedFieldIndex);
+  // Record positions in sorted order, as texts.
+  void SortCreateSortedList(TStringList &order, std::string_view sortText);
+  // Reorders the list and numbers the wines 1..n in their new order.
+  void SortBy(std::string_view sortText);
+
+  // Grid display (list_cellar_display.cpp).
+  static uint32_t RwsfDarkColor(int typeBits);
+  int DisplayAllWines(TGridObject *grid, int passedOn = 0);
+  void DisplayARow(int &row, TListRecord &record, int passedOn, TGridObject *grid);
+  void DisplayThisRow(int row, TListRecord &record, uint32_t background, uint32_t unused,
+                      TGridObject *grid);
+  const std::array<int16_t, kListCellarGridCols> &ColumnMap() const { return m_columnMap; }
+
+  void Undo() {}
+
+ private:
+  void ensureSlotZero();
+  int recordCount();
+  std::array<int16_t, kListCellarGridCols> m_columnMap;
+  std::vector<std::unique_ptr<TListRecord>> m_records;
+};
+
+// The shared blank record lent for positions outside a list.
+TListRecord &ListCellarBlankRecord();
+// The record field indices of a sort text: items 1, 3, 5... are
+// field names, each followed by its direction ("D" or "d" anywhere: descending,
+// negated index). A name without a direction item is ignored.
+std::vector<int> ListCellarSortFields(std::string_view sortText);
+
+// What the list calls of units built after it: the wine guide, the wine-log
+// line and the cellar display. Each unit installs its own at start-up; an uninstalled one does
+// nothing and reads as blank or 0.
+struct TListCellarNeighbours {
+  std::function<float(const TCellar &record)> estimateValue;
+  // The details the record's winery has now (guide or cellar); the cellar's
+  // winery list when uninstalled.
+  std::function<std::string(const TCellar &record)> wineryDetailsOfRecord;
+  // The wine-log line of a kind (2 taken out, 3 modified, 4 added).
+  std::function<std::string(int kind, int stock, double value, std::string_view date)> wineLogLine;
+  // The country's name of a country code; the code itself when uninstalled.
+  std::function<std::string(std::string_view code)> countryCodeToName;
+  // The region as the region grouping presents it; the stored region when uninstalled.
+  std::function<std::string(const TCellar &record)> regionForGrouping;
+  // The totals line of the cellar grid after the row.
+  std::function<void(TGridObject *grid, int row)> showTotals;
+};
+TListCellarNeighbours &ListCellarNeighbours();
+
+// The display state shared by the routines that fill a wine grid.
+struct TCellarDisplayState {
+  int GroupingFieldID = -1;
+  std::string LastGroupValue;
+  // Field identifier to cellar-grid column; -1 for a field not shown.
+  std::array<int16_t, 274> FieldToColumn;
+  int WineCounter = 0;
+  int CurrentRecordNumber = 0;
+  // Cellar-grid row to record number, rows 0..4000.
+  std::array<int16_t, kCellarGridMaxMappedRow + 1> RowToRecord{};
+  int TotalBottles = 0;
+  float TotalValue = 0.0F;
+
+  TCellarDisplayState() { FieldToColumn.fill(-1); }
+};
+TCellarDisplayState &CellarDisplayState();
+void ResetCellarDisplayState();

@@ -1,0 +1,439 @@
+#include "core/storage/multi_section_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+
+#include "core/text/ini_globals.h"
+#include "core/text/message_boxes.h"
+#include "core/text/run_log.h"
+#include "core/text/system_utils.h"
+#include "core/text/text_routines.h"
+#include "platform/atomic_file.h"
+
+namespace {
+
+constexpr int kCR = '\r';
+constexpr int kLF = '\n';
+constexpr int kMaxReferenceDepth = 10;
+constexpr size_t kMaxReferenceTail = 9999;
+// A line "EOF" ends a section; content that reads so is written as an entity.
+constexpr std::string_view kEndOfSection = "EOF";
+constexpr std::string_view kEscapedEndOfSection = "&#069;OF";
+
+std::string baseName(const std::string &path) {
+  const auto slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string tempFolderFor(const std::string &fileName) {
+  if (!Ini().TEMP_DIR.empty()) return Ini().TEMP_DIR;
+  const auto slash = fileName.find_last_of('/');
+  return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
+bool fileExists(const std::string &path) {
+  return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
+}
+
+void deleteFile(const std::string &path) {
+  if (!path.empty()) QFile::remove(QString::fromStdString(path));
+}
+
+char low7(int byte) { return static_cast<char>(byte & 0x7F); }
+char plus128(int byte, bool plus) { return static_cast<char>(plus ? (byte + 128) & 0xFF : byte); }
+
+// Reads one section's lines into list (or the trailer text); false when the
+// file ended before the section's "EOF".
+void readSectionLines(TEscapedLineReader &reader, TStringList *list, std::string *text,
+                      const TStr8ListsLoadOptions &options) {
+  std::string line;
+  while (!reader.AtEnd()) {
+    const bool complete = StrReadEscapedLine(reader, line, options.entityGuard);
+    if (!complete) break;  // cut short by the end of the file
+    if (line == kEndOfSection) break;
+    if (options.skipEmpty && line.empty()) continue;
+    if (list) list->Add(line);
+    if (text) {
+      *text += line;
+      *text += "\r\n";
+    }
+  }
+}
+
+void expandReferences(TStringList &list) {
+  for (int i = 0; i < list.Count(); ++i) {
+    const std::string &line = list[i];
+    if (line.size() >= 3 && static_cast<unsigned char>(line[0]) >= 128) {
+      list[i] = StrExpandPrefixCode(list, i);
+    }
+  }
+}
+
+}  // namespace
+
+// ---- Reading one escaped line ----
+
+bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool entityGuard) {
+  line.clear();
+  int b = reader.ReadByte();
+  if (b < 0) return false;
+  if (b == kLF) {
+    b = reader.ReadByte();
+    if (b < 0) return false;
+  }
+  if (b >= 128) {
+    // A back-reference: two bytes kept as they are.
+    line.push_back(static_cast<char>(b));
+    const int second = reader.ReadByte();
+    if (second < 0) return false;
+    line.push_back(static_cast<char>(second));
+    b = reader.ReadByte();
+  } else if (b == '?') {
+    b = reader.ReadByte();
+  }
+
+  bool plus = false;
+  for (;; b = reader.ReadByte()) {
+    if (b < 0) return false;
+    if (b == '+' && !plus) {
+      plus = true;
+      continue;
+    }
+    if (b == '\\') {
+      const int next = reader.ReadByte();
+      if (next < 0) return false;
+      line.push_back(plus128(next, plus));
+    } else if (b >= 128) {
+      // The end mark of the compact form.
+      line.push_back(plus128(b - 128, plus));
+      break;
+    } else if (b == '&') {
+      int next = reader.ReadByte();
+      if (next < 0) {
+        line.push_back('&');
+        return false;
+      }
+      if (!entityGuard && next == '#') {
+        line += "&#";
+        bool ended = false;
+        for (;;) {
+          const int d = reader.ReadByte();
+          if (d < 0) return false;
+          if (d == kCR || d == kLF) {
+            ended = true;
+            break;
+          }
+          line.push_back(low7(d));
+          if (d >= 128) {
+            ended = true;
+            break;
+          }
+          if (d < '0' || d > '9') break;
+        }
+        if (ended) break;
+      } else {
+        line.push_back('&');
+        if (next == '\\') {
+          next = reader.ReadByte();
+          if (next < 0) return false;
+        }
+        if ((next == kCR || next == kLF) && !plus) break;
+        line.push_back(plus ? plus128(low7(next), true) : low7(next));
+        if (next >= 128) break;
+      }
+    } else if ((b == kCR || b == kLF) && !plus) {
+      break;
+    } else {
+      line.push_back(plus128(b, plus));
+    }
+    plus = false;
+  }
+  if (line == "\r") line.clear();
+  return true;
+}
+
+void StrResetBuffer() { LogLine("StrResetBuffer"); }
+
+std::string StrExpandPrefixCode(const TStringList &list, int index, int depth) {
+  if (index < 0 || index >= list.Count()) return "";
+  const std::string &line = list[index];
+  if (line.size() < 2 || static_cast<unsigned char>(line[0]) < 128) return line;
+  if (depth > kMaxReferenceDepth) return "";
+  const int target =
+      (static_cast<unsigned char>(line[0]) - 128) * 256 + static_cast<unsigned char>(line[1]);
+  std::string head;
+  if (target < list.Count()) {
+    const std::string &referenced = list[target];
+    head = (referenced.size() >= 2 && static_cast<unsigned char>(referenced[0]) >= 128)
+               ? StrExpandPrefixCode(list, target, depth + 1)
+               : referenced;
+  }
+  return head + line.substr(2, kMaxReferenceTail);
+}
+
+void StrListEncodeLines(TStringList &list) {
+  for (auto &line : list) {
+    if (line.size() >= 3 && static_cast<unsigned char>(line[0]) >= 128) line = StrDecodeCopy(line);
+    line = StrEncode(line);
+  }
+}
+
+std::string StrEscapeContentLine(std::string_view line) {
+  if (line.empty()) return {};
+  if (line == kEndOfSection) return std::string(kEscapedEndOfSection);
+  std::string out;
+  out.reserve(line.size() + 8);
+  const auto first = static_cast<unsigned char>(line[0]);
+  if (first == '?' || first == '!' || first >= 128 || line.size() == 1) out.push_back('?');
+  for (char c : line) {
+    if (c == '+') {
+      out += "&#43;";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// ---- Multi-section files ----
+
+bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection, 8> sections,
+                           std::string *trailerName, std::string *trailerText,
+                           const TStr8ListsLoadOptions &options, std::string *header) {
+  LogLine("Str8ListsLoadFromFile: " + fileName);
+  if (header) header->clear();
+  for (auto &s : sections) {
+    if (s.list) s.list->Clear();
+  }
+  const bool wantTrailer = trailerName && !trailerName->empty();
+  if (wantTrailer && trailerText) trailerText->clear();
+
+  if (fileName.empty() || !fileExists(fileName)) {
+    for (int i = 0; i < 4; ++i) {
+      if (sections[static_cast<size_t>(i)].list) sections[static_cast<size_t>(i)].list->Add("");
+    }
+    if (!fileName.empty()) {
+      LogLine("StrListLoad: Cannot Open " + fileName);
+      ConfirmError("Cannot Open " + fileName);
+    }
+    return false;
+  }
+
+  std::string data;
+  if (!ReadWholeFile(fileName, data)) {
+    SetIOResult(errno ? errno : EIO);
+    IOResultOK(0, "Cannot read " + fileName + "\r\n" +
+                      "Check that you do not have the file already open in another application");
+    return false;
+  }
+  TEscapedLineReader reader(std::move(data));
+
+  for (size_t i = 0; i < sections.size(); ++i) {
+    TFileSection &s = sections[i];
+    if (i > 0 && !s.list) break;
+    if (!s.list && (!s.name || s.name->empty())) continue;
+    const bool hasNameLine = !(s.name && *s.name == kNoMarker);
+    if (hasNameLine) {
+      std::string name;
+      StrReadEscapedLine(reader, name, options.entityGuard);
+      if (s.name) *s.name = name;
+      if (i == 0 && options.returnHeader && header) *header = name;
+    }
+    readSectionLines(reader, s.list, nullptr, options);
+    if (options.expandReferences && s.list) expandReferences(*s.list);
+  }
+  if (wantTrailer) {
+    std::string name;
+    if (StrReadEscapedLine(reader, name, options.entityGuard)) {
+      *trailerName = name;
+      readSectionLines(reader, nullptr, trailerText, options);
+    }
+  }
+  return true;
+}
+
+bool StrListLoadFromFile(const std::string &fileName, std::string &name, TStringList &list) {
+  LogLine(">StrListLoadFromFile: " + fileName);
+  std::array<TFileSection, 8> sections{};
+  sections[0] = {&name, &list};
+  TStr8ListsLoadOptions options;
+  options.entityGuard = true;
+  options.returnHeader = true;
+  options.skipEmpty = false;
+  options.expandReferences = true;
+  const bool read = Str8ListsLoadFromFile(fileName, sections, nullptr, nullptr, options);
+  LogLine("<StrListLoadFromFile: " + fileName);
+  if (!read) {
+    list.Clear();
+    name.clear();
+    return false;
+  }
+  return !name.empty();
+}
+
+std::string StrPrewriteName(const std::string &fileName) {
+  return tempFolderFor(fileName) + "Prewrite " + baseName(fileName);
+}
+
+std::string StrPreviousName(const std::string &fileName) {
+  return tempFolderFor(fileName) + "Previous " + baseName(fileName);
+}
+
+bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
+                         const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
+                         const std::string &trailerName, const std::string &trailerText) {
+  LogLine("Write " + fileName);
+  const std::string prewrite = StrPrewriteName(fileName);
+  const std::string previous = StrPreviousName(fileName);
+
+  std::string out;
+  size_t estimate = 0;
+  for (const auto &s : sections) {
+    if (s.second) {
+      for (const auto &line : *s.second) estimate += line.size() + 8;
+    }
+  }
+  out.reserve(estimate + trailerText.size() + 256);
+  int lineCount = 0;
+  auto addLine = [&](std::string_view line) {
+    out += line;
+    out += "\r\n";
+    ++lineCount;
+  };
+  for (const auto &[name, list] : sections) {
+    if (!list) continue;
+    const bool noMarker = name == kNoMarker;
+    if (!name.empty() && !noMarker) addLine(name);
+    std::string encoded;
+    for (const auto &line : *list) {
+      encoded.assign(line);
+      StrEncodeInPlace(encoded);
+      addLine(StrEscapeContentLine(encoded));
+    }
+    if (sectionCount > 1 && !noMarker) addLine(kEndOfSection);
+  }
+  if (!trailerName.empty() && trailerName != kNoMarker) {
+    addLine(trailerName);
+    out += trailerText;
+    if (!trailerText.empty() && trailerText.back() != '\n') out += "\r\n";
+    addLine(kEndOfSection);
+  }
+
+  // The new content first goes whole to the "Prewrite " copy.
+  std::string error;
+  if (!AtomicWriteFile(prewrite, out, &error)) {
+    LogLine("Write Rewrite not OK - " + fileName + " (" + error + ")");
+    return false;
+  }
+  deleteFile(previous);
+  if (fileExists(fileName) && !UtilFileCopy(fileName, previous)) {
+    LogLine("Write Rename to Previous not OK - " + fileName);
+    return false;
+  }
+  // The target itself is replaced by one rename, so it is always whole.
+  if (!AtomicWriteFile(fileName, out, &error)) {
+    LogLine("Write Write Prewrite not OK - " + fileName + " (" + error + ")");
+    deleteFile(previous);
+    return false;
+  }
+  deleteFile(previous);
+  deleteFile(prewrite);
+  return true;
+}
+
+bool StrListSaveToFile(const std::string &fileName, const TStringList &list,
+                       const std::string &name) {
+  std::array<std::pair<std::string, const TStringList *>, 8> sections{};
+  sections[0] = {name, &list};
+  return Str8ListsSaveToFile(fileName, 1, sections, "", "");
+}
+
+// ---- TStrBuffer ----
+
+int TStrBuffer::readByte(std::FILE *file) {
+  if (m_pos >= m_fill) {
+    m_fill = static_cast<int32_t>(std::fread(m_buffer.data(), 1, m_buffer.size(), file));
+    m_pos = 0;
+    if (m_fill <= 0) return -1;
+  }
+  return static_cast<unsigned char>(m_buffer[static_cast<size_t>(m_pos++)]);
+}
+
+bool TStrBuffer::BufReadLn(std::FILE *file, std::string &line, bool entityFlag) {
+  line.clear();
+  int b = readByte(file);
+  if (b < 0) return false;
+  if (b == kLF && m_last == kCR) b = readByte(file);
+  if (b < 0) return false;
+  if (b >= 128) {
+    line.push_back(static_cast<char>(b));
+    const int second = readByte(file);
+    if (second >= 0) line.push_back(static_cast<char>(second));
+    b = readByte(file);
+  } else if (b == '?') {
+    b = readByte(file);
+  }
+  bool plus = false;
+  for (;; b = readByte(file)) {
+    if (b < 0) break;
+    m_last = static_cast<uint8_t>(b);
+    if (b == '+' && !plus) {
+      plus = true;
+      continue;
+    }
+    if (b == '\\') {
+      const int next = readByte(file);
+      if (next < 0) break;
+      line.push_back(plus128(next, plus));
+    } else if (b >= 128) {
+      line.push_back(plus128(b - 128, plus));
+      break;
+    } else if (b == '&') {
+      line.push_back('&');
+      // After an "&" the next character is taken unchanged.
+      const int next = readByte(file);
+      if (next < 0) break;
+      m_last = static_cast<uint8_t>(next);
+      if ((next == kCR || next == kLF) && !plus) break;
+      if (!entityFlag && next == '#') {
+        line.push_back('#');
+      } else {
+        line.push_back(plus128(next, plus));
+      }
+    } else if ((b == kCR || b == kLF) && !plus) {
+      break;
+    } else {
+      line.push_back(plus128(b, plus));
+    }
+    plus = false;
+  }
+  if (line == "\r") line.clear();
+  return true;
+}
+
+int TStrBuffer::BufFastLinesTilFirstEOF(const std::string &fileName) {
+  UtilProcessMessages();
+  std::FILE *file = std::fopen(fileName.c_str(), "rb");
+  if (!file) return 0;
+  m_pos = m_fill = 0;
+  m_last = 0;
+  int count = 0;
+  std::string line;
+  while (BufReadLn(file, line, true)) {
+    if (line == kEndOfSection) break;
+    if (++count >= kLineCountLimit) {
+      count = 0;
+      break;
+    }
+  }
+  std::fclose(file);
+  return count;
+}
+
+int StrCountLinesTilFirstEOF(const std::string &fileName) {
+  TStrBuffer buffer;
+  return buffer.BufFastLinesTilFirstEOF(fileName);
+}
+
+int StrFileLineCount(const std::string &fileName) { return StrCountLinesTilFirstEOF(fileName); }

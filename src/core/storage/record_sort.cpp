@@ -1,0 +1,241 @@
+#include "core/storage/record_sort.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/model/field_ids.h"
+#include "core/storage/cellar_file.h"
+#include "core/storage/cellar_store.h"
+#include "core/storage/sort_keys.h"
+#include "core/text/csv_codec.h"
+#include "core/text/hub.h"
+#include "core/text/number_routines.h"
+#include "core/text/run_log.h"
+#include "core/text/text_routines.h"
+
+namespace {
+
+// IOCellarSort's id among the holders of the save/sort semaphore.
+constexpr int kSortSemaphoreId = 9;
+constexpr int kRecordDigits = 4;
+constexpr int kBottleDigits = 4;
+
+void undoOff() {
+  if (const auto &cantUndo = Hub().Store.UndoCantUndo) cantUndo();
+}
+
+void progressStart(int maximum) {
+  if (const auto &hook = RecordSortNeighbours().progressStart)
+    hook(kSortProgressJob, 1, maximum, "Sorting", "Sorting Records");
+}
+
+void progressStep() {
+  if (const auto &hook = RecordSortNeighbours().progressStep) hook(kSortProgressJob);
+}
+
+void progressEnd() {
+  if (const auto &hook = RecordSortNeighbours().progressEnd) hook(kSortProgressJob);
+}
+
+std::string keyLine(const TCellar &record, int bottle, std::string_view direction,
+                    const TSortKeyIDs &keys) {
+  // Padded so that a short direction text reads as ascending for the rest.
+  const std::string directions = std::string(direction) + std::string(kSortKeyCount, ' ');
+  std::string line;
+  for (int k = 0; k < kSortKeyCount; ++k) {
+    line += CellarSortKey(record, keys[static_cast<size_t>(k)], bottle, {},
+                          std::string_view(directions).substr(static_cast<size_t>(k), 1));
+    line += ',';
+  }
+  return line;
+}
+
+// The order as record numbers old(1..N); empty unless it names every record
+// 1..N exactly once, so that a damaged order never loses or doubles a line.
+std::vector<int> permutationOf(const TStringList &order, int n) {
+  std::vector<int> old(static_cast<size_t>(n) + 1, 0);
+  std::vector<bool> seen(static_cast<size_t>(n) + 1, false);
+  if (order.Count() != n) return {};
+  for (int i = 1; i <= n; ++i) {
+    const int r = StrToIntTolerant(order[i - 1]);
+    if (r < 1 || r > n || seen[static_cast<size_t>(r)]) return {};
+    seen[static_cast<size_t>(r)] = true;
+    old[static_cast<size_t>(i)] = r;
+  }
+  return old;
+}
+
+}  // namespace
+
+TRecordSortNeighbours &RecordSortNeighbours() {
+  static TRecordSortNeighbours neighbours;
+  return neighbours;
+}
+
+TAccessSortOrder &AccessSortOrder() {
+  static TAccessSortOrder order = [] {
+    TAccessSortOrder o;
+    for (size_t i = 0; i < o.Order.size(); ++i) o.Order[i] = static_cast<uint16_t>(i);
+    return o;
+  }();
+  return order;
+}
+
+void CellarBuildSortOrder(const std::string &cellarFile, TCellar &work, bool perBottle,
+                          TStringList &order, std::string_view direction, const TSortKeyIDs &keys) {
+  LogLine("Sort order started");
+  const int n = IOCellarRecordCount(cellarFile);
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(std::max(n, 0)));
+  for (int i = 1; i <= n; ++i) {
+    IOCellarReadRecord(cellarFile, work, i);
+    const int quantity = work.Data.nwStock;
+    const std::string number = StrZeroPad(i, kRecordDigits);
+    if (!perBottle || quantity == 0) {
+      lines.push_back(keyLine(work, 0, direction, keys) + number);
+    } else if (quantity > 0) {
+      for (int b = 0; b < quantity; ++b)
+        lines.push_back(keyLine(work, b, direction, keys) + number + "," +
+                        StrZeroPad(b, kBottleDigits));
+    }
+  }
+  LogLine("Sort list done");
+  // Keys hold only digits and commas: plain byte order is the order they were built for.
+  std::sort(lines.begin(), lines.end());
+  order.Clear();
+  for (const std::string &line : lines) {
+    // Field 9 is the record number, field 10 the bottle.
+    size_t at = 0;
+    for (int k = 0; k < kSortKeyCount; ++k) at = line.find(',', at) + 1;
+    std::string_view rest = std::string_view(line).substr(at);
+    if (perBottle) {
+      order.Add(rest.find(',') == std::string_view::npos ? std::string(rest) + ","
+                                                         : std::string(rest));
+    } else {
+      order.Add(std::string(rest.substr(0, rest.find(','))));
+    }
+  }
+  LogLine("Sort order done ");
+}
+
+void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
+  LogLine("IOCellarSort");
+  if (!CellarSaveOrSortSemaphoreTryAcquire(kSortSemaphoreId)) return;
+  LogLine("> ListSort");
+  undoOff();
+  IOCellarFlushDirtyRecord();
+  TAccessSortOrder &state = AccessSortOrder();
+  if (!state.SortRunning) {
+    state.SortRunning = true;
+    TCellarStore &store = CellarStore();
+    IOCellarCorruptionCheck(false);
+    TStringList order;
+    TCellar work;
+    CellarBuildSortOrder({}, work, false, order, direction, keys);
+    LogLine("  ListSort sorted list created");
+    const int n = IOCellarRecordCount();
+    progressStart(3 * n);
+    const std::vector<int> old = permutationOf(order, n);
+    bool changed = false;
+    for (int i = 1; i < static_cast<int>(old.size()); ++i)
+      changed = changed || old[static_cast<size_t>(i)] != i;
+    LogWriteBuffer();
+    TStringList saved;
+    if (changed) {
+      LogLine("  ListSort sorted Records start -----");
+      if (store.Lines.Count() == n + 1) {
+        saved = store.Lines;
+        for (int i = 0; i <= n; ++i) progressStep();
+      } else {
+        changed = false;
+      }
+      LogLine("  ListSort sorted Records end -----");
+    }
+    if (changed) {
+      for (int i = 1; i <= n; ++i) {
+        const int from = old[static_cast<size_t>(i)];
+        store.Lines[i] = saved[from];
+        LogLine("  ListSort old to new " + StrFromInt(from) + " -> " + StrFromInt(i));
+        progressStep();
+      }
+      LogWriteBuffer();
+      CellarResetIDs();
+      IOCellarSetModified();
+    }
+    state.SortRunning = false;
+  }
+  progressEnd();
+  undoOff();
+  Hub().MainCurrentRecordNumber = 0;
+  LogLine("  Sort Check for Corruption");
+  IOCellarCorruptionCheck(false);
+  LogLine("< Sort");
+  CellarSaveOrSortSemaphoreRelease();
+}
+
+void IOCellarAccessSETSortOrder(const std::string &cellarFile, TCellar &work,
+                                std::string_view direction, const TSortKeyIDs &keys) {
+  if (std::all_of(keys.begin(), keys.end(), [](int id) { return id == -1; })) return;
+  LogLine("> IOCellarAccessSETSortOrder " + IniIDToFieldName(keys[0]) + " " +
+          IniIDToFieldName(keys[1]) + " " + IniIDToFieldName(keys[2]));
+  TStringList order;
+  CellarBuildSortOrder(cellarFile, work, false, order, direction, keys);
+  TAccessSortOrder &state = AccessSortOrder();
+  for (int i = 1; i <= order.Count() && i < static_cast<int>(state.Order.size()); ++i)
+    state.Order[static_cast<size_t>(i)] = static_cast<uint16_t>(StrToIntTolerant(order[i - 1]));
+  LogLine("< IOCellarAccessSETSortOrder " + StrFromInt(state.Order[1]) + " " +
+          StrFromInt(state.Order[2]) + " " + StrFromInt(state.Order[3]));
+  state.Active = true;
+}
+
+void IOCellarAccessResetSortOrder() {
+  TAccessSortOrder &state = AccessSortOrder();
+  if (state.ResetBlocked) return;
+  LogLine("IOCellarAccessResetSortOrder");
+  for (size_t i = 0; i < state.Order.size(); ++i) state.Order[i] = static_cast<uint16_t>(i);
+  state.Active = false;
+}
+
+void IOCellarAccessBlockResetSortOrder() {
+  AccessSortOrder().ResetBlocked = true;
+  LogLine("===== Block IOCellarAccessResetSortOrder");
+}
+
+void IOCellarAccessUnblockResetSortOrder() {
+  AccessSortOrder().ResetBlocked = false;
+  LogLine("==== Unblock IOCellarAccessResetSortOrder");
+}
+
+std::string SortItem(int n, const TStringList &request) {
+  std::string item = StrListGet(n, request);
+  return item == "Up" ? std::string() : item;
+}
+
+void SortDoTheSort(std::string_view apply, const TStringList &request) {
+  if (apply.empty() || IOCellarIsReadOnly()) return;
+  LogLine("SortDoTheSort " + CsvJoin(request));
+  MainHourglassOn();
+  const auto save = [] {
+    if (const auto &hook = CellarStoreHooks().save) hook();
+  };
+  IOCellarFlushDirtyRecord();
+  save();
+  LogLine("> Sort");
+  IOCellarCorruptionCheck(false);
+  std::string direction;
+  TSortKeyIDs keys;
+  keys.fill(-1);
+  for (int k = 1; k <= kSortRequestPairs; ++k) {
+    direction += trimBlanks(SortItem(2 * k, request)).empty() ? ' ' : 'R';
+    const std::string name = SortItem(2 * k - 1, request);
+    keys[static_cast<size_t>(k - 1)] = name.empty() ? -1 : IniFieldNameToID(name);
+  }
+  IOCellarSort(direction, keys);
+  IOCellarFlushDirtyRecord();
+  save();
+  LogLine("  Sorted");
+  IOCellarCorruptionCheck(false);
+  MainUpdateButtons();
+  LogLine("< Sort");
+  MainHourglassOff();
+}

@@ -1,0 +1,214 @@
+#include "core/storage/undo.h"
+
+#include "core/model/cellar_field_access.h"
+#include "core/model/field_ids.h"
+#include "core/model/tag_next.h"
+#include "core/storage/cellar_side_files.h"
+#include "core/storage/cellar_store.h"
+#include "core/storage/transaction_log.h"
+#include "core/text/hub.h"
+#include "core/text/ini_globals.h"
+#include "core/text/message_boxes.h"
+#include "core/text/run_log.h"
+
+namespace {
+
+// Shown when the wine the snapshot belongs to no longer stands at its place
+// (a delete, sort or import moved it): writing the snapshot there would
+// overwrite another wine.
+constexpr const char *kUndoMovedMessage =
+    "The wine to undo is no longer at its place in the cellar, so nothing was undone.";
+
+// The wine at a position is the snapshot's wine when its names and vintage
+// are the same.
+bool sameWine(const TCellar &stored, const TCellar &expected) {
+  return stored.Wine.Names.sWinery == expected.Wine.Names.sWinery &&
+         stored.Wine.Names.sLabel == expected.Wine.Names.sLabel &&
+         stored.Wine.Names.sVariety == expected.Wine.Names.sVariety &&
+         stored.Wine.iVintage == expected.Wine.iVintage;
+}
+
+bool storedIsExpected(const TCellar &expected, int index) {
+  if (index < 1 || index > IOCellarRecordCount()) return false;
+  TCellar stored;
+  IOCellarGetRecord({}, stored, index, false);
+  return sameWine(stored, expected);
+}
+
+bool defaultDeleteRecord(const TCellar &expected, int index) {
+  // The added wine is the last one unless something moved it; only then is
+  // it removed here.
+  if (index != IOCellarRecordCount() || !storedIsExpected(expected, index)) return false;
+  TCellar removed;
+  IOCellarDeleteLastRecord({}, removed);
+  return true;
+}
+
+bool defaultModifyRecord(TCellar &record, int index, const TCellar &expected) {
+  if (!storedIsExpected(expected, index)) return false;
+  if (!IOCellarModifyRecordChecked({}, record, index, expected)) return false;
+  IOCellarReadRecord({}, record, index);
+  return true;
+}
+
+std::string wineLogOf(const TCellar &record) { return CellarGetField(record, xID2005Log, 0); }
+
+void setUndoButton(bool enabled, const std::string &hint) {
+  if (UndoHooks().MainSetUndoButton) UndoHooks().MainSetUndoButton(enabled, hint);
+}
+
+bool isOpenCellar(const std::string &cellarName) {
+  return cellarName == IOCellarBaseName(CellarStore().sCellarFileName);
+}
+
+}  // namespace
+
+namespace {
+
+TUndoState freshState() {
+  TUndoState state;
+  state.Record.Snapshot = BlankRecord();
+  state.Record.Filter = BlankFilter();
+  return state;
+}
+
+}  // namespace
+
+TUndoState &UndoState() {
+  static TUndoState state = freshState();
+  return state;
+}
+
+void ResetUndo() { UndoState() = freshState(); }
+
+TUndoHooks &UndoHooks() {
+  static TUndoHooks hooks;
+  return hooks;
+}
+
+void InstallUndoHooks() {
+  Hub().Store.UndoCantUndo = [] { UndoCantUndo(); };
+  CellarStoreHooks().setUndoRecordCountFlag = [](bool set) {
+    UndoState().Record.bRecordCountFlag = set ? 1 : 0;
+  };
+}
+
+void UndoSuspend(bool flag) { UndoState().Suspended = flag ? 1 : 0; }
+
+std::string UndoCaption(int action, const TCellar &record) {
+  const char *start = action == kUndoAdd               ? "Add "
+                      : action == kUndoSaveWineDetails ? "Save Wine details of "
+                                                       : "Tapvel a bottle of ";
+  return std::string("Undo \"") + start + CellarFullWineName(record) + "\"";
+}
+
+namespace {
+
+void saveAction(const std::string &cellarFile, int action, int position) {
+  if (UndoState().Suspended) return;
+  TCellar scratch;
+  IOCellarReadRecord(cellarFile, scratch, position);
+  UndoSave(cellarFile, action, position, UndoCaption(action, scratch));
+}
+
+}  // namespace
+
+void UndoSaveAdd(const std::string &cellarFile, const TCellar &, int position) {
+  saveAction(cellarFile, kUndoAdd, position);
+}
+
+void UndoSaveWineDetails(const std::string &cellarFile, const TCellar &, int position) {
+  saveAction(cellarFile, kUndoSaveWineDetails, position);
+}
+
+void UndoSaveTapvel(const std::string &cellarFile, const TCellar &, int position) {
+  saveAction(cellarFile, kUndoTapvel, position);
+}
+
+void UndoSave(const std::string &cellarFile, int action, int position, const std::string &caption) {
+  TUndoState &state = UndoState();
+  if (state.Suspended || state.Record.bRecordCountFlag) return;
+  setUndoButton(true, std::string(kUndoHintPrefix) + caption);
+  state.Action = static_cast<uint8_t>(action);
+  state.Position = position;
+  state.Record.sCellarName = IOCellarBaseName(cellarFile);
+  IOCellarReadRecord(cellarFile, state.Record.Snapshot, position);
+  state.Record.Filter.Wine = state.Record.Snapshot.Wine;
+  state.SavedWineLog = wineLogOf(state.Record.Snapshot);
+  state.SavedNextTag = TagNextBeforeWizard();
+}
+
+void UndoCantUndo() {
+  TUndoState &state = UndoState();
+  if (state.Suspended) return;
+  if (!state.Record.bRecordCountFlag) {
+    setUndoButton(false, kUndoOffHint);
+    if (isOpenCellar(state.Record.sCellarName)) state.Action = kUndoNone;
+  }
+  LogCommitChange();
+}
+
+void UndoUndo() {
+  TUndoState &state = UndoState();
+  TUndoHooks &hooks = UndoHooks();
+  if (state.Suspended || !isOpenCellar(state.Record.sCellarName)) return;
+  LogLine("------ UndoUndo ------");
+  LogCancelChange();
+  TCellar &snapshot = state.Record.Snapshot;
+  bool restored = true;
+  switch (state.Action) {
+    case kUndoAdd: {
+      const bool deleted = hooks.DeleteRecord ? hooks.DeleteRecord(snapshot, state.Position)
+                                              : defaultDeleteRecord(snapshot, state.Position);
+      restored = deleted;
+      if (hooks.MainSetLastShownRecord) hooks.MainSetLastShownRecord(snapshot);
+      break;
+    }
+    case kUndoSaveWineDetails:
+    case kUndoTapvel: {
+      IOCellarStampModified(snapshot);
+      // The snapshot is the expected wine: it is written back only over the
+      // same wine, never over one that a delete, sort or import moved there.
+      const TCellar expected = snapshot;
+      restored = hooks.ModifyRecord ? hooks.ModifyRecord(snapshot, state.Position, expected)
+                                    : defaultModifyRecord(snapshot, state.Position, expected);
+      if (restored) {
+        if (hooks.MainShowCellarLog) hooks.MainShowCellarLog(wineLogOf(snapshot));
+        if (hooks.MainSetLastShownRecord) hooks.MainSetLastShownRecord(snapshot);
+      }
+      break;
+    }
+    default:
+      restored = false;
+      break;
+  }
+  if (state.Action != kUndoNone) {
+    if (restored) {
+      CellarSetField(snapshot, xID2005Log, 0, state.SavedWineLog);
+      Ini().inisTagNext = state.SavedNextTag;
+    } else {
+      LogLine("UndoUndo refused: " + CellarFullWineName(snapshot) + " moved from " +
+              std::to_string(state.Position));
+      ConfirmMessage(kUndoMovedMessage);
+    }
+  }
+  if (state.Position == Hub().MainCurrentRecordNumber) {
+    MainResetCellarPage();
+  } else if (hooks.CellarRedisplayAll) {
+    hooks.CellarRedisplayAll();
+  }
+  LogCancelChange();
+  UndoCantUndo();
+  IOCellarFlushDirtyRecord();
+}
+
+void UndoGetRecord(TCellar &record) {
+  const TUndoState &state = UndoState();
+  record = state.Record.Snapshot;
+  if (!state.Record.bRecordCountFlag && state.Action == kUndoNone) {
+    record.wRecordNumber = 0;
+    record.Wine.Names.sWinery.clear();
+    record.Wine.Names.sLabel.clear();
+    record.Wine.Names.sVariety.clear();
+  }
+}

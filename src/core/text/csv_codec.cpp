@@ -1,0 +1,465 @@
+#include "core/text/csv_codec.h"
+
+#include <array>
+#include <functional>
+#include <limits>
+
+#include "core/text/text_routines.h"
+#include "platform/ansi_text.h"
+
+namespace {
+
+unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
+
+// A blank in this codec: any byte of code 1 to 32.
+bool isBlank(char c) { return byteOf(c) >= 1 && byteOf(c) <= 32; }
+
+// Byte classes for scanning a line: kEndsField marks the bytes that end an
+// unquoted field (codes below 32; the separator is added per call), and
+// kNeedsDecoding those a field must hold before it needs decoding at all.
+constexpr unsigned char kEndsField = 1;
+constexpr unsigned char kNeedsDecoding = 2;
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (int b = 0; b < 32; ++b) t[static_cast<size_t>(b)] = kEndsField;
+  t['/'] = t['~'] = t['&'] = t['\\'] = kNeedsDecoding;
+  return t;
+}();
+
+// Reading a field: "/n" (either case) becomes CR LF and "~" a lone CR, then
+// the entity escape is undone. "~" is read before the entities (not after, as
+// older versions did) so that a "~" the writer protected as "&#126;" survives;
+// no older writer ever produced "&#126;", so their files read as before.
+void decodeField(std::string &field) {
+  bool hasEntityOrBackslash = false;
+  // "/n" and "~" keep the length, so they are replaced in place.
+  const size_t n = field.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char c = field[i];
+    if (c == '/' && i + 1 < n && (field[i + 1] == 'n' || field[i + 1] == 'N')) {
+      field[i] = '\r';
+      field[++i] = '\n';
+    } else if (c == '~') {
+      field[i] = '\r';
+    } else if (c == '&' || c == '\\') {
+      hasEntityOrBackslash = true;
+    }
+  }
+  if (hasEntityOrBackslash) StrDecode(field);
+}
+
+// Splits text into fields, at most maxFields of them. slotFor(k) hands out the
+// string that receives field k; the answer is the number of fields read.
+template <typename SlotFor>
+size_t splitFields(char separator, std::string_view text, size_t maxFields, SlotFor slotFor) {
+  // A NUL ends the text, as it always did for the stored lines.
+  const size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  const size_t n = text.size();
+  std::array<unsigned char, 256> byteClass = kByteClass;
+  byteClass[byteOf(separator)] |= kEndsField;
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < n && text[i] != separator && isBlank(text[i])) ++i;
+  };
+  skipBlanks();
+  size_t count = 0;
+  while (i < n && count < maxFields) {
+    std::string &slot = slotFor(count);
+    unsigned char decode = 0;
+    if (text[i] == '"') {
+      ++i;
+      const size_t start = i;
+      bool doubled = false;
+      while (i < n) {
+        if (text[i] == '"') {
+          if (i + 1 < n && text[i + 1] == '"') {
+            doubled = true;
+            i += 2;
+            continue;
+          }
+          break;
+        }
+        decode |= kByteClass[byteOf(text[i])];
+        ++i;
+      }
+      const std::string_view raw = text.substr(start, i - start);
+      if (doubled) {
+        slot.clear();
+        slot.reserve(raw.size());
+        for (size_t k = 0; k < raw.size(); ++k) {
+          slot.push_back(raw[k]);
+          if (raw[k] == '"') ++k;  // the second of a doubled pair
+        }
+      } else {
+        slot.assign(raw);
+      }
+      if (i < n) ++i;  // the closing quote
+    } else {
+      const size_t start = i;
+      while (i < n) {
+        const unsigned char k = byteClass[byteOf(text[i])];
+        if (k & kEndsField) break;
+        decode |= k;
+        ++i;
+      }
+      slot.assign(text.substr(start, i - start));
+    }
+    if (decode & kNeedsDecoding) decodeField(slot);
+    ++count;
+    skipBlanks();
+    if (i < n && text[i] == separator) {
+      ++i;
+      skipBlanks();
+    }
+  }
+  return count;
+}
+
+char separatorFor(std::string_view text) {
+  return text.find(',') != std::string_view::npos ? ',' : ';';
+}
+
+// Field 0 of text as CsvItem reads it, without splitting the rest.
+std::string firstField(std::string_view text) {
+  std::string field;
+  splitFields(separatorFor(text), text, 1, [&](size_t) -> std::string & { return field; });
+  return field;
+}
+
+std::string readPlaceholders(std::string item) {
+  if (item.find('|') == std::string::npos) return item;
+  std::string out = StrReplace(item, "|_|", " ");
+  return StrReplace(out, "|_", " ");
+}
+
+// Whether an "&" before c must be written as an entity: the reader would
+// otherwise take "&" and what the writer puts for c as the start of an
+// entity, or swallow the entity written for c.
+bool ampersandNeedsEscape(char c) {
+  return byteOf(c) < 32 || c == '#' || c == '&' || c == '~' || c == '/' || c == '\\' || c == ',';
+}
+
+// Whether the item holds anything that appendEscapedItem would change.
+bool needsContentEscape(std::string_view item, char separator) {
+  for (char c : item) {
+    const unsigned char b = byteOf(c);
+    if (b < 32 || c == '/' || c == '~' || c == '&' || c == '\\' || c == '"' ||
+        (c == ',' && separator != ',')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void appendLineBreaksAsSlashN(std::string &out, std::string_view item) {
+  for (size_t i = 0; i < item.size(); ++i) {
+    const char c = item[i];
+    if (c == '\r' || c == '\n') {
+      out += "/n";
+      if (c == '\r' && i + 1 < item.size() && item[i + 1] == '\n') ++i;
+    } else {
+      out.push_back(c);
+    }
+  }
+}
+
+// Writes one item so that the reader gives it back byte for byte (line ends
+// as CR LF). The older writer only quoted; typed text such as "Y/N", "~",
+// "&#44;", a leading blank or "\\server" then came back changed. What the
+// reader would misread is written as an "&#" entity, which every reader of
+// these lines already decodes, so the files stay readable by older versions.
+// readAsSemicolon: the line will hold no comma, so CsvSplit will cut it at ";".
+void appendEscapedItem(std::string &out, std::string_view item, char separator,
+                       bool readAsSemicolon) {
+  bool quoted =
+      item.find(separator) != std::string_view::npos || item.find('"') != std::string_view::npos;
+  // The reader skips leading blanks of an unquoted field.
+  if (!item.empty() && item[0] == ' ') quoted = true;
+  if (quoted) out.push_back('"');
+  const size_t start = out.size();
+  if (!needsContentEscape(item, separator)) {
+    out.append(item);
+  } else {
+    const size_t n = item.size();
+    for (size_t i = 0; i < n; ++i) {
+      const char c = item[i];
+      const unsigned char b = byteOf(c);
+      const bool hasNext = i + 1 < n;
+      if (c == '\r' || c == '\n') {
+        out += "/n";
+        if (c == '\r' && hasNext && item[i + 1] == '\n') ++i;
+      } else if (b < 32) {
+        appendEntity(out, b);
+      } else if (c == '"') {
+        out += "\"\"";
+      } else if (c == '/' && hasNext && (item[i + 1] == 'n' || item[i + 1] == 'N')) {
+        appendEntity(out, '/');
+      } else if (c == '~') {
+        appendEntity(out, '~');
+      } else if (c == '&' && hasNext && ampersandNeedsEscape(item[i + 1])) {
+        appendEntity(out, '&');
+      } else if (c == ',' && separator != ',') {
+        appendEntity(out, ',');
+      } else if (c == '\\') {
+        // The reader halves doubled backslashes, and so does the reading of a
+        // line that went through the stored-value escape: a lone backslash is
+        // safe both ways, a run is written as twice as many entities.
+        size_t run = 1;
+        while (i + run < n && item[i + run] == '\\') ++run;
+        if (run == 1) {
+          out.push_back('\\');
+        } else {
+          for (size_t k = 0; k < 2 * run; ++k) appendEntity(out, '\\');
+          i += run - 1;
+        }
+      } else {
+        out.push_back(c);
+      }
+    }
+  }
+  if (!quoted) {
+    // An entity may hold the separator ("&" or ";"); and a line cut at ";"
+    // would lose the ";" of the entities, also of those the stored-value
+    // escape adds later for bytes of 128 or more.
+    for (size_t k = start; k < out.size(); ++k) {
+      if (out[k] == separator || (readAsSemicolon && (out[k] == ';' || byteOf(out[k]) >= 128))) {
+        out.insert(start, 1, '"');
+        quoted = true;
+        break;
+      }
+    }
+  }
+  if (quoted) out.push_back('"');
+}
+
+bool isAsciiSameText(std::string_view a, std::string_view b) { return StrSameText(a, b); }
+
+}  // namespace
+
+// ---- Splitting and joining ----
+
+void CsvSplitInto(char separator, std::string_view text, TStringList &list) {
+  std::vector<std::string> &items = list.Items();
+  // Reading into the list's own strings would overwrite the text it came from.
+  for (const std::string &item : items) {
+    if (!text.empty() && std::greater_equal<const char *>()(text.data(), item.data()) &&
+        std::less_equal<const char *>()(text.data(), item.data() + item.size())) {
+      const std::string copy(text);
+      CsvSplitInto(separator, copy, list);
+      return;
+    }
+  }
+  // The list's strings are reused, so splitting line after line into one list
+  // allocates only when a field outgrows its slot.
+  const size_t count = splitFields(separator, text, std::numeric_limits<size_t>::max(),
+                                   [&](size_t k) -> std::string & {
+                                     if (k == items.size()) items.emplace_back();
+                                     return items[k];
+                                   });
+  items.resize(count);
+}
+
+void CsvSplit(std::string_view text, TStringList &list) {
+  CsvSplitInto(separatorFor(text), text, list);
+}
+
+TStringList CsvSplit(std::string_view text) {
+  TStringList list;
+  CsvSplit(text, list);
+  return list;
+}
+
+std::string CsvQuoteField(char separator, std::string_view field) {
+  if (field.find(separator) == std::string_view::npos &&
+      field.find('"') == std::string_view::npos) {
+    return std::string(field);
+  }
+  std::string out;
+  out.reserve(field.size() + 4);
+  out.push_back('"');
+  for (char c : field) {
+    out.push_back(c);
+    if (c == '"') out.push_back('"');
+  }
+  out.push_back('"');
+  return out;
+}
+
+std::string CsvJoinList(char separator, const TStringList &list, bool quote,
+                        bool dropTrailingEmpty) {
+  if (list.Empty()) return {};
+  int last = list.Count() - 1;
+  if (dropTrailingEmpty) {
+    while (last > 0 && list[last].empty()) --last;
+  }
+  size_t size = 0;
+  for (int k = 0; k <= last; ++k) size += list[k].size() + 1;
+  std::string out;
+  out.reserve(size + size / 8 + 8);
+  // CsvSplit reads a line without a comma with ";" as separator: a lone item
+  // without a comma, or any line of a writer whose separator is not ",".
+  const bool readAsSemicolon =
+      separator != ',' || (last == 0 && list[0].find(',') == std::string::npos);
+  for (int k = 0; k <= last; ++k) {
+    if (k > 0) out.push_back(separator);
+    if (quote) {
+      appendEscapedItem(out, list[k], separator, readAsSemicolon);
+    } else {
+      appendLineBreaksAsSlashN(out, list[k]);
+    }
+  }
+  return out;
+}
+
+std::string CsvJoin(const TStringList &list) { return CsvJoinList(',', list, true, false); }
+
+std::string CsvJoinTrimmed(const TStringList &list) { return CsvJoinList(',', list, true, true); }
+
+std::string StrListToLines(const TStringList &list) { return list.Text(); }
+
+std::string CsvQuoteAllFields(std::string_view text, char separator) {
+  const size_t n = text.size();
+  // Reading past the end gives a NUL, as the position walk always did.
+  auto at = [&](size_t pos) { return pos < n ? text[pos] : '\0'; };
+  std::string out;
+  size_t pos = 0;
+  while (pos < n) {
+    while (at(pos) == ' ') ++pos;
+    std::string_view field;
+    if (at(pos) == '"') {
+      const size_t start = pos + 1;
+      size_t end = start;
+      while (end < n && text[end] != '"') ++end;
+      field = text.substr(std::min(start, n), end - std::min(start, n));
+      pos = end + 2;  // the closing quote and the character after it
+    } else {
+      const size_t start = pos;
+      size_t end = start;
+      while (end < n && text[end] != separator && text[end] != '\r' && text[end] != '\n') ++end;
+      field = text.substr(std::min(start, n), end - std::min(start, n));
+      pos = end + 1;
+    }
+    if (!out.empty()) out.push_back(',');
+    out.push_back('"');
+    out.append(field);
+    out.push_back('"');
+  }
+  return out;
+}
+
+// ---- Items of a string list ----
+
+std::string StrListGet(int index, const TStringList &list) {
+  if (index < 0 || index >= list.Count()) return {};
+  return list[index];
+}
+
+std::string StrListItem(int index, const TStringList &list) {
+  return readPlaceholders(StrListGet(index, list));
+}
+
+void StrListPut(std::string_view value, unsigned index, TStringList &list) {
+  while (static_cast<unsigned>(list.Count()) < index + 1) list.Add(std::string());
+  list[static_cast<int>(index)] = std::string(value);
+}
+
+int StrListCountNonEmpty(const TStringList &list) {
+  int count = 0;
+  for (int i = 0; i < list.Count(); ++i) {
+    if (!StrListItem(i, list).empty()) ++count;
+  }
+  return count;
+}
+
+void StrListDeleteEmpty(TStringList &list) {
+  for (int i = list.Count() - 1; i >= 0; --i) {
+    if (StrListItem(i, list).empty()) list.Delete(i);
+  }
+}
+
+// ---- Fields of a delimited text ----
+
+std::string CsvItem(int index, std::string_view text) {
+  if (index < 0) return {};
+  std::string field;
+  const size_t wanted = static_cast<size_t>(index) + 1;
+  const size_t read =
+      splitFields(separatorFor(text), text, wanted, [&](size_t) -> std::string & { return field; });
+  if (read < wanted) return {};
+  return readPlaceholders(std::move(field));
+}
+
+std::string CsvSetItem(std::string_view value, int index, std::string_view text) {
+  TStringList list = CsvSplit(text);
+  if (index >= 0) StrListPut(value, static_cast<unsigned>(index), list);
+  return CsvJoin(list);
+}
+
+std::string CsvDeleteItem(int index, std::string_view text) {
+  TStringList list = CsvSplit(text);
+  list.Delete(index);
+  return CsvJoin(list);
+}
+
+int CsvIndexOf(std::string_view value, std::string_view text) {
+  return CsvSplit(text).IndexOf(value);
+}
+
+std::string CsvFirstItem(std::string_view text) {
+  if (text.size() == 1) return std::string(text);
+  size_t pos = text.find(',');
+  if (pos == std::string_view::npos) pos = text.find(';');
+  return std::string(text.substr(0, pos));
+}
+
+int CsvListIndexOfFirstField(std::string_view keyLine, const TStringList &lines) {
+  const std::string keyFirst = readPlaceholders(firstField(keyLine));
+  char keyLetter = ',';
+  if (!keyLine.empty()) {
+    keyLetter = keyLine[0];
+    if ((keyLetter == '"' || keyLetter == '\'') && keyLine.size() > 1) keyLetter = keyLine[1];
+  }
+  for (int i = 0; i < lines.Count(); ++i) {
+    const std::string &line = lines[i];
+    // Most lines are passed over on their first letter without being split.
+    if (line.size() >= 3) {
+      char letter = line[0];
+      if (letter == '"' || letter == '\'') letter = line[1];
+      if (letter != keyLetter && UpCaseChar(letter) != UpCaseChar(keyLetter)) continue;
+    }
+    const std::string field = readPlaceholders(firstField(line));
+    if ((field.size() == keyLine.size() && isAsciiSameText(field, keyLine)) ||
+        (field.size() == keyFirst.size() && isAsciiSameText(field, keyFirst))) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// ---- Tidying ----
+
+std::string CsvTrimTrailingSeparators(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ',' || text[end - 1] == ';')) --end;
+  return std::string(text.substr(0, end));
+}
+
+std::string CsvSeparatorsToSpaces(std::string_view text) {
+  std::string out(text);
+  for (char &c : out) {
+    if (c == ',' || c == ';') c = ' ';
+  }
+  return std::string(trimBlanks(out));
+}
+
+std::string StrStripLeadingE(std::string_view text) {
+  // Tag numbers are short; each removal keeps at most the next 999 characters,
+  // as the scanner code has always done.
+  constexpr size_t kKeptAfterPrefix = 999;
+  std::string_view rest = text;
+  while (!rest.empty() && (rest[0] == 'E' || rest[0] == 'e')) {
+    rest = rest.substr(1, kKeptAfterPrefix);
+  }
+  return std::string(rest);
+}

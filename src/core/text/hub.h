@@ -1,0 +1,199 @@
+#pragma once
+// The hub of the main window: the busy counters that keep each activity single
+// while long operations pump window messages, the status line, the hourglass, the
+// run flags, the display requests and delayed callbacks the scheduler carries
+// out, the sounds, the questions about unsaved page changes, and the hooks through
+// which it reaches the window. The hub sits below the window: it calls the window
+// only through hooks that the window installs; an uninstalled hook does nothing,
+// so everything here runs without a window. User-interface thread only.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+using TMainCallback = std::function<void()>;
+
+// One delayed-callback slot: a tick count and the callback to run.
+struct TDelaySlot {
+  int Count = 0;
+  TMainCallback Callback;
+};
+
+// The seven hooks the window logic installs when it starts.
+struct TMainHooks {
+  std::function<void(int)> ClearAll;         // MainClearAddWinePage
+  TMainCallback MainTapvelOrSaveCellarPage;  // MainTapvelOrModify
+  TMainCallback MainDoHourglassOn;           // MainHourglassOn
+  TMainCallback MainDoHourglassOff;          // MainHourglassOff
+  TMainCallback MainDoRefreshPage;           // MainRefreshPage
+  TMainCallback MainDoUpdateButtons;         // MainUpdateButtons
+  TMainCallback MainDoResetCellarPage;       // MainResetCellarPage
+};
+
+// What the questions about unsaved changes read of the page records. The page
+// records themselves belong to the page logic, which installs these; uninstalled,
+// the Add Wine wine has no vintage and the Cellar wineries are equal.
+struct TMainPageRecordAccess {
+  std::function<int()> AddWineVintageCode;          // AddWinePageRecord's vintage code
+  std::function<std::string()> CellarShownWinery;   // winery of CellarPageShown
+  std::function<std::string()> CellarRecordWinery;  // winery of CellarPageRecord
+  TMainCallback CellarAcceptRecord;                 // CellarPageShown := CellarPageRecord
+};
+
+// What the hub and the store call of the undo, which is built above them;
+// installed by the undo. Uninstalled, there is no undo to switch off.
+struct TMainStoreAccess {
+  TMainCallback UndoCantUndo;
+};
+
+// The hub's state: one object for the run, reached as Hub().
+struct THub {
+  // Busy counters of the main window.
+  int MainBusyCommand = 0;
+  int MainBusySort = 0;  // "_InCellarSaveOrSortSemaphore" of the storage code
+  int MainBusyDisplay = 0;
+  int MainBusyScreen = 0;
+  int MainBusyPopup = 0;
+  int MainBusyColumns = 0;
+  int MainBusyLayout = 0;
+  int MainBusyTick = 0;
+  int MainBusyOptions = 0;
+  // The transfer commands keep a command counter of their own.
+  int MainBusyTransfer = 0;
+
+  // Scheduler and display flags.
+  bool MainSchedulerAllowed = false;
+  bool MainTimerHold = true;
+  bool MainTimerWasBlocked = false;
+  bool MainDisplayRunning = false;
+  bool MainDisplayInterrupt = false;
+  bool MainSearchRunning = false;
+
+  // Run flags read by the foundation and the storage.
+  bool MainRunningFlag = false;       // the window is up; message boxes may show
+  bool MainStartupDoneFlag = false;   // the scheduler has finished the start-up
+  bool MainCellarOpeningFlag = true;  // an opening runs; one-shot jobs wait
+  bool MainSoundsOn = true;           // off around the first-run sample cellar
+  bool MainFormExists = false;        // set by the window logic when it starts
+  int MainProgressOwner = 0;          // the activity that owns the progress bar
+  int MainBgndStartCountdown = 1;     // 0 once the start-up background work ran
+  int MainAutosaveCountdown = 0;      // seconds until the autosave
+  int MainCurrentRecordNumber = 0;    // the wine shown on the Cellar page
+
+  // Pages and page-record states.
+  int ActivePageNumber = 0;    // 0 Search, 1 Cellar, 2 Add Wine, 3 Winery Website, 4 Web Search
+  int CellarPageState = 0;     // 0 empty, 1 shown, 2 modified, 3 after sort
+  int AddWinePageState = 0;    // 0 empty, 1 entered, 2 added
+  bool MainWideLayout = true;  // the window is laid out wide
+  bool MainStartupFinished = false;  // the first activation waits for it
+
+  // The status text the next scheduler tick paints.
+  std::string MainStatusText;
+
+  // Display countdowns the scheduler decrements.
+  int CountdownPageDisplay = 0;
+  int CountdownCellarSearch = 0;
+  int CountdownBgndInit = 0;
+
+  // Delayed callbacks.
+  TDelaySlot DelaySlot;
+  TDelaySlot DelaySlotStacked;
+  TMainCallback MainQueuedCallback;
+
+  TMainHooks Hooks;
+  TMainPageRecordAccess PageRecords;
+  TMainStoreAccess Store;
+  // The main window's close query (DoMainFormCloseQuery): false keeps the
+  // program open. Uninstalled, nothing refuses.
+  std::function<bool()> CloseQuery;
+  // The Add Wine grid display's search (installed by the grid display).
+  std::function<void(const std::string &)> AddWineGridSelectSearch;
+  std::function<std::string()> AddWineSearchText;
+};
+
+THub &Hub();
+// A fresh hub (tests; the window logic's start).
+void ResetHub();
+
+// Busy counters. MainBlock counts always and answers true only for the first
+// holder; every caller runs MainUnblock once, whatever MainBlock answered.
+bool MainBlock(int &counter);
+void MainUnblock(int &counter);
+// True while the counter is below 2: a routine holding it once still sees it free.
+bool MainBlockIsFree(const int &counter);
+void MainBlockReset(int &counter);
+
+// MainBlock on construction, MainUnblock on destruction.
+class MainBlockScope {
+ public:
+  explicit MainBlockScope(int &counter) : m_counter(counter), m_first(MainBlock(counter)) {}
+  ~MainBlockScope() { MainUnblock(m_counter); }
+  MainBlockScope(const MainBlockScope &) = delete;
+  MainBlockScope &operator=(const MainBlockScope &) = delete;
+  // True when this scope is the first holder and may do the guarded work.
+  bool Acquired() const { return m_first; }
+
+ private:
+  int &m_counter;
+  bool m_first;
+};
+
+// Closing.
+bool MainIsClosing();
+// One throttled message pump, then MainIsClosing. Long loops stop on true.
+bool MainPumpAndIsClosing();
+
+// Hourglass and status.
+void MainHourglassOn();
+void MainHourglassOff();
+// The hook targets the window installs for the two routines above.
+void MainDoHourglassOn();
+void MainDoHourglassOff();
+// Stores the status text for the next tick to paint; ignored when it holds
+// "www."; CR LF pairs become blanks; "&#nnn;" entities are decoded.
+void MainSetStatus(std::string_view text);
+
+// Hooks.
+void MainClearAddWinePage(int arg = 0);
+void MainTapvelOrModify();
+void MainRefreshPage();
+// Only while MainBusyDisplay is free.
+void MainUpdateButtons();
+void MainResetCellarPage();
+
+// Display requests.
+void MainSetDisplayCountdown(int n);
+void MainRequestDisplay();
+void MainRequestDisplaySoon();
+void MainRequestDisplayNow();
+void MainCancelDisplay();
+void MainStartBgndAddwineSearchDisplay();
+void MainDoStartBgndAddwineSearchDisplay();
+void MainStartBgndCellarSearchDisplay();
+void MainDoStartBgndCellarSearchDisplay();
+
+// Delayed callbacks. RunAfterDelay(n, cb) runs cb on the (n-1)-th scheduler tick.
+void RunAfterDelay(int ticks, TMainCallback callback);
+void MainTimerDelayTick();
+void MainTimerDelayStackedTick();
+void MainCancelDelays();
+// Runs the callback now, or two ticks later while a cellar search loop runs.
+void MainRunAfterDelay(TMainCallback callback);
+void MainRunQueuedCallback();
+// The scheduler's delayed-callback step, once per tick.
+void MainDelaySlotsTick();
+
+// Sounds. kind 1 device added, 2 system beep, 3 device removed, 4 and others the
+// information beep; a file name other than "-" that exists is played instead.
+void MainPlaySound(int kind, std::string_view file = {});
+void MainPlayTapvelSound();
+void MainPlayAddWineSound();
+
+// Unsaved changes and refusals.
+bool MainConfirmLoseAddWineChanges(std::string_view action);  // true: go on
+bool MainConfirmSaveCellarChanges(std::string_view action);   // true: go on
+bool MainRefuseIfCreatingSample();                            // true: refused
+
+// The Exit command. A downloaded installer named here is never started by the
+// program; it is logged for the user to run.
+void MainFileExit(std::string_view installer = {});

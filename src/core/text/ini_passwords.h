@@ -1,0 +1,23 @@
+#pragma once
+// The passwords of the configuration and of the cellar file.
+
+#include <string>
+#include <string_view>
+
+// The reversible password form, kept for the cellar file's password field and
+// the web account password, which the server protocol needs in clear.
+std::string IniJoinNameValue(const std::string &name, const std::string &value);
+std::string IniScramblePassword(const std::string &name, const std::string &value);
+std::string IniUnscramblePassword(const std::string &stored);
+
+// Passwords the program only checks here (the read-only "Password" and the
+// "Record Deletion Password") are kept as salted PBKDF2 hashes of the upper-cased
+// text, so the configuration file never holds them in a readable form.
+// The hash form of clear; blank for blank.
+std::string IniHashLocalPassword(std::string_view clear);
+// Sets a local password setting from the clear text the user typed.
+void IniSetLocalPassword(std::string &setting, std::string_view clear);
+// True when entry matches the setting, ignoring letter case; a blank setting
+// matches only a blank entry.
+bool IniLocalPasswordMatches(std::string_view setting, std::string_view entry);
+bool IniIsLocalPasswordHash(std::string_view text);

@@ -1,5 +1,0 @@
-#include "labels/barcode_controls.h"
-
-TPrintBarcode::TPrintBarcode(QWidget *parent) : QWidget(parent) {}
-
-TQRBarcode::TQRBarcode(QWidget *parent) : QWidget(parent) {}

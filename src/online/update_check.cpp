@@ -1,4 +1,0 @@
-#include "online/update_check.h"
-
-// No update download runs yet in this build, so nothing holds the exit.
-bool WebUpdateCanClose() { return true; }

@@ -1,6 +1,0 @@
-#include "racks/tag_next.h"
-
-std::string &TagNextBeforeWizard() {
-  static std::string value;
-  return value;
-}

@@ -1,0 +1,334 @@
+#include "ui/grid_view_widget.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "platform/ansi_text.h"
+
+QColor gridColorToQColor(uint32_t color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+// ---- Model ----
+
+TGridModel::TGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+int TGridModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_cells.size());
+}
+
+int TGridModel::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : m_cols;
+}
+
+const TGridCell *TGridModel::cellAt(int col, int row) const {
+  if (col < 0 || row < 0 || col >= m_cols || row >= static_cast<int>(m_cells.size()))
+    return nullptr;
+  const auto &r = m_cells[static_cast<size_t>(row)];
+  if (col >= static_cast<int>(r.size())) return nullptr;
+  return &r[static_cast<size_t>(col)];
+}
+
+TGridCell *TGridModel::cellAt(int col, int row) {
+  if (col < 0 || row < 0 || col >= m_cols || row >= static_cast<int>(m_cells.size()))
+    return nullptr;
+  auto &r = m_cells[static_cast<size_t>(row)];
+  if (col >= static_cast<int>(r.size())) r.resize(static_cast<size_t>(m_cols));
+  return &r[static_cast<size_t>(col)];
+}
+
+QVariant TGridModel::data(const QModelIndex &index, int role) const {
+  const TGridCell *cell = cellAt(index.column(), index.row());
+  if (!cell) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      return cell->text;
+    case Qt::BackgroundRole: {
+      if (cell->background != kNoCellColor) return QBrush(gridColorToQColor(cell->background));
+      const auto row = m_rowColors.find(index.row());
+      if (row != m_rowColors.end()) return QBrush(gridColorToQColor(row->second));
+      return {};
+    }
+    case Qt::ForegroundRole:
+      if (cell->fontColor != kNoCellColor) return QBrush(gridColorToQColor(cell->fontColor));
+      return {};
+    case Qt::FontRole: {
+      if (!cell->bold && cell->fontSize <= 0 && m_baseFontSize <= 0) return {};
+      QFont font;
+      if (m_baseFontSize > 0) font.setPointSize(m_baseFontSize);
+      if (cell->fontSize > 0) font.setPointSize(cell->fontSize);
+      font.setBold(cell->bold);
+      return font;
+    }
+    case Qt::TextAlignmentRole:
+      if (cell->alignment == 0) return {};
+      if (cell->alignment == 'L') return int(Qt::AlignLeft | Qt::AlignVCenter);
+      if (cell->alignment == 'C') return int(Qt::AlignCenter);
+      return int(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+      return {};
+  }
+}
+
+void TGridModel::setRows(int n) {
+  n = std::max(n, 0);
+  const int old = static_cast<int>(m_cells.size());
+  if (n == old) return;
+  if (n > old) {
+    beginInsertRows({}, old, n - 1);
+    m_cells.resize(static_cast<size_t>(n), std::vector<TGridCell>(static_cast<size_t>(m_cols)));
+    endInsertRows();
+  } else {
+    beginRemoveRows({}, n, old - 1);
+    m_cells.resize(static_cast<size_t>(n));
+    m_rowColors.erase(m_rowColors.lower_bound(n), m_rowColors.end());
+    endRemoveRows();
+  }
+}
+
+void TGridModel::setCols(int n) {
+  n = std::max(n, 0);
+  if (n == m_cols) return;
+  if (n > m_cols) {
+    beginInsertColumns({}, m_cols, n - 1);
+    m_cols = n;
+    for (auto &row : m_cells) row.resize(static_cast<size_t>(n));
+    endInsertColumns();
+  } else {
+    beginRemoveColumns({}, n, m_cols - 1);
+    m_cols = n;
+    for (auto &row : m_cells) row.resize(static_cast<size_t>(n));
+    endRemoveColumns();
+  }
+}
+
+void TGridModel::insertColAt(int col) {
+  col = std::clamp(col, 0, m_cols);
+  beginInsertColumns({}, col, col);
+  ++m_cols;
+  for (auto &row : m_cells) {
+    row.resize(static_cast<size_t>(m_cols - 1));
+    row.insert(row.begin() + col, TGridCell());
+  }
+  endInsertColumns();
+}
+
+void TGridModel::removeRowAt(int row) {
+  if (row < 0 || row >= static_cast<int>(m_cells.size())) return;
+  beginRemoveRows({}, row, row);
+  m_cells.erase(m_cells.begin() + row);
+  std::map<int, uint32_t> moved;
+  for (const auto &[r, c] : m_rowColors)
+    if (r != row) moved[r > row ? r - 1 : r] = c;
+  m_rowColors = std::move(moved);
+  endRemoveRows();
+}
+
+void TGridModel::setRowColor(int row, uint32_t color) {
+  if (row < 0 || row >= static_cast<int>(m_cells.size())) return;
+  m_rowColors[row] = color;
+  emit dataChanged(index(row, 0), index(row, std::max(m_cols - 1, 0)), {Qt::BackgroundRole});
+}
+
+void TGridModel::cellChanged(int col, int row) {
+  const QModelIndex i = index(row, col);
+  emit dataChanged(i, i);
+}
+
+// ---- Delegate ----
+
+void TGridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const {
+  QStyleOptionViewItem shifted(option);
+  if (m_x != 0 || m_y != 0) shifted.rect.adjust(m_x, m_y, 0, 0);
+  // The cell's background covers the whole cell, not only the shifted text area.
+  const QVariant background = index.data(Qt::BackgroundRole);
+  if (background.canConvert<QBrush>()) painter->fillRect(option.rect, background.value<QBrush>());
+  QStyledItemDelegate::paint(painter, shifted, index);
+}
+
+// ---- View ----
+
+TGridViewWidget::TGridViewWidget(const QString &name, QWidget *parent)
+    : QTableView(parent), m_model(new TGridModel(this)), m_delegate(new TGridCellDelegate(this)) {
+  setObjectName(name);
+  setModel(m_model);
+  setItemDelegate(m_delegate);
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  verticalHeader()->setMinimumSectionSize(1);
+  horizontalHeader()->setMinimumSectionSize(1);
+  horizontalHeader()->setDefaultSectionSize(50);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(
+      selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+      [this](const QModelIndex &current, const QModelIndex &) { emit rowChanged(current.row()); });
+}
+
+TGridViewWidget::~TGridViewWidget() { GridObjectForget(this); }
+
+std::string TGridViewWidget::gridName() const { return QStringToAnsi(objectName()); }
+
+int TGridViewWidget::colCount() const { return m_model->columnCount(); }
+void TGridViewWidget::setColCount(int n) { m_model->setCols(n); }
+int TGridViewWidget::rowCount() const { return m_model->rowCount(); }
+void TGridViewWidget::setRowCount(int n) { m_model->setRows(n); }
+
+std::string TGridViewWidget::cell(int col, int row) const {
+  const TGridCell *c = m_model->cellAt(col, row);
+  return c ? QStringToAnsi(c->text) : std::string();
+}
+
+void TGridViewWidget::setCell(int col, int row, std::string_view text) {
+  if (TGridCell *c = m_model->cellAt(col, row)) {
+    c->text = AnsiToQString(text);
+    m_model->cellChanged(col, row);
+  }
+}
+
+void TGridViewWidget::insertCol(int col) { m_model->insertColAt(col); }
+void TGridViewWidget::removeRow(int row) { m_model->removeRowAt(row); }
+
+void TGridViewWidget::setCellColor(int col, int row, uint32_t color) {
+  if (TGridCell *c = m_model->cellAt(col, row)) {
+    c->background = color;
+    m_model->cellChanged(col, row);
+  }
+}
+
+void TGridViewWidget::setCellFontColor(int col, int row, uint32_t color) {
+  if (TGridCell *c = m_model->cellAt(col, row)) {
+    c->fontColor = color;
+    m_model->cellChanged(col, row);
+  }
+}
+
+void TGridViewWidget::setCellFontSize(int col, int row, int size) {
+  if (TGridCell *c = m_model->cellAt(col, row)) {
+    c->fontSize = size;
+    m_model->cellChanged(col, row);
+  }
+}
+
+void TGridViewWidget::setCellBold(int col, int row, bool bold) {
+  if (TGridCell *c = m_model->cellAt(col, row)) {
+    c->bold = bold;
+    m_model->cellChanged(col, row);
+  }
+}
+
+void TGridViewWidget::setCellAlignment(int col, int row, char code) {
+  if (TGridCell *c = m_model->cellAt(col, row)) {
+    c->alignment = code == 0 ? ' ' : code;
+    m_model->cellChanged(col, row);
+  }
+}
+
+void TGridViewWidget::setRowColor(int row, uint32_t color) { m_model->setRowColor(row, color); }
+
+int TGridViewWidget::colWidth(int col) const { return col < colCount() ? columnWidth(col) : 0; }
+
+void TGridViewWidget::setColWidth(int col, int w) {
+  if (col < colCount()) setColumnWidth(col, w);
+}
+
+int TGridViewWidget::defaultColWidth() const { return horizontalHeader()->defaultSectionSize(); }
+void TGridViewWidget::setDefaultColWidth(int w) { horizontalHeader()->setDefaultSectionSize(w); }
+int TGridViewWidget::defaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
+void TGridViewWidget::setDefaultRowHeight(int h) { verticalHeader()->setDefaultSectionSize(h); }
+
+int TGridViewWidget::textWidth(std::string_view text) const {
+  return fontMetrics().horizontalAdvance(AnsiToQString(text));
+}
+
+int TGridViewWidget::setFontSize(int size) {
+  QFont f = font();
+  if (size > 0) f.setPointSize(size);
+  setFont(f);
+  m_model->setBaseFontSize(size);
+  return QFontMetrics(f).height();
+}
+
+void TGridViewWidget::setTextOffset(int x, int y) {
+  m_delegate->setTextOffset(x, y);
+  viewport()->update();
+}
+
+int TGridViewWidget::topRow() const { return std::max(rowAt(0), 0); }
+void TGridViewWidget::setTopRow(int row) {
+  if (row >= 0 && row < rowCount()) scrollTo(m_model->index(row, 0), PositionAtTop);
+}
+int TGridViewWidget::leftCol() const { return std::max(columnAt(0), 0); }
+void TGridViewWidget::setLeftCol(int col) {
+  if (col >= 0 && col < colCount() && rowCount() > 0)
+    horizontalScrollBar()->setValue(columnViewportPosition(col) + horizontalOffset());
+}
+
+int TGridViewWidget::currentRow() const { return std::max(currentIndex().row(), 0); }
+
+void TGridViewWidget::makeRowCurrent(int row) {
+  if (row < 0 || row >= rowCount()) return;
+  const int col = std::max(currentIndex().column(), 0);
+  setCurrentIndex(m_model->index(row, std::min(col, std::max(colCount() - 1, 0))));
+}
+
+bool TGridViewWidget::mouseToCell(int x, int y, int &col, int &row) const {
+  col = columnAt(x);
+  row = rowAt(y);
+  return col >= 0 && row >= 0;
+}
+
+void TGridViewWidget::setRedraw(bool on) { setUpdatesEnabled(on); }
+void TGridViewWidget::redraw() { viewport()->update(); }
+
+int TGridViewWidget::geometryValue(int which) const {
+  switch (which) {
+    case 0:
+      return x();
+    case 1:
+      return y();
+    case 2:
+      return width();
+    default:
+      return height();
+  }
+}
+
+void TGridViewWidget::setGeometryValue(int which, int value) {
+  QRect g = geometry();
+  switch (which) {
+    case 0:
+      g.moveLeft(value);
+      break;
+    case 1:
+      g.moveTop(value);
+      break;
+    case 2:
+      g.setWidth(value);
+      break;
+    default:
+      g.setHeight(value);
+      break;
+  }
+  setGeometry(g);
+}
+
+void TGridViewWidget::setCursorShape(int shape) {
+  setCursor(QCursor(static_cast<Qt::CursorShape>(std::clamp(shape, 0, int(Qt::LastCursor)))));
+}
+
+bool TGridViewWidget::hasBothScrollBars() const {
+  return horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+         verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
+void TGridViewWidget::setBothScrollBars(bool on) {
+  const Qt::ScrollBarPolicy policy = on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+  setHorizontalScrollBarPolicy(policy);
+  setVerticalScrollBarPolicy(policy);
+}

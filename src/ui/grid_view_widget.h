@@ -1,0 +1,141 @@
+#pragma once
+// The string grid on screen: a QTableView over our own table model and cell
+// delegate, standing behind a grid shadow object (pages/grid_object.h). Row 0
+// and column 0 are ordinary cells (the heading row is coloured by the shadow),
+// so Qt's own header sections stay hidden.
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/model/grid_object.h"
+
+// One cell of the grid: its text and the looks handed over by the shadow.
+struct TGridCell {
+  QString text;
+  uint32_t background = kNoCellColor;
+  uint32_t fontColor = kNoCellColor;
+  int fontSize = 0;
+  bool bold = false;
+  char alignment = 0;
+};
+
+class TGridModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit TGridModel(QObject *parent = nullptr);
+
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex &index, int role) const override;
+
+  void setRows(int n);
+  void setCols(int n);
+  void insertColAt(int col);
+  void removeRowAt(int row);
+  // The cell, made to exist; nullptr outside the grid.
+  TGridCell *cellAt(int col, int row);
+  const TGridCell *cellAt(int col, int row) const;
+  void setRowColor(int row, uint32_t color);
+  void cellChanged(int col, int row);
+  void setBaseFontSize(int size) { m_baseFontSize = size; }
+
+ private:
+  int m_cols = 0;
+  // [row][col]
+  std::vector<std::vector<TGridCell>> m_cells;
+  std::map<int, uint32_t> m_rowColors;
+  int m_baseFontSize = 0;
+};
+
+// Draws a cell with the text offset the grid was given.
+class TGridCellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void setTextOffset(int x, int y) {
+    m_x = x;
+    m_y = y;
+  }
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override;
+
+ private:
+  int m_x = 0;
+  int m_y = 0;
+};
+
+class TGridViewWidget : public QTableView, public TGridControl {
+  Q_OBJECT
+ public:
+  explicit TGridViewWidget(const QString &name, QWidget *parent = nullptr);
+  ~TGridViewWidget() override;
+
+  TGridModel *gridModel() const { return m_model; }
+
+  // TGridControl.
+  std::string gridName() const override;
+  int tag() const override { return m_tag; }
+  void setTag(int tag) override { m_tag = tag; }
+  bool hasParent() const override { return parentWidget() != nullptr; }
+  int colCount() const override;
+  void setColCount(int n) override;
+  int rowCount() const override;
+  void setRowCount(int n) override;
+  int fixedRows() const override { return m_fixedRows; }
+  void setFixedRows(int n) override { m_fixedRows = n; }
+  std::string cell(int col, int row) const override;
+  void setCell(int col, int row, std::string_view text) override;
+  void insertCol(int col) override;
+  void removeRow(int row) override;
+  void setCellColor(int col, int row, uint32_t color) override;
+  void setCellFontColor(int col, int row, uint32_t color) override;
+  void setCellFontSize(int col, int row, int size) override;
+  void setCellBold(int col, int row, bool bold) override;
+  void setCellAlignment(int col, int row, char code) override;
+  void setRowColor(int row, uint32_t color) override;
+  int colWidth(int col) const override;
+  void setColWidth(int col, int w) override;
+  int defaultColWidth() const override;
+  void setDefaultColWidth(int w) override;
+  int defaultRowHeight() const override;
+  void setDefaultRowHeight(int h) override;
+  int textWidth(std::string_view text) const override;
+  int setFontSize(int size) override;
+  void setTextOffset(int x, int y) override;
+  int topRow() const override;
+  void setTopRow(int row) override;
+  int leftCol() const override;
+  void setLeftCol(int col) override;
+  int currentRow() const override;
+  void makeRowCurrent(int row) override;
+  bool mouseToCell(int x, int y, int &col, int &row) const override;
+  void setRedraw(bool on) override;
+  void redraw() override;
+  int geometryValue(int which) const override;
+  void setGeometryValue(int which, int value) override;
+  bool gridVisible() const override { return isVisible(); }
+  void setGridVisible(bool on) override { setVisible(on); }
+  bool canFocus() const override { return focusPolicy() != Qt::NoFocus && isEnabled(); }
+  void takeFocus() override { setFocus(); }
+  void setCursorShape(int shape) override;
+  bool hasBothScrollBars() const override;
+  void setBothScrollBars(bool on) override;
+
+ signals:
+  // The current row changed (the grid's row-change notification).
+  void rowChanged(int row);
+
+ private:
+  TGridModel *m_model;
+  TGridCellDelegate *m_delegate;
+  int m_tag = 0;
+  int m_fixedRows = 0;
+};
+
+// Qt's colour of a Windows colour value (red in the low byte).
+QColor gridColorToQColor(uint32_t color);

@@ -1,0 +1,469 @@
+#include "core/commands/cellar_restore_export.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/commands/file_dialog.h"
+#include "core/commands/list_cellar_import.h"
+#include "core/commands/restore_options.h"
+#include "core/storage/cellar_locks.h"
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_side_files.h"
+#include "core/storage/cellar_test_fixture.h"
+#include "core/storage/plain_text_file.h"
+#include "core/storage/rack_generate.h"
+#include "core/storage/transaction_log.h"
+#include "core/storage/winery_file.h"
+#include "core/text/ini_passwords.h"
+#include "platform/ansi_text.h"
+
+namespace {
+
+class CellarRestoreExportTest : public CellarTest {
+ protected:
+  void SetUp() override {
+    CellarTest::SetUp();
+    ResetCellarSaveState();
+    ResetWineryState();
+    ResetFileDialogHooks();
+    ResetRestoreOptions();
+    ResetRestoreExportHooks();
+    Ini().WINERY_DIR = Home() + "Wineries/";
+    Ini().sIniBackupDirectory = Ini().BACKUP_DIR;
+    Ini().inisAutomaticallyBackupCellar = "N";
+    Ini().inisAutomaticallyBackupCellarOnClose = "N";
+    Ini().inisBackupNewFileDaily = "N";
+    CellarSaveState().CloseWaitSteps = 3;
+    CellarSaveState().WaitStepMs = 1;
+    IOCellarInstallSaveCloseHooks();
+    StartupDone();
+    InstallCellarLockHooks();
+    RackInstallGenerateHooks();
+  }
+  void TearDown() override {
+    while (CellarSaveOrSortSemaphoreBusy()) CellarSaveOrSortSemaphoreRelease();
+    ResetFileDialogHooks();
+    ResetRestoreOptions();
+    ResetRestoreExportHooks();
+    ResetCellarSaveState();
+    ResetWineryState();
+    CellarTest::TearDown();
+  }
+
+  // A saved cellar holding the wines, opened as the user's cellar.
+  void OpenSavedCellar(const std::vector<TCellar> &wines,
+                       const std::string &name = "Test Cellar.clr") {
+    OpenNewCellar(wines, name);
+    Ini().inisActiveCellar = CellarPath(name);
+    IOCellarSetModified();
+    IOCellarSave(true);
+    ASSERT_FALSE(CellarStore().IsChanged);
+  }
+
+  // Every file dialog answers with this path ("" cancels).
+  static void DialogAnswers(const std::string &path) {
+    FileDialogHooks().Answer = [path](const TFileDialogRequest &) { return path; };
+  }
+  static std::string Status() { return Hub().MainStatusText; }
+  static bool Exists(const std::string &path) {
+    return QFileInfo::exists(QString::fromStdString(path));
+  }
+  static std::vector<std::string> Wineries() {
+    std::vector<std::string> names;
+    for (int n = 1; n <= IOCellarRecordCount(); ++n) {
+      TCellar record;
+      IOCellarReadRecord({}, record, n);
+      names.push_back(CellarGetField(record, xID2005Winery, 0));
+    }
+    return names;
+  }
+  // A new answerer with an empty record; the old one is removed first, so that
+  // each puts back the presenter it found.
+  void FreshAnswerer() {
+    answerer.reset();
+    answerer = std::make_unique<ScriptedAnswerer>();
+  }
+  static std::string FirstLine(const std::string &data) {
+    return data.substr(0, data.find_first_of("\r\n"));
+  }
+};
+
+// ---- Backup and export ----
+
+TEST_F(CellarRestoreExportTest, BackupWritesTheFullCellarLayout) {
+  OpenSavedCellar(
+      {Wine("Penfolds", "Bin 389", "Cabernet Shiraz"), Wine("Henschke", "Keyneton", "Shiraz", 2)});
+  Ini().inisRuleList.Add("Rule,One");
+  const std::string target = Ini().BACKUP_DIR + "backup.csv";
+  DialogAnswers(target);
+
+  DoMainExportClick();
+
+  ASSERT_EQ(FileDialogHooks().Asked.size(), 1u);
+  const TFileDialogRequest &asked = FileDialogHooks().Asked[0];
+  EXPECT_EQ(asked.Kind, TFileDialogKind::Save);
+  EXPECT_EQ(asked.Title, "Backup Cellar");
+  EXPECT_EQ(asked.InitialDir, Ini().BACKUP_DIR);
+  EXPECT_EQ(asked.DefaultExt, "csv");
+  EXPECT_EQ(asked.Filter, kCsvFilter);
+  EXPECT_TRUE(asked.FileName.empty());
+
+  const std::string data = FileBytes(target);
+  EXPECT_EQ(CsvItem(0, FirstLine(data)), "TapvelCellar");
+  for (const char *part : {"Henschke", "\r\nCellar Log", "\r\nRacks", "\r\nRules\r\nRule,One",
+                           "\r\nReport Templates", "\r\nBackups", "\r\nConfig"}) {
+    EXPECT_NE(data.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(Status(), AnsiUpperCase(target) + " exported");
+}
+
+TEST_F(CellarRestoreExportTest, WineExportHoldsTheColumnHeaderAndTheWinesOnly) {
+  OpenSavedCellar(
+      {Wine("Penfolds", "Bin 389", "Cabernet Shiraz"), Wine("Henschke", "Keyneton", "Shiraz", 2)});
+  const std::string target = Home() + "wines.csv";
+  DialogAnswers(target);
+
+  DoMainExportToCsvClick();
+
+  EXPECT_EQ(FileDialogHooks().Asked.at(0).Title, "Save to CSV file");
+  EXPECT_TRUE(FileDialogHooks().Asked.at(0).InitialDir.empty());
+  const TStringList lines = StrListFromFile(target);
+  ASSERT_EQ(lines.Count(), 3);
+  EXPECT_EQ(lines[0], IOCellarColumnHeader());
+  EXPECT_NE(lines[2].find("Henschke"), std::string::npos);
+  EXPECT_EQ(FileBytes(target).find("Cellar Log"), std::string::npos);
+  EXPECT_EQ(Status(), AnsiUpperCase(target) + " exported");
+}
+
+TEST_F(CellarRestoreExportTest, OverwriteNeedsTheUsersOk) {
+  OpenSavedCellar({Wine("Penfolds", "Bin 389", "Cabernet Shiraz")});
+  const std::string target = Home() + "old.csv";
+  WriteBytes(target, "keep me\r\n");
+  DialogAnswers(target);
+
+  answerer->Answer(mrCancel);
+  DoMainExportToCsvClick();
+  EXPECT_EQ(answerer->Last().text, "CAUTION: " + target + " already Exists..\r\n\r\n" +
+                                       "Pressing OK will delete ALL prior contents of this file");
+  EXPECT_EQ(FileBytes(target), "keep me\r\n");
+  EXPECT_EQ(Status(), AnsiUpperCase(target) + " not exported");
+
+  answerer->Answer(mrOk);
+  DoMainExportToCsvClick();
+  EXPECT_EQ(FirstLine(FileBytes(target)), IOCellarColumnHeader());
+  EXPECT_EQ(Status(), AnsiUpperCase(target) + " exported");
+}
+
+TEST_F(CellarRestoreExportTest, ExportThatWritesNothingNeverSaysExported) {
+  OpenSavedCellar({Wine("Penfolds", "Bin 389", "Cabernet Shiraz")});
+  const std::string cellarBytes = FileBytes(CellarPath());
+
+  // Cancelling the dialog only clears the status line.
+  DialogAnswers("");
+  DoMainExportClick();
+  EXPECT_EQ(Status(), "CLEAR");
+
+  // The open cellar's own file is no export target.
+  DialogAnswers(CellarPath());
+  answerer->Answer(mrOk);
+  DoMainExportToCsvClick();
+  EXPECT_EQ(FileBytes(CellarPath()), cellarBytes);
+  EXPECT_EQ(Status(), AnsiUpperCase(CellarPath()) + " not exported");
+
+  // A write that fails leaves no file and is not reported as done.
+  const std::string target = Home() + "failed.csv";
+  DialogAnswers(target);
+  AtomicWriteInjectFailureAfter(10);
+  DoMainExportClick();
+  AtomicWriteInjectFailureAfter(-1);
+  EXPECT_FALSE(Exists(target));
+  EXPECT_EQ(Status(), AnsiUpperCase(target) + " not exported");
+}
+
+TEST_F(CellarRestoreExportTest, ExportsRefuseInReadOnlyModeAndWhileTheSampleIsMade) {
+  OpenSavedCellar({Wine("Penfolds", "Bin 389", "Cabernet Shiraz")});
+  DialogAnswers(Home() + "x.csv");
+  Ini().inisCreateSampleCellar = "Y";
+  DoMainExportClick();
+  DoMainExportToCsvClick();
+  EXPECT_TRUE(FileDialogHooks().Asked.empty());
+  EXPECT_FALSE(Exists(Home() + "x.csv"));
+}
+
+TEST_F(CellarRestoreExportTest, LogFileImportAndSummaryEntries) {
+  DoMainImportLogFileClick();
+  EXPECT_TRUE(Logged("Sorry, this function is not yet implemented"));
+
+  std::string printed;
+  RestoreExportHooks().print = [&printed](const std::string &name) { printed = name; };
+  DoMainMenuCellarSummaryClick();
+  EXPECT_EQ(printed, "( Cellar Summary )");
+}
+
+// ---- Restore and import ----
+
+class CellarRestoreTest : public CellarRestoreExportTest {
+ protected:
+  void SetUp() override {
+    CellarRestoreExportTest::SetUp();
+    OpenSavedCellar({Wine("Penfolds", "Bin 389", "Cabernet Shiraz"),
+                     Wine("Henschke", "Keyneton", "Shiraz", 2)});
+    Ini().inisRuleList = TStringList{"Rule,One"};
+    Ini().inisReportList = TStringList{"Report,One"};
+    Ini().inisBackupList = TStringList{"Backup One.csv"};
+    LogAddLine(CellarPath(), "kept log line");
+    LogCloseLogfile();
+    // The backup the restores read: the full layout of the cellar as it is now.
+    m_backup = Ini().BACKUP_DIR + "backup.csv";
+    DialogAnswers(m_backup);
+    DoMainExportClick();
+    ASSERT_TRUE(Exists(m_backup));
+    FileDialogHooks().Asked.clear();
+    FreshAnswerer();
+
+    // Then the cellar moves on.
+    AddWine(Wine("Yalumba", "Signature", "Cabernet Shiraz", 3));
+    Ini().inisRuleList = TStringList{"Rule,Two"};
+    Ini().inisReportList = TStringList{"Report,Two"};
+    Ini().inisBackupList = TStringList{"Backup Two.csv"};
+    IOCellarSetModified();
+    IOCellarSave(true);
+    LogCloseLogfile();
+    ASSERT_EQ(Wineries(), (std::vector<std::string>{"Penfolds", "Henschke", "Yalumba"}));
+  }
+
+  // The open cellar's file and transaction log, byte for byte.
+  std::string CellarFiles() const {
+    return FileBytes(CellarPath()) + "\n--log--\n" + FileBytes(LogLogfileName(CellarPath()));
+  }
+  static void OptionsAnswer(const std::string &ticks) {
+    RestoreOptions().Answer = [ticks](const TRestoreFlags &, const std::string &) { return ticks; };
+  }
+  std::vector<std::string> QuestionsAsked() const {
+    std::vector<std::string> texts;
+    for (const AskedMessage &m : answerer->Asked()) texts.push_back(m.text);
+    return texts;
+  }
+
+  std::string m_backup;
+};
+
+TEST_F(CellarRestoreTest, RestoreReplacesTheWinesAndTakesTheTickedSections) {
+  OptionsAnswer("YYYYYYYNYNN");
+  answerer->Answer(mrOk);  // replace the selected items
+  answerer->Answer(mrOk);  // permanently delete all wines
+
+  DoMainRestoreCellar1Click();
+
+  const TFileDialogRequest &asked = FileDialogHooks().Asked.at(0);
+  EXPECT_EQ(asked.Kind, TFileDialogKind::Open);
+  EXPECT_EQ(asked.Title, "Restore Cellar from CSV file");
+  EXPECT_EQ(asked.InitialDir + "/", Ini().BACKUP_DIR);
+  const std::vector<std::string> asks = QuestionsAsked();
+  ASSERT_EQ(asks.size(), 2u);
+  EXPECT_EQ(answerer->Asked()[0].reminder, 5);
+  EXPECT_EQ(asks[0], "This will REPLACE the selected items in " +
+                         IOCellarClrFileName(CellarPath()) + " with those in " + m_backup);
+  EXPECT_EQ(answerer->Asked()[1].reminder, 8);
+  EXPECT_EQ(asks[1], "Caution\r\nPressing OK will PERMANENTLY delete all wines from " +
+                         CellarPath() + "\r\n\r\nYou cannot UNDO this action");
+
+  EXPECT_EQ(Wineries(), (std::vector<std::string>{"Penfolds", "Henschke"}));
+  EXPECT_EQ(Ini().inisRuleList, TStringList{"Rule,One"});
+  EXPECT_EQ(Ini().inisReportList, TStringList{"Report,One"});
+  EXPECT_EQ(Ini().inisBackupList, TStringList{"Backup One.csv"});
+  EXPECT_EQ(FileBytes(CellarPath()).find("Yalumba"), std::string::npos);
+  EXPECT_NE(FileBytes(CellarPath()).find("Henschke"), std::string::npos);
+  EXPECT_NE(FileBytes(LogLogfileName(CellarPath())).find("kept log line"), std::string::npos);
+  EXPECT_EQ(Hub().MainBusyCommand, 0);
+  EXPECT_TRUE(CellarStore().IsChanged);
+}
+
+TEST_F(CellarRestoreTest, RestoreTakesTheConfigurationTheBackupCarries) {
+  Ini().IniInstallOK = true;
+  Ini().sIniFile = Home() + "Tapvel.ini";
+  WriteBytes(Ini().sIniFile,
+             "[Program]\r\nCustom Search Name=Before\r\nWeb Cellar Account Password=secret\r\n");
+  const std::string backup = Ini().BACKUP_DIR + "with config.csv";
+  DialogAnswers(backup);
+  DoMainExportClick();
+  EXPECT_EQ(FileBytes(backup).find("secret"), std::string::npos);
+
+  WriteBytes(Ini().sIniFile, "[Program]\r\nCustom Search Name=After\r\n");
+  OptionsAnswer("NNNNNNNNNYN");
+  DoMainRestoreCellar1Click();
+
+  EXPECT_NE(FileBytes(Ini().sIniFile).find("Custom Search Name=Before"), std::string::npos);
+  EXPECT_EQ(Wineries(), (std::vector<std::string>{"Penfolds", "Henschke", "Yalumba"}));
+}
+
+TEST_F(CellarRestoreTest, RestoreWithoutRecordsKeepsTheWinesAndAsksNothing) {
+  OptionsAnswer("NNNNYNNNNNN");
+  DoMainRestoreCellar1Click();
+  EXPECT_TRUE(QuestionsAsked().empty());
+  EXPECT_EQ(Wineries(), (std::vector<std::string>{"Penfolds", "Henschke", "Yalumba"}));
+  EXPECT_EQ(Ini().inisRuleList, TStringList{"Rule,One"});
+  // Sections left unticked stay as they were.
+  EXPECT_EQ(Ini().inisReportList, TStringList{"Report,Two"});
+  EXPECT_EQ(Ini().inisBackupList, TStringList{"Backup Two.csv"});
+}
+
+TEST_F(CellarRestoreTest, RestoreIntoAnEmptyCellarStillEmptiesItWithoutAsking) {
+  OpenSavedCellar({}, "Empty.clr");
+  LogAddLine(CellarPath("Empty.clr"), "old empty-cellar line");
+  LogCloseLogfile();
+  OptionsAnswer("YNNNNNNNYNN");
+  DoMainRestoreCellar1Click();
+  EXPECT_TRUE(QuestionsAsked().empty());
+  EXPECT_EQ(Wineries(), (std::vector<std::string>{"Penfolds", "Henschke"}));
+  // The restore started a new transaction log and did not take the backup's.
+  const std::string log = FileBytes(LogLogfileName(CellarPath("Empty.clr")));
+  EXPECT_EQ(log.find("old empty-cellar line"), std::string::npos);
+  EXPECT_EQ(log.find("kept log line"), std::string::npos);
+}
+
+TEST_F(CellarRestoreTest, EveryRefusalOrCancelLeavesTheCellarAsItWas) {
+  const std::string wrongPassword = Home() + "locked.csv";
+  WriteBytes(wrongPassword, "TapvelCellar,2027,202611260," +
+                                CsvQuoteField(',', IniScramblePassword("", "secret")) +
+                                ",\r\nRecord ID,Winery\r\n1,Locked\r\nEOF\r\n");
+  const std::string empty = Home() + "empty.csv";
+  WriteBytes(empty, "");
+  struct Case {
+    const char *name;
+    std::string file;
+    std::string ticks;
+    std::vector<int> answers;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"dialog cancelled", "", "YYNNNNNNYNN", {}, ""},
+      {"the open cellar itself", CellarPath(), "YYNNNNNNYNN", {}, ""},
+      {"wrong access password", wrongPassword, "YYNNNNNNYNN", {}, "guess"},
+      {"options cancelled", m_backup, "", {}, ""},
+      {"replace question cancelled", m_backup, "YYNNNNNNYNN", {mrCancel}, ""},
+      {"delete question cancelled", m_backup, "YYNNNNNNYNN", {mrOk, mrCancel}, ""},
+      {"file gone before the import", Home() + "gone.csv", "YYNNNNNNYNN", {mrOk, mrOk, mrOk}, ""},
+      {"empty file", empty, "YYNNNNNNYNN", {mrOk, mrOk, mrOk}, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = CellarFiles();
+    FreshAnswerer();
+    for (const int a : c.answers) answerer->Answer(a);
+    if (!c.input.empty()) answerer->AnswerInput(c.input);
+    DialogAnswers(c.file);
+    OptionsAnswer(c.ticks);
+
+    DoMainRestoreCellar1Click();
+
+    EXPECT_EQ(CellarFiles(), before);
+    EXPECT_EQ(Wineries(), (std::vector<std::string>{"Penfolds", "Henschke", "Yalumba"}));
+    EXPECT_FALSE(CellarStore().IsChanged);
+    EXPECT_EQ(Hub().MainBusyCommand, 0);
+    // Saving now writes the same cellar: nothing emptied is left in memory.
+    IOCellarSetModified();
+    IOCellarSave(true);
+    LogCloseLogfile();
+    EXPECT_EQ(Wineries().size(), 3u);
+  }
+}
+
+TEST_F(CellarRestoreTest, ImportMergesIdenticalWinesFromCsvAndTab) {
+  struct Case {
+    const char *name;
+    void (*command)();
+    std::string file;
+    char separator;
+    const char *title;
+  };
+  const Case cases[] = {
+      {"CSV", DoMainImportCSVfileClick, "import.csv", ',', "Import Cellar from CSV file"},
+      {"TAB", DoMainTABfileClick, "import.tab", '\t', "Import Cellar from TAB file"},
+  };
+  // The cellar's wines carry no bottle size, so the imported ones get none either.
+  for (std::string &value : Ini().inisUserFieldDefaults) value.clear();
+  int expectedHenschke = 2;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string sep(1, c.separator);
+    const std::string file = Home() + c.file;
+    WriteBytes(file, "Winery" + sep + "Label" + sep + "Variety" + sep + "Qty\r\n" +  //
+                         "Henschke" + sep + "Keyneton" + sep + "Shiraz" + sep + "3\r\n" + "Wynns" +
+                         sep + "Black Label" + sep + "Cabernet Sauvignon" + sep + "1\r\n");
+    FreshAnswerer();
+    answerer->Answer(mrOk);
+    FileDialogHooks().Asked.clear();
+    DialogAnswers(file);
+
+    c.command();
+
+    EXPECT_EQ(FileDialogHooks().Asked.at(0).Title, c.title);
+    ASSERT_FALSE(answerer->Asked().empty());
+    EXPECT_EQ(answerer->Asked()[0].text, "This will add all wines in " + file + " to cellar " +
+                                             IOCellarClrFileName(CellarPath()));
+    const std::vector<std::string> wineries = Wineries();
+    EXPECT_EQ(std::count(wineries.begin(), wineries.end(), "Henschke"), 1);
+    expectedHenschke += 3;
+    TCellar henschke;
+    IOCellarReadRecord({}, henschke, 2);
+    EXPECT_EQ(CellarGetField(henschke, xID2005Winery, 0), "Henschke");
+    EXPECT_EQ(CellarGetField(henschke, xID2005Qty, 0), std::to_string(expectedHenschke));
+    EXPECT_NE(FileBytes(CellarPath()).find("Black Label"), std::string::npos);
+  }
+}
+
+TEST_F(CellarRestoreTest, RestoreNeedsAnOpenCellar) {
+  IOCellarClose();
+  ForgetOpenCellar();
+  bool newCellarOffered = false;
+  RestoreExportHooks().fileNew = [&newCellarOffered] { newCellarOffered = true; };
+  DoMainRestoreCellar1Click();
+  EXPECT_TRUE(newCellarOffered);
+  EXPECT_TRUE(FileDialogHooks().Asked.empty());
+  EXPECT_TRUE(
+      Logged("Please either create a new cellar, or open an existing cellar before using "
+             "the RESTORE command"));
+}
+
+TEST_F(CellarRestoreTest, ACommandAlreadyRunningKeepsTheRestoreOut) {
+  const std::string before = CellarFiles();
+  Hub().MainBusyCommand = 1;
+  DoMainRestoreCellar1Click();
+  EXPECT_TRUE(FileDialogHooks().Asked.empty());
+  EXPECT_EQ(Hub().MainBusyCommand, 1);
+  EXPECT_EQ(CellarFiles(), before);
+}
+
+TEST_F(CellarRestoreTest, UnusableBackupFolderIsRepairedAndTheDialogShownAgain) {
+  Ini().sIniBackupDirectory = Home() + "Elsewhere/";
+  QDir().mkpath(QString::fromStdString(Ini().sIniBackupDirectory));
+  int shown = 0;
+  FileDialogHooks().Answer = [&shown](const TFileDialogRequest &) -> TFileDialogAnswer {
+    if (++shown == 1) return std::nullopt;
+    return std::string();
+  };
+  DoMainRestoreCellar1Click();
+  ASSERT_EQ(FileDialogHooks().Asked.size(), 2u);
+  EXPECT_EQ(FileDialogHooks().Asked[0].InitialDir, Home() + "Elsewhere");
+  EXPECT_EQ(FileDialogHooks().Asked[1].InitialDir + "/", Ini().BACKUP_DIR);
+  EXPECT_EQ(Ini().sIniBackupDirectory, Ini().BACKUP_DIR);
+  EXPECT_TRUE(Logged("MainGuardedImportCellar back from IniReadWriteIniFile"));
+}
+
+TEST_F(CellarRestoreTest, SupportRestoreClearsTheBackupFolderAndWebAccount) {
+  RestoreOptions().RestoreSupportMode = true;
+  Ini().inisWebCellarAccountName = "someone";
+  Ini().sIniBackupDirectory = Home() + "Elsewhere/";
+  QDir().mkpath(QString::fromStdString(Ini().sIniBackupDirectory));
+  OptionsAnswer("NNNNYNNNNNN");
+  DoMainRestoreCellar1Click();
+  EXPECT_TRUE(Ini().inisWebCellarAccountName.empty());
+  EXPECT_EQ(Ini().sIniBackupDirectory, Ini().BACKUP_DIR);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "core/commands/ini_sample_cellar.h"
+
+#include <QFile>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/commands/ini_startup.h"
+#include "core/commands/search_engine.h"
+#include "core/guide/guide_load.h"
+#include "core/model/cellar_field_access.h"
+#include "core/model/field_ids.h"
+#include "core/model/guide_interface.h"
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_test_fixture.h"
+#include "core/storage/winery_file.h"
+#include "core/text/date_routines.h"
+#include "platform/app_clock.h"
+
+namespace {
+
+// One guide wine of the fixture.
+struct GuideWine {
+  std::string winery;
+  std::string label;
+  float value = 30.0F;
+  bool notes = true;
+  int vintage = 2018;
+};
+
+// What the sample cellar holds, wine by wine, in stored order.
+struct SampleWine {
+  std::string name;
+  std::string qty;
+  std::string purchased;
+  std::string modified;
+  bool operator==(const SampleWine &) const = default;
+};
+
+}  // namespace
+
+// Real cellars in a temporary home, with a small wine guide held in memory.
+class SampleCellarTest : public CellarTest {
+ protected:
+  void SetUp() override {
+    CellarTest::SetUp();
+    ResetGuide();
+    RefResetLoaders();
+    RefResetLoaders();
+    ResetSearchState();
+    ResetCellarSaveState();
+    ResetWineryState();
+    IniResetStartup();
+    InstallProgramHooks();
+    Ini().inisDefaultBottlesPerCase = "12";
+    CellarFieldNeighbours().readNotesEntry = [](uint32_t entry) {
+      return entry == 0 ? std::string() : "Notes of guide wine " + std::to_string(entry);
+    };
+    CellarFieldNeighbours().wineryDetailField = [](const TCellar &record, int item) {
+      return item == 7 && record.Wine.Names.sWinery == "Closed Estate" ? std::string("closed")
+                                                                       : std::string();
+    };
+  }
+  void TearDown() override {
+    CellarFieldNeighbours().readNotesEntry = nullptr;
+    CellarFieldNeighbours().wineryDetailField = nullptr;
+    ResetGuide();
+    RefResetLoaders();
+    RefResetLoaders();
+    IniResetStartup();
+    CellarTest::TearDown();
+  }
+
+  // Fills the loaded guide with the wines, each with one vintage.
+  static void LoadGuide(const std::vector<GuideWine> &wines) {
+    ResetGuide();
+    RefResetLoaders();
+    TGuideState &g = Guide();
+    g.sCountry = "AUS";
+    g.wineryNames.Add("");
+    g.labels.Add("");
+    g.varietals.Add("");
+    g.varietals.Add("Shiraz");
+    g.vintages.assign(4, 0);
+    for (size_t i = 0; i < wines.size(); ++i) {
+      const GuideWine &w = wines[i];
+      int winery = g.wineryNames.IndexOf(w.winery);
+      if (winery < 0) winery = g.wineryNames.Add(w.winery);
+      int label = g.labels.IndexOf(w.label);
+      if (label < 0) label = g.labels.Add(w.label);
+      TGuideWine wine;
+      wine.SetWineryNumber(static_cast<uint16_t>(winery));
+      wine.SetLabelNumber(static_cast<uint16_t>(label));
+      wine.SetVarietyNumber(1);
+      wine.SetTypeFlags(1);
+      wine.SetValue(w.value);
+      const int slot = static_cast<int>(i) + 1;
+      wine.bytes[guideblock::kVintageChainStart] = static_cast<uint8_t>(slot);
+      wine.bytes[guideblock::kVintageCount] = 1;
+      wine.bytes[guideblock::kNotesEntry] = w.notes ? static_cast<uint8_t>(slot) : 0;
+      g.amWine.push_back(wine);
+      g.vintages.push_back(static_cast<uint8_t>(w.vintage - 2000));
+      g.vintages.push_back(static_cast<uint8_t>(w.vintage - 2000 + 6));  // best year
+      g.vintages.push_back(5);
+      g.vintages.push_back(0);
+    }
+    Ini().iWines = static_cast<int>(wines.size());
+  }
+
+  static std::vector<GuideWine> TwelveWines() {
+    std::vector<GuideWine> wines;
+    for (int i = 1; i <= 10; ++i) {
+      wines.push_back({"Estate " + std::string(1, static_cast<char>('A' + i)),
+                       "Reserve " + std::to_string(i), 20.0F + static_cast<float>(i)});
+    }
+    wines.push_back({"Penfolds", "Bin 95 Grange", 650.0F, true, 2006});
+    wines.push_back({"Zeta Wines", "Last", 15.0F});
+    return wines;
+  }
+
+  std::vector<SampleWine> BuildSample() {
+    const std::string path = CellarPath("Sample Cellar.clr");
+    for (const char *ext : {".clr", ".log", ".lok"})
+      QFile::remove(QString::fromStdString(CellarPath(std::string("Sample Cellar") + ext)));
+    IniCreateSampleCellar(path);
+    EXPECT_FALSE(CellarStore().IsOpen);
+    std::vector<SampleWine> wines;
+    if (!IOCellarEnsureOpen(path)) return wines;
+    for (int i = 1; i <= IOCellarRecordCount(); ++i) {
+      TCellar record = BlankRecord();
+      EXPECT_TRUE(IOCellarReadRecord({}, record, i));
+      wines.push_back({CellarWineName(record), CellarGetField(record, xID2005Qty, 0),
+                       CellarGetField(record, xID2005Purchased, 0),
+                       CellarGetField(record, xID2005Modified, 0)});
+    }
+    IOCellarClose();
+    return wines;
+  }
+};
+
+TEST_F(SampleCellarTest, SameGuideGivesSameWinesQuantitiesAndRelativeDates) {
+  LoadGuide(TwelveWines());
+  const std::vector<SampleWine> first = BuildSample();
+  const std::vector<SampleWine> second = BuildSample();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+
+  // Every wine comes from the guide's usable wines, bought within the last
+  // year, with a stock left after the take-outs.
+  std::set<std::string> names;
+  for (const SampleWine &wine : first) {
+    names.insert(wine.name);
+    const double bought = StrToDateTolerant(wine.purchased);
+    EXPECT_GE(bought, dateToday() - 350) << wine.purchased;
+    EXPECT_LE(bought, dateToday()) << wine.purchased;
+    EXPECT_GE(StrToDateTolerant(wine.modified), bought) << wine.modified;
+    EXPECT_LE(std::stoi(wine.qty), 8) << wine.name;
+  }
+  EXPECT_TRUE(names.count("Penfolds Bin 95 Grange Shiraz")) << "the Grange is always added";
+  EXPECT_FALSE(names.count("Zeta Wines Last Shiraz")) << "the last guide wine is never drawn";
+
+  // Built ten days later, the same wines carry dates ten days later.
+  SetFixedAppClock(testsupport::DefaultTestMoment().addDays(10));
+  const std::vector<SampleWine> later = BuildSample();
+  ASSERT_EQ(later.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(later[i].name, first[i].name);
+    EXPECT_EQ(later[i].qty, first[i].qty);
+    EXPECT_EQ(StrToDateTolerant(later[i].purchased), StrToDateTolerant(first[i].purchased) + 10);
+    EXPECT_EQ(StrToDateTolerant(later[i].modified), StrToDateTolerant(first[i].modified) + 10);
+  }
+}
+
+TEST_F(SampleCellarTest, GuideWithAtMostOneWineGivesEmptySampleCellar) {
+  for (const std::vector<GuideWine> &guide :
+       {std::vector<GuideWine>{}, std::vector<GuideWine>{{"Penfolds", "Bin 95 Grange"}}}) {
+    LoadGuide(guide);
+    EXPECT_TRUE(BuildSample().empty()) << guide.size() << " guide wines";
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(CellarPath("Sample Cellar.clr"))));
+  }
+}
+
+// Only wines that name a winery, have a value, a best year, notes, a label that
+// is no year, and a winery the guide does not mark are taken.
+TEST_F(SampleCellarTest, PickTakesOnlyUsableGuideWines) {
+  LoadGuide({{"No Notes", "A", 20.0F, false},
+             {"No Value", "B", 0.0F},
+             {"Year Label", "2005", 20.0F},
+             {"Closed Estate", "C", 20.0F},
+             {"Good Wines", "Shiraz Reserve", 25.0F},
+             {"No Notes", "D", 20.0F, false},
+             {"Tail", "E", 20.0F, false}});
+  IniRandomSeed(kIniSampleSeed);
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(IniSamplePickGuideWine("AUS"));
+    EXPECT_EQ(IniSampleRecord().Wine.Names.sWinery, "Good Wines");
+  }
+}
+
+// A guide without any usable wine ends the pick instead of drawing forever.
+TEST_F(SampleCellarTest, PickGivesUpOnGuideWithoutUsableWine) {
+  for (int wines : {2, 3, 40}) {
+    std::vector<GuideWine> guide;
+    for (int i = 0; i < wines; ++i) guide.push_back({"Winery", "L" + std::to_string(i), 0.0F});
+    LoadGuide(guide);
+    EXPECT_FALSE(IniSamplePickGuideWine("AUS")) << wines;
+  }
+}
+
+TEST(IniRandomFrom1, StaysWithinOneToArgumentMinusOneAndRepeatsFromSeed) {
+  IniRandomSeed(kIniSampleSeed);
+  std::vector<int> first;
+  for (int i = 0; i < 200; ++i) {
+    const int r = IniRandomFrom1(5);
+    EXPECT_GE(r, 1);
+    EXPECT_LE(r, 4);
+    first.push_back(r);
+  }
+  EXPECT_EQ(std::set<int>(first.begin(), first.end()).size(), 4U);
+  for (int n : {-3, 0, 1, 2}) EXPECT_EQ(IniRandomFrom1(n), 1) << n;
+  IniRandomSeed(kIniSampleSeed);
+  for (int expected : first) EXPECT_EQ(IniRandomFrom1(5), expected);
+}

@@ -1,0 +1,91 @@
+#include "core/commands/web_open.h"
+
+#include <gtest/gtest.h>
+
+#include "core/text/message_test_fixture.h"
+
+namespace {
+
+class WebOpenTest : public MessageTest {
+ protected:
+  void SetUp() override {
+    MessageTest::SetUp();
+    ResetWebOpenHooks();
+    StartupDone();
+  }
+  void TearDown() override {
+    ResetWebOpenHooks();
+    MessageTest::TearDown();
+  }
+  static void UseWebAccount() {
+    Ini().inisWebCellarAccountName = "ann";
+    Ini().inisWebCellarPassword = "secret";
+  }
+};
+
+TEST_F(WebOpenTest, LoginForSaveWithoutAccountIsALocalCellarUnasked) {
+  EXPECT_EQ(WebOpenLoginForSave(false), "");
+  EXPECT_TRUE(answerer->Asked().empty());
+  UseWebAccount();
+  EXPECT_EQ(WebOpenLoginForSave(false), "www.");
+  // The log names the account, never its password.
+  EXPECT_TRUE(Logged("==== Login: ann"));
+  EXPECT_FALSE(Logged("secret"));
+}
+
+TEST_F(WebOpenTest, LoginForSaveAsksWhetherTheCellarGoesOnTheWeb) {
+  const struct {
+    int answer;
+    bool account;
+    std::string kind;
+  } cases[] = {
+      {mrNo, true, ""},
+      {mrCancel, true, "CANCEL"},
+      {mrYes, true, "www."},
+      {mrYes, false, "CANCEL"},  // message 77, then the dialog makes no account
+  };
+  int dialogs = 0;
+  WebOpenHooks().Dialog = [&dialogs] { return ++dialogs > 0; };
+  for (const auto &c : cases) {
+    Ini().inisWebCellarAccountName = c.account ? "ann" : "";
+    Ini().inisWebCellarPassword = c.account ? "secret" : "";
+    answerer->Answer(c.answer);
+    if (!c.account) answerer->Answer(mrOk);
+    const size_t before = answerer->Asked().size();
+    EXPECT_EQ(WebOpenLoginForSave(true), c.kind) << c.answer << c.account;
+    EXPECT_EQ(answerer->Asked()[before].text,
+              "Would you like the new cellar to be available via the internet?");
+  }
+  EXPECT_EQ(answerer->Last().text, "Please Login or Create a Web-Cellar-Account first.");
+  EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(WebOpenTest, FailedLoginCancelsWithItsError) {
+  UseWebAccount();
+  WebOpenHooks().Login = [] { return std::string("Wrong password"); };
+  EXPECT_EQ(WebOpenLoginForSave(false), "CANCEL");
+  EXPECT_EQ(answerer->Last().text, "Wrong password");
+}
+
+TEST_F(WebOpenTest, CellarNameRules) {
+  const struct {
+    std::string name;
+    std::string tidied;
+    std::string message;
+  } cases[] = {
+      {"  www.My Cellar.clr ", "www.My Cellar.clr", ""},
+      {"/home/ann/Cellars/www.Shop.clr", "/home/ann/Cellars/www.Shop.clr", ""},
+      {"www.My.Cellar.clr", "", "You cannot have a decimal place (\".\") in your cellar filename"},
+      {"/home/ann/Dropbox/www.Shop.clr", "",
+       "Web Cellars are not compatible with Dropbox\r\n\r\nSave as a local cellar in this folder "
+       "or as a web cellar in another folder"},
+      {"www.My-Cellar.clr", "",
+       "Web Cellar names can only contain Alpha-numeric characters or Spaces."},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(WebOpenCheckCellarName(c.name), c.tidied) << c.name;
+    if (!c.message.empty()) EXPECT_EQ(answerer->Last().text, c.message) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "core/guide/country_switch.h"
+
+#include <gtest/gtest.h>
+
+#include "core/guide/guide_load.h"
+#include "core/model/guide_interface.h"
+#include "core/text/date_routines.h"
+#include "core/text/ini_globals.h"
+#include "core/text/run_log.h"
+#include "guide_files.h"
+#include "support/test_support.h"
+
+namespace {
+
+class CountrySwitchTest : public TempHomeTest {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    ResetGuide();
+    RefResetLoaders();
+    runlog::Reset();
+    IniInitDates();
+    Ini().REF_DIR = Home() + "Ref/";
+    Ini().IniInstallOK = true;
+    Ini().inisCountries = {"Argentina", "Australia", "France", "New Zealand"};
+    Ini().inisCountryCode = {"ARG", "AUS", "FRA", "NZL"};
+    Ini().inisCountry = "AUS";
+  }
+  void TearDown() override {
+    ResetGuide();
+    RefResetLoaders();
+    TempHomeTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(CountrySwitchTest, NamesAndCodesConvertBothWays) {
+  struct Case {
+    const char *text;
+    const char *name;
+    const char *strict;
+    const char *code;
+  };
+  const Case cases[] = {
+      // A listed code, any letter case.
+      {"FRA", "France", "FRA", "FRA"},
+      {"fra", "France", "FRA", "FRA"},
+      // A listed name.
+      {"New Zealand", "", "NZL", "NZL"},
+      {"TST", "TST", "TST", "TST"},
+      // Unknown: the name falls back through the guide country, the codes to it.
+      {"Narnia", "", "", "AUS"},
+      {"XYZ", "Australia", "AUS", "AUS"},
+  };
+  for (const Case &c : cases) {
+    if (std::string(c.text).size() <= 3) EXPECT_EQ(IniCountryCodeToName(c.text), c.name) << c.text;
+    EXPECT_EQ(IniCountryToCodeStrict(c.text), c.strict) << c.text;
+    EXPECT_EQ(IniCountryToCode(c.text), c.code) << c.text;
+  }
+  EXPECT_EQ(IniCountryTextPrefix("Austria"), "AT");
+  EXPECT_EQ(IniCountryTextPrefix("france"), "FRA");
+  EXPECT_EQ(IniValidCountryCode("France"), "FRA");
+  EXPECT_EQ(IniValidCountryCode("Germany"), "AUS");
+
+  // Before the list is read, codes and names pass through as they are.
+  Ini().inisCountryCode.Clear();
+  EXPECT_EQ(IniCountryCodeToName("GER"), "GER");
+  EXPECT_EQ(IniValidCountryCode("Germany"), "GER");
+}
+
+TEST_F(CountrySwitchTest, SwitchLoadsAListedCountryOnce) {
+  guidetest::TTestGuide nz;
+  nz.labels = {"", "Cloudy Bay"};
+  nz.wines = {guidetest::Wine(0, 1, 0), guidetest::Wine(0, 1, 0)};
+  guidetest::WriteTestGuide(Ini().REF_DIR, "NZL", nz);
+
+  IniSwitchRefCountry("New Zealand");
+  EXPECT_EQ(Ini().inisCountry, "NZL");
+  EXPECT_EQ(Ini().iWines, 2);
+
+  // The loaded country again, or an unlisted one: nothing is reloaded.
+  Guide().labels = {"kept"};
+  IniSwitchRefCountry("NZL");
+  IniSwitchRefCountry("Narnia");
+  EXPECT_EQ(Guide().labels, (TStringList{"kept"}));
+  EXPECT_EQ(Ini().inisCountry, "NZL");
+}

@@ -1,0 +1,125 @@
+#include "core/model/rack_model.h"
+
+#include <gtest/gtest.h>
+
+#include "core/text/csv_codec.h"
+
+TEST(CellarRack, SizingGrowsAndCuts) {
+  TCellarRack rack;
+  rack.SetRowCount(3);
+  EXPECT_EQ(rack.Rows().Items(), (std::vector<std::string>{"", "", ""}));
+  rack.SetColCount(4);
+  EXPECT_EQ(rack.Rows()[0], "oooo");
+  rack.SetRowCount(1001);  // taken as 0
+  EXPECT_EQ(rack.GetRowCount(), 0);
+}
+
+TEST(CellarRack, SetRowColGrowsTheRack) {
+  TCellarRack rack;
+  rack.SetRowCount(2);
+  rack.SetColCount(2);
+  rack.SetRowCol(5, 2, 'r');
+  EXPECT_EQ(rack.GetRowCount(), 5);
+  EXPECT_EQ(rack.GetColCount(), 2);
+  EXPECT_EQ(rack.GetRowCol(5, 2), 'r');
+  EXPECT_EQ(rack.GetRowCol(5, 1), 'o');
+}
+
+TEST(CellarRack, PositionsOutsideTheLimitsChangeNothing) {
+  TCellarRack rack;
+  rack.SetRowCount(2);
+  rack.SetColCount(3);
+  rack.SetRowCol(1, 1, 'w');
+  rack.SetRowCol(1001, 1, 'r');
+  rack.SetRowCol(1, 1001, 'r');
+  rack.SetRowCol(0, 1, 'r');
+  EXPECT_EQ(rack.GetRowCount(), 2);
+  EXPECT_EQ(rack.GetColCount(), 3);
+  EXPECT_EQ(rack.GetRowCol(1, 1), 'w');
+  // Reading beyond the grid answers a free cell and leaves the rack as it was.
+  EXPECT_EQ(rack.GetRowCol(40, 40), 'o');
+  EXPECT_EQ(rack.GetRowCount(), 2);
+  EXPECT_EQ(rack.GetColCount(), 3);
+}
+
+TEST(CellarRack, RackLineRoundTrip) {
+  TCellarRack cleared;
+  cleared.sRackName = "A";
+  EXPECT_EQ(CsvSplit(cleared.ToCSV()).Items(),
+            (std::vector<std::string>{"A", "", "N", "N", "1", "Y", "Y"}));
+
+  TCellarRack rack;
+  rack.CSV2Rack("Main,\"or_o,oooo\",y,Y,0,n,N");
+  EXPECT_EQ(rack.sRackName, "Main");
+  EXPECT_EQ(rack.sColAlpha, "N");  // only "Y" counts
+  EXPECT_EQ(rack.sRowAlpha, "Y");
+  EXPECT_EQ(rack.iRowDepth, 1);
+  EXPECT_EQ(rack.sColOneAtLeft, "Y");  // only "N" counts
+  EXPECT_EQ(rack.sRowOneAtTop, "N");
+  EXPECT_EQ(rack.GetRowCol(1, 2), 'r');
+  TCellarRack back;
+  back.CSV2Rack(rack.ToCSV());
+  EXPECT_EQ(back.ToCSV(), rack.ToCSV());
+  EXPECT_EQ(back.Rows(), rack.Rows());
+}
+
+TEST(CellarRack, ClearAllBottlesKeepsNoSlotCells) {
+  TCellarRack rack;
+  rack.CSV2RackRowCol("\"r_w \"");
+  rack.ClearAllBottles();
+  EXPECT_EQ(rack.Rows()[0], "o_oo");
+}
+
+TEST(ListOfRacks, AddIgnoresNamesDifferingOnlyInCase) {
+  TListOfRacks racks;
+  TCellarRack rack;
+  racks.Add("Cellar", rack);
+  racks.Add("CELLAR", rack);
+  EXPECT_EQ(racks.Count(), 1);
+  EXPECT_EQ(racks.GetRackIndex("cellar"), 0);
+  EXPECT_EQ(racks.GetRack(1), nullptr);
+  EXPECT_TRUE(racks.IsDirty());
+  EXPECT_EQ(racks.sRackList().Count(), 1);
+  EXPECT_FALSE(racks.IsDirty());
+}
+
+TEST(ListOfRacks, PlacesBottlesOfAWineLine) {
+  // Fields 8 (type), 32 (rack names), 33 (columns) and 34 (rows) of a wine line.
+  TStringList fields;
+  for (int i = 0; i < 51; ++i) fields.Add("");
+  fields[8] = "R";
+  fields[32] = "A,B";
+  fields[33] = "2,C";
+  fields[34] = "3,1";
+  TListOfRacks racks;
+  racks.AddCSV2Racks(CsvJoin(fields));
+  ASSERT_EQ(racks.Count(), 2);
+  EXPECT_EQ(racks.GetRack(racks.GetRackIndex("A"))->GetRowCol(3, 2), 'r');
+  EXPECT_EQ(racks.GetRack(racks.GetRackIndex("B"))->GetRowCol(1, 3), 'r');
+}
+
+TEST(ListOfRacks, FewerColumnsThanRowsPlacesFewerBottles) {
+  TStringList fields;
+  for (int i = 0; i < 51; ++i) fields.Add("");
+  fields[8] = "W";
+  fields[32] = "A,A";
+  fields[33] = "1";
+  fields[34] = "1,2";
+  TListOfRacks racks;
+  racks.AddCSV2Racks(CsvJoin(fields));
+  TCellarRack *a = racks.GetRack(0);
+  EXPECT_EQ(a->GetRowCol(1, 1), 'w');
+  EXPECT_EQ(a->GetRowCount(), 1);
+}
+
+TEST(ListOfRacks, WritingTheLinesKeepsThemExactly) {
+  TListOfRacks racks;
+  racks.SetRackList(TStringList{"A,\"oo,oo\",N,N,1,Y,Y", "B,r,N,N,1,Y,Y"});
+  EXPECT_EQ(racks.Count(), 2);
+  EXPECT_FALSE(racks.IsDirty());
+  EXPECT_EQ(racks.sRackList()[1], "B,r,N,N,1,Y,Y");
+  racks.Delete(0);
+  EXPECT_EQ(racks.Count(), 1);
+  EXPECT_EQ(racks.sRackList().Count(), 1);
+  EXPECT_EQ(racks.GetRackIndex("B"), 0);
+}

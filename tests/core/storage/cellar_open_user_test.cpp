@@ -1,0 +1,363 @@
+#include "core/storage/cellar_open_user.h"
+
+#include <gtest/gtest.h>
+
+#include "core/storage/cellar_locks.h"
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_side_files.h"
+#include "core/storage/cellar_test_fixture.h"
+#include "core/storage/transaction_log.h"
+#include "core/text/ini_passwords.h"
+
+namespace {
+
+const std::string kModifyText =
+    "\r\n\r\nPlease enter the password to allow cellar modifications, "
+    "or leave the password blank to open the cellar in read-only mode";
+
+class CellarOpenUserTest : public CellarTest {
+ protected:
+  void SetUp() override {
+    CellarTest::SetUp();
+    InstallCellarLockHooks();
+    IOCellarInstallSaveCloseHooks();
+    CellarOpenUserHooks() = TCellarOpenUserHooks{};
+    StartupDone();
+  }
+  void TearDown() override {
+    CellarOpenUserHooks() = TCellarOpenUserHooks{};
+    CellarTest::TearDown();
+  }
+
+  static bool Exists(const std::string &path) {
+    return QFile::exists(QString::fromStdString(path));
+  }
+
+  // A saved, closed empty cellar whose header holds the password pair.
+  void SaveCellar(const std::string &name, const std::string &readOnly = {},
+                  const std::string &access = {}) {
+    const std::string path = CellarPath(name);
+    ASSERT_TRUE(IOCellarCreateEmptyCellar(path));
+    std::string bytes = FileBytes(path);
+    const size_t eol = bytes.find("\r\n");
+    const std::string header =
+        CsvSetItem(IniScramblePassword(readOnly, access), 3, bytes.substr(0, eol));
+    WriteBytes(path, header + bytes.substr(eol));
+  }
+
+  void UseWebAccount() {
+    Ini().inisWebCellarAccountName = "ann";
+    Ini().inisWebCellarPassword = "secret";
+  }
+
+  std::vector<std::string> AskedTexts() const {
+    std::vector<std::string> texts;
+    for (const AskedMessage &asked : answerer->Asked()) texts.push_back(asked.text);
+    return texts;
+  }
+};
+
+TEST_F(CellarOpenUserTest, HeaderPasswordIsThePairOfACellarHeaderOnly) {
+  SaveCellar("Locked.clr", "Ro1", "Acc2");
+  EXPECT_EQ(IOCellarReadHeaderPassword(CellarPath("Locked.clr")), "Ro1,Acc2");
+  SaveCellar("Plain.clr");
+  EXPECT_EQ(IOCellarReadHeaderPassword(CellarPath("Plain.clr")), "");
+  EXPECT_EQ(IOCellarReadHeaderPassword(CellarPath("Missing.clr")), "");
+
+  WriteBytes(CellarPath("Other.clr"), "Winery,Label," + IniScramblePassword("x", "y") + "\r\n");
+  EXPECT_EQ(IOCellarReadHeaderPassword(CellarPath("Other.clr")), "");
+  const std::string lowerMagic = "tapvelcellar,2027,1," + IniScramblePassword("ro", "") + ",x\r\n";
+  WriteBytes(CellarPath("Lower.clr"), lowerMagic);
+  EXPECT_EQ(IOCellarReadHeaderPassword(CellarPath("Lower.clr")), "ro");
+
+  // A blank name means the open cellar.
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath("Locked.clr")));
+  EXPECT_EQ(IOCellarReadHeaderPassword(""), "Ro1,Acc2");
+}
+
+TEST_F(CellarOpenUserTest, LocalCellarOpensWithoutQuestionsAndTakesOverTheFolders) {
+  const std::string folder = Home() + "Elsewhere/";
+  QDir().mkpath(QString::fromStdString(folder));
+  const std::string path = folder + "Home.clr";
+  ASSERT_TRUE(IOCellarCreateEmptyCellar(path));
+  WriteBytes(IOCellarTaglistFileName(path), "old tags\r\n");
+  Ini().inisCellarRackNameList.Add("Old rack");
+  int comboRebuilds = 0;
+  CellarOpenUserHooks().updateComboLists = [&] { ++comboRebuilds; };
+
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+  EXPECT_TRUE(answerer->Asked().empty());
+  EXPECT_TRUE(CellarStore().IsOpen);
+  EXPECT_FALSE(IOCellarIsReadOnly());
+  EXPECT_EQ(Ini().inisActiveCellar, path);
+  EXPECT_EQ(Ini().sIniCellarFolder, folder);
+  EXPECT_EQ(Ini().WINERY_DIR, folder + "Wineries/");
+  EXPECT_TRUE(QDir(QString::fromStdString(folder + "Wineries")).exists());
+  EXPECT_FALSE(Exists(IOCellarTaglistFileName(path)));
+  EXPECT_EQ(Ini().inisCellarRackNameList.Count(), 0);
+  EXPECT_EQ(comboRebuilds, 1);
+  EXPECT_FALSE(Hub().MainCellarOpeningFlag);
+  EXPECT_TRUE(Logged(" CellarUserOpenCellar  lock CSV 0"));
+  EXPECT_TRUE(Logged("<  CellarUserOpenCellar " + path));
+
+  EXPECT_FALSE(CellarUserOpenCellar(""));
+}
+
+TEST_F(CellarOpenUserTest, AccessPasswordMustMatchAndAWrongOneOpensNothing) {
+  SaveCellar("Private.clr", "", "Vault9");
+  const std::string path = CellarPath("Private.clr");
+  const std::string question =
+      "Access to Private.clr is protected by a password\r\n\r\n"
+      "Please enter the access password for this cellar";
+
+  answerer->AnswerInput("wrong");
+  EXPECT_FALSE(CellarUserOpenCellar(path));
+  ASSERT_EQ(answerer->Asked().size(), 2u);
+  EXPECT_EQ(answerer->Asked()[0].kind, MessageKind::Password);
+  EXPECT_EQ(answerer->Asked()[0].caption, "Password Entry");
+  EXPECT_EQ(answerer->Asked()[0].text, question);
+  EXPECT_EQ(answerer->Asked()[1].text,
+            "Sorry - the password you entered does not match the current password.");
+  EXPECT_FALSE(CellarStore().IsOpen);
+  EXPECT_EQ(Ini().inisActiveCellar, "");
+  EXPECT_FALSE(Exists(IOCellarLockPath(path)));
+
+  // Letter case and stray punctuation do not decide the match.
+  answerer->AnswerInput(" vault-9 ");
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+  EXPECT_TRUE(CellarStore().IsOpen);
+  // What was typed never reaches the run log.
+  EXPECT_FALSE(Logged("wrong"));
+  EXPECT_FALSE(Logged("vault-9"));
+}
+
+TEST_F(CellarOpenUserTest, WrongReadOnlyPasswordRepeatsAndBlankOpensReadOnly) {
+  SaveCellar("Shared.clr", "Cork7");
+  const std::string path = CellarPath("Shared.clr");
+  answerer->AnswerInput("cork8");
+  answerer->Answer(mrOk);
+  answerer->AnswerInput("");
+  answerer->Answer(mrOk);
+
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+  const std::string question = "Shared.clr is read-only" + kModifyText;
+  ASSERT_EQ(answerer->Asked().size(), 4u);
+  EXPECT_EQ(answerer->Asked()[0].text, question);
+  EXPECT_EQ(answerer->Asked()[1].text,
+            "Sorry - password entered does not match the current password.");
+  EXPECT_EQ(answerer->Asked()[2].text, question);
+  EXPECT_EQ(answerer->Asked()[3].reminder, 55);
+  EXPECT_NE(answerer->Asked()[3].text.find("Cellar has been opened in read-only mode."),
+            std::string::npos);
+  EXPECT_TRUE(IOCellarIsReadOnly());
+}
+
+TEST_F(CellarOpenUserTest, RightReadOnlyPasswordIsRememberedForTheRun) {
+  SaveCellar("Shared.clr", "Cork7");
+  const std::string path = CellarPath("Shared.clr");
+  answerer->AnswerInput("CORK7");
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+  EXPECT_EQ(answerer->Asked().size(), 1u);
+  EXPECT_FALSE(IOCellarIsReadOnly());
+
+  ASSERT_TRUE(IOCellarClose());
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+  EXPECT_EQ(answerer->Asked().size(), 1u);
+  EXPECT_FALSE(IOCellarIsReadOnly());
+}
+
+TEST_F(CellarOpenUserTest, GlobalReadOnlyPasswordIsCheckedAgainstItsStoredHash) {
+  SaveCellar("Home.clr");
+  IniSetLocalPassword(Ini().inisGlobalReadOnlyModePassword, "Chief");
+  ASSERT_NE(Ini().inisGlobalReadOnlyModePassword, "Chief");
+  answerer->AnswerInput("chief");
+  EXPECT_TRUE(CellarUserOpenCellar(CellarPath("Home.clr")));
+  ASSERT_EQ(answerer->Asked().size(), 1u);
+  EXPECT_EQ(answerer->Last().text, "Global read-only mode" + kModifyText);
+  EXPECT_EQ(answerer->Last().caption, "Password Entry");
+  EXPECT_FALSE(IOCellarIsReadOnly());
+
+  // The entry is asked afresh at each opening; a blank one leaves it read-only.
+  ASSERT_TRUE(IOCellarClose());
+  answerer->AnswerInput("");
+  answerer->Answer(mrOk);
+  EXPECT_TRUE(CellarUserOpenCellar(CellarPath("Home.clr")));
+  EXPECT_TRUE(IOCellarIsGlobalReadOnly());
+  EXPECT_EQ(answerer->Last().reminder, 55);
+}
+
+TEST_F(CellarOpenUserTest, WebCellarWithServerUnreachableOpensTheLocalCopyReadOnly) {
+  UseWebAccount();
+  SaveCellar("www.Home.clr");
+  const std::string path = CellarPath("www.Home.clr");
+  answerer->Answer(mrOk);
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+  ASSERT_EQ(answerer->Asked().size(), 1u);
+  EXPECT_EQ(answerer->Last().reminder, 55);
+  EXPECT_EQ(answerer->Last().text,
+            "Sorry, the Web Cellar Server is currently unavailable\r\n\r\n"
+            "You can still view the local copy of " +
+                path + " in Read-Only Mode");
+  EXPECT_TRUE(CellarStore().WebReadOnly);
+  EXPECT_TRUE(IOCellarIsReadOnly());
+  EXPECT_TRUE(Logged(" CellarUserOpenCellar Make Read-Only CSV 98"));
+}
+
+TEST_F(CellarOpenUserTest, WebCellarRepliesDecideTheReadOnlyText) {
+  UseWebAccount();
+  SaveCellar("www.Home.clr", "Cork7");
+  const std::string path = CellarPath("www.Home.clr");
+
+  // Held by someone else: no password questions, the holder named.
+  CellarOpenUserHooks().webLock = [](const std::string &) { return std::string("8,,,,,Bob"); };
+  answerer->Answer(mrOk);
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+  ASSERT_EQ(answerer->Asked().size(), 1u);
+  EXPECT_EQ(answerer->Last().text,
+            "This Web Cellar is locked by Bob\r\n\r\n"
+            "You can still view the cellar in Read-Only Mode, but cannot make changes until "
+            "\r\nBob has closed the cellar");
+  ASSERT_TRUE(IOCellarClose());
+
+  // Any other refusal shows the server's message after the read-only question.
+  CellarOpenUserHooks().webLock = [](const std::string &) {
+    return std::string("3,,,,,Account suspended");
+  };
+  answerer->AnswerInput("");
+  answerer->Answer(mrOk);
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+  EXPECT_EQ(answerer->Last().text,
+            "Sorry, the Web Cellar is currently unavailable\r\n\r\n"
+            "You can still view the local copy of " +
+                path + " in Read-Only Mode\r\n\r\nAccount suspended");
+}
+
+TEST_F(CellarOpenUserTest, LoggedInElsewhereCancelOpensNothingAndOkForcesTheLock) {
+  UseWebAccount();
+  SaveCellar("www.Home.clr");
+  const std::string path = CellarPath("www.Home.clr");
+  int locks = 0;
+  int logouts = 0;
+  CellarOpenUserHooks().webLock = [&](const std::string &) {
+    return ++locks == 1 || locks == 3 ? std::string("15") : std::string("0");
+  };
+  CellarOpenUserHooks().webForceLogout = [&](const std::string &) {
+    ++logouts;
+    return std::string("0");
+  };
+  const std::string question =
+      "You are already logged in via another session.\r\n\r\n"
+      "Do you want to logout the other session?";
+
+  answerer->Answer(mrOk);
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+  EXPECT_EQ(answerer->Last().text, question);
+  EXPECT_EQ(logouts, 1);
+  EXPECT_FALSE(IOCellarIsReadOnly());
+  ASSERT_TRUE(IOCellarClose());
+
+  answerer->Answer(mrCancel);
+  EXPECT_FALSE(CellarUserOpenCellar(path));
+  EXPECT_EQ(logouts, 1);
+  EXPECT_FALSE(CellarStore().IsOpen);
+}
+
+TEST_F(CellarOpenUserTest, SortAtOpeningFollowsTheFirstSortByItem) {
+  SaveCellar("Home.clr");
+  std::vector<std::string> sorted;
+  CellarOpenUserHooks().sortCellar = [&](const std::string &apply, const TStringList &) {
+    sorted.push_back(apply);
+  };
+  Ini().inisSortList = TStringList{"Now", "Winery"};
+  EXPECT_TRUE(CellarUserOpenCellar(CellarPath("Home.clr")));
+  EXPECT_TRUE(sorted.empty());
+  ASSERT_TRUE(IOCellarClose());
+
+  Ini().inisSortList = TStringList{"Winery", "Vintage"};
+  EXPECT_TRUE(CellarUserOpenCellar(CellarPath("Home.clr")));
+  EXPECT_EQ(sorted, std::vector<std::string>{"Winery"});
+  EXPECT_EQ(Hub().MainStatusText, "Please wait... Cellar sorted");
+}
+
+TEST_F(CellarOpenUserTest, OpenWebCellarByNameWithoutLocalCopy) {
+  UseWebAccount();
+  CellarUserOpenWebCellar("www.Away.clr");
+  EXPECT_EQ(AskedTexts(), std::vector<std::string>{
+                              "Sorry, the web server cannot be reached - please try again later"});
+  EXPECT_TRUE(Logged("  CellarUserOpenWebCellar No Local File " + CellarPath("www.Away.clr")));
+
+  CellarOpenUserHooks().webLock = [](const std::string &) {
+    return std::string("7,,,,,No such cellar");
+  };
+  CellarUserOpenWebCellar("www.Away.clr");
+  EXPECT_EQ(answerer->Last().text,
+            "Sorry, we could not retrieve www.Away.clr\r\n\r\n"
+            "The server returned the message... \r\nNo such cellar");
+  EXPECT_FALSE(CellarStore().IsOpen);
+}
+
+TEST_F(CellarOpenUserTest, NewCellarNamesAreTidiedInTheNamePartOnly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/c/x_y.clr.clr", "/c/x y.clr"},
+      {"/c/Wine.COM.clr", "/c/Wine.clr"},
+      {"/my_folder/a_b.CLR.clr", "/my_folder/a b.clr"},
+      {"/c/plain.clr", "/c/plain.clr"},
+  };
+  for (const auto &[chosen, tidy] : cases) {
+    SCOPED_TRACE(chosen);
+    EXPECT_EQ(CellarTidyNewCellarName(chosen), tidy);
+  }
+}
+
+TEST_F(CellarOpenUserTest, CreateCellarReplacesAnExistingFileOnlyOnYes) {
+  OpenNewCellar({Wine("Alpha", "Red", "Shiraz")}, "Old One.clr");
+  ASSERT_EQ(IOCellarRecordCount(), 1);
+  IOCellarSave(false);
+
+  CellarCreateCellar(CellarPath("x_y.clr.clr"));
+  EXPECT_TRUE(Exists(CellarPath("x y.clr")));
+  EXPECT_FALSE(Exists(CellarPath("x_y.clr.clr")));
+  EXPECT_EQ(Ini().inisActiveCellar, CellarPath("x y.clr"));
+  EXPECT_EQ(IOCellarRecordCount(), 0);
+
+  answerer->Answer(mrNo);
+  CellarCreateCellar(CellarPath("Old_One.clr"));
+  EXPECT_EQ(answerer->Last().text.find(CellarPath("Old One.clr") + " already exists."), 0u);
+  EXPECT_EQ(Ini().inisActiveCellar, CellarPath("x y.clr"));
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath("Old One.clr")));
+  EXPECT_EQ(IOCellarRecordCount(), 1);
+
+  answerer->Answer(mrYes);
+  CellarCreateCellar(CellarPath("Old_One.clr"));
+  EXPECT_EQ(Ini().inisActiveCellar, CellarPath("Old One.clr"));
+  EXPECT_EQ(IOCellarRecordCount(), 0);
+}
+
+TEST_F(CellarOpenUserTest, CreatingAnUnreachableWebCellarCreatesNothing) {
+  UseWebAccount();
+  OpenNewCellar({Wine("Alpha", "Red", "Shiraz")});
+  IOCellarCreateCellar(CellarPath("www.New.clr"));
+  EXPECT_EQ(answerer->Last().text,
+            "Sorry, there was a problem accessing the internet so the web cellar server could not "
+            "be reached.\r\n\r\nPlease try again later.");
+  EXPECT_FALSE(Exists(CellarPath("www.New.clr")));
+  EXPECT_EQ(CellarStore().sCellarFileName, CellarPath());
+  EXPECT_EQ(IOCellarRecordCount(), 1);
+}
+
+TEST_F(CellarOpenUserTest, CreatingAWebCellarTheServerLacksQueuesItsUpload) {
+  UseWebAccount();
+  int locks = 0;
+  CellarOpenUserHooks().webLock = [&](const std::string &) {
+    return ++locks == 1 ? std::string("7") : std::string("0");
+  };
+  const std::string path = CellarPath("www.New.clr");
+  IOCellarCreateCellar(path);
+  EXPECT_TRUE(Exists(path));
+  EXPECT_EQ(Ini().inisActiveCellar, path);
+  EXPECT_FALSE(IOCellarIsReadOnly());
+  EXPECT_TRUE(Logged("Web Q AspxUPLOAD " + path));
+  EXPECT_TRUE(Logged("Web Q AspxUPLOAD " + CellarPath("www.New.log")));
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+#include "core/storage/cellar_store.h"
+
+#include <gtest/gtest.h>
+
+#include "core/storage/cellar_test_fixture.h"
+#include "core/text/ini_passwords.h"
+
+namespace {
+
+// Every stored column filled, with the characters the line codec must carry:
+// commas, quotes, semicolons, backslashes, line breaks, "~", "/n" typed as
+// text, "&#" and bytes of 128 and more.
+TStringList FullWineFields() {
+  return TStringList{"1",
+                     "2024",
+                     "2018",
+                     "Ch\xE2teau \"Le\" Pin, Fils",
+                     "Cuv\xE9"
+                     "e \\Special\\",
+                     "Merlot;Cabernet Franc",
+                     "Pomerol",
+                     "FRA",
+                     "R",
+                     "90",
+                     "45.50",
+                     "2028",
+                     "13.5",
+                     "6",
+                     "12",
+                     "9312345678901",
+                     "Rack A",
+                     "750 ml",
+                     "Gift from Ann",
+                     "u4 ~ tilde",
+                     "u5 & more",
+                     "u6/n text",
+                     "01 Mar 2021",
+                     "38.00",
+                     "Dense.\r\nLong finish, 18/20 &#233;",
+                     "C:\\Images\\pin.jpg",
+                     "14 Dec 2026 - 1 Bottle Tapveled\r\n01 Mar 2021 - Added",
+                     "14 Dec 2026",
+                     "2025",
+                     "2026",
+                     "2032",
+                     "T0001;T0002",
+                     "Main;Main",
+                     "1;2",
+                     "1;1",
+                     "05 May 2022",
+                     "u7",
+                     "u8",
+                     "u9",
+                     "u10",
+                     "Second notes \\\\server\\share",
+                     "12345",
+                     "02 Feb 2024",
+                     "Winemaker: hand picked.",
+                     "SKU-77",
+                     "30.00",
+                     "01 Mar 2021",
+                     "14 Dec 2026",
+                     "http://example.com/pin",
+                     "88",
+                     ""};
+}
+
+TCellar FullWine() {
+  TCellar record;
+  IOCellarCsvToRecord(record, CsvJoin(FullWineFields()));
+  return record;
+}
+
+class CellarStoreTest : public CellarTest {};
+
+TEST_F(CellarStoreTest, SavedAndReopenedCellarGivesEveryFieldUnchanged) {
+  TCellar full = FullWine();
+  std::vector<TCellar> wines = {full, Wine("Penfolds", "Bin 28", "Shiraz"),
+                                Wine("Yalumba", "The Signature", "Cabernet Shiraz", 0)};
+  OpenNewCellar(wines);
+  std::vector<std::string> before;
+  for (int n = 1; n <= IOCellarRecordCount(); ++n) {
+    TCellar record;
+    ASSERT_TRUE(IOCellarReadRecord({}, record, n));
+    before.push_back(Columns(record));
+  }
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  EXPECT_FALSE(CellarStore().IsChanged);
+
+  ForgetOpenCellar();
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  ASSERT_EQ(IOCellarRecordCount(), 3);
+  EXPECT_FALSE(CellarStore().IsChanged);
+  for (int n = 1; n <= 3; ++n) {
+    TCellar record;
+    ASSERT_TRUE(IOCellarReadRecord({}, record, n));
+    EXPECT_EQ(Columns(record), before[static_cast<size_t>(n - 1)]) << "record " << n;
+    EXPECT_EQ(record.wRecordNumber, n);
+  }
+  TCellar first;
+  IOCellarReadRecord({}, first, 1);
+  const TStringList fields = FullWineFields();
+  EXPECT_EQ(CellarGetField(first, xID2005Winery, 0), fields[3]);
+  EXPECT_EQ(CellarGetField(first, xID2005Label, 0), fields[4]);
+  EXPECT_EQ(CellarGetField(first, xID2005Variety, 0), fields[5]);
+  EXPECT_EQ(CellarGetField(first, xID2005Barcode, 0), fields[15]);
+  EXPECT_EQ(CellarGetField(first, xIDWinemakerNotes, 0), fields[43]);
+  // The notes come back as typed: line breaks, and an entity typed as text.
+  EXPECT_EQ(StrDecodeCopy(first.Data.sUserNotes1), fields[24]);
+  EXPECT_EQ(StrDecodeCopy(first.Data.sWineLog), fields[26]);
+  EXPECT_EQ(first.Data.nwStock, 6);
+}
+
+TEST_F(CellarStoreTest, DirtyRecordIsReadBackBeforeFlushAndFlushedByReadingAnother) {
+  OpenNewCellar({Wine("A", "One", "Red"), Wine("B", "Two", "Red"), Wine("C", "Three", "Red")});
+  CellarStore().IsChanged = false;
+  const std::string line3 = CellarStore().Lines[3];
+  TCellar changed = Wine("C", "Three", "Red", 11);
+  changed.wRecordNumber = 3;
+  ASSERT_TRUE(IOCellarWriteRecord({}, changed, 3, true, true));
+  EXPECT_TRUE(CellarStore().IsChanged);
+  EXPECT_EQ(CellarStore().Lines[3], line3) << "the line waits for the flush";
+
+  TCellar read;
+  IOCellarReadRecord({}, read, 3);
+  EXPECT_EQ(read.Data.nwStock, 11);
+  EXPECT_EQ(CellarStore().Lines[3], line3);
+
+  IOCellarReadRecord({}, read, 2);
+  EXPECT_EQ(CellarStore().DirtyIndex, 0);
+  EXPECT_NE(CellarStore().Lines[3], line3);
+  IOCellarReadRecord({}, read, 3);
+  EXPECT_EQ(read.Data.nwStock, 11);
+}
+
+TEST_F(CellarStoreTest, WriteGuardsRefuseAndLeaveLinesAsTheyWere) {
+  OpenNewCellar({Wine("A", "One", "Red"), Wine("B", "Two", "Red"), Wine("C", "Three", "Red"),
+                 Wine("D", "Four", "Red"), Wine("E", "Five", "Red")});
+  CellarStore().IsChanged = false;
+  const TStringList lines = CellarStore().Lines;
+  struct Case {
+    const char *what;
+    TCellar record;
+    int index;
+    bool checkIds;
+    std::string logged;
+  };
+  TCellar idFour = Wine("C", "Three", "Red");
+  idFour.wRecordNumber = 4;
+  TCellar secondWine = Wine("B", "Two", "Red");
+  secondWine.wRecordNumber = 1;
+  const std::vector<Case> cases = {
+      {"blank names", Wine("", "", ""), 2, false, "Attempt to write blank cellar record 2"},
+      {"beyond the count", Wine("F", "Six", "Red"), 6, false,
+       ("ConfirmMsg: Attempt to write record 6 to file " + CellarPath() +
+        " which has only 5 records")},
+      {"id of another record", idFour, 3, true,
+       "ConfirmMsg: Attempt to overwrite record 3 with C Three Red"},
+      {"index 0", Wine("A", "One", "Red"), 0, false,
+       "ConfirmMsg: Attempt to overwrite record 0 with A One Red"},
+      {"record 2's wine onto record 1", secondWine, 1, false,
+       "ConfirmMsg: Attempt to overwrite record 1 with Record 2"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string expectedLog = c.logged;
+    EXPECT_FALSE(IOCellarWriteRecord({}, c.record, c.index, false, c.checkIds));
+    EXPECT_EQ(CellarStore().DirtyIndex, 0);
+    EXPECT_EQ(CellarStore().Lines, lines);
+    EXPECT_FALSE(CellarStore().IsChanged);
+    EXPECT_TRUE(Logged(expectedLog)) << expectedLog;
+  }
+}
+
+TEST_F(CellarStoreTest, ReadRepairsOldMeritAndImpossibleValues) {
+  struct Case {
+    const char *merit;
+    const char *value;
+    int expectedMerit;
+    float expectedValue;
+    bool rewritten;
+  };
+  const Case cases[] = {
+      {"8", "20.00", 80, 20.0F, false},
+      {"90", "0.05", 90, 0.0F, true},
+      {"90", "12000000", 90, 0.0F, true},
+      {"90", "9999999", 90, 9999999.0F, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.merit) + " " + c.value);
+    ForgetOpenCellar();
+    OpenNewCellar({Wine("A", "One", "Red")});
+    TStringList fields;
+    CsvSplit(CellarStore().Lines[1], fields);
+    fields[9] = c.merit;
+    fields[10] = c.value;
+    CellarStore().Lines[1] = StrEncode(CsvJoin(fields));
+    CellarStore().IsChanged = false;
+    TCellar record;
+    ASSERT_TRUE(IOCellarReadRecord({}, record, 1));
+    EXPECT_EQ(record.Wine.iMeritPoints, c.expectedMerit);
+    EXPECT_EQ(record.Wine.bMerit, c.expectedMerit);
+    EXPECT_FLOAT_EQ(record.Wine.rValue, c.expectedValue);
+    IOCellarFlushDirtyRecord();
+    EXPECT_EQ(CellarStore().IsChanged, c.rewritten);
+    if (c.rewritten) EXPECT_EQ(CsvItem(10, CellarStore().Lines[1]), "");
+  }
+}
+
+TEST_F(CellarStoreTest, ShortLineAndLineBeyondTheEndReadBlank) {
+  OpenNewCellar({Wine("A", "One", "Red")});
+  CellarStore().Lines.Add("2,,2019,Short Winery");
+  TCellar record;
+  ASSERT_TRUE(IOCellarReadRecord({}, record, 2));
+  EXPECT_EQ(CellarGetField(record, xID2005Winery, 0), "Short Winery");
+  EXPECT_EQ(CellarGetField(record, xID2005Label, 0), "");
+  EXPECT_EQ(CellarGetField(record, xIDSKU, 0), "");
+  ASSERT_TRUE(IOCellarReadRecord({}, record, 9));
+  EXPECT_EQ(CellarGetField(record, xID2005Winery, 0), "");
+}
+
+TEST_F(CellarStoreTest, ResetIDsRenumbersOnlyWhenNeeded) {
+  OpenNewCellar({Wine("A", "One", "Red"), Wine("B", "Two", "Red"), Wine("C", "Three", "Red"),
+                 Wine("D", "Four", "Red"), Wine("E", "Five", "Red")});
+  CellarStore().IsChanged = false;
+  CellarResetIDs();
+  EXPECT_FALSE(CellarStore().IsChanged);
+
+  CellarStore().Lines.Delete(2);
+  CellarResetIDs();
+  EXPECT_TRUE(CellarStore().IsChanged);
+  ASSERT_EQ(IOCellarRecordCount(), 4);
+  for (int n = 1; n <= 4; ++n)
+    EXPECT_EQ(IOCellarReadFieldOfLine(n, xID2005RecordID), std::to_string(n));
+  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005Winery), "C");
+}
+
+TEST_F(CellarStoreTest, DeleteLastAndEmptyRecords) {
+  OpenNewCellar(
+      {Wine("A", "One", "Red"), Wine("B", "Two", "Red", 0), Wine("C", "Three", "Red", 0)});
+  TCellar last;
+  EXPECT_EQ(IOCellarDeleteLastRecord({}, last), 2);
+  EXPECT_EQ(CellarGetField(last, xID2005Winery, 0), "C");
+  IOCellarDeleteEmptyRecords();
+  EXPECT_EQ(IOCellarRecordCount(), 1);
+}
+
+TEST_F(CellarStoreTest, GlobalReadOnlyFollowsThePasswordIgnoringCase) {
+  EXPECT_FALSE(IOCellarIsGlobalReadOnly());
+  IniSetLocalPassword(Ini().inisGlobalReadOnlyModePassword, "Secret");
+  EXPECT_TRUE(IOCellarIsGlobalReadOnly());
+  EXPECT_TRUE(IOCellarIsReadOnly());
+  Ini().inisUserGlobalReadOnlyModePassword = "SECRET";
+  EXPECT_FALSE(IOCellarIsGlobalReadOnly());
+
+  CellarStore().ReadOnlyPassword = "cellar";
+  EXPECT_TRUE(IOCellarIsReadOnlyByPassword());
+  CellarStore().UserReadOnlyEntry = "Cellar";
+  EXPECT_FALSE(IOCellarIsReadOnly());
+  CellarStore().WebReadOnly = true;
+  EXPECT_TRUE(IOCellarIsReadOnly());
+}
+
+TEST_F(CellarStoreTest, SemaphoreKeepsASecondHolderOut) {
+  EXPECT_TRUE(CellarSaveOrSortSemaphoreTryAcquire(1));
+  EXPECT_FALSE(CellarSaveOrSortSemaphoreTryAcquire(2));
+  EXPECT_EQ(CellarStore().SemaphoreCount, 1);
+  EXPECT_TRUE(CellarSaveOrSortSemaphoreBusy());
+  CellarSaveOrSortSemaphoreRelease();
+  CellarSaveOrSortSemaphoreRelease();
+  EXPECT_EQ(CellarStore().SemaphoreCount, 0);
+  EXPECT_FALSE(CellarSaveOrSortSemaphoreBusy());
+}
+
+TEST_F(CellarStoreTest, BusyTraceRecordsNestedCallsAndNeverGoesNegative) {
+  EXPECT_TRUE(IOCellarBusyEnter(5001));
+  EXPECT_FALSE(IOCellarBusyEnter(5002));
+  EXPECT_EQ(CellarStore().BusyStack[1], 5001);
+  EXPECT_EQ(CellarStore().BusyStack[2], 5002);
+  IOCellarBusyLeave();
+  IOCellarBusyLeave("done");
+  IOCellarBusyLeave();
+  EXPECT_EQ(CellarStore().BusyDepth, 0);
+  EXPECT_TRUE(Logged("< done"));
+}
+
+TEST_F(CellarStoreTest, ClipboardModeWorksOnTheClipboardLines) {
+  OpenNewCellar({Wine("A", "One", "Red")});
+  const TStringList cellarLines = CellarStore().Lines;
+  CellarStore().IsChanged = false;
+  CellarStore().ClipboardMode = true;
+  TCellar wine = Wine("Z", "Clip", "White");
+  wine.wRecordNumber = 0;
+  EXPECT_TRUE(IOCellarWriteRecord({}, wine, 0, false, false));
+  EXPECT_TRUE(IOCellarWriteRecord({}, Wine("Y", "Clip", "White"), 0, false, false));
+  EXPECT_EQ(IOCellarRecordCount(), 2);
+  EXPECT_EQ(CellarStore().ClipboardLines[0], IOCellarColumnHeader());
+  TCellar read;
+  IOCellarReadRecord({}, read, 2);
+  EXPECT_EQ(CellarGetField(read, xID2005Winery, 0), "Y");
+  EXPECT_EQ(read.wRecordNumber, 2);
+  EXPECT_TRUE(CellarStore().ClipboardChanged);
+  CellarStore().ClipboardMode = false;
+  EXPECT_EQ(CellarStore().Lines, cellarLines);
+  EXPECT_FALSE(CellarStore().IsChanged);
+}
+
+TEST_F(CellarStoreTest, CheckedWritesCompareTheStoredWine) {
+  OpenNewCellar({Wine("A", "One", "Red"), Wine("B", "Two", "Red")});
+  TCellar other = Wine("X", "Other", "Red");
+  other.wRecordNumber = 2;
+  EXPECT_FALSE(IOCellarWriteRecordChecked({}, other, 2, false));
+  EXPECT_TRUE(Logged("Attempt to modify cellar record 2 [2] FROM  B Two Red -TO-  X Other Red") ||
+              Logged("Attempt to modify cellar record 2 [2] FROM B Two Red -TO- X Other Red"));
+  TCellar same = Wine("B", "Two", "Red", 9);
+  same.wRecordNumber = 2;
+  EXPECT_TRUE(IOCellarWriteRecordChecked({}, same, 2, false));
+  EXPECT_TRUE(IOCellarWriteRecordChecked({}, other, 2, true));
+
+  TCellar expected = Wine("A", "One", "Red");
+  expected.wRecordNumber = 1;
+  EXPECT_TRUE(IOCellarModifyRecordChecked({}, Wine("A", "One", "Red", 3), 1, expected));
+  expected.wRecordNumber = 2;
+  EXPECT_FALSE(IOCellarModifyRecordChecked({}, Wine("A", "One", "Red", 4), 1, expected));
+}
+
+TEST_F(CellarStoreTest, NamesAndColumns) {
+  TCellar wine = Wine("  Penfolds ", "Bin  28", "Shiraz");
+  EXPECT_EQ(IOCellarWineName(wine), "Penfolds Bin 28 Shiraz");
+  CellarSetField(wine, xID2005Vintage, 0, "2019");
+  EXPECT_EQ(IOCellarWineNameWithVintage(wine), "2019 Penfolds Bin 28 Shiraz");
+  EXPECT_EQ(IOCellarColumnIndexOf(xID2005Winery), 3);
+  EXPECT_EQ(IOCellarColumnIndexOf(xIDTapvelID), 50);
+  EXPECT_EQ(IOCellarColumnIndexOf(xIDEst_TasteNext), 0);
+  EXPECT_EQ(IOCellarColumnList().size(), 51U);
+}
+
+}  // namespace

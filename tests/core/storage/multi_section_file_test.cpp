@@ -1,0 +1,205 @@
+#include "core/storage/multi_section_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "core/text/hub.h"
+#include "core/text/ini_globals.h"
+#include "core/text/scripted_answerer.h"
+#include "core/text/text_routines.h"
+#include "platform/atomic_file.h"
+#include "support/test_support.h"
+
+namespace {
+
+std::string readBytes(const std::string &path) {
+  std::string data;
+  ReadWholeFile(path, data);
+  return data;
+}
+
+void writeBytes(const std::string &path, const std::string &data) {
+  ASSERT_TRUE(AtomicWriteFile(path, data));
+}
+
+std::vector<std::string> readLines(std::string data, bool guard = true) {
+  TEscapedLineReader reader(std::move(data));
+  std::vector<std::string> lines;
+  std::string line;
+  while (!reader.AtEnd() && StrReadEscapedLine(reader, line, guard)) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+class MultiSectionFile : public TempHomeTest {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    Ini().TEMP_DIR = Home() + "Temp/";
+    QDir().mkpath(QString::fromStdString(Ini().TEMP_DIR));
+  }
+  ScriptedAnswerer answerer;
+};
+
+TEST_F(MultiSectionFile, LineEscapesRoundTrip) {
+  const TStringList written{"?x", "!y", "z", "a+b", "c\\d", "", "\xE9"};
+  const std::string path = Home() + "list.txt";
+  ASSERT_TRUE(StrListSaveToFile(path, written, std::string(kNoMarker)));
+  EXPECT_EQ(readBytes(path), "??x\r\n?!y\r\n?z\r\na&#43;b\r\nc\\\\d\r\n\r\n&#233;\r\n");
+
+  std::string name(kNoMarker);
+  TStringList read;
+  EXPECT_TRUE(StrListLoadFromFile(path, name, read));
+  EXPECT_EQ(read.Items(),
+            (std::vector<std::string>{"?x", "!y", "z", "a&#43;b", "c\\d", "", "&#233;"}));
+  for (int i = 0; i < read.Count(); ++i) EXPECT_EQ(StrDecodeCopy(read[i]), written[i]) << i;
+}
+
+TEST_F(MultiSectionFile, SectionsNamesAndTrailerRoundTrip) {
+  const TStringList wines{"wine 1,a", "wine 2,b"}, log{"log line"}, racks;
+  std::array<std::pair<std::string, const TStringList *>, 8> out{};
+  out[0] = {"TapvelCellar,1", &wines};
+  out[1] = {"Cellar Log", &log};
+  out[2] = {"Racks", &racks};
+  const std::string path = Home() + "cellar.clr";
+  ASSERT_TRUE(Str8ListsSaveToFile(path, 3, out, "Config", "key=value\r\nother=1\r\n"));
+  EXPECT_EQ(readBytes(path),
+            "TapvelCellar,1\r\nwine 1,a\r\nwine 2,b\r\nEOF\r\nCellar Log\r\nlog line\r\nEOF\r\n"
+            "Racks\r\nEOF\r\nConfig\r\nkey=value\r\nother=1\r\nEOF\r\n");
+
+  std::string n1, n2, n3, header;
+  TStringList l1, l2, l3;
+  std::array<TFileSection, 8> in{};
+  in[0] = {&n1, &l1};
+  in[1] = {&n2, &l2};
+  in[2] = {&n3, &l3};
+  std::string trailerName = "Config", trailer;
+  TStr8ListsLoadOptions options;
+  options.returnHeader = true;
+  ASSERT_TRUE(Str8ListsLoadFromFile(path, in, &trailerName, &trailer, options, &header));
+  EXPECT_EQ(header, "TapvelCellar,1");
+  EXPECT_EQ(l1, wines);
+  EXPECT_EQ(n2, "Cellar Log");
+  EXPECT_EQ(l2, log);
+  EXPECT_EQ(n3, "Racks");
+  EXPECT_EQ(l3.Count(), 0);
+  EXPECT_EQ(trailer, "key=value\r\nother=1\r\n");
+}
+
+TEST_F(MultiSectionFile, ContentLineEofStaysInItsSection) {
+  const TStringList first{"a", "EOF", "b"}, second{"c"};
+  std::array<std::pair<std::string, const TStringList *>, 8> out{};
+  out[0] = {"One", &first};
+  out[1] = {"Two", &second};
+  const std::string path = Home() + "eof.txt";
+  ASSERT_TRUE(Str8ListsSaveToFile(path, 2, out, "", ""));
+  std::string n1, n2;
+  TStringList l1, l2;
+  std::array<TFileSection, 8> in{};
+  in[0] = {&n1, &l1};
+  in[1] = {&n2, &l2};
+  std::string n3 = "stale";
+  TStringList l3{"stale"};
+  in[2] = {&n3, &l3};  // more lists than the file has sections
+  ASSERT_TRUE(Str8ListsLoadFromFile(path, in, nullptr, nullptr, {}));
+  EXPECT_TRUE(n3.empty());
+  EXPECT_EQ(l3.Count(), 0);
+  ASSERT_EQ(l1.Count(), 3);
+  EXPECT_EQ(StrDecodeCopy(l1[1]), "EOF");
+  EXPECT_EQ(l2.Items(), std::vector<std::string>{"c"});
+}
+
+TEST_F(MultiSectionFile, MissingFileGivesOneEmptyLinePerListAndAMessage) {
+  std::string n1, n2;
+  TStringList l1{"old"}, l2;
+  std::array<TFileSection, 8> in{};
+  in[0] = {&n1, &l1};
+  in[1] = {&n2, &l2};
+  EXPECT_FALSE(Str8ListsLoadFromFile(Home() + "nothing.clr", in, nullptr, nullptr, {}));
+  EXPECT_EQ(l1.Items(), std::vector<std::string>{""});
+  EXPECT_EQ(l2.Items(), std::vector<std::string>{""});
+  // The error reaches the message driver, which puts it on the status line.
+  EXPECT_EQ(Hub().MainStatusText, "Cannot Open " + Home() + "nothing.clr");
+
+  std::string name = "x";
+  TStringList list{"y"};
+  EXPECT_FALSE(StrListLoadFromFile(Home() + "nothing.txt", name, list));
+  EXPECT_TRUE(name.empty());
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(MultiSectionFile, ReadsTheCompactFormAndBackReferences) {
+  // "?" then the end-marked CR reads as an empty line; "ab" end-marked by 0xE3 is "abc".
+  EXPECT_EQ(readLines("?\x8D"
+                      "ab\xE3"),
+            (std::vector<std::string>{"", "abc"}));
+  // A "+" adds 128 to the next character; "\\" gives one backslash.
+  EXPECT_EQ(readLines("a+ib\\\\c\r\n"), std::vector<std::string>{"a\xE9"
+                                                                 "b\\c"});
+
+  TStringList list{"Chateau ", "Vieux", std::string("\x80\x00", 2) + "Margaux",
+                   std::string("\x80\x05", 2) + "tail"};
+  EXPECT_EQ(StrExpandPrefixCode(list, 2), "Chateau Margaux");
+  EXPECT_EQ(StrExpandPrefixCode(list, 3), "tail");  // line 5 of a four-line list
+
+  // Eleven nested references end in the empty text.
+  TStringList chain{"base"};
+  for (int i = 0; i < 12; ++i) {
+    chain.Add(std::string{static_cast<char>(0x80), static_cast<char>(i)} + "+");
+  }
+  EXPECT_EQ(StrExpandPrefixCode(chain, 1), "base+");
+  EXPECT_EQ(StrExpandPrefixCode(chain, 12), std::string(11, '+'));
+}
+
+TEST_F(MultiSectionFile, ExpandsReferencesWhenLoading) {
+  const std::string path = Home() + "compact.txt";
+  writeBytes(path, std::string("Name\r\nRed wine\r\n\x80\x00", 18) + " of Spain\r\n");
+  std::string name;
+  TStringList list;
+  ASSERT_TRUE(StrListLoadFromFile(path, name, list));
+  EXPECT_EQ(name, "Name");
+  EXPECT_EQ(list.Items(), (std::vector<std::string>{"Red wine", "Red wine of Spain"}));
+}
+
+TEST_F(MultiSectionFile, LineWithoutLineEndAtTheEndIsDropped) {
+  const std::string path = Home() + "cut.txt";
+  writeBytes(path, "Name\r\nwhole\r\ncut sho");
+  std::string name;
+  TStringList list;
+  ASSERT_TRUE(StrListLoadFromFile(path, name, list));
+  EXPECT_EQ(list.Items(), std::vector<std::string>{"whole"});
+}
+
+TEST_F(MultiSectionFile, FailedSaveLeavesTheTargetAsItWas) {
+  const std::string path = Home() + "keep.clr";
+  writeBytes(path, "old cellar\r\n");
+  Ini().TEMP_DIR = Home() + "no such folder/";
+  EXPECT_FALSE(StrListSaveToFile(path, TStringList{"new"}, "Name"));
+  EXPECT_EQ(readBytes(path), "old cellar\r\n");
+
+  Ini().TEMP_DIR = Home() + "Temp/";
+  AtomicWriteInjectFailureAfter(4);
+  EXPECT_FALSE(StrListSaveToFile(path, TStringList{"new content"}, "Name"));
+  AtomicWriteInjectFailureAfter(-1);
+  EXPECT_EQ(readBytes(path), "old cellar\r\n");
+
+  // A save that succeeds leaves no temporaries behind.
+  EXPECT_TRUE(StrListSaveToFile(path, TStringList{"new"}, "Name"));
+  EXPECT_EQ(readBytes(path), "Name\r\nnew\r\n");
+  EXPECT_TRUE(QDir(QString::fromStdString(Ini().TEMP_DIR)).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(MultiSectionFile, CountsLinesUntilTheFirstEof) {
+  const std::string path = Home() + "count.txt";
+  writeBytes(path, "one\r\ntwo\r\nEOF\r\nthree\r\n");
+  EXPECT_EQ(StrCountLinesTilFirstEOF(path), 2);
+  EXPECT_EQ(StrFileLineCount(Home() + "missing.txt"), 0);
+
+  std::string many;
+  for (int i = 0; i < 130000; ++i) many += "x\r\n";
+  writeBytes(path, many);
+  EXPECT_EQ(StrCountLinesTilFirstEOF(path), 0);
+}

@@ -1,0 +1,66 @@
+#include "core/storage/rack_generate.h"
+
+#include <gtest/gtest.h>
+
+#include "core/model/rack_read.h"
+#include "core/storage/cellar_test_fixture.h"
+
+namespace {
+
+class RackGenerateTest : public CellarTest {
+ protected:
+  void TearDown() override {
+    RackDirectionOverride() = TCellarRack{};
+    RackDirectionOverride().sRackName = std::string(kRackNeverMatch);
+    CellarTest::TearDown();
+  }
+
+  // A wine with its bottles at the given racks, columns and rows.
+  static TCellar Located(const std::string &type, const std::vector<std::string> &names,
+                         const std::vector<std::string> &cols,
+                         const std::vector<std::string> &rows) {
+    TCellar wine = Wine("Penfolds", "Bin 389", "Shiraz", static_cast<int>(names.size()));
+    CellarSetField(wine, xID2005WineType, 0, type);
+    for (size_t i = 0; i < names.size(); ++i) {
+      CellarSetField(wine, xIDRackName, static_cast<int>(i), names[i]);
+      CellarSetField(wine, xIDRackColumn, static_cast<int>(i), cols[i]);
+      CellarSetField(wine, xIDRackRow, static_cast<int>(i), rows[i]);
+    }
+    return wine;
+  }
+};
+
+TEST_F(RackGenerateTest, PicturesShowTheWinesCurrentLocations) {
+  OpenNewCellar({Located("Red", {"Main", "Main"}, {"1", "3"}, {"1", "2"}),
+                 Located("White", {"Garage"}, {"2"}, {"1"})});
+  // A stale bottle at column 2 of row 1 and a missing slot at column 3 of row 1.
+  CellarRackList().SetRackList({"Main,\"ow_,ooo\",N,N,1,Y,Y"});
+  RackDirectionOverride().sRackName = "Main";
+  RackDirectionOverride().SetIsColOneAtLeft(false);
+
+  GenerateRacklist();
+  const TStringList &lines = CellarRackList().sRackList();
+  ASSERT_EQ(lines.Count(), 2);
+  TCellarRack main;
+  main.CSV2Rack(lines[0]);
+  EXPECT_EQ(main.sRackName, "Main");
+  EXPECT_EQ(main.Rows()[0].substr(0, 3), "ro_");
+  EXPECT_EQ(main.Rows()[1].substr(0, 3), "oor");
+  EXPECT_FALSE(main.IsColOneAtLeft());
+  TCellarRack garage;
+  garage.CSV2Rack(lines[1]);
+  EXPECT_EQ(garage.sRackName, "Garage");
+  EXPECT_EQ(garage.GetRowCol(1, 2), 'w');
+}
+
+TEST_F(RackGenerateTest, OnlyExistingCellarFilesAreRebuilt) {
+  OpenNewCellar({Located("Red", {"Main"}, {"1"}, {"1"})});
+  CellarRackList().SetRackList({"Main,\"oo\",N,N,1,Y,Y"});
+  WriteBytes(CellarPath("Test Cellar.csv"), FileBytes(CellarPath()));
+  for (const std::string &file : {CellarPath("Missing.clr"), CellarPath("Test Cellar.csv")}) {
+    GenerateRacklist(file);
+    EXPECT_EQ(CellarRackList().sRackList()[0], "Main,\"oo\",N,N,1,Y,Y") << file;
+  }
+}
+
+}  // namespace

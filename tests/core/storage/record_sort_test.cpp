@@ -1,0 +1,217 @@
+#include "core/storage/record_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/storage/cellar_test_fixture.h"
+#include "core/storage/sort_keys.h"
+#include "core/text/hub.h"
+
+namespace {
+
+TSortKeyIDs keysOf(std::initializer_list<int> ids) {
+  TSortKeyIDs keys;
+  keys.fill(-1);
+  int k = 0;
+  for (const int id : ids) keys[static_cast<size_t>(k++)] = id;
+  return keys;
+}
+
+TEST(CellarSortKey, EncodesTheKeyTextAsDigits) {
+  TCellar record = BlankRecord();
+  EXPECT_EQ(CellarSortKey(record, -1, 0, "AB", ""), "065066");
+  EXPECT_EQ(CellarSortKey(record, -1, 0, "AB", "R"), "835834");
+  EXPECT_EQ(CellarSortKey(record, -1, 0, "", "R"), "");
+  record.Data.nwStock = 12345;
+  EXPECT_EQ(CellarSortKey(record, xIDStock, 0, "", " "), encodeSortKey("2345", false));
+  record.Data.nwStock = -1;
+  EXPECT_EQ(CellarSortKey(record, xIDStock, 0, "", " "), encodeSortKey("00-1", false));
+}
+
+TEST(CellarSortKey, FieldsBecomeTheirKeyTexts) {
+  TCellar record = BlankRecord();
+  record.Wine.iMeritPoints = 92;
+  record.Wine.bMelvar = 88;
+  record.Wine.bConsensusRating = 0x80 | 17;
+  record.Data.nwStock = 2;
+  CellarSetField(record, xIDWinery, 0, "ch\xE2teau");
+  CellarSetField(record, xIDRackColumn, 1, "12");
+  const struct {
+    int xID;
+    const char *setUserField2;
+    std::string text;
+  } cases[] = {
+      {xIDMerit, nullptr, "0092"},     {xIDWinery, nullptr, "CH\xC2TEAU"},
+      {xIDMelvar, nullptr, "00088"},   {xIDAverageRating, nullptr, "00017"},
+      {xIDUserField2, "750", "00750"}, {xIDUserField2, "Magnum", "MAGNUM"},
+  };
+  for (const auto &c : cases) {
+    if (c.setUserField2) CellarSetField(record, xIDUserField2, 0, c.setUserField2);
+    EXPECT_EQ(CellarSortKey(record, c.xID, 0, "", ""), encodeSortKey(c.text, false)) << c.xID;
+  }
+  // Per-bottle fields read the bottle asked for.
+  EXPECT_EQ(CellarSortKey(record, xIDRackColumn, 1, "", ""), encodeSortKey("00012", false));
+}
+
+class RecordSortTest : public CellarTest {
+ protected:
+  void SetUp() override {
+    CellarTest::SetUp();
+    IniInitialiseIDLists();
+    AccessSortOrder() = TAccessSortOrder{};
+    IOCellarAccessResetSortOrder();
+  }
+  void TearDown() override {
+    AccessSortOrder() = TAccessSortOrder{};
+    RecordSortNeighbours() = TRecordSortNeighbours{};
+    CellarTest::TearDown();
+  }
+
+  static TCellar dated(const std::string &winery, const std::string &purchased, int stock = 1) {
+    TCellar wine = Wine(winery, "L", "V", stock);
+    CellarSetField(wine, xID2005Purchased, 0, purchased);
+    return wine;
+  }
+
+  static std::vector<std::string> wineries() {
+    std::vector<std::string> out;
+    for (int i = 1; i <= IOCellarRecordCount(); ++i) {
+      TCellar record;
+      IOCellarReadRecord({}, record, i);
+      out.push_back(CellarGetField(record, xIDWinery, 0));
+    }
+    return out;
+  }
+
+  static std::string order(std::string_view direction, const TSortKeyIDs &keys,
+                           bool perBottle = false) {
+    TStringList list;
+    TCellar work;
+    CellarBuildSortOrder({}, work, perBottle, list, direction, keys);
+    return list.CommaText();
+  }
+};
+
+TEST_F(RecordSortTest, AShorterNameSortsFirstInBothDirections) {
+  OpenNewCellar({Wine("ABC", "L", "V"), Wine("AB", "L", "V"), Wine("B", "L", "V")});
+  EXPECT_EQ(order(" ", keysOf({xIDWinery})), "0002,0001,0003");
+  EXPECT_EQ(order("R", keysOf({xIDWinery})), "0003,0002,0001");
+}
+
+TEST_F(RecordSortTest, EqualKeysKeepTheirFileOrder) {
+  OpenNewCellar({Wine("Same", "L", "V"), Wine("Other", "L", "V"), Wine("Same", "L", "V")});
+  EXPECT_EQ(order(" ", keysOf({xIDWinery})), "0002,0001,0003");
+  EXPECT_EQ(order("R", keysOf({xIDWinery})), "0001,0003,0002");
+  // The second key decides between equal first keys.
+  EXPECT_EQ(order(" R", keysOf({xIDLabel, xIDWinery})), "0001,0003,0002");
+}
+
+TEST_F(RecordSortTest, UndatedWinesSortAfterDatedOnes) {
+  OpenNewCellar({dated("Undated", ""), dated("Dot", "."), dated("Late", "01 Jan 2030"),
+                 dated("Early", "01 Jan 2001"), dated("Junk", "31 apr 2020")});
+  EXPECT_EQ(order(" ", keysOf({xIDPurchased})), "0005,0004,0003,0001,0002");
+  EXPECT_EQ(order("R", keysOf({xIDPurchased})), "0001,0002,0003,0004,0005");
+}
+
+TEST_F(RecordSortTest, PerBottleModeListsEachBottle) {
+  OpenNewCellar({Wine("B", "L", "V", 3), Wine("A", "L", "V", 0)});
+  EXPECT_EQ(order(" ", keysOf({xIDWinery}), true),
+            "\"0002,\",\"0001,0000\",\"0001,0001\","
+            "\"0001,0002\"");
+}
+
+TEST_F(RecordSortTest, IOCellarSortRewritesTheLineOrder) {
+  OpenNewCellar({Wine("Cherry", "L", "V"), Wine("Apple", "L", "V"), Wine("Banana", "L", "V")});
+  int steps = 0;
+  std::vector<std::string> progress;
+  RecordSortNeighbours().progressStart = [&](int job, int, int maximum, std::string_view caption,
+                                             std::string_view) {
+    progress.push_back("start " + std::to_string(job) + " " + std::to_string(maximum) + " " +
+                       std::string(caption));
+  };
+  RecordSortNeighbours().progressStep = [&](int) { ++steps; };
+  RecordSortNeighbours().progressEnd = [&](int job) {
+    progress.push_back("end " + std::to_string(job));
+  };
+  CellarStore().IsChanged = false;
+  Hub().MainCurrentRecordNumber = 2;
+
+  IOCellarSort(" ", keysOf({xIDWinery}));
+  EXPECT_EQ(wineries(), (std::vector<std::string>{"Apple", "Banana", "Cherry"}));
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(IOCellarReadFieldOfLine(i, xID2005RecordID), std::to_string(i));
+  EXPECT_TRUE(CellarStore().IsChanged);
+  EXPECT_EQ(Hub().MainCurrentRecordNumber, 0);
+  EXPECT_EQ(progress, (std::vector<std::string>{"start 9 9 Sorting", "end 9"}));
+  EXPECT_EQ(steps, 4 + 3);
+  EXPECT_FALSE(CellarSaveOrSortSemaphoreBusy());
+
+  // Already in order: nothing is rewritten.
+  CellarStore().IsChanged = false;
+  Hub().MainCurrentRecordNumber = 2;
+  IOCellarSort(" ", keysOf({xIDWinery}));
+  EXPECT_FALSE(CellarStore().IsChanged);
+  EXPECT_EQ(Hub().MainCurrentRecordNumber, 0);
+}
+
+TEST_F(RecordSortTest, IOCellarSortWaitsForNoSave) {
+  OpenNewCellar({Wine("Cherry", "L", "V"), Wine("Apple", "L", "V")});
+  ASSERT_TRUE(CellarSaveOrSortSemaphoreAcquire(1));
+  IOCellarSort(" ", keysOf({xIDWinery}));
+  EXPECT_EQ(wineries(), (std::vector<std::string>{"Cherry", "Apple"}));
+  CellarSaveOrSortSemaphoreRelease();
+  EXPECT_FALSE(CellarSaveOrSortSemaphoreBusy());
+}
+
+TEST_F(RecordSortTest, IOCellarSortOfAnEmptyCellarMovesNothing) {
+  OpenNewCellar({});
+  bool started = false;
+  RecordSortNeighbours().progressStart = [&](int, int, int, std::string_view, std::string_view) {
+    started = true;
+  };
+  CellarStore().IsChanged = false;
+  IOCellarSort(" ", keysOf({xIDWinery}));
+  EXPECT_TRUE(started);
+  EXPECT_FALSE(CellarStore().IsChanged);
+}
+
+TEST_F(RecordSortTest, SortDoTheSortAppliesARequest) {
+  OpenNewCellar({Wine("Apple", "B", "V"), Wine("Cherry", "A", "V"), Wine("Apple", "A", "V")});
+  const TStringList request{"Always", "Winery", "Down", "Label", "Up"};
+  SortDoTheSort("", request);  // no apply text: nothing happens
+  EXPECT_EQ(wineries(), (std::vector<std::string>{"Apple", "Cherry", "Apple"}));
+
+  SortDoTheSort("Y", request);
+  EXPECT_EQ(wineries(), (std::vector<std::string>{"Cherry", "Apple", "Apple"}));
+  TCellar second;
+  IOCellarReadRecord({}, second, 2);
+  EXPECT_EQ(CellarGetField(second, xIDLabel, 0), "A");
+  EXPECT_EQ(SortItem(4, request), "");
+  EXPECT_EQ(SortItem(2, request), "Down");
+  EXPECT_EQ(SortItem(20, request), "");
+}
+
+TEST_F(RecordSortTest, AccessOrderFollowsTheKeysUntilReset) {
+  OpenNewCellar({Wine("Cherry", "L", "V"), Wine("Apple", "L", "V"), Wine("Banana", "L", "V")});
+  TCellar work;
+  IOCellarAccessSETSortOrder({}, work, " ", keysOf({}));
+  EXPECT_FALSE(AccessSortOrder().Active);
+
+  IOCellarAccessSETSortOrder({}, work, " ", keysOf({xIDWinery}));
+  EXPECT_TRUE(AccessSortOrder().Active);
+  EXPECT_EQ(AccessSortOrder().Order[1], 2);
+  EXPECT_EQ(AccessSortOrder().Order[2], 3);
+  EXPECT_EQ(AccessSortOrder().Order[3], 1);
+
+  IOCellarAccessBlockResetSortOrder();
+  IOCellarAccessResetSortOrder();
+  EXPECT_TRUE(AccessSortOrder().Active);
+  IOCellarAccessUnblockResetSortOrder();
+  IOCellarAccessResetSortOrder();
+  EXPECT_FALSE(AccessSortOrder().Active);
+  EXPECT_EQ(AccessSortOrder().Order[1], 1);
+  EXPECT_EQ(AccessSortOrder().Order[4000], 4000);
+}
+
+}  // namespace

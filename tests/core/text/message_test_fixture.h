@@ -1,0 +1,57 @@
+#pragma once
+// A fresh message driver, hub, settings and run log for each message test, with
+// every reminder switched on and a scripted answerer in front of the user.
+
+#include <QFile>
+#include <memory>
+#include <string>
+
+#include "core/text/hub.h"
+#include "core/text/ini_globals.h"
+#include "core/text/message_boxes.h"
+#include "core/text/message_driver.h"
+#include "core/text/message_table.h"
+#include "core/text/run_log.h"
+#include "core/text/scripted_answerer.h"
+#include "support/test_support.h"
+
+class MessageTest : public TempHomeTest {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    ResetIniGlobals();
+    ResetHub();
+    ResetConfirm();
+    ConfirmModuleReset();
+    runlog::Reset();
+    Ini().PromptFlags = PadPromptFlags("");
+    // No confirm timer runs in tests: the driver steps itself at once.
+    Confirm().SetPassMs(0);
+    answerer = std::make_unique<ScriptedAnswerer>();
+  }
+  void TearDown() override {
+    answerer.reset();
+    Ini().IniIsTerminating = false;
+    ResetConfirm();
+    ResetHub();
+    TempHomeTest::TearDown();
+  }
+
+  // The run log as written so far.
+  static std::string RunLog() {
+    LogLineFlush();
+    QFile file(QString::fromStdString(LogFileName()));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+  }
+  static bool Logged(const std::string &text) { return RunLog().find(text) != std::string::npos; }
+
+  // The main window is up and start-up is done: queued messages are shown.
+  static void StartupDone() {
+    Hub().MainFormExists = true;
+    Hub().MainRunningFlag = true;
+    Confirm().enabled = true;
+  }
+
+  std::unique_ptr<ScriptedAnswerer> answerer;
+};

@@ -1,0 +1,5 @@
+// The platform keeps no program-wide state of its own.
+
+#include "support/test_support.h"
+
+void testsupport::ResetProgramState() {}
