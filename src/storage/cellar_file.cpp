@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -42,6 +43,9 @@ constexpr int kProgressEvery = 100;
 constexpr size_t kFirstLineProbe = 4096;
 // The stored form of a scrambled wine line begins with this.
 constexpr std::string_view kScrambledPrefix = "$";
+// Random bytes of the salt that each save gives its line scramble, so that two
+// saves never scramble a line with the same keystream.
+constexpr int kLineSaltBytes = 16;
 
 const std::string kCRLF = "\r\n";
 
@@ -148,14 +152,16 @@ std::optional<std::string> withoutBarcodeApostrophes(const std::string &storeLin
   return storeLine.substr(0, span->first) + barcode + storeLine.substr(span->second);
 }
 
-// The keystream of a scrambled line: SHA-256 of the password, the record
-// number and a block counter.
-std::string keystream(int recordNumber, std::string_view password, size_t length) {
+// The keystream of a scrambled line: SHA-256 of the key, the save's salt, the
+// record number and a block counter. The older form had no salt and the
+// password for its key, which this formula gives back unchanged.
+std::string keystream(int recordNumber, const TCellarLineKey &key, size_t length) {
   std::string stream;
   stream.reserve(length + 32);
   for (uint32_t block = 0; stream.size() < length; ++block) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayView(password.data(), static_cast<qsizetype>(password.size())));
+    hash.addData(QByteArrayView(key.Key.data(), static_cast<qsizetype>(key.Key.size())));
+    hash.addData(QByteArrayView(key.Salt.data(), static_cast<qsizetype>(key.Salt.size())));
     const std::string salt = "|" + std::to_string(recordNumber) + "|" + std::to_string(block);
     hash.addData(QByteArrayView(salt.data(), static_cast<qsizetype>(salt.size())));
     const QByteArray digest = hash.result();
@@ -163,6 +169,38 @@ std::string keystream(int recordNumber, std::string_view password, size_t length
   }
   stream.resize(length);
   return stream;
+}
+
+std::string randomLineSalt() {
+  QByteArray salt(kLineSaltBytes, '\0');
+  QRandomGenerator::system()->generate(salt.begin(), salt.end());
+  return salt.toHex().toStdString();
+}
+
+// The header's password field for the save, and the key of its wine lines.
+// Passwords set in clear (just set, or read from a file of the older form)
+// become verifiers here, so the file holds only what checks them. False when
+// the key of the lines is not known, which no opening lets happen.
+bool headerPasswordField(TCellarStore &s, std::string &field, TCellarLineKey &key) {
+  field.clear();
+  key = {};
+  if (!s.ReadOnlyPassword.empty() && !IniIsLocalPasswordHash(s.ReadOnlyPassword))
+    s.ReadOnlyPassword = IniHashLocalPassword(s.ReadOnlyPassword);
+  if (!s.AccessPassword.empty() && !IniIsLocalPasswordHash(s.AccessPassword)) {
+    const std::string clear = s.AccessPassword;
+    s.AccessPassword = IniHashLocalPassword(clear);
+    IOCellarUnlockAccess(s.AccessPassword, clear);
+  }
+  if (s.ReadOnlyPassword.empty() && s.AccessPassword.empty()) return true;
+  TStringList items{s.ReadOnlyPassword, s.AccessPassword};
+  if (!s.AccessPassword.empty()) {
+    key.Key = IOCellarAccessKey(s.AccessPassword);
+    if (key.Key.empty()) return false;
+    key.Salt = randomLineSalt();
+    items.Add(key.Salt);
+  }
+  field = CsvJoin(items);
+  return true;
 }
 
 // What the consistency pass found wrong.
@@ -223,7 +261,7 @@ bool convertOldWineLog(TListRecord &record) {
 }
 
 // The opening's check and repair of every wine (the rack list is already read).
-void consistencyPass(const std::string &path, bool rebuild) {
+void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey &key) {
   TCellarStore &s = CellarStore();
   TCellarFileHooks &hooks = CellarFileHooks();
   MainHourglassOn();
@@ -260,8 +298,7 @@ void consistencyPass(const std::string &path, bool rebuild) {
       MainSetStatus("Please wait... Checking cellar consistency " + std::to_string(n));
       UtilProcessMessages();
     }
-    if (!s.AccessPassword.empty())
-      s.Lines[n] = IOCellarUnscrambleLine(n + dropped, s.Lines[n], s.AccessPassword);
+    if (!key.empty()) s.Lines[n] = IOCellarUnscrambleLine(n + dropped, s.Lines[n], key);
     TListRecord record;
     record.CsvToList(s.Lines[n]);
     bool changed = false;
@@ -382,23 +419,62 @@ void IOCellarSetHeaderLine() {
   }
 }
 
+bool IOCellarHeaderPasswordIsOlderForm(std::string_view passwords) {
+  return !passwords.empty() && !IniIsLocalPasswordHash(CsvItem(0, passwords)) &&
+         !IniIsLocalPasswordHash(CsvItem(1, passwords));
+}
+
 std::string IOCellarHeaderPassword(std::string_view headerLine) {
   if (!AnsiSameText(CsvItem(0, headerLine), kCellarMagic)) return {};
-  return IniUnscramblePassword(CsvItem(3, headerLine));
+  const std::string field = CsvItem(3, headerLine);
+  if (!IOCellarHeaderPasswordIsOlderForm(field)) return field;
+  return IniUnscramblePassword(field);
+}
+
+TCellarLineKey IOCellarLineKey(std::string_view passwords) {
+  const std::string access(trimBlanks(CsvItem(1, passwords)));
+  if (access.empty()) return {};
+  if (!IniIsLocalPasswordHash(access)) return {access, {}};
+  return {IOCellarAccessKey(access), CsvItem(2, passwords)};
+}
+
+std::string IOCellarPasswordEntry(std::string_view typed) {
+  std::string kept;
+  for (const char c : typed) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 128)
+      kept += c;
+  }
+  return kept;
+}
+
+bool IOCellarAskAccessPassword(const std::string &file, std::string_view passwords) {
+  const std::string access(trimBlanks(CsvItem(1, passwords)));
+  if (access.empty()) return true;
+  const std::string entry = IOCellarPasswordEntry(
+      ConfirmPasswordBox(std::string(kPasswordEntryCaption),
+                         "Access to " + IOCellarClrFileName(file) + " is protected by a password" +
+                             kCRLF + kCRLF + "Please enter the access password for this cellar",
+                         std::string()));
+  const bool matches = IniIsLocalPasswordHash(access) ? IOCellarUnlockAccess(access, entry)
+                                                      : AnsiSameText(entry, access);
+  if (matches) return true;
+  ConfirmMessage("Sorry - the password you entered does not match the current password.");
+  return false;
 }
 
 std::string IOCellarScrambleLine(int recordNumber, std::string_view line,
-                                 std::string_view password) {
-  if (password.empty()) return std::string(line);
-  const std::string stream = keystream(recordNumber, password, line.size());
+                                 const TCellarLineKey &key) {
+  if (key.empty()) return std::string(line);
+  const std::string stream = keystream(recordNumber, key, line.size());
   std::string mixed(line);
   for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = static_cast<char>(mixed[i] ^ stream[i]);
   return std::string(kScrambledPrefix) + StrToHex(mixed);
 }
 
 std::string IOCellarUnscrambleLine(int recordNumber, std::string_view line,
-                                   std::string_view password) {
-  if (password.empty() || !line.starts_with(kScrambledPrefix)) return std::string(line);
+                                   const TCellarLineKey &key) {
+  if (key.empty() || !line.starts_with(kScrambledPrefix)) return std::string(line);
   const std::string_view hex = line.substr(kScrambledPrefix.size());
   if (hex.size() % 2 != 0) return std::string(line);
   std::string mixed;
@@ -415,7 +491,7 @@ std::string IOCellarUnscrambleLine(int recordNumber, std::string_view line,
     if (hi < 0 || lo < 0) return std::string(line);
     mixed.push_back(static_cast<char>(hi * 16 + lo));
   }
-  const std::string stream = keystream(recordNumber, password, mixed.size());
+  const std::string stream = keystream(recordNumber, key, mixed.size());
   for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = static_cast<char>(mixed[i] ^ stream[i]);
   return mixed;
 }
@@ -463,11 +539,17 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
           "removed");
     }
   }
+  std::string passwordField;
+  TCellarLineKey key;
+  const bool keyKnown = headerPasswordField(s, passwordField, key);
+  // A wines-only export is the user's plain CSV: without the header it has no
+  // place for the salt, so its lines are written as the store holds them.
+  if (winesOnly) key = {};
   TStringList headerFields;
   headerFields.Add(std::string(kCellarMagic));
   headerFields.Add(std::string(kCellarVersion));
   headerFields.Add(std::string(kCellarBuild));
-  headerFields.Add(IniScramblePassword(s.ReadOnlyPassword, s.AccessPassword));
+  headerFields.Add(passwordField);
   headerFields.Add(s.HeaderField4);
   const std::string header = CsvJoin(headerFields);
 
@@ -476,7 +558,7 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   wines.Add(s.Lines.Empty() ? IOCellarColumnHeader() : s.Lines[0]);
   for (int n = 1; n < s.Lines.Count(); ++n) {
     std::string line = withBarcodeApostrophes(s.Lines[n]);
-    if (!s.AccessPassword.empty()) line = IOCellarScrambleLine(n, line, s.AccessPassword);
+    if (!key.empty()) line = IOCellarScrambleLine(n, line, key);
     wines.Add(std::move(line));
   }
 
@@ -486,7 +568,10 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   const TStringList &rackLines = CellarRackList().sRackList();
 
   bool ok;
-  if (winesOnly) {
+  if (!keyKnown) {
+    LogLineFlush("IOCellarSaveCellarFile: the key of the wine lines is not known");
+    ok = false;
+  } else if (winesOnly) {
     std::array<std::pair<std::string, const TStringList *>, 8> sections{};
     sections[0] = {std::string(kNoMarker), &wines};
     ok = Str8ListsSaveToFile(target, 1, sections, "", "");
@@ -627,6 +712,16 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   const std::string passwords = IOCellarHeaderPassword(firstLine);
   const std::string readOnlyPassword(trimBlanks(CsvItem(0, passwords)));
   const std::string accessPassword(trimBlanks(CsvItem(1, passwords)));
+  TCellarLineKey key = IOCellarLineKey(passwords);
+  // Opened without the user's opening (a transfer's target, say) and without
+  // the access password entered in this run: the lines need its key.
+  if (!accessPassword.empty() && key.empty()) {
+    if (!IOCellarAskAccessPassword(path, passwords)) {
+      failOpen(true);
+      return answer;
+    }
+    key = IOCellarLineKey(passwords);
+  }
   LogLine("  IO 2.2");
   s.Lines.Clear();
   LogLine("  IO 2.3");
@@ -669,8 +764,11 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   s.ReadOnlyPassword = readOnlyPassword;
   s.AccessPassword = accessPassword;
   if (s.Lines.Empty()) s.Lines.Add(IOCellarColumnHeader());
+  // A file of the older form holds its passwords in a readable form: the next
+  // save writes only their verifiers.
+  if (IOCellarHeaderPasswordIsOlderForm(passwords)) IOCellarSetModified();
 
-  consistencyPass(path, rebuild);
+  consistencyPass(path, rebuild, key);
   LogLine("< IOCellarOpenTheCellar " + path);
   return IniJoinNameValue(readOnlyPassword, accessPassword);
 }

@@ -240,7 +240,8 @@ class TImportRun {
         m_fileName(fileName),
         m_mode(mode),
         m_sections(AnsiUpperCase(sections) + std::string(kSectionPadding)),
-        m_password(trimBlanks(CsvItem(1, password))),
+        m_passwords(password),
+        m_lineKey(IOCellarLineKey(password)),
         m_lineCount(lineCount),
         m_quiet(quiet),
         m_askZeroStock(!quiet) {}
@@ -294,7 +295,10 @@ class TImportRun {
   std::string m_fileName;
   std::string m_mode;
   std::string m_sections;
-  std::string m_password;
+  // The header's password checkers handed over by the caller, and the key of
+  // the wine lines they stand for.
+  std::string m_passwords;
+  TCellarLineKey m_lineKey;
   int m_lineCount;
   bool m_quiet;
 
@@ -754,8 +758,8 @@ void TImportRun::importWines() {
         startsWithText(m_line, std::string("\"") + std::string(kWineryDetailsSection), 0) ||
         !m_ok || !wanted(kPosWines))
       continue;
-    if (!m_password.empty()) {
-      m_line = IOCellarUnscrambleLine(m_scrambledLine, m_line, m_password);
+    if (!m_lineKey.empty()) {
+      m_line = IOCellarUnscrambleLine(m_scrambledLine, m_line, m_lineKey);
       ++m_scrambledLine;
     }
     if (!checkLine()) break;
@@ -896,6 +900,12 @@ bool TImportRun::run() {
     LogLine("  TListCellar.ImportFromFile could not find " + m_fileName);
     if (!m_quiet) ConfirmError("Could not find " + m_fileName);
     return false;
+  }
+  // Wines scrambled with an access password not entered in this run cannot be
+  // read without it; nothing is imported on a refusal.
+  if (m_lineKey.empty() && !trimBlanks(CsvItem(1, m_passwords)).empty()) {
+    if (m_quiet || !IOCellarAskAccessPassword(m_fileName, m_passwords)) return false;
+    m_lineKey = IOCellarLineKey(m_passwords);
   }
   renumberRecords();
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QCryptographicHash>
 
 #include <chrono>
 #include <cstdlib>
@@ -198,22 +199,131 @@ TEST_F(CellarFileTest, OpeningTheOpenCellarAgainChangesNothing) {
   EXPECT_TRUE(CellarStore().IsOpen);
 }
 
-TEST_F(CellarFileTest, AccessPasswordScramblesTheWineLinesAndOpeningUndoesIt) {
-  TCellar wine = Wine("Secret Winery", "Hidden", "Red");
-  OpenNewCellar({wine, Wine("Other", "Two", "White")});
-  CellarStore().AccessPassword = "Open Sesame";
-  CellarStore().ReadOnlyPassword = "look";
+// What must never be found in a cellar with the read-only password "Cork7" and
+// the access password "Vault9": the passwords in any letter case, the packed
+// form of the settings that older files kept them in, and the wines' names.
+void ExpectNoSecretIn(const std::string &bytes, const std::string &where) {
+  for (const std::string &secret :
+       {std::string("Cork7"), std::string("CORK7"), std::string("Vault9"), std::string("VAULT9"),
+        StrScramble("Cork7,Vault9"), std::string("Secret Winery")})
+    EXPECT_EQ(bytes.find(secret), std::string::npos) << where << " holds " << secret;
+}
+
+TEST_F(CellarFileTest, PasswordsAreKeptAsVerifiersAndTheWinesNeedTheAccessPassword) {
+  OpenNewCellar({Wine("Secret Winery", "Hidden", "Red"), Wine("Other", "Two", "White")});
+  // As the password dialog sets them: in clear, until the save.
+  CellarStore().ReadOnlyPassword = "Cork7";
+  CellarStore().AccessPassword = "Vault9";
+  const std::string backup = Ini().BACKUP_DIR + "Backup of Test Cellar.csv";
+  ASSERT_TRUE(IOCellarSaveCellarFile(backup, "Backup", true, "", false));
   ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
-  const std::string bytes = FileBytes(CellarPath());
-  EXPECT_EQ(bytes.find("Secret Winery"), std::string::npos);
-  EXPECT_EQ(bytes.find("Open Sesame"), std::string::npos);
+  for (const std::string &file : {CellarPath(), backup}) {
+    ExpectNoSecretIn(FileBytes(file), file);
+    const std::string passwords = IOCellarHeaderPassword(UtilFileFirstLine(file));
+    EXPECT_TRUE(IniIsLocalPasswordHash(CsvItem(0, passwords))) << passwords;
+    EXPECT_TRUE(IniIsLocalPasswordHash(CsvItem(1, passwords))) << passwords;
+    EXPECT_FALSE(IOCellarHeaderPasswordIsOlderForm(passwords));
+  }
+  // The run log names wines, never a password.
+  for (const char *secret : {"Cork7", "CORK7", "Vault9", "VAULT9"}) EXPECT_FALSE(Logged(secret));
+  // Each save scrambles the lines under a salt of its own.
+  EXPECT_NE(CsvItem(2, IOCellarHeaderPassword(UtilFileFirstLine(CellarPath()))),
+            CsvItem(2, IOCellarHeaderPassword(UtilFileFirstLine(backup))));
+
+  // A new run knows no key: the opening asks, and a wrong entry opens nothing.
   ForgetOpenCellar();
+  answerer->AnswerInput("Vault8");
+  EXPECT_FALSE(IOCellarEnsureOpen(CellarPath()));
+  EXPECT_FALSE(CellarStore().IsOpen);
+  ASSERT_EQ(answerer->Asked().size(), 1u);
+  EXPECT_EQ(answerer->Asked()[0].text,
+            "Access to Test Cellar.clr is protected by a password\r\n\r\n"
+            "Please enter the access password for this cellar");
+
+  answerer->AnswerInput("vault9");
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
-  EXPECT_EQ(CellarStore().AccessPassword, "Open Sesame");
-  EXPECT_EQ(CellarStore().ReadOnlyPassword, "look");
   EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Winery), "Secret Winery");
   EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005Winery), "Other");
   EXPECT_FALSE(CellarStore().IsChanged);
+  EXPECT_TRUE(IOCellarIsReadOnlyByPassword());
+  CellarStore().UserReadOnlyEntry = "CORK7";
+  EXPECT_FALSE(IOCellarIsReadOnlyByPassword());
+
+  // The key stays for the run: the backup opens without a second question.
+  const size_t asked = answerer->Asked().size();
+  ASSERT_TRUE(IOCellarEnsureOpen(backup));
+  EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Winery), "Secret Winery");
+  EXPECT_EQ(answerer->Asked().size(), asked);
+}
+
+// A cellar file as earlier versions wrote it: the password pair in the packed
+// form of the settings, and each wine line XORed with SHA-256 of the password,
+// "|", the record number, "|" and the block number, written as "$" and hex.
+void RewriteInTheOlderForm(const std::string &path, const std::string &readOnly,
+                           const std::string &access) {
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  TStringList lines;
+  lines.SetText(bytes);
+  lines[0] = CsvSetItem(IniScramblePassword(readOnly, access), 3, lines[0]);
+  for (int n = 1; lines[n + 1] != "EOF"; ++n) {
+    const std::string &line = lines[n + 1];
+    std::string stream;
+    for (int block = 0; stream.size() < line.size(); ++block) {
+      const std::string input = access + "|" + std::to_string(n) + "|" + std::to_string(block);
+      stream +=
+          QCryptographicHash::hash(QByteArray::fromStdString(input), QCryptographicHash::Sha256)
+              .toStdString();
+    }
+    std::string mixed = line;
+    for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = static_cast<char>(mixed[i] ^ stream[i]);
+    lines[n + 1] = "$" + StrToHex(mixed);
+  }
+  std::string text;
+  for (const std::string &line : lines) text += line + "\r\n";
+  ASSERT_TRUE(AtomicWriteFile(path, text));
+}
+
+TEST_F(CellarFileTest, OlderFileWithClearPasswordsOpensAndIsRewrittenInTheNewForm) {
+  OpenNewCellar({Wine("Secret Winery", "Hidden", "Red"), Wine("Other", "Two", "White")});
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ForgetOpenCellar();
+  RewriteInTheOlderForm(CellarPath(), "Cork7", "Vault9");
+  ASSERT_EQ(FileBytes(CellarPath()).find("Secret Winery"), std::string::npos);
+
+  // Its header holds the passwords, so it opens as it always did.
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  EXPECT_TRUE(answerer->Asked().empty());
+  EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Winery), "Secret Winery");
+  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005Winery), "Other");
+  EXPECT_TRUE(IOCellarIsReadOnlyByPassword());
+  CellarStore().UserReadOnlyEntry = "cork7";
+  EXPECT_FALSE(IOCellarIsReadOnlyByPassword());
+  // The next save writes the new form without being asked to.
+  EXPECT_TRUE(CellarStore().IsChanged);
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ExpectNoSecretIn(FileBytes(CellarPath()), "the saved cellar");
+  EXPECT_FALSE(
+      IOCellarHeaderPasswordIsOlderForm(IOCellarHeaderPassword(UtilFileFirstLine(CellarPath()))));
+
+  ForgetOpenCellar();
+  answerer->AnswerInput("Cork7");
+  EXPECT_FALSE(IOCellarEnsureOpen(CellarPath()));
+  answerer->AnswerInput("VAULT9");
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Winery), "Secret Winery");
+  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005Winery), "Other");
+  EXPECT_FALSE(CellarStore().IsChanged);
+}
+
+TEST_F(CellarFileTest, WinesOnlyExportOfAPasswordCellarIsPlainCsv) {
+  OpenNewCellar({Wine("Secret Winery", "Hidden", "Red")});
+  CellarStore().AccessPassword = "Vault9";
+  const std::string csv = Home() + "wines.csv";
+  ASSERT_TRUE(IOCellarSaveCellarFile(csv, "CSV", true, "", true));
+  const std::string bytes = FileBytes(csv);
+  EXPECT_NE(bytes.find("Secret Winery"), std::string::npos);
+  EXPECT_EQ(bytes.find("Vault9"), std::string::npos);
 }
 
 TEST_F(CellarFileTest, WebCellarLosesItsPasswordsOnSave) {

@@ -652,13 +652,29 @@ TEST_F(ListCellarImportTest, ScrambledWinesOfAPasswordCellarAreRead) {
   ASSERT_TRUE(IOCellarExport(CellarPath(), false));
   ASSERT_EQ(FileBytes(CellarPath()).find("Kalimna"), std::string::npos);
 
+  const std::string passwords = IOCellarHeaderPassword(StrReadFirstLine(CellarPath()));
+  ASSERT_EQ(passwords.find("s3cret"), std::string::npos);
+
   TListCellar restored;
-  ASSERT_TRUE(restored.ImportFromFile(CellarPath(), kImportModeRestoreCSV, "Y",
-                                      IOCellarHeaderPassword(StrReadFirstLine(CellarPath())), 0,
-                                      false));
+  ASSERT_TRUE(
+      restored.ImportFromFile(CellarPath(), kImportModeRestoreCSV, "Y", passwords, 0, false));
   ASSERT_EQ(restored.Count(), 4);
   EXPECT_EQ(restored.SelectRecord(1)->sLabel(), "Bin 28 \"Kalimna\", old vines");
   EXPECT_EQ(restored.SelectRecord(3)->sLabel(), "C:\\Cellar\\\\Two");
+  EXPECT_TRUE(answerer->Asked().empty());
+
+  // In a later run the key is asked for; a wrong entry imports nothing.
+  CellarStore().AccessKeys.clear();
+  answerer->AnswerInput("s3cred");
+  TListCellar refused;
+  EXPECT_FALSE(
+      refused.ImportFromFile(CellarPath(), kImportModeRestoreCSV, "Y", passwords, 0, false));
+  EXPECT_EQ(refused.Count(), 0);
+  answerer->AnswerInput("S3CRET");
+  TListCellar again;
+  ASSERT_TRUE(again.ImportFromFile(CellarPath(), kImportModeRestoreCSV, "Y", passwords, 0, false));
+  ASSERT_EQ(again.Count(), 4);
+  EXPECT_EQ(again.SelectRecord(1)->sLabel(), "Bin 28 \"Kalimna\", old vines");
 }
 
 TEST_F(ListCellarImportTest, RestoredCellarLogBecomesTheCellarsTransactionLog) {
