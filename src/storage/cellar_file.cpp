@@ -142,6 +142,18 @@ std::string withBarcodeApostrophes(const std::string &storeLine) {
   return StrEncode(CsvJoin(fields));
 }
 
+// A wine line as the full save writes it: read into a wine record and written
+// back from it, the form other readers of cellar files expect (per-bottle lists
+// padded to the stock, trailing empty fields left off, one level of escaping),
+// with the barcode between apostrophes. record is scratch, reused line by line.
+std::string savedWineLine(TListRecord &record, const std::string &storeLine) {
+  record.Clear();
+  record.CsvToList(storeLine);
+  const std::string &barcode = record.Raw(rfBarcode);
+  if (barcode.find('\'') == std::string::npos) record.SetStr(rfBarcode, "'" + barcode + "'");
+  return record.ToCsv();
+}
+
 // The line with every apostrophe removed from its barcode, when the barcode
 // is plain; nullopt when the line needs the record's own rewriting.
 std::optional<std::string> withoutBarcodeApostrophes(const std::string &storeLine) {
@@ -556,9 +568,12 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   TStringList wines;
   wines.Items().reserve(static_cast<size_t>(s.Lines.Count()) + 1);
   wines.Add(s.Lines.Empty() ? IOCellarColumnHeader() : s.Lines[0]);
+  TListRecord record;
   for (int n = 1; n < s.Lines.Count(); ++n) {
-    std::string line = withBarcodeApostrophes(s.Lines[n]);
-    if (!key.empty()) line = IOCellarScrambleLine(n, line, key);
+    std::string line =
+        winesOnly ? withBarcodeApostrophes(s.Lines[n]) : savedWineLine(record, s.Lines[n]);
+    // Scrambled in the stored form, which the opening then holds as it is.
+    if (!key.empty()) line = IOCellarScrambleLine(n, StrEncode(line), key);
     wines.Add(std::move(line));
   }
 

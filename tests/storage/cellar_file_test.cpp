@@ -31,8 +31,9 @@ class CellarFileTest : public CellarTest {
     EXPECT_EQ(bytes, FileBytes(path)) << fixture;
   }
 
-  // A small cellar with every section: two wines (one with a barcode, a
-  // comma, a plus sign, quotes and accented letters), a transaction log, a
+  // A small cellar with every section: three wines (one with a barcode, a
+  // comma, a plus sign, quotes and accented letters, one with a backslash
+  // and per-bottle lists shorter than its stock), a transaction log, a
   // winery, a rack, a rule, a report template, a backup and the settings.
   void SaveSmallCellar() {
     const std::string ini = Home() + "Tapvel.ini";
@@ -53,6 +54,11 @@ class CellarFileTest : public CellarTest {
     TCellar second = Wine("Ch\xE2teau Margaux", "Pavillon", "Cabernet", 1);
     CellarSetField(second, xID2005Country, 0, "FRA");
     AddWine(second);
+    // A backslash, one tag for three bottles, and every field
+    // after the rack lists empty.
+    TCellar third = Wine("Backslash Estate", "C:\\Labels", "Pinot Noir", 3);
+    CellarSetField(third, xID2005Tags, 0, "T1");
+    AddWine(third);
     const std::string log = FileChangeExt(CellarPath(), ".log");
     WriteBytes(log, "Cellar Log,2027\r\nDate,Wine\r\n14 Dec 2026,Penfolds\r\n");
     CellarRackList().SetRackList(TStringList{"Main,\"ooo,ooo\",N,N,1,Y,Y"});
@@ -83,7 +89,7 @@ TEST_F(CellarFileTest, SmallCellarOpensWithEverySection) {
   Ini().inisBackupList.Clear();
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
   EXPECT_FALSE(CellarStore().IsChanged);
-  ASSERT_EQ(IOCellarRecordCount(), 2);
+  ASSERT_EQ(IOCellarRecordCount(), 3);
   TCellar first;
   IOCellarReadRecord({}, first, 1);
   EXPECT_EQ(CellarGetField(first, xID2005Barcode, 0), "012345678905");
@@ -92,6 +98,10 @@ TEST_F(CellarFileTest, SmallCellarOpensWithEverySection) {
   TCellar second;
   IOCellarReadRecord({}, second, 2);
   EXPECT_EQ(CellarGetField(second, xID2005Winery, 0), "Ch\xE2teau Margaux");
+  TCellar third;
+  IOCellarReadRecord({}, third, 3);
+  EXPECT_EQ(CellarGetField(third, xID2005Label, 0), "C:\\Labels");
+  EXPECT_EQ(CellarGetField(third, xIDTag, 0), "T1");
   EXPECT_EQ(CellarStore().LogLines, (TStringList{"Date,Wine", "14 Dec 2026,Penfolds"}));
   EXPECT_EQ(Ini().inisBackupList, TStringList{"Backup 14 Dec 2026 of Test Cellar.csv"});
   EXPECT_EQ(CellarRackList().RackNameList().Count(), 1);
@@ -187,6 +197,61 @@ TEST_F(CellarFileTest, BarcodesAreStoredBetweenApostrophesAndReadBackWithout) {
   ForgetOpenCellar();
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
   EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Barcode), "9300000000001");
+}
+
+// What a user types into a wine's names and notes comes back unchanged from a
+// saved cellar opened again in a fresh store.
+TEST_F(CellarFileTest, TypedNamesAndNotesSurviveSaveAndReopen) {
+  const int kNames[] = {xID2005Winery, xID2005Label, xID2005Variety, xID2005Region,
+                        xIDWinemakerNotes};
+  constexpr size_t kTexts =
+      std::size(kNames) + 2;  // and the two notes, as the notes boxes keep them
+  std::mt19937 rng(1402);
+  const std::string alphabet = "&#+;~/n0123456789\xE9\xFF\x80\\\",'?";
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 14);
+  auto typedText = [&] {
+    std::string text;
+    for (int i = length(rng); i > 0; --i) text.push_back(alphabet[pick(rng)]);
+    return text;
+  };
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::vector<std::string>> typed;
+    std::vector<TCellar> wines;
+    for (int n = 0; n < 25; ++n) {
+      std::vector<std::string> texts;
+      // The winery is never blank, so that no wine counts as blank.
+      texts.push_back("W" + typedText());
+      while (texts.size() < kTexts) texts.push_back(typedText());
+      if (round == 0 && n < 4) {
+        const char *chosen[] = {"R&+D", "&&+", "C:\\Labels", "a&\xE9+"};
+        texts.assign(kTexts, chosen[n]);
+      }
+      TCellar wine = Wine("", "", "");
+      for (size_t f = 0; f < std::size(kNames); ++f) CellarSetField(wine, kNames[f], 0, texts[f]);
+      wine.Data.sUserNotes1 = IOCellarStoredNotes(texts[kTexts - 2]);
+      wine.Data.sUserNotes2 = IOCellarStoredNotes(texts[kTexts - 1]);
+      wines.push_back(wine);
+      typed.push_back(texts);
+    }
+    ForgetOpenCellar();
+    OpenNewCellar(wines);
+    ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+    ForgetOpenCellar();
+    ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+    ASSERT_EQ(IOCellarRecordCount(), static_cast<int>(wines.size()));
+    for (size_t n = 0; n < wines.size(); ++n) {
+      TCellar back;
+      IOCellarReadRecord({}, back, static_cast<int>(n) + 1);
+      std::vector<std::string> texts;
+      for (int id : kNames) texts.push_back(CellarGetField(back, id, 0));
+      texts.push_back(IOCellarNotesText(back.Data.sUserNotes1));
+      texts.push_back(IOCellarNotesText(back.Data.sUserNotes2));
+      EXPECT_EQ(texts, typed[n]) << n;
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
 }
 
 TEST_F(CellarFileTest, OpeningTheOpenCellarAgainChangesNothing) {
