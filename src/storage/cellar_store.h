@@ -75,6 +75,8 @@ struct TCellarStore {
   std::string UserReadOnlyEntry;
   std::string AccessPassword;
   bool WebReadOnly = false;
+  // The cellar file itself is read-only: it is shown, never replaced.
+  bool FileReadOnly = false;
 
   // The last wine name IOCellarReadRecord wrote to the run log.
   std::string LastLoggedName;
