@@ -1,10 +1,13 @@
 #include "storage/cellar_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "foundation/csv_codec.h"
@@ -61,6 +64,14 @@ bool fileExists(const std::string &path) {
 }
 
 bool hasFolder(const std::string &path) { return path.find_first_of("/\\") != std::string::npos; }
+
+// A cellar file the user made read-only (no write bit), or one this user may
+// not write: the folder may allow replacing it, but it is not ours to replace.
+bool fileIsReadOnly(const std::string &path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
 
 // The default close: a changed cellar is saved before the store lets it go,
 // so closing never loses a change.
@@ -405,6 +416,7 @@ void failOpen(bool clearOpen) {
     s.Lines.Clear();
     s.LogLines.Clear();
     s.IsOpen = false;
+    s.FileReadOnly = false;
   }
   s.OpenFailed = true;
 }
@@ -523,6 +535,19 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
       target += ".clr";
   }
 
+  if (fileIsReadOnly(target)) {
+    if (target == s.sCellarFileName && s.FileReadOnly) {
+      // The user was told at opening that this cellar is shown only; what
+      // changed in memory (the opening's repairs) cannot go into the file.
+      LogLine("IOCellarSaveCellarFile: " + target + " is read-only and is not replaced");
+      s.IsChanged = false;
+      return false;
+    }
+    ErrorMsg(315, IOCellarSaveFailedText(target, std::strerror(EACCES)));
+    if (target == s.sCellarFileName) s.IsChanged = true;
+    return false;
+  }
+
   TStringList logLines;
   if (withLog) {
     if (hooks.closeLogfile) hooks.closeLogfile();
@@ -582,6 +607,12 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   LogLine("< Generate Racklist");
   const TStringList &rackLines = CellarRackList().sRackList();
 
+  // A cellar with an access password, and every backup of it, is readable by
+  // its owner only.
+  std::string reason;
+  TSafeWriteOptions writeOptions;
+  writeOptions.privateFile = !s.AccessPassword.empty();
+  writeOptions.reason = &reason;
   bool ok;
   if (!keyKnown) {
     LogLineFlush("IOCellarSaveCellarFile: the key of the wine lines is not known");
@@ -589,7 +620,7 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   } else if (winesOnly) {
     std::array<std::pair<std::string, const TStringList *>, 8> sections{};
     sections[0] = {std::string(kNoMarker), &wines};
-    ok = Str8ListsSaveToFile(target, 1, sections, "", "");
+    ok = Str8ListsSaveToFile(target, 1, sections, "", "", writeOptions);
   } else {
     const std::string config = configTrailerText();
     static const TStringList kNoWineries;
@@ -602,7 +633,8 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     sections[4] = {std::string(kRulesSection), &Ini().inisRuleList};
     sections[5] = {std::string(kReportTemplatesSection), &Ini().inisReportList};
     sections[6] = {std::string(kBackupsSection), &Ini().inisBackupList};
-    ok = Str8ListsSaveToFile(target, 8, sections, std::string(kConfigTrailer), config);
+    ok =
+        Str8ListsSaveToFile(target, 8, sections, std::string(kConfigTrailer), config, writeOptions);
     if (ok) {
       s.LogLines.Clear();
       if (target == s.sCellarFileName) s.IsChanged = false;
@@ -612,8 +644,8 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   if (!ok) {
     // Nothing was lost: the previous file is in place and the wines are still
     // in memory, so the cellar stays marked as changed for the next save.
-    LogLineFlush("IOCellarSaveCellarFile failed for " + target);
-    ErrorMsg(315, "Exception occurred when attempting to save to " + target);
+    LogLineFlush("IOCellarSaveCellarFile failed for " + target + ": " + reason);
+    ErrorMsg(315, IOCellarSaveFailedText(target, reason));
     if (target == s.sCellarFileName) s.IsChanged = true;
   } else if (!fileExists(target)) {
     ErrorMsg(315, "Unable to create " + target);
@@ -621,6 +653,11 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     if (target == s.sCellarFileName) s.IsChanged = true;
   }
   return ok;
+}
+
+std::string IOCellarSaveFailedText(const std::string &fileName, const std::string &reason) {
+  const std::string text = "Exception occurred when attempting to save to " + fileName;
+  return reason.empty() ? text : text + kCRLF + reason;
 }
 
 bool IOCellarCreateEmptyCellar(const std::string &fileName) {
@@ -689,6 +726,7 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
     }
   }
   s.OpenFailed = true;
+  s.FileReadOnly = false;
 
   if (!fileExists(path)) {
     ConfirmMessage("Cannot open " + path);
@@ -697,17 +735,29 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   }
 
   CellarRackList().Clear();
-  if (!IOCellarIsReadOnlyByPassword() && hooks.takeLockAtOpening &&
-      !hooks.takeLockAtOpening(path)) {
-    failOpen(true);
-    return answer;
+  // A read-only file is only shown: it needs no lock, as it is never written.
+  const bool readOnlyFile = fileIsReadOnly(path);
+  if (readOnlyFile) LogLine("  " + path + " is a read-only file: opened in read-only mode");
+  bool lockTaken = false;
+  if (!IOCellarIsReadOnlyByPassword() && !readOnlyFile && hooks.takeLockAtOpening) {
+    if (!hooks.takeLockAtOpening(path)) {
+      failOpen(true);
+      return answer;
+    }
+    lockTaken = true;
   }
+  // Every failure from here leaves no lock behind: a lock without its program
+  // would stop the next opening with a question about nobody.
+  auto failAfterLock = [&] {
+    if (lockTaken && hooks.releaseLock) hooks.releaseLock(path);
+    failOpen(true);
+  };
 
   LogLine("> IO 2: IOCellarOpen " + path);
   std::string firstLine;
   if (!readFirstLine(path, firstLine)) {
     IOResultOK(0, "Cannot open " + path);
-    failOpen(true);
+    failAfterLock();
     return answer;
   }
   if (firstLine.empty()) {
@@ -715,12 +765,12 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
     // user is told to restore from a backup, which needs nothing deleted.
     ConfirmMessage(path + " is an empty file." + withCrLfPairs(2) +
                    "Please restore your cellar from a backup CSV file");
-    failOpen(true);
+    failAfterLock();
     return answer;
   }
   if (firstLine[0] != kCellarMagic[0] && firstLine[0] != '"') {
     ConfirmMsg(83, "");
-    failOpen(true);
+    failAfterLock();
     return answer;
   }
 
@@ -767,7 +817,7 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
     s.Lines.Clear();
     s.LogLines.Clear();
     CellarRackList().Clear();
-    failOpen(true);
+    failAfterLock();
     return answer;
   }
   s.sCellarFileName = path;
@@ -778,14 +828,46 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   s.OpenFailed = false;
   s.ReadOnlyPassword = readOnlyPassword;
   s.AccessPassword = accessPassword;
+  s.FileReadOnly = readOnlyFile;
   if (s.Lines.Empty()) s.Lines.Add(IOCellarColumnHeader());
   // A file of the older form holds its passwords in a readable form: the next
   // save writes only their verifiers.
   if (IOCellarHeaderPasswordIsOlderForm(passwords)) IOCellarSetModified();
 
   consistencyPass(path, rebuild, key);
+  IOCellarRemoveLeftoverTemporaries(path);
   LogLine("< IOCellarOpenTheCellar " + path);
   return IniJoinNameValue(readOnlyPassword, accessPassword);
+}
+
+void IOCellarRemoveLeftoverTemporaries(const std::string &path) {
+  TCellarFileHooks &hooks = CellarFileHooks();
+  const std::string log = hooks.logfileName ? hooks.logfileName(path) : defaultLogfileName(path);
+  int removed = 0;
+  for (const std::string &file : {path, log}) {
+    if (file.empty()) continue;
+    const std::string folder = IOCellarFolder(file) + "/";
+    const std::string name = IOCellarFileNamePart(file);
+    const std::string prewrite = StrPrewriteName(file);
+    const std::string previous = StrPreviousName(file);
+    // The atomic write's temporaries beside the file, beside the copy
+    // temporaries of a safe copy onto it, and beside the safe write's copies
+    // in the work folder (also those named after the file alone, as older
+    // versions named them).
+    for (const std::string &owner :
+         {file, prewrite, previous, folder + "Prewrite " + name, folder + "Pre write " + name,
+          Ini().TEMP_DIR + "Prewrite " + name, Ini().TEMP_DIR + "Previous " + name})
+      removed += RemoveAbandonedTemporaries(owner);
+    // The safe write's own copies serve only to recover a file that is
+    // missing; no save reads them back, so they can go while the file is whole.
+    if (fileExists(file)) {
+      for (const std::string &copy : {prewrite, previous}) {
+        if (fileExists(copy) && std::remove(copy.c_str()) == 0) ++removed;
+      }
+    }
+  }
+  if (removed > 0)
+    LogLine("Removed " + std::to_string(removed) + " left-over temporary files of " + path);
 }
 
 void IOCellarCorruptionCheck(bool progress) {

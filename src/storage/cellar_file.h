@@ -52,6 +52,8 @@ struct TCellarFileHooks {
   std::function<void(const std::string &cellarFile)> generateRacklist;
   // Checks and takes the lock file; false when the user declines to open.
   std::function<bool(const std::string &cellarFile)> takeLockAtOpening;
+  // Removes the lock the opening took, when the opening fails after all.
+  std::function<void(const std::string &cellarFile)> releaseLock;
   // Closes the open cellar (save when changed, lock removed); the default
   // flushes and saves a changed cellar, then empties the store.
   std::function<void()> closeCellar;
@@ -67,16 +69,29 @@ TCellarFileHooks &CellarFileHooks();
 
 // Writes the open cellar to the file (blank: the open cellar's ".clr" name).
 // True when the file was written whole; a failure is reported to the user with
-// the file name, the previous file stays in place and the cellar stays marked
-// as changed.
+// the file name and the system's reason, the previous file stays in place and
+// the cellar stays marked as changed. A read-only file is never replaced. The
+// file of a cellar with an access password is readable by its owner only.
 bool IOCellarSaveCellarFile(const std::string &fileName, const std::string &kind, bool withLog,
                             const std::string &logFileName, bool winesOnly);
+// The message of a failed save: "Exception occurred when attempting to save
+// to " + the file, and on its own line the system's reason when known ("No
+// space left on device").
+std::string IOCellarSaveFailedText(const std::string &fileName, const std::string &reason);
 // Writes an empty cellar file and a new transaction log for it.
 bool IOCellarCreateEmptyCellar(const std::string &fileName);
 // Opens the cellar file into the store (run by IOCellarEnsureOpen); answers
 // the checkers of the cellar's passwords as a CSV text (read-only, access).
 // Without the access password entered in this run, it asks for it first.
+// A cellar file that is itself read-only opens in read-only mode. A failed
+// opening leaves no lock behind; a successful one removes the temporary files
+// of that cellar that killed programs left.
 std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild);
+// Removes the temporary files of the cellar and of its transaction log that
+// no running program owns: those of the atomic write beside them, and the
+// "Prewrite " and "Previous " copies of the safe write in the work folder
+// while the file itself is whole.
+void IOCellarRemoveLeftoverTemporaries(const std::string &path);
 // Scans the wine lines for blank wines and reports them.
 void IOCellarCorruptionCheck(bool progress);
 // The "Racks" section of a cellar file that need not be open, as one CSV text.

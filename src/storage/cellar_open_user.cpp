@@ -174,6 +174,12 @@ void sortAtOpening() {
   Hub().MainStatusText = "Please wait... Cellar sorted";
 }
 
+std::string readOnlyFileText(const std::string &file) {
+  return "Cellar has been opened in read-only mode." + std::string(kCrLf) + kCrLf + file +
+         " is a read-only file: to make modifications, allow changes to the file and open the "
+         "cellar again.";
+}
+
 bool openCellar(const std::string &file) {
   TCellarOpenUserHooks &hooks = CellarOpenUserHooks();
   TCellarStore &store = CellarStore();
@@ -216,7 +222,9 @@ bool openCellar(const std::string &file) {
   std::string readOnlyText;
   if (store.WebReadOnly) {
     LogLine(" CellarUserOpenCellar Make Read-Only CSV " + reply);
-    removeFile(IOCellarLockPath(file));
+    // Only a lock of this program or a left-over one: another program of
+    // this user that has the cellar open keeps its lock, and the opening asks.
+    IOCellarDeleteLock(file);
     readOnlyText = code == "8" ? lockedByText(reply) : webUnavailableText(file, reply);
   }
   if (code != "8") askReadOnlyPasswords(file, cellarReadOnlyPassword);
@@ -235,6 +243,7 @@ bool openCellar(const std::string &file) {
   call(hooks.clearCellarPage);
   moveDefaultFolders(file);
   LogTrimOldLines(file);
+  if (readOnlyText.empty() && store.FileReadOnly) readOnlyText = readOnlyFileText(file);
   if (IOCellarIsReadOnly(file))
     ConfirmMsg(55, readOnlyText.empty() ? MessageText(55) : readOnlyText);
   sortAtOpening();

@@ -81,6 +81,8 @@ struct TCellarStore {
   // The keys of the scrambled wine lines, by access verifier, for the access
   // passwords entered in this run; never written anywhere.
   std::map<std::string, std::string> AccessKeys;
+  // The cellar file itself is read-only: it is shown, never replaced.
+  bool FileReadOnly = false;
 
   // The last wine name IOCellarReadRecord wrote to the run log.
   std::string LastLoggedName;

@@ -1,8 +1,10 @@
 #include "storage/multi_section_file.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 
 #include "foundation/ini_globals.h"
 #include "foundation/message_boxes.h"
@@ -24,6 +26,18 @@ constexpr std::string_view kEscapedEndOfSection = "&#069;OF";
 std::string baseName(const std::string &path) {
   const auto slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Hex digits of the path tag in the names of the temporary copies.
+constexpr int kPathTagDigits = 12;
+
+// A tag of the file's whole path (absolute, letter case kept).
+std::string pathTag(const std::string &fileName) {
+  const QByteArray path = QFileInfo(QString::fromStdString(fileName)).absoluteFilePath().toUtf8();
+  return QCryptographicHash::hash(path, QCryptographicHash::Sha256)
+      .toHex()
+      .left(kPathTagDigits)
+      .toStdString();
 }
 
 std::string tempFolderFor(const std::string &fileName) {
@@ -282,16 +296,17 @@ bool StrListLoadFromFile(const std::string &fileName, std::string &name, TString
 }
 
 std::string StrPrewriteName(const std::string &fileName) {
-  return tempFolderFor(fileName) + "Prewrite " + baseName(fileName);
+  return tempFolderFor(fileName) + "Prewrite [" + pathTag(fileName) + "] " + baseName(fileName);
 }
 
 std::string StrPreviousName(const std::string &fileName) {
-  return tempFolderFor(fileName) + "Previous " + baseName(fileName);
+  return tempFolderFor(fileName) + "Previous [" + pathTag(fileName) + "] " + baseName(fileName);
 }
 
 bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
                          const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
-                         const std::string &trailerName, const std::string &trailerText) {
+                         const std::string &trailerName, const std::string &trailerText,
+                         const TSafeWriteOptions &options) {
   LogLine("Write " + fileName);
   const std::string prewrite = StrPrewriteName(fileName);
   const std::string previous = StrPreviousName(fileName);
@@ -329,33 +344,41 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
     addLine(kEndOfSection);
   }
 
+  const unsigned modeLimit = options.privateFile ? kPrivateFileMode : kAnyFileMode;
+  // Whatever fails, no temporary copy is left behind: the target is either
+  // the old file or the new one, whole, and the copies would only pile up.
+  auto failed = [&](const std::string &logText, const std::string &error) {
+    const std::string reason = std::strerror(errno ? errno : EIO);
+    LogLine(logText + fileName + " (" + error + ")");
+    deleteFile(previous);
+    deleteFile(prewrite);
+    if (options.reason) *options.reason = reason;
+    return false;
+  };
+
   // The new content first goes whole to the "Prewrite " copy.
   std::string error;
-  if (!AtomicWriteFile(prewrite, out, &error)) {
-    LogLine("Write Rewrite not OK - " + fileName + " (" + error + ")");
-    return false;
-  }
+  if (!AtomicWriteFile(prewrite, out, &error, modeLimit))
+    return failed("Write Rewrite not OK - ", error);
   deleteFile(previous);
-  if (fileExists(fileName) && !UtilFileCopy(fileName, previous)) {
-    LogLine("Write Rename to Previous not OK - " + fileName);
-    return false;
+  if (fileExists(fileName)) {
+    std::string old;
+    if (!ReadWholeFile(fileName, old) || !AtomicWriteFile(previous, old, &error, modeLimit))
+      return failed("Write Rename to Previous not OK - ", error);
   }
   // The target itself is replaced by one rename, so it is always whole.
-  if (!AtomicWriteFile(fileName, out, &error)) {
-    LogLine("Write Write Prewrite not OK - " + fileName + " (" + error + ")");
-    deleteFile(previous);
-    return false;
-  }
+  if (!AtomicWriteFile(fileName, out, &error, modeLimit))
+    return failed("Write Write Prewrite not OK - ", error);
   deleteFile(previous);
   deleteFile(prewrite);
   return true;
 }
 
 bool StrListSaveToFile(const std::string &fileName, const TStringList &list,
-                       const std::string &name) {
+                       const std::string &name, const TSafeWriteOptions &options) {
   std::array<std::pair<std::string, const TStringList *>, 8> sections{};
   sections[0] = {name, &list};
-  return Str8ListsSaveToFile(fileName, 1, sections, "", "");
+  return Str8ListsSaveToFile(fileName, 1, sections, "", "", options);
 }
 
 // ---- TStrBuffer ----

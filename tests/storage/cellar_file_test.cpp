@@ -7,8 +7,12 @@
 #include <unistd.h>
 #include <QCryptographicHash>
 
+#include <sys/time.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -527,6 +531,183 @@ TEST_F(CellarFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
   ForgetOpenCellar();
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
   EXPECT_EQ(IOCellarRecordCount(), 40);
+  // What the killed saves left is gone: no temporary of the atomic write, and
+  // no copy of the safe write while the cellar is whole.
+  for (const std::string &folder : {Ini().sIniCellarFolder, Ini().TEMP_DIR}) {
+    for (const std::string &name : FilesIn(folder)) {
+      EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+      EXPECT_FALSE(name.starts_with("Prewrite") || name.starts_with("Previous")) << name;
+    }
+  }
+}
+
+// The owner part of a temporary's name written on this machine.
+std::string OwnerTag(long long pid) {
+  std::string host;
+  for (char c : LocalHostName()) {
+    if (std::isalnum(static_cast<unsigned char>(c))) host += c;
+  }
+  return host + "-" + std::to_string(pid);
+}
+
+TEST_F(CellarFileTest, OpeningRemovesOnlyTheTemporariesNoRunningProgramOwns) {
+  OpenNewCellar({Wine("A", "One", "Red")});
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  const std::string log = FileChangeExt(CellarPath(), ".log");
+  WriteBytes(log, "Cellar Log,2027\r\n");
+  ForgetOpenCellar();
+  const std::string ended = OwnerTag(EndedProcessId());
+  const std::string cellar = CellarPath();
+  const std::vector<std::string> removed = {
+      cellar + ".tmp-" + ended + "-Ab12Cd",
+      log + ".tmp-" + ended + "-Ab12Cd",
+      StrPrewriteName(cellar),
+      StrPreviousName(cellar),
+      StrPrewriteName(log) + ".tmp-" + ended + "-xY9zQ1",
+      Ini().sIniCellarFolder + "Prewrite Test Cellar.clr.tmp-" + ended + "-Qq1Qq1",
+      // Older names without an owner, from before the last hour.
+      cellar + ".tmp-Zx81aB",
+      Ini().TEMP_DIR + "Prewrite Test Cellar.clr.tmp-Zx81aC",
+  };
+  const std::vector<std::string> kept = {
+      // Still being written by a running program.
+      cellar + ".tmp-" + OwnerTag(::getpid()) + "-Ab12Cd",
+      cellar + ".tmp-" + OwnerTag(::getppid()) + "-Ab12Cd",
+      // Written on another machine that shares the folder.
+      cellar + ".tmp-othermachine-1-Ab12Cd",
+      // Of another cellar.
+      CellarPath("Other.clr") + ".tmp-" + ended + "-Ab12Cd",
+      // Older names, but young: a program of an older version may be writing them.
+      cellar + ".tmp-Zx81aD",
+      // The recovery copy of a copy onto the cellar, and another file's safe
+      // write copy of the same name.
+      Ini().sIniCellarFolder + "Prewrite Test Cellar.clr",
+      Ini().TEMP_DIR + "Prewrite Test Cellar.clr",
+  };
+  for (const std::string &file : removed) WriteBytes(file, "part");
+  for (const std::string &file : kept) WriteBytes(file, "part");
+  const timeval twoHoursAgo[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
+  for (const std::string &file : {removed[6], removed[7]})
+    ASSERT_EQ(::utimes(file.c_str(), twoHoursAgo), 0);
+
+  ASSERT_TRUE(IOCellarEnsureOpen(cellar));
+  for (const std::string &file : removed)
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file))) << file;
+  for (const std::string &file : kept)
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(file))) << file;
+}
+
+TEST_F(CellarFileTest, FailedSaveSaysWhyAndLeavesNoTemporaries) {
+  StartupDone();
+  // Long notes make the file larger than the limit below.
+  std::vector<TCellar> wines;
+  for (int k = 0; k < 20; ++k) {
+    TCellar wine = Wine("Winery " + std::to_string(k), "Label", "Shiraz");
+    CellarSetField(wine, xID2005UserNotes1, 0, std::string(5000, 'n'));
+    wines.push_back(wine);
+  }
+  OpenNewCellar(wines);
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  const std::string old = FileBytes(CellarPath());
+  const std::vector<std::string> cellarFolder = FilesIn(Ini().sIniCellarFolder);
+  const std::vector<std::string> tempFolder = FilesIn(Ini().TEMP_DIR);
+  AddWine(Wine("B", "Two", "Red"));
+  {
+    const TFileSizeLimit limit(32 * 1024);
+    EXPECT_FALSE(IOCellarSaveCellarFile({}, "", false, "", false));
+  }
+  EXPECT_EQ(answerer->Last().text, "Exception occurred when attempting to save to " + CellarPath() +
+                                       "\r\n" + std::strerror(EFBIG));
+  EXPECT_EQ(FileBytes(CellarPath()), old);
+  EXPECT_TRUE(CellarStore().IsChanged);
+  EXPECT_EQ(FilesIn(Ini().sIniCellarFolder), cellarFolder);
+  EXPECT_EQ(FilesIn(Ini().TEMP_DIR), tempFolder);
+
+  // The target itself refuses the write (its folder is gone) after the
+  // "Prewrite " copy was made: that copy goes too.
+  const std::string gone = Home() + "Gone/Test Cellar.clr";
+  EXPECT_FALSE(IOCellarSaveCellarFile(gone, "", false, "", false));
+  EXPECT_EQ(answerer->Last().text, "Exception occurred when attempting to save to " + gone +
+                                       "\r\n" + std::strerror(ENOENT));
+  EXPECT_EQ(FilesIn(Ini().TEMP_DIR), tempFolder);
+}
+
+unsigned ModeOf(const std::string &path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// Sets the umask for a test and puts the previous one back.
+class TUmask {
+ public:
+  explicit TUmask(mode_t mask) : m_previous(::umask(mask)) {}
+  ~TUmask() { ::umask(m_previous); }
+  TUmask(const TUmask &) = delete;
+  TUmask &operator=(const TUmask &) = delete;
+
+ private:
+  mode_t m_previous;
+};
+
+TEST_F(CellarFileTest, FilesKeepTheirModeGetTheUmasksOrArePrivateWithAPassword) {
+  const TUmask mask(027);
+  OpenNewCellar({Wine("A", "One", "Red")});
+  EXPECT_EQ(ModeOf(CellarPath()), 0640u);
+  ASSERT_EQ(::chmod(CellarPath().c_str(), 0664), 0);
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  EXPECT_EQ(ModeOf(CellarPath()), 0664u);
+  const std::string backup = Ini().BACKUP_DIR + "Backup of Test Cellar.csv";
+  ASSERT_TRUE(IOCellarSaveCellarFile(backup, "Backup", true, "", false));
+  EXPECT_EQ(ModeOf(backup), 0640u);
+
+  // A cellar with an access password, and every backup of it, is its
+  // owner's alone, whatever the umask and the mode it had.
+  CellarStore().AccessPassword = "Vault9";
+  AddWine(Wine("B", "Two", "Red"));
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  EXPECT_EQ(ModeOf(CellarPath()), 0600u);
+  ASSERT_TRUE(IOCellarSaveCellarFile(backup, "Backup", true, "", false));
+  EXPECT_EQ(ModeOf(backup), 0600u);
+  const std::string dated = Ini().BACKUP_DIR + "Backup 14 Dec 2026 of Test Cellar.csv";
+  EXPECT_EQ(IOCellarCopyFile(backup, dated, true), dated);
+  EXPECT_EQ(ModeOf(dated), 0600u);
+}
+
+TEST_F(CellarFileTest, ReadOnlyCellarFileOpensReadOnlyAndIsNeverReplaced) {
+  StartupDone();
+  OpenNewCellar({Wine("A", "One", "Red")});
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ForgetOpenCellar();
+  ASSERT_EQ(::chmod(CellarPath().c_str(), 0444), 0);
+  const std::string old = FileBytes(CellarPath());
+  int locks = 0;
+  CellarFileHooks().takeLockAtOpening = [&locks](const std::string &) { return ++locks > 0; };
+
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  EXPECT_TRUE(IOCellarIsReadOnly());
+  EXPECT_EQ(locks, 0);
+  AddWine(Wine("B", "Two", "Red"));
+  EXPECT_FALSE(IOCellarSaveCellarFile({}, "", false, "", false));
+  EXPECT_EQ(FileBytes(CellarPath()), old);
+  EXPECT_EQ(ModeOf(CellarPath()), 0444u);
+
+  // Any other read-only file is refused with the reason.
+  const std::string other = CellarPath("Other.clr");
+  WriteBytes(other, "kept\r\n");
+  ASSERT_EQ(::chmod(other.c_str(), 0444), 0);
+  EXPECT_FALSE(IOCellarSaveCellarFile(other, "", false, "", false));
+  EXPECT_EQ(answerer->Last().text, "Exception occurred when attempting to save to " + other +
+                                       "\r\n" + std::strerror(EACCES));
+  EXPECT_EQ(FileBytes(other), "kept\r\n");
+
+  // A writable cellar opened next is not read-only; the close of the
+  // read-only one left its file alone.
+  ASSERT_TRUE(IOCellarCreateEmptyCellar(CellarPath("Next.clr")));
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath("Next.clr")));
+  EXPECT_FALSE(IOCellarIsReadOnly());
+  EXPECT_EQ(locks, 1);
+  EXPECT_EQ(FileBytes(CellarPath()), old);
 }
 
 }  // namespace

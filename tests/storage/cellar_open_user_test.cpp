@@ -1,6 +1,7 @@
 #include "storage/cellar_open_user.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "foundation/transaction_log.h"
 #include "storage/cellar_locks.h"
@@ -192,6 +193,23 @@ TEST_F(CellarOpenUserTest, RightReadOnlyPasswordIsRememberedForTheRun) {
   ASSERT_TRUE(IOCellarClose());
   EXPECT_TRUE(CellarUserOpenCellar(path));
   EXPECT_EQ(answerer->Asked().size(), 1u);
+  EXPECT_FALSE(IOCellarIsReadOnly());
+}
+
+TEST_F(CellarOpenUserTest, ReadOnlyFileOpensReadOnlyAndSaysWhy) {
+  SaveCellar("Shown.clr");
+  const std::string path = CellarPath("Shown.clr");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  answerer->Answer(mrOk);
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+  ASSERT_EQ(answerer->Asked().size(), 1u);
+  EXPECT_EQ(answerer->Last().reminder, 55);
+  EXPECT_EQ(answerer->Last().text, "Cellar has been opened in read-only mode.\r\n\r\n" + path +
+                                       " is a read-only file: to make modifications, allow "
+                                       "changes to the file and open the cellar again.");
+  EXPECT_TRUE(IOCellarIsReadOnly());
+  EXPECT_FALSE(Exists(IOCellarLockPath(path)));
+  ASSERT_TRUE(IOCellarClose());
   EXPECT_FALSE(IOCellarIsReadOnly());
 }
 
