@@ -941,7 +941,7 @@ bool TImportRun::run() {
   StrResetLineSplitLF();
   m_separator = ',';
   m_ok = true;
-  m_joinQuotedLines = m_password.empty();
+  m_joinQuotedLines = trimBlanks(CsvItem(1, m_passwords)).empty();
 
   readLine();
   if (firstField() == kCellarMagic) {
