@@ -179,6 +179,7 @@ bool IOCellarClose() {
   }
   s.sCellarFileName.clear();
   s.AccessPassword.clear();
+  s.OverCapacity = false;
   s.Lines.Clear();
   s.LogLines.Clear();
   s.DirtyIndex = 0;

@@ -201,7 +201,7 @@ bool IOCellarIsReadOnlyByPassword(const std::string &cellarFile) {
 }
 
 bool IOCellarIsReadOnly(const std::string &cellarFile) {
-  return IOCellarIsGlobalReadOnly(cellarFile) || S().WebReadOnly ||
+  return IOCellarIsGlobalReadOnly(cellarFile) || S().WebReadOnly || S().OverCapacity ||
          IOCellarIsReadOnlyByPassword(cellarFile);
 }
 

@@ -75,6 +75,9 @@ struct TCellarStore {
   std::string UserReadOnlyEntry;
   std::string AccessPassword;
   bool WebReadOnly = false;
+  // The open cellar holds more wines than a cellar can: it is kept whole and
+  // read-only, since the program numbers and shows at most kCellarMaxWines.
+  bool OverCapacity = false;
 
   // The last wine name IOCellarReadRecord wrote to the run log.
   std::string LastLoggedName;
