@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "foundation/csv_codec.h"
 #include "foundation/file_routines.h"
@@ -44,6 +46,8 @@ enum TFileCallId : int {
 constexpr int kProgressEvery = 100;
 // Only this much of a file is looked at to decide whether it is a cellar.
 constexpr size_t kFirstLineProbe = 4096;
+// The highest record number a packed record can carry.
+constexpr int kMaxPackedRecordNumber = std::numeric_limits<decltype(TCellar::wRecordNumber)>::max();
 // The stored form of a scrambled wine line begins with this.
 constexpr std::string_view kScrambledPrefix = "$";
 // Random bytes of the salt that each save gives its line scramble, so that two
@@ -312,16 +316,22 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
 
   TProblemRecords blank;
   TProblemRecords wrongFormat;
-  int dropped = 0;
-  int n = 1;
-  while (n < s.Lines.Count()) {
+  // Blank wines are left out while the lines are walked, and every kept line
+  // moves up to its new number once: a damaged file of many junk lines (bytes
+  // above 127 end a line in the compact form) still opens in one pass.
+  std::vector<std::string> &lines = s.Lines.Items();
+  const int lineCount = s.Lines.Count();
+  int n = 1;     // the number the wine gets
+  int line = 1;  // the wine's line in the file, which the messages name
+  for (; line < lineCount; ++line) {
     if (UtilIsTerminating()) break;
-    if ((n - 1) % kProgressEvery == 0) {
-      if (hooks.progressStep) hooks.progressStep(n);
-      MainSetStatus("Please wait... Checking cellar consistency " + std::to_string(n));
+    if ((line - 1) % kProgressEvery == 0) {
+      if (hooks.progressStep) hooks.progressStep(line);
+      MainSetStatus("Please wait... Checking cellar consistency " + std::to_string(line));
       UtilProcessMessages();
     }
-    if (!key.empty()) s.Lines[n] = IOCellarUnscrambleLine(n + dropped, s.Lines[n], key);
+    if (n != line) lines[static_cast<size_t>(n)] = std::move(lines[static_cast<size_t>(line)]);
+    if (!key.empty()) s.Lines[n] = IOCellarUnscrambleLine(line, s.Lines[n], key);
     TListRecord record;
     record.CsvToList(s.Lines[n]);
     bool changed = false;
@@ -341,18 +351,19 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
     }
     if (record.Raw(rfWinery).empty() && record.Raw(rfLabel).empty() &&
         record.Raw(rfVariety).empty()) {
-      LogLine("**** Blank Record " + std::to_string(n + dropped));
-      blank.add(n + dropped);
-      s.Lines.Delete(n);
-      ++dropped;
+      LogLine("**** Blank Record " + std::to_string(line));
+      blank.add(line);
       IOCellarSetModified();
       continue;
     }
     if (rebuild && hooks.updateFieldLists) hooks.updateFieldLists(record);
     racks.AddRecord2Racks(record);
+    // The number is compared at full width: a record's 16-bit id would wrap
+    // at 65536 and count a right number as a wrongly formatted one.
     const std::string firstField = record.Raw(rfRecordID);
-    if (record.wID() != n) {
-      if (record.wID() == 0 && firstField != "0") wrongFormat.add(n + dropped);
+    const int id = StrToIntTolerant(firstField);
+    if (id != n) {
+      if (id == 0 && firstField != "0") wrongFormat.add(line);
       record.sRecordID(std::to_string(n));
       changed = true;
     }
@@ -379,13 +390,22 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
     }
     if (convertOldWineLog(record)) changed = true;
     if (changed) {
-      TCellar packed;
-      IOCellarCsvToRecord(packed, record.ToCsv());
-      packed.wRecordNumber = static_cast<int16_t>(n);
-      IOCellarWriteRecord({}, packed, n, true, false);
+      if (n <= kMaxPackedRecordNumber) {
+        TCellar packed;
+        IOCellarCsvToRecord(packed, record.ToCsv());
+        packed.wRecordNumber = static_cast<int16_t>(n);
+        IOCellarWriteRecord({}, packed, n, true, false);
+      } else {
+        // Beyond what a packed record can number (a cellar over the limit,
+        // which opens read-only): the line itself is repaired.
+        s.Lines[n] = StrEncode(record.ToCsv());
+        IOCellarSetModified();
+      }
     }
     ++n;
   }
+  // The lines not walked (the program is closing) follow the kept ones.
+  lines.erase(lines.begin() + n, lines.begin() + line);
   IOCellarFlushDirtyRecord();
 
   LogLine("  IO 5.3 Cleanup logfile");
@@ -405,6 +425,22 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
     ConfirmMessage("Record " + std::to_string(blank.first) + blank.countText() + " of " + path +
                    kCRLF + " had a blank wine name and has been removed." + withCrLfPairs(2) +
                    path + " may be corrupted!" + withCrLfPairs(2) + restoreAdvice());
+  }
+  // A file beyond the limit (written elsewhere, or joined by hand) keeps every
+  // wine, but the grid's row table ends at the limit and a packed record
+  // numbers only up to 32,767: a change could reach the wrong wine, so the
+  // cellar is only read.
+  const int wines = s.Lines.Count() - 1;
+  s.OverCapacity = wines > kCellarMaxWines;
+  if (s.OverCapacity) {
+    LogLine("  IO 5: " + std::to_string(wines) + " wines, over the limit: read-only");
+    ConfirmMessage(path + " holds " + std::to_string(wines) + " wines, more than the " +
+                   std::to_string(kCellarMaxWines) + " a cellar can hold." + withCrLfPairs(2) +
+                   "Every wine has been opened and will be kept, but the cellar has been opened "
+                   "in read-only mode so that no wine can be added or changed." +
+                   withCrLfPairs(2) + "To change its wines, split them into cellars of at most " +
+                   std::to_string(kCellarMaxWines) +
+                   " wines each (for example through an exported CSV file).");
   }
 }
 
@@ -727,6 +763,7 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   }
   s.OpenFailed = true;
   s.FileReadOnly = false;
+  s.OverCapacity = false;
 
   if (!fileExists(path)) {
     ConfirmMessage("Cannot open " + path);

@@ -244,7 +244,8 @@ bool openCellar(const std::string &file) {
   moveDefaultFolders(file);
   LogTrimOldLines(file);
   if (readOnlyText.empty() && store.FileReadOnly) readOnlyText = readOnlyFileText(file);
-  if (IOCellarIsReadOnly(file))
+  // A cellar over the limit has said why it is read-only while it opened.
+  if (IOCellarIsReadOnly(file) && !store.OverCapacity)
     ConfirmMsg(55, readOnlyText.empty() ? MessageText(55) : readOnlyText);
   sortAtOpening();
   step();

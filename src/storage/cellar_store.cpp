@@ -207,7 +207,7 @@ bool IOCellarIsReadOnlyByPassword(const std::string &cellarFile) {
 
 bool IOCellarIsReadOnly(const std::string &cellarFile) {
   return IOCellarIsGlobalReadOnly(cellarFile) || S().WebReadOnly || S().FileReadOnly ||
-         IOCellarIsReadOnlyByPassword(cellarFile);
+         S().OverCapacity || IOCellarIsReadOnlyByPassword(cellarFile);
 }
 
 // ---- Cellar passwords ----

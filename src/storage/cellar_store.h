@@ -83,6 +83,9 @@ struct TCellarStore {
   std::map<std::string, std::string> AccessKeys;
   // The cellar file itself is read-only: it is shown, never replaced.
   bool FileReadOnly = false;
+  // The open cellar holds more wines than a cellar can: it is kept whole and
+  // read-only, since the program numbers and shows at most kCellarMaxWines.
+  bool OverCapacity = false;
 
   // The last wine name IOCellarReadRecord wrote to the run log.
   std::string LastLoggedName;

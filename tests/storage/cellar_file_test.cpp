@@ -71,6 +71,23 @@ class CellarFileTest : public CellarTest {
     Ini().inisBackupList = TStringList{"Backup 14 Dec 2026 of Test Cellar.csv"};
     ASSERT_TRUE(IOCellarSaveCellarFile({}, "", true, log, false));
   }
+
+  // The bytes of a cellar whose wine section holds the given lines as they
+  // stand in the file (no other sections).
+  static std::string CellarBytes(const std::string &wineLines) {
+    return "TapvelCellar\r\n" + IOCellarColumnHeader() + "\r\n" + wineLines + "EOF\r\n";
+  }
+  // Whether a message holding the text was put in front of the user (the run
+  // log keeps only so many lines between two writes).
+  bool Shown(const std::string &text) const {
+    for (const AskedMessage &asked : answerer->Asked())
+      if (asked.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // A plain wine line: record number n, winery "W<n>", label and variety.
+  static std::string WineLine(int n) {
+    return std::to_string(n) + ",,,W" + std::to_string(n) + ",Label,Red\r\n";
+  }
 };
 
 TEST_F(CellarFileTest, EmptyCellarIsWrittenByteForByte) {
@@ -190,6 +207,88 @@ TEST_F(CellarFileTest, WronglyFormattedRecordsAreCountedInTheMessage) {
   EXPECT_EQ(IOCellarRecordCount(), 3);
   EXPECT_EQ(IOCellarReadFieldOfLine(3, xID2005RecordID), "3");
   EXPECT_TRUE(Logged("ConfirmMsg: Record 2 (and 1 others) of " + CellarPath()));
+}
+
+// Record numbers are read at full width: a 16-bit id would take 65537 for 1
+// and 65536 for a wrongly formatted 0.
+TEST_F(CellarFileTest, RecordNumbersBeyondSixteenBitsAreRenumberedWithoutComplaint) {
+  StartupDone();
+  OpenNewCellar({Wine("A", "One", "Red"), Wine("B", "Two", "Red"), Wine("C", "Three", "Red")});
+  const char *const ids[] = {"65537", "65536", "131075"};
+  for (int n = 1; n <= 3; ++n) {
+    TStringList fields;
+    CsvSplit(CellarStore().Lines[n], fields);
+    fields[0] = ids[n - 1];
+    CellarStore().Lines[n] = CsvJoin(fields);
+  }
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ForgetOpenCellar();
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  ASSERT_EQ(IOCellarRecordCount(), 3);
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(IOCellarReadFieldOfLine(n, xID2005RecordID), std::to_string(n));
+  EXPECT_TRUE(CellarStore().IsChanged);
+  EXPECT_FALSE(Shown("incorrect format"));
+}
+
+// A cellar holds at most 4,000 wines. A bigger file opens whole and
+// read-only, says so, and is neither changed by the opening nor cut by a save.
+TEST_F(CellarFileTest, FileBeyondTheLimitOpensWholeAndReadOnly) {
+  StartupDone();
+  for (const int wines : {kCellarMaxWines, kCellarMaxWines + 1}) {
+    SCOPED_TRACE(wines);
+    ForgetOpenCellar();
+    std::string lines;
+    for (int n = 1; n <= wines; ++n) lines += WineLine(n);
+    const std::string path = CellarPath("Big " + std::to_string(wines) + ".clr");
+    const std::string bytes = CellarBytes(lines);
+    WriteBytes(path, bytes);
+
+    ASSERT_TRUE(IOCellarEnsureOpen(path));
+    ASSERT_EQ(IOCellarRecordCount(), wines);
+    EXPECT_EQ(IOCellarReadFieldOfLine(wines, xID2005Winery), "W" + std::to_string(wines));
+    EXPECT_EQ(IOCellarReadFieldOfLine(wines, xID2005RecordID), std::to_string(wines));
+    EXPECT_FALSE(CellarStore().IsChanged);
+    EXPECT_EQ(FileBytes(path), bytes);
+    EXPECT_FALSE(Shown("incorrect format"));
+    const bool over = wines > kCellarMaxWines;
+    EXPECT_EQ(IOCellarIsReadOnly(), over);
+    EXPECT_EQ(Shown(path + " holds " + std::to_string(wines) +
+                    " wines, more than the 4000 a cellar can hold."),
+              over);
+    if (!over) continue;
+
+    ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+    ForgetOpenCellar();
+    ASSERT_TRUE(IOCellarEnsureOpen(path));
+    EXPECT_EQ(IOCellarRecordCount(), wines);
+    EXPECT_EQ(IOCellarReadFieldOfLine(wines, xID2005Winery), "W" + std::to_string(wines));
+  }
+  // The next cellar opened is not read-only for what the last one held.
+  OpenNewCellar({Wine("A", "One", "Red")}, "Small.clr");
+  EXPECT_FALSE(IOCellarIsReadOnly());
+}
+
+// A damaged file may hold a long run of bytes above 127: each ends a short
+// line (the compact form), and each such line is a blank wine to drop.
+TEST_F(CellarFileTest, LongHighByteLineIsDroppedAsBlankWines) {
+  StartupDone();
+  std::string junk;
+  for (int k = 0; k < 30000; ++k) junk.push_back(static_cast<char>(0x80 + k % 128));
+  const std::string path = CellarPath("Damaged.clr");
+  const std::string bytes = CellarBytes(WineLine(1) + junk + "\r\n" + WineLine(2));
+  WriteBytes(path, bytes);
+
+  ASSERT_TRUE(IOCellarEnsureOpen(path));
+  ASSERT_EQ(IOCellarRecordCount(), 2);
+  EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Winery), "W1");
+  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005Winery), "W2");
+  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005RecordID), "2");
+  EXPECT_TRUE(CellarStore().IsChanged);
+  EXPECT_EQ(FileBytes(path), bytes);
+  EXPECT_TRUE(Shown("Record 2 (and 9999 others) of " + path +
+                    "\r\n had a blank wine name and has "
+                    "been removed."));
 }
 
 TEST_F(CellarFileTest, BarcodesAreStoredBetweenApostrophesAndReadBackWithout) {
