@@ -77,6 +77,12 @@ bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection,
 // A single-list file: true when the name line read is not empty.
 bool StrListLoadFromFile(const std::string &fileName, std::string &name, TStringList &list);
 
+// The bytes of a multi-section file as the writer below stores them.
+std::string Str8ListsText(
+    int sectionCount, const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
+    const std::string &trailerName, const std::string &trailerText);
+// The bytes of a single-list file (a name line, then the lines).
+std::string StrListFileText(const TStringList &list, const std::string &name);
 // Writes the file by the safe write; true only when every step succeeded.
 // Sections with a null list contribute nothing.
 bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
