@@ -107,18 +107,6 @@ std::optional<TGuideVintage> vintageOf(std::string_view text) {
   return v;
 }
 
-std::vector<std::string> splitBlanks(std::string_view text) {
-  std::vector<std::string> items;
-  size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && text[at] == ' ') ++at;
-    const size_t end = std::min(text.find(' ', at), text.size());
-    if (end > at) items.emplace_back(text.substr(at, end - at));
-    at = end;
-  }
-  return items;
-}
-
 // The list items of a set of names, sorted ignoring case; item 0 is "none".
 TStringList sortedList(const std::set<std::string, decltype(&lessText)> &names) {
   TStringList list{""};
@@ -189,7 +177,7 @@ bool TReader::wineKey(const std::string &key, const std::string &value) {
   if (key == "variety") {
     w.variety = value;
   } else if (key == "type") {
-    for (const std::string &word : splitBlanks(value)) {
+    for (const std::string &word : RefWordsOfText(value)) {
       const auto found = std::find_if(kTypeWords.begin(), kTypeWords.end(),
                                       [&word](const auto &t) { return t.first == word; });
       if (found == kTypeWords.end()) return fail("unknown wine type: " + word);
@@ -220,7 +208,7 @@ bool TReader::wineKey(const std::string &key, const std::string &value) {
   } else if (key == "bottle size") {
     return number(value, w.bottleSize);
   } else if (key == "vintages") {
-    for (const std::string &item : splitBlanks(value)) {
+    for (const std::string &item : RefWordsOfText(value)) {
       const auto v = vintageOf(item);
       if (!v) return fail("not a vintage: " + item);
       w.vintages.push_back(*v);
@@ -370,7 +358,7 @@ bool buildCountry(TCountryText &c, const TStringList *sharedVarieties, TGuideFil
       wine.SetDataYearCode(static_cast<int8_t>((t.dataYear != 0 ? t.dataYear : wineryYear) - 2000));
       wine.bytes[guideblock::kBottleSizeFactor] = static_cast<uint8_t>(t.bottleSize);
       if (!t.barcodes.empty()) {
-        for (const std::string &code : splitBlanks(StrReplace(t.barcodes, ",", " ")))
+        for (const std::string &code : RefWordsOfText(StrReplace(t.barcodes, ",", " ")))
           if (!barcodes.insert(code).second) return fail("barcode given twice: " + code);
         g.barcodes.Add(StrReplace(t.barcodes, " ", ""));
         wine.SetBarcodeGroup(static_cast<uint16_t>(g.barcodes.Count() - 1));

@@ -7,6 +7,7 @@
 #include "foundation/csv_codec.h"
 #include "foundation/text_routines.h"
 #include "guide/guide_load.h"
+#include "guide/guide_notes.h"
 #include "storage/multi_section_file.h"
 
 namespace {
@@ -16,20 +17,13 @@ constexpr int kNoYearCode = -127;
 constexpr uint8_t kNewChainBit = 0x80;
 constexpr uint8_t kCarriedBits = 0x7F;
 
-// Token values with a meaning of their own: no word can carry them.
-constexpr int kTokenEnd = 0;
-constexpr int kTokenLiteral = 2;
-constexpr int kTokenRef24 = 6;
-constexpr int kTokenRef16 = 7;
-constexpr int kTokenHighWord = 8;
-constexpr int kHighWordBase = 32761;
-constexpr int kTwoByteTokenOffset = 7;
 constexpr int kOneByteTokenLimit = 128;
 // A reference carries its text's length in one byte.
 constexpr size_t kMaxReferencedLength = 255;
 // A reference takes five bytes; shorter texts are written again.
 constexpr size_t kMinReferencedLength = 6;
 
+// Token values with a meaning of their own: no word can carry them.
 bool reservedToken(int n) {
   return n == kTokenEnd || n == kTokenLiteral || n == kTokenRef24 || n == kTokenRef16 ||
          n == kTokenHighWord;
@@ -39,8 +33,9 @@ int8_t yearCode(int year) {
   return year == 0 ? int8_t{kNoYearCode} : static_cast<int8_t>(std::clamp(year - 2000, -126, 127));
 }
 
-// Splits a text into its words at blanks; runs of blanks count as one.
-std::vector<std::string> wordsOf(std::string_view text) {
+}  // namespace
+
+std::vector<std::string> RefWordsOfText(std::string_view text) {
   std::vector<std::string> words;
   size_t at = 0;
   while (at < text.size()) {
@@ -51,8 +46,6 @@ std::vector<std::string> wordsOf(std::string_view text) {
   }
   return words;
 }
-
-}  // namespace
 
 std::string RefPackWineRecord(const TGuideWine &wine) {
   std::array<uint8_t, kMaskBytes> masks{};
@@ -161,7 +154,7 @@ std::string THxtWriter::textKey(std::string_view text, bool literal) {
   if (literal) return "L" + std::string(text);
   // Texts of the same words are the same text.
   std::string key = "W";
-  for (const std::string &word : wordsOf(text)) key += word + " ";
+  for (const std::string &word : RefWordsOfText(text)) key += word + " ";
   return key;
 }
 
@@ -192,7 +185,7 @@ void THxtWriter::appendText(std::string_view text, bool literal) {
       if (c != '\0') m_bytes += c;
     m_bytes += '\0';
   } else {
-    for (const std::string &word : wordsOf(text)) appendWordToken(WordNumber(word));
+    for (const std::string &word : RefWordsOfText(text)) appendWordToken(WordNumber(word));
     m_bytes += static_cast<char>(0x80 | kTokenEnd);
   }
   m_texts.emplace(key, std::make_pair(start, m_bytes.size() - start));

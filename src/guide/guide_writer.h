@@ -58,6 +58,9 @@ inline constexpr std::array<const char *, 13> kRefCountryFileNames = {
     "wine.ref",  "vint.dat",  "labl.dat",  "type.dat",  "regn.dat", "barc.dat", "cons.dat",
     "winy1.dat", "winy2.dat", "winy3.dat", "winy4.dat", "word.dat", "wine.hxt"};
 
+// The words of a text, split at blanks; runs of blanks count as one.
+std::vector<std::string> RefWordsOfText(std::string_view text);
+
 // ---- Byte formats ----
 
 // One wine in the packed form: five masks, then the bytes whose bit is set.
