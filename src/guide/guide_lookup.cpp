@@ -238,7 +238,7 @@ std::string RefWineNameOfIndex(int i) {
   const TGuideWine &wine = g.amWine[static_cast<size_t>(i)];
   std::string text = itemOf(g.wineryNames, wine.WineryNumber());
   const auto append = [&text](const TStringList &list, int number) {
-    if (number != 0 && number < list.Count()) text += " " + list[number];
+    if (number > 0 && number < list.Count()) text += " " + list[number];
   };
   append(g.labels, wine.LabelNumber());
   append(g.varietals, wine.VarietyNumber());

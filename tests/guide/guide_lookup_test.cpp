@@ -125,6 +125,16 @@ TEST_F(GuideLookupTest, GuideWineTakesTheVintageAskedFor) {
   EXPECT_EQ(record.Wine.bMerit, 0);
 }
 
+TEST_F(GuideLookupTest, DamagedRegionNumberIsNoRegion) {
+  Guide().wineryRegions = {"0", "-5", "99999999999", "x"};
+  const int n = addChainWine();
+  for (int winery = 0; winery <= 4; ++winery) EXPECT_EQ(RefWineryRegionNumber(winery), 0);
+  EXPECT_EQ(RefWineNameOfIndex(n), "Penfolds Grange Shiraz 9300000000001");
+  TCellar record;
+  ID2Record(n, 0, record);
+  EXPECT_EQ(record.Wine.Names.sRegion, "");
+}
+
 TEST_F(GuideLookupTest, OutOfRangeWineGivesTheBlankRecordAndALogLine) {
   const int n = addChainWine();
   TCellar record;
