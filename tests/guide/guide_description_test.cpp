@@ -72,21 +72,8 @@ std::string sampleDescription() {
   return file.readAll().toStdString();
 }
 
-class GuideDescriptionTest : public TempHomeTest {
+class GuideDescriptionTest : public guidetest::GuideFilesTest {
  protected:
-  void SetUp() override {
-    TempHomeTest::SetUp();
-    ResetGuide();
-    ResetHub();
-    runlog::Reset();
-    IniInitDates();
-    Ini().REF_DIR = Home() + "Ref/";
-    Ini().IniInstallOK = true;
-  }
-  void TearDown() override {
-    ResetGuide();
-    TempHomeTest::TearDown();
-  }
   // The shipped guide as the build writes it, with the shipped country list.
   void installSampleGuide() {
     TGuideDescription guide;

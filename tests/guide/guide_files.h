@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/date_routines.h"
+#include "foundation/ini_globals.h"
 #include "foundation/run_log.h"
 #include "foundation/text_routines.h"
 #include "guide/guide_interface.h"
 #include "guide/guide_writer.h"
+#include "mainwindow/hub.h"
 #include "platform/string_list.h"
 #include "storage/multi_section_file.h"
+#include "support/test_support.h"
 
 namespace guidetest {
 
@@ -65,5 +69,25 @@ inline std::string LogText() {
   if (file.open(QIODevice::ReadOnly)) text = file.readAll().toStdString();
   return text + runlog::BufferedText();
 }
+
+// A temporary home with an empty guide, a fresh run log and hub, and the
+// reference folder "Ref/" inside the home, installed and ready for files.
+class GuideFilesTest : public TempHomeTest {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    ResetGuide();
+    ResetHub();
+    runlog::Reset();
+    IniInitDates();
+    Ini().REF_DIR = Home() + "Ref/";
+    Ini().IniInstallOK = true;
+    QDir().mkpath(QString::fromStdString(Ini().REF_DIR));
+  }
+  void TearDown() override {
+    ResetGuide();
+    TempHomeTest::TearDown();
+  }
+};
 
 }  // namespace guidetest

@@ -43,22 +43,7 @@ const std::string kWorkedRecord =
     bytes({0x55, 0x3C, 0xC3, 0x10, 0x64, 0x01, 0x01, 0x02, 0x01, 0x03, 0x0A,
            0x06, 0x01, 0xC8, 0x41, 0x06, 0x17, 0x01, 0x01, 0xE9, 0x03});
 
-class GuideWriterTest : public TempHomeTest {
- protected:
-  void SetUp() override {
-    TempHomeTest::SetUp();
-    ResetGuide();
-    ResetHub();
-    runlog::Reset();
-    Ini().REF_DIR = Home() + "Ref/";
-    Ini().IniInstallOK = true;
-    QDir().mkpath(QString::fromStdString(Ini().REF_DIR));
-  }
-  void TearDown() override {
-    ResetGuide();
-    TempHomeTest::TearDown();
-  }
-};
+using GuideWriterTest = guidetest::GuideFilesTest;
 
 }  // namespace
 
