@@ -2,9 +2,9 @@
 
 #include <bit>
 #include <cctype>
-#include <cstdlib>
 
 #include "foundation/ini_globals.h"
+#include "foundation/number_routines.h"
 #include "foundation/text_routines.h"
 #include "guide/guide_load.h"
 #include "mainwindow/hub.h"
@@ -208,7 +208,10 @@ int RefIndexOfWineryLabelVariety(std::string_view winery, std::string_view label
 int RefWineryRegionNumber(int wineryNumber) {
   const TStringList &regions = guideState().wineryRegions;
   if (wineryNumber < 0 || wineryNumber >= regions.Count()) return 0;
-  return std::atoi(trimmed(regions[wineryNumber]).c_str());
+  // The file is outside input: a line that holds no region number (negative,
+  // out of range, not a number) counts as no region.
+  const int region = StrToIntTolerant(regions[wineryNumber]);
+  return region > 0 ? region : 0;
 }
 
 int RefFirstIndexOfInitial(std::string_view name) {

@@ -303,14 +303,9 @@ std::string StrPreviousName(const std::string &fileName) {
   return tempFolderFor(fileName) + "Previous [" + pathTag(fileName) + "] " + baseName(fileName);
 }
 
-bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
-                         const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
-                         const std::string &trailerName, const std::string &trailerText,
-                         const TSafeWriteOptions &options) {
-  LogLine("Write " + fileName);
-  const std::string prewrite = StrPrewriteName(fileName);
-  const std::string previous = StrPreviousName(fileName);
-
+std::string Str8ListsText(
+    int sectionCount, const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
+    const std::string &trailerName, const std::string &trailerText) {
   std::string out;
   size_t estimate = 0;
   for (const auto &s : sections) {
@@ -319,11 +314,9 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
     }
   }
   out.reserve(estimate + trailerText.size() + 256);
-  int lineCount = 0;
   auto addLine = [&](std::string_view line) {
     out += line;
     out += "\r\n";
-    ++lineCount;
   };
   for (const auto &[name, list] : sections) {
     if (!list) continue;
@@ -343,6 +336,23 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
     if (!trailerText.empty() && trailerText.back() != '\n') out += "\r\n";
     addLine(kEndOfSection);
   }
+  return out;
+}
+
+std::string StrListFileText(const TStringList &list, const std::string &name) {
+  std::array<std::pair<std::string, const TStringList *>, 8> sections{};
+  sections[0] = {name, &list};
+  return Str8ListsText(1, sections, "", "");
+}
+
+bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
+                         const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
+                         const std::string &trailerName, const std::string &trailerText,
+                         const TSafeWriteOptions &options) {
+  LogLine("Write " + fileName);
+  const std::string prewrite = StrPrewriteName(fileName);
+  const std::string previous = StrPreviousName(fileName);
+  const std::string out = Str8ListsText(sectionCount, sections, trailerName, trailerText);
 
   const unsigned modeLimit = options.privateFile ? kPrivateFileMode : kAnyFileMode;
   // Whatever fails, no temporary copy is left behind: the target is either

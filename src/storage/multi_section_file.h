@@ -87,6 +87,12 @@ struct TSafeWriteOptions {
   std::string *reason = nullptr;
 };
 
+// The bytes of a multi-section file as the writer below stores them.
+std::string Str8ListsText(
+    int sectionCount, const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
+    const std::string &trailerName, const std::string &trailerText);
+// The bytes of a single-list file (a name line, then the lines).
+std::string StrListFileText(const TStringList &list, const std::string &name);
 // Writes the file by the safe write; true only when every step succeeded.
 // Sections with a null list contribute nothing. A failed write leaves no
 // temporary copy behind, and the target as it was.
