@@ -22,6 +22,7 @@
 #include "core/text/csv_codec.h"
 #include "core/text/ini_globals.h"
 #include "core/text/run_log.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -172,5 +173,36 @@ void BM_SaveCellar(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_SaveCellar)->Unit(benchmark::kMillisecond);
+
+// A damaged cellar: ten wines around one long line of bytes above 127. Each
+// such byte ends a short line that the opening drops as a blank wine; the
+// time per byte stays the same from 100 KB to 1 MB.
+void BM_OpenCellarWithHighByteLine(benchmark::State &state) {
+  static const std::unique_ptr<QTemporaryDir> home = MakeBenchHome();
+  const auto size = static_cast<size_t>(state.range(0));
+  const std::string path = Ini().sIniCellarFolder + "Damaged " + std::to_string(size) + ".clr";
+  auto wineLines = [](int from, int to) {
+    std::string lines;
+    for (int n = from; n <= to; ++n)
+      lines += std::to_string(n) + ",,,Winery " + std::to_string(n) + ",Label,Shiraz\r\n";
+    return lines;
+  };
+  std::string junk(size, '\0');
+  for (size_t k = 0; k < size; ++k) junk[k] = static_cast<char>(0x80 + k % 128);
+  const std::string bytes = "TapvelCellar\r\n" + IOCellarColumnHeader() + "\r\n" + wineLines(1, 5) +
+                            junk + "\r\n" + wineLines(6, 10) + "EOF\r\n";
+  AtomicWriteFile(path, bytes);
+  for (auto _ : state) {
+    openFresh(path);
+    benchmark::DoNotOptimize(IOCellarRecordCount());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+  state.SetComplexityN(static_cast<int64_t>(size));
+}
+BENCHMARK(BM_OpenCellarWithHighByteLine)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

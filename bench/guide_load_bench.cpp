@@ -1,15 +1,20 @@
-// Loading a country's wine guide of 60,000 wines and 3,000 wineries from its
-// files, as the start-up and a country switch do, and finding a wine by its
-// names, which the initial-letter index keeps to one letter's wines.
+// Loading a country's wine guide of 100,000 wines and 5,000 wineries from its
+// files, as the start-up and a country switch do, and finding a wine typed by
+// its names, which the initial-letter index keeps to one letter's wines. The
+// guide is written by the guide generator's own writer: vintage chains, coded
+// winemaker notes and winery details included. Aims: the load under 200 ms,
+// the memory it takes under 100 MB (the "load_mb" counter).
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
-#include <array>
+#include <QDir>
+#include <cstdio>
 #include <string>
 
 #include "bench_home.h"
 #include "core/guide/guide_load.h"
+#include "core/guide/guide_lookup.h"
+#include "core/guide/guide_writer.h"
 #include "core/model/guide_interface.h"
 #include "core/storage/multi_section_file.h"
 #include "core/text/text_routines.h"
@@ -17,56 +22,72 @@
 
 namespace {
 
-constexpr int kWines = 60000;
-constexpr int kWineries = 3000;
-
-std::string packed(const TGuideWine &wine) {
-  std::array<char, 5> masks{};
-  std::string stored;
-  for (size_t j = 0; j < kGuideWineSize; ++j) {
-    if (wine.bytes[j] == 0) continue;
-    masks[j / 8] = static_cast<char>(masks[j / 8] | (1 << (j % 8)));
-    stored += static_cast<char>(wine.bytes[j]);
-  }
-  return std::string(masks.begin(), masks.end()) + stored;
-}
+constexpr int kWines = 100000;
+constexpr int kWineries = 5000;
+constexpr int kLabels = 2000;
 
 std::string wineryName(int i) {
-  return std::string(1, static_cast<char>('A' + i % 26)) + "winery " + std::to_string(i);
+  // Numbered so that the names sort in the order of their numbers.
+  char name[32];
+  std::snprintf(name, sizeof name, "%cwinery %05d", 'A' + (i - 1) * 26 / kWineries, i);
+  return name;
 }
 
+std::string labelName(int i) { return "Label " + std::to_string(i); }
+
 void writeGuide(const std::string &refDir) {
-  QDir().mkpath(QString::fromStdString(refDir));
-  TStringList wineries{StrScramble("-")};
-  TStringList regions{"0"};
-  for (int i = 1; i <= kWineries; ++i) {
-    wineries.Add(StrEncode(StrScramble(wineryName(i))));
-    regions.Add("1");
+  TGuideFiles g;
+  THxtWriter hxt;
+  g.varietals = {"", "Cabernet Sauvignon", "Chardonnay", "Riesling", "Shiraz"};
+  g.regions = {"", "AUS SA Barossa Valley", "AUS VIC Yarra Valley"};
+  for (int i = 1; i <= kLabels; ++i) g.labels.Add(labelName(i));
+  g.vintages = {RefVintageHeader(2024)};
+  for (int w = 1; w <= kWineries; ++w) {
+    g.wineries.Add(wineryName(w));
+    g.wineryRegions.Add(std::to_string(1 + w % 2));
+    g.wineryDataYears.Add("2024");
+    std::array<std::string, 24> fields{};
+    fields[0] = wineryName(w);
+    fields[4] = "(08) 8555 " + std::to_string(1000 + w);
+    fields[8] = "Winemaker " + std::to_string(w % 300);
+    fields[16] = "winery" + std::to_string(w) + ".example";
+    g.wineryDetails.Add(std::to_string(hxt.AddWineryEntry(
+        "A family winery in the valley since " + std::to_string(1950 + w % 70), fields)));
   }
-  TStringList labels{""};
-  for (int i = 1; i <= 500; ++i) labels.Add("Label " + std::to_string(i));
-  StrListSaveToFile(refDir + "AUSlabl.dat", labels, "Labels");
-  StrListSaveToFile(refDir + "AUStype.dat", {"", "Shiraz", "Riesling"}, "Varieties");
-  StrListSaveToFile(refDir + "AUSwiny1.dat", wineries, "Wineries");
-  StrListSaveToFile(refDir + "AUSwiny2.dat", regions, "Regions");
-  StrListSaveToFile(refDir + "AUSregn.dat", {"", "AUS SA Barossa Valley"}, "Regions");
-  std::string wines;
   // Wines sorted by winery, as the guide's files hold them.
   for (int i = 0; i < kWines; ++i) {
     TGuideWine wine;
     wine.SetWineryNumber(static_cast<uint16_t>(1 + i * kWineries / kWines));
-    wine.SetLabelNumber(static_cast<uint16_t>(1 + i % 500));
-    wine.SetVarietyNumber(static_cast<uint16_t>(1 + i % 2));
+    wine.SetLabelNumber(static_cast<uint16_t>(1 + i % kLabels));
+    wine.SetVarietyNumber(static_cast<uint16_t>(1 + i % 4));
+    wine.SetTypeFlags(static_cast<uint8_t>(1 + i % 2));
     wine.SetValue(static_cast<float>(10 + i % 300));
     wine.SetTapvelID(static_cast<uint32_t>(100000 + i));
-    wines += packed(wine);
+    wine.bytes[guideblock::kMerit] = static_cast<uint8_t>(3 + i % 5);
+    const int first = 2005 + i % 12;
+    RefAppendVintageChain(
+        g.vintages, wine,
+        {{first, first + 8, 5, 0}, {first + 1, 0, 0, 0}, {first + 3, first + 12, 6, 0}});
+    const uint32_t notes = hxt.AddText("Dark fruit and spice number " + std::to_string(i % 5000) +
+                                       " with a long finish");
+    for (size_t b = 0; b < 4; ++b)
+      wine.bytes[guideblock::kNotesEntry + b] = static_cast<uint8_t>(notes >> (8 * b));
+    g.wines.push_back(wine);
   }
-  QFile ref(QString::fromStdString(refDir + "AUSwine.ref"));
-  ref.open(QIODevice::WriteOnly);
-  ref.write(wines.data(), static_cast<qint64>(wines.size()));
-  QFile vint(QString::fromStdString(refDir + "AUSvint.dat"));
-  vint.open(QIODevice::WriteOnly);
-  vint.write("\x18\x00\x07\x00", 4);
+  g.words = hxt.Words();
+  g.hxt = hxt.Bytes();
+  RefWriteGuideFiles(refDir, "AUS", g);
+}
+
+// The memory the process holds, in MB.
+double residentMegabytes() {
+  long pages = 0;
+  long resident = 0;
+  if (std::FILE *f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
 }
 
 void BM_RefInitData(benchmark::State &state) {
@@ -74,29 +95,40 @@ void BM_RefInitData(benchmark::State &state) {
   Ini().REF_DIR = home->path().toStdString() + "/Ref/";
   Ini().IniInstallOK = true;
   writeGuide(Ini().REF_DIR);
+  ResetGuide();
+  const double before = residentMegabytes();
   for (auto _ : state) {
     ResetGuide();
     RefInitData("AUS");
     benchmark::DoNotOptimize(Ini().iWines);
   }
+  state.counters["load_mb"] = residentMegabytes() - before;
+  state.counters["wines"] = Ini().iWines;
   state.SetItemsProcessed(state.iterations() * kWines);
   ResetGuide();
 }
 BENCHMARK(BM_RefInitData)->Unit(benchmark::kMillisecond);
 
-void BM_RefIndexOfWineryLabelVariety(benchmark::State &state) {
+// The Add Wine look-up of a wine typed in any letter case, near the end of
+// the table.
+void BM_RefFindWineByNames(benchmark::State &state) {
   const auto home = MakeBenchHome();
   Ini().REF_DIR = home->path().toStdString() + "/Ref/";
   Ini().IniInstallOK = true;
   writeGuide(Ini().REF_DIR);
   ResetGuide();
   RefInitData("AUS");
-  // The last winery's wines lie near the end of the table.
-  const std::string winery = wineryName(kWineries);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(RefIndexOfWineryLabelVariety(winery, "Label 500", "Shiraz"));
+  const int last = kWines - 1;
+  const std::string winery = wineryName(1 + last * kWineries / kWines);
+  const std::string label = labelName(1 + last % kLabels);
+  for (auto _ : state) {
+    TCellar record;
+    const int n = RefFindWineByNames(record, winery, "LABEL " + label.substr(6), "shiraz");
+    if (n != kWines) state.SkipWithError("the typed wine was not found");
+    benchmark::DoNotOptimize(record);
+  }
   ResetGuide();
 }
-BENCHMARK(BM_RefIndexOfWineryLabelVariety)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefFindWineByNames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

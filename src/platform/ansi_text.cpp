@@ -1,5 +1,6 @@
 #include "platform/ansi_text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -35,6 +36,48 @@ struct CaseTables {
   }
 };
 
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LEBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BEBom = "\xFE\xFF";
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no
+// cut sequence at the end.
+bool isValidUtf8(std::string_view bytes) {
+  size_t i = 0;
+  const size_t n = bytes.size();
+  auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  auto continuation = [&](size_t k) { return k < n && (at(k) & 0xC0) == 0x80; };
+  while (i < n) {
+    const unsigned char b = at(i);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;  // allowed range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+      length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      length = 3;
+      if (b == 0xE0) low = 0xA0;
+      if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      length = 4;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + 1 >= n || at(i + 1) < low || at(i + 1) > high) return false;
+    for (size_t k = 2; k < length; ++k) {
+      if (!continuation(i + k)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 const CaseTables &tables() {
   static const CaseTables t;
   return t;
@@ -62,19 +105,61 @@ QString AnsiToQString(std::string_view ansi) {
   return out;
 }
 
-std::string QStringToAnsi(const QString &text) {
+std::string QStringToAnsi(const QString &text, int *replaced) {
   std::string out;
   out.reserve(static_cast<size_t>(text.size()));
+  int lost = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text.at(i);
     if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
       ++i;  // outside the Basic Plane: never in Windows-1252
       out.push_back('?');
+      ++lost;
       continue;
     }
     out.push_back(UnicodeToAnsiChar(c.unicode()));
+    if (out.back() == '?' && c != u'?') ++lost;
   }
+  if (replaced) *replaced = lost;
   return out;
+}
+
+TTextEncoding DetectTextEncoding(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8Bom)) return TTextEncoding::Utf8;
+  if (bytes.starts_with(kUtf16LEBom)) return TTextEncoding::Utf16LE;
+  if (bytes.starts_with(kUtf16BEBom)) return TTextEncoding::Utf16BE;
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return !ascii && isValidUtf8(bytes) ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
+}
+
+std::string TextBytesToAnsi(std::string_view bytes, TTextEncoding encoding, int *replaced) {
+  if (replaced) *replaced = 0;
+  QString text;
+  switch (encoding) {
+    case TTextEncoding::Ansi:
+      return std::string(bytes);
+    case TTextEncoding::Utf8:
+      if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+      text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+      break;
+    case TTextEncoding::Utf16LE:
+    case TTextEncoding::Utf16BE: {
+      if (bytes.starts_with(kUtf16LEBom) || bytes.starts_with(kUtf16BEBom)) bytes.remove_prefix(2);
+      const bool little = encoding == TTextEncoding::Utf16LE;
+      text.reserve(static_cast<qsizetype>(bytes.size() / 2 + 1));
+      for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        text.append(
+            QChar(static_cast<char16_t>(little ? first | second << 8 : first << 8 | second)));
+      }
+      // A cut last character.
+      if (bytes.size() % 2 != 0) text.append(QChar::ReplacementCharacter);
+      break;
+    }
+  }
+  return QStringToAnsi(text.normalized(QString::NormalizationForm_C), replaced);
 }
 
 char AnsiUpperChar(char c) { return tables().upper[static_cast<unsigned char>(c)]; }

@@ -1,17 +1,77 @@
 #include "platform/atomic_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <vector>
 
 namespace {
 
 std::atomic<long long> injectedFailureAfter{-1};
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr size_t kRandomChars = 6;
+constexpr int kCreateAttempts = 100;
+// A temporary of the older form (no process id) that is older than this was
+// left by a process that ended: no write takes an hour.
+constexpr time_t kAbandonedAfterSeconds = 3600;
+
+std::string randomChars() {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 engine{std::random_device{}() ^ static_cast<uint64_t>(::getpid())
+                                                                   << 32};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
+  std::string out;
+  for (size_t i = 0; i < kRandomChars; ++i) out += kAlphabet[pick(engine)];
+  return out;
+}
+
+// The machine part of a temporary's owner: the host name's letters and
+// digits, so that the parts of the name stay apart.
+std::string hostTag() {
+  std::string tag;
+  for (char c : LocalHostName()) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) tag += c;
+  }
+  return tag;
+}
+
+// Creates the temporary beside path with the mode the umask gives a new file
+// (mkstemp would make it 0600 whatever the user asked for).
+int createTemporary(const std::string &path, std::string &name) {
+  const std::string stem =
+      path + std::string(kTemporaryMark) + hostTag() + "-" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    name = stem + randomChars();
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+std::string baseNameOf(const std::string &path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool allDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
 
 std::string folderOf(const std::string &path) {
   const auto slash = path.find_last_of('/');
@@ -21,7 +81,9 @@ std::string folderOf(const std::string &path) {
 }
 
 bool fail(std::string *error, const std::string &what) {
-  if (error) *error = what + ": " + std::strerror(errno);
+  const int saved = errno;
+  if (error) *error = what + ": " + std::strerror(saved);
+  errno = saved;
   return false;
 }
 
@@ -52,25 +114,37 @@ bool writeAll(int fd, std::string_view data) {
 void AtomicWriteInjectFailureAfter(long long bytes) { injectedFailureAfter = bytes; }
 
 bool AtomicWriteFile(const std::string &path, std::string_view data, std::string *error,
-                     unsigned mode) {
+                     unsigned modeLimit) {
   const std::string folder = folderOf(path);
-  std::string tmpl = path + ".tmp-XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
+  std::string tmpl;
+  const int fd = createTemporary(path, tmpl);
   if (fd < 0) return fail(error, "cannot create a temporary file in " + folder);
 
-  struct stat old {};
-  const mode_t wanted = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : mode;
-  ::fchmod(fd, wanted);
+  // Set before any byte is written, so a private file is never readable by
+  // others, not even for a moment.
+  struct stat info {};
+  mode_t wanted = 0;
+  if (::stat(path.c_str(), &info) == 0) {
+    wanted = info.st_mode & 07777;
+  } else if (::fstat(fd, &info) == 0) {
+    wanted = info.st_mode & 07777;
+  } else {
+    wanted = 0600;
+  }
+  ::fchmod(fd, wanted & modeLimit);
 
-  if (!writeAll(fd, data) || ::fsync(fd) != 0) {
+  auto abandon = [&](const std::string &what) {
     const int saved = errno;
     ::close(fd);
     ::unlink(tmpl.c_str());
     errno = saved;
-    return fail(error, "cannot write " + path);
-  }
+    return fail(error, what);
+  };
+  if (!writeAll(fd, data) || ::fsync(fd) != 0) return abandon("cannot write " + path);
   if (::close(fd) != 0) {
+    const int saved = errno;
     ::unlink(tmpl.c_str());
+    errno = saved;
     return fail(error, "cannot close " + path);
   }
   if (::rename(tmpl.c_str(), path.c_str()) != 0) {
@@ -85,6 +159,56 @@ bool AtomicWriteFile(const std::string &path, std::string_view data, std::string
     ::close(dirfd);
   }
   return true;
+}
+
+bool ProcessIsRunning(long long pid) {
+  if (pid <= 0 || pid > INT_MAX) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+std::string LocalHostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+int RemoveAbandonedTemporaries(const std::string &path) {
+  const std::string folder = folderOf(path);
+  const std::string prefix = baseNameOf(path) + std::string(kTemporaryMark);
+  const std::string ownHost = hostTag() + "-";
+  DIR *dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> abandoned;
+  const time_t now = std::time(nullptr);
+  while (const dirent *entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const std::string full = folder + "/" + std::string(name);
+    if (rest.size() == kRandomChars) {
+      // The older form names no owner: only its age tells it was left.
+      struct stat info {};
+      if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+          now - info.st_mtime > kAbandonedAfterSeconds)
+        abandoned.push_back(full);
+      continue;
+    }
+    // Host tag, process id, random part; a process of another machine may
+    // still be writing it.
+    if (!rest.starts_with(ownHost) || rest.size() < ownHost.size() + 2 + kRandomChars) continue;
+    const std::string_view pid =
+        rest.substr(ownHost.size(), rest.size() - ownHost.size() - 1 - kRandomChars);
+    if (rest[rest.size() - 1 - kRandomChars] != '-' || !allDigits(pid)) continue;
+    // More digits than any process id has cannot name a running process.
+    const long long id = pid.size() <= 10 ? std::stoll(std::string(pid)) : -1;
+    if (!ProcessIsRunning(id)) abandoned.push_back(full);
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string &file : abandoned) {
+    if (::unlink(file.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 bool ReadWholeFile(const std::string &path, std::string &data) {

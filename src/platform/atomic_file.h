@@ -7,13 +7,33 @@
 #include <string>
 #include <string_view>
 
+// Mode limits for AtomicWriteFile: any mode, or readable by the owner only
+// (files that hold what a password protects).
+inline constexpr unsigned kAnyFileMode = 07777;
+inline constexpr unsigned kPrivateFileMode = 0600;
+
 // Paths here are local file-system paths as UTF-8 (QFile::encodeName form).
-// mode is used for a new file; an existing target keeps its own permissions.
+// A file that replaces another keeps that file's mode; a new file gets the
+// mode the user's umask gives. Either way only the bits of modeLimit remain.
+// On failure errno tells the system's reason.
 bool AtomicWriteFile(const std::string &path, std::string_view data, std::string *error = nullptr,
-                     unsigned mode = 0644);
+                     unsigned modeLimit = kAnyFileMode);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string &path, std::string &data);
+
+// The temporary files of the atomic write are named path + ".tmp-" + the
+// machine's name (letters and digits only) + "-" + the writing process's id +
+// "-" + six random characters, so that a temporary left by a program that was
+// killed can be told from one still being written, also in a folder that
+// several machines share. Removes those of path that a process of this
+// machine wrote and that no longer runs, and those of the older form without
+// an owner once they are older than any write takes. Answers how many.
+int RemoveAbandonedTemporaries(const std::string &path);
+// True while a process with this id runs on this machine.
+bool ProcessIsRunning(long long pid);
+// This machine's network name; blank when it cannot be had.
+std::string LocalHostName();
 
 // Test hook: when set, the next atomic writes fail after this many bytes
 // (-1 switches it off). Lets tests show that a failed save loses nothing.

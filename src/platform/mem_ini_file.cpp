@@ -7,9 +7,9 @@
 
 namespace {
 
-// The configuration file holds the password settings: a new one is readable by
-// its owner only.
-constexpr unsigned kNewIniFileMode = 0600;
+// The configuration file holds the password settings: it is readable by its
+// owner only, as a cellar with a password is.
+constexpr unsigned kNewIniFileMode = kPrivateFileMode;
 
 std::string_view trimmed(std::string_view s) {
   size_t b = 0, e = s.size();

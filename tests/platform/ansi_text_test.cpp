@@ -24,3 +24,64 @@ TEST(AnsiText, CaseFoldingCoversAccentedLetters) {
   EXPECT_TRUE(AnsiSameText("Ch\xE2teau", "CH\xC2TEAU"));
   EXPECT_EQ(AnsiFindText("Vieux Ch\xE2teau", "CH\xC2T"), 6u);
 }
+
+TEST(AnsiText, TextFilesOfOtherProgramsAreRecognised) {
+  struct Case {
+    std::string bytes;
+    TTextEncoding expected;
+  };
+  const Case cases[] = {
+      {"Winery,Label", TTextEncoding::Ansi},
+      {"", TTextEncoding::Ansi},
+      {"M\xFCllerhof", TTextEncoding::Ansi},
+      {"M\xC3\xBCllerhof", TTextEncoding::Utf8},
+      {"Glass \xF0\x9F\x8D\xB7", TTextEncoding::Utf8},
+      {"\xEF\xBB\xBFWinery", TTextEncoding::Utf8},
+      {std::string("\xFF\xFEW\0", 4), TTextEncoding::Utf16LE},
+      {std::string("\xFE\xFF\0W", 4), TTextEncoding::Utf16BE},
+      // Not UTF-8: an overlong form, a surrogate, beyond U+10FFFF, a cut end.
+      {"a\xC0\xAF", TTextEncoding::Ansi},
+      {"a\xED\xA0\x80", TTextEncoding::Ansi},
+      {"a\xF4\x90\x80\x80", TTextEncoding::Ansi},
+      {"M\xC3", TTextEncoding::Ansi},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(DetectTextEncoding(c.bytes), c.expected) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(AnsiText, TextFilesOfOtherProgramsBecomeWindows1252) {
+  struct Case {
+    std::string bytes;
+    TTextEncoding encoding;
+    std::string expected;
+    int replaced;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBFGr\xC3\xBCner \xE2\x82\xAC", TTextEncoding::Utf8, "Gr\xFCner \x80", 0},
+      // A letter and its combining accent (as some systems write names) is one letter.
+      {"Cuve\xCC\x81"
+       "e",
+       TTextEncoding::Utf8,
+       "Cuv\xE9"
+       "e",
+       0},
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA?",
+       TTextEncoding::Utf8,
+       "?\xF3"
+       "d??",
+       2},
+      {"\xF0\x9F\x8D\xB7!", TTextEncoding::Utf8, "?!", 1},
+      {std::string("\xFF\xFEG\0\xFC\0\r\0\n\0", 10), TTextEncoding::Utf16LE, "G\xFC\r\n", 0},
+      {std::string("\xFE\xFF\0G\xD8\x3C\xDF\x77\0!", 10), TTextEncoding::Utf16BE, "G?!", 1},
+      {std::string("\xFF\xFEG\0H", 5), TTextEncoding::Utf16LE, "G?", 1},
+      {"M\xFCllerhof", TTextEncoding::Ansi, "M\xFCllerhof", 0},
+  };
+  for (const Case &c : cases) {
+    int replaced = -1;
+    EXPECT_EQ(TextBytesToAnsi(c.bytes, c.encoding, &replaced), c.expected)
+        << testing::PrintToString(c.bytes);
+    EXPECT_EQ(replaced, c.replaced) << testing::PrintToString(c.bytes);
+  }
+}

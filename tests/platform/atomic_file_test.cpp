@@ -1,6 +1,11 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 
@@ -25,4 +30,66 @@ TEST_F(AtomicFile, FailedWriteLeavesOldFileWhole) {
 
 TEST_F(AtomicFile, MissingFolderIsReported) {
   EXPECT_FALSE(AtomicWriteFile(Home() + "no/such/folder/file.txt", "x"));
+}
+
+namespace {
+
+unsigned modeOf(const std::string &path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+}  // namespace
+
+// The user's umask decides a new file's mode; a replaced file keeps the mode
+// it had; a private file is its owner's alone either way.
+TEST_F(AtomicFile, ModesFollowTheUmaskTheReplacedFileAndThePrivateLimit) {
+  const mode_t previous = ::umask(077);
+  const std::string path = Home() + "backup.csv";
+  ASSERT_TRUE(AtomicWriteFile(path, "one"));
+  EXPECT_EQ(modeOf(path), 0600u);
+  ::umask(022);
+  ASSERT_TRUE(AtomicWriteFile(Home() + "other.csv", "one"));
+  EXPECT_EQ(modeOf(Home() + "other.csv"), 0644u);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(AtomicWriteFile(path, "two"));
+  EXPECT_EQ(modeOf(path), 0640u);
+  ASSERT_TRUE(AtomicWriteFile(path, "three", nullptr, kPrivateFileMode));
+  EXPECT_EQ(modeOf(path), 0600u);
+  ::umask(previous);
+}
+
+// A writer killed in the middle leaves its temporary, named after its owner;
+// it is removed once its process has ended, and a temporary being written by a
+// running process stays.
+TEST_F(AtomicFile, TemporaryOfAKilledWriterIsRemovedOnceItsProcessEnded) {
+  const std::string path = Home() + "cellar.clr";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, SIG_DFL);
+    AtomicWriteFile(path, std::string(64 * 1024, 'x'));  // killed by SIGXFSZ
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const QStringList left = QDir(QString::fromStdString(Home())).entryList(QDir::Files);
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_TRUE(left[0].contains("-" + QString::number(child) + "-")) << left[0].toStdString();
+
+  std::string host;
+  for (char c : LocalHostName()) {
+    if (std::isalnum(static_cast<unsigned char>(c))) host += c;
+  }
+  const std::string running = path + ".tmp-" + host + "-" + std::to_string(::getpid()) + "-Abc123";
+  ASSERT_TRUE(AtomicWriteFile(running, "part"));
+  EXPECT_EQ(RemoveAbandonedTemporaries(path), 1);
+  EXPECT_EQ(QDir(QString::fromStdString(Home())).entryList(QDir::Files),
+            QStringList{QString::fromStdString(running.substr(Home().size()))});
 }

@@ -1,6 +1,7 @@
 #include "core/text/system_utils.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDesktopServices>
 #include <QDir>
@@ -151,8 +152,8 @@ class SendMailTest : public SystemUtils {
         AtomicWriteFile(script,
                         "#!/bin/sh\n"
                         "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$HOME/mail.txt\"\n"
-                        "exit ${FAKE_MAIL_EXIT:-0}\n",
-                        nullptr, 0755));
+                        "exit ${FAKE_MAIL_EXIT:-0}\n"));
+    ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
     m_oldPath = std::getenv("PATH");
     ::setenv("PATH", (bin + ":" + m_oldPath).c_str(), 1);
   }

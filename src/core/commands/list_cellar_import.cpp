@@ -67,6 +67,14 @@ constexpr std::string_view kSeeLogfileMarker = "See Logfile";
 constexpr std::string_view kStrayCombiningMark = "&#770;";
 // The text a best, vintage or drinking-window field holds for "no year".
 constexpr std::string_view kNoYear = "9999";
+// How far a quoted cell of another program's file may run over lines. A note
+// holds at most 10,000 characters; a quote left open by mistake must not take
+// the rest of a large file into one wine.
+constexpr int kMaxQuotedCellLines = 1000;
+constexpr size_t kMaxRecordBytes = 256 * 1024;
+// The signature of a zip file, which is what a workbook saved under a ".csv"
+// name is.
+constexpr std::string_view kZipSignature = "PK\x03\x04";
 
 // Section positions of the selection.
 enum SectionPosition : int {
@@ -150,33 +158,64 @@ struct TKnownHeadings {
   }
 };
 
-// Whether a comma- or tab-separated line has a quoted field that never closes:
-// a field that spans lines (a spreadsheet cell with line breaks) cannot be read
-// line by line, and reading it on would shift every later column.
-bool hasUnclosedQuote(std::string_view line, char separator) {
-  size_t i = 0;
-  const size_t n = line.size();
+// Where a quoted field of a comma- or tab-separated record stands, read the way
+// the field splitter reads it. Spreadsheets write a cell with line breaks as a
+// quoted field over several lines, so a record is read on line after line
+// while its last quoted field is open; the scan goes on where it stopped.
+struct TQuoteScan {
+  size_t Pos = 0;
+  bool InQuote = false;
+};
+
+bool isFieldBlank(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 1 && b <= ' ';
+}
+
+// True when the record ends inside a quoted field.
+bool quoteOpenAtEnd(std::string_view record, char separator, TQuoteScan &scan) {
+  const size_t n = record.size();
+  size_t i = scan.Pos;
+  auto skipBlanks = [&] {
+    while (i < n && record[i] != separator && isFieldBlank(record[i])) ++i;
+  };
+  if (i == 0) skipBlanks();
   while (i < n) {
-    while (i < n && line[i] != separator && static_cast<unsigned char>(line[i]) <= ' ') ++i;
-    if (i < n && line[i] == '"') {
+    if (!scan.InQuote && record[i] == '"') {
+      scan.InQuote = true;
       ++i;
-      for (;;) {
-        if (i >= n) return true;
-        if (line[i] == '"') {
-          if (i + 1 < n && line[i + 1] == '"') {
+    }
+    if (scan.InQuote) {
+      while (i < n && scan.InQuote) {
+        if (record[i] == '"') {
+          if (i + 1 < n && record[i + 1] == '"') {
             i += 2;
             continue;
           }
-          ++i;
-          break;
+          scan.InQuote = false;
         }
         ++i;
       }
+      if (scan.InQuote) break;
+    } else {
+      const size_t start = i;
+      while (i < n && record[i] != separator && static_cast<unsigned char>(record[i]) >= ' ') ++i;
+      // A NUL ends the splitter's text; step over it so that the scan ends.
+      if (i == start && i < n && record[i] != separator) ++i;
     }
-    while (i < n && line[i] != separator) ++i;
-    if (i < n) ++i;
+    skipBlanks();
+    if (i < n && record[i] == separator) {
+      ++i;
+      skipBlanks();
+    }
   }
-  return false;
+  scan.Pos = n;
+  return scan.InQuote;
+}
+
+bool hasUnclosedQuote(std::string_view line, char separator) {
+  TQuoteScan scan;
+  return quoteOpenAtEnd(line, separator, scan);
 }
 
 // The line escape of the multi-section writer: a backslash stands before a
@@ -201,7 +240,8 @@ class TImportRun {
         m_fileName(fileName),
         m_mode(mode),
         m_sections(AnsiUpperCase(sections) + std::string(kSectionPadding)),
-        m_password(trimBlanks(CsvItem(1, password))),
+        m_passwords(password),
+        m_lineKey(IOCellarLineKey(password)),
         m_lineCount(lineCount),
         m_quiet(quiet),
         m_askZeroStock(!quiet) {}
@@ -229,6 +269,8 @@ class TImportRun {
   }
 
   void renumberRecords();
+  bool readPhysicalLine(std::string &line);
+  void joinQuotedLines(std::string &record);
   std::string readRawLine();
   void readLine();
   bool sectionWanted(int position, std::string_view name, bool readOn);
@@ -245,19 +287,39 @@ class TImportRun {
   bool readSection(TStringList &lines);
   void importConfig();
   void copyCaptions();
+  bool isTextFile() const;
+  void tellNoWines() const;
+  void tellReplacedCharacters() const;
 
   TListCellar &m_list;
   std::string m_fileName;
   std::string m_mode;
   std::string m_sections;
-  std::string m_password;
+  // The header's password checkers handed over by the caller, and the key of
+  // the wine lines they stand for.
+  std::string m_passwords;
+  TCellarLineKey m_lineKey;
   int m_lineCount;
   bool m_quiet;
 
+  // The file as Windows-1252 text, read through m_file.
+  std::string m_text;
+  TTextEncoding m_encoding = TTextEncoding::Ansi;
+  // Characters of a UTF-8 or UTF-16 file that Windows-1252 cannot hold.
+  int m_replacedChars = 0;
   std::FILE *m_file = nullptr;
   char m_separator = ',';
   // Our own files carry the line escapes of the multi-section writer.
   bool m_ownFormat = false;
+  // Other programs' files may hold quoted cells over several lines; our own
+  // files write line breaks as "/n", and their scrambled lines are read one
+  // by one.
+  bool m_joinQuotedLines = true;
+  // How the last record's quoted field was left open: not at all, to the end
+  // of the file, or beyond the limits above.
+  enum class TOpenQuote { None, ToEnd, TooLong };
+  TOpenQuote m_openQuote = TOpenQuote::None;
+  int m_recordLines = 1;
   std::string m_line;
   std::string m_rawLine;
   int m_physicalLine = 0;
@@ -273,6 +335,7 @@ class TImportRun {
   bool m_keepZeroStock = true;
   bool m_askZeroStock;
   int m_dataLines = 0;
+  int m_namedLines = 0;
   int m_nextId = 0;
   int m_existingIndex = 0;
   int m_existingStock = 0;
@@ -294,20 +357,50 @@ void TImportRun::renumberRecords() {
   m_nextId = std::max(0, m_list.Count() - 1) + 1;
 }
 
-std::string TImportRun::readRawLine() {
-  std::string line = StrReadLineSplitLF(m_file);
-  if (line == kEndOfSection && std::feof(m_file)) return line;
+bool TImportRun::readPhysicalLine(std::string &line) {
+  line = StrReadLineSplitLF(m_file);
+  if (line == kEndOfSection && std::feof(m_file)) return false;
   ++m_physicalLine;
+  return true;
+}
+
+// A quoted cell with line breaks is one field holding them, as the program
+// writes line breaks: CR LF.
+void TImportRun::joinQuotedLines(std::string &record) {
+  const char separator = m_mode == kImportModeTab ? '\t' : ',';
+  TQuoteScan scan;
+  m_recordLines = 1;
+  while (quoteOpenAtEnd(record, separator, scan)) {
+    if (m_recordLines >= kMaxQuotedCellLines || record.size() > kMaxRecordBytes) {
+      m_openQuote = TOpenQuote::TooLong;
+      return;
+    }
+    std::string next;
+    if (!readPhysicalLine(next)) {
+      m_openQuote = TOpenQuote::ToEnd;
+      return;
+    }
+    record += kCrLf;
+    record += next;
+    ++m_recordLines;
+  }
+}
+
+std::string TImportRun::readRawLine() {
+  std::string line;
+  if (!readPhysicalLine(line)) return std::string(kEndOfSection);
+  m_currentLineNumber = m_physicalLine;
+  m_openQuote = TOpenQuote::None;
   m_rawLine = line;
   if (!line.empty() && line[0] == '?') line.erase(0, 1);
   if (m_ownFormat) line = withoutLineEscapes(line);
+  if (m_joinQuotedLines) joinQuotedLines(line);
   return CsvTrimTrailingSeparators(line);
 }
 
 void TImportRun::readLine() {
   m_line = readRawLine();
   if (m_line.empty()) m_line = readRawLine();
-  m_currentLineNumber = m_physicalLine;
 }
 
 bool TImportRun::sectionWanted(int position, std::string_view name, bool readOn) {
@@ -381,7 +474,14 @@ bool TImportRun::mapHeadings() {
 // of a cut line into the wrong columns, or import a binary file as wines.
 bool TImportRun::checkLine() {
   std::string reason;
-  if (m_line.find('\0') != std::string::npos) {
+  constexpr std::string_view kQuoteAdvice = " A double quote (\") is missing, or one too many.";
+  if (m_openQuote == TOpenQuote::ToEnd) {
+    reason = " opens a quoted field that is not closed before the end of the file." +
+             std::string(kQuoteAdvice);
+  } else if (m_openQuote == TOpenQuote::TooLong) {
+    reason = " opens a quoted field that runs on over " + StrFromInt(m_recordLines) +
+             " lines, too long for one cell." + std::string(kQuoteAdvice);
+  } else if (m_line.find('\0') != std::string::npos) {
     reason = " is not text.";
   } else if (hasUnclosedQuote(m_line, m_separator)) {
     reason = " has a quoted field that is not closed.";
@@ -509,6 +609,7 @@ void TImportRun::importWineLine() {
   readWineLine();
   const int stock = m_wine.nwQty();
   bool named = !(m_wine.sWinery() + m_wine.sVariety() + m_wine.sLabel()).empty();
+  if (named) ++m_namedLines;
   if (stock == 0 && !m_keepZeroStock) named = false;
   if (!named) return;
 
@@ -657,8 +758,8 @@ void TImportRun::importWines() {
         startsWithText(m_line, std::string("\"") + std::string(kWineryDetailsSection), 0) ||
         !m_ok || !wanted(kPosWines))
       continue;
-    if (!m_password.empty()) {
-      m_line = IOCellarUnscrambleLine(m_scrambledLine, m_line, m_password);
+    if (!m_lineKey.empty()) {
+      m_line = IOCellarUnscrambleLine(m_scrambledLine, m_line, m_lineKey);
       ++m_scrambledLine;
     }
     if (!checkLine()) break;
@@ -800,26 +901,58 @@ bool TImportRun::run() {
     if (!m_quiet) ConfirmError("Could not find " + m_fileName);
     return false;
   }
+  // Wines scrambled with an access password not entered in this run cannot be
+  // read without it; nothing is imported on a refusal.
+  if (m_lineKey.empty() && !trimBlanks(CsvItem(1, m_passwords)).empty()) {
+    if (m_quiet || !IOCellarAskAccessPassword(m_fileName, m_passwords)) return false;
+    m_lineKey = IOCellarLineKey(m_passwords);
+  }
   renumberRecords();
 
-  m_file = std::fopen(m_fileName.c_str(), "rb");
+  // The whole file is read first: whether it is UTF-8 shows only in all of
+  // its bytes, and a UTF-8 or UTF-16 file is turned into the program's text
+  // before any line of it is read.
+  std::string bytes;
+  if (ReadWholeFile(m_fileName, bytes)) {
+    m_encoding = DetectTextEncoding(bytes);
+    m_text = m_encoding == TTextEncoding::Ansi
+                 ? std::move(bytes)
+                 : TextBytesToAnsi(bytes, m_encoding, &m_replacedChars);
+    m_file = ::fmemopen(m_text.data(), m_text.size(), "rb");
+  }
   if (!m_file) {
     LogTrace("  TListCellar.ImportFromFile " + m_fileName);
     if (!m_quiet) ConfirmError("Cannot read " + m_fileName);
     return false;
   }
+  if (m_encoding != TTextEncoding::Ansi) {
+    LogLine("  TListCellar.ImportFromFile reads " + m_fileName +
+            (m_encoding == TTextEncoding::Utf8 ? " as UTF-8" : " as UTF-16"));
+  }
+  if (!isTextFile()) {
+    LogLine("  TListCellar.ImportFromFile: " + m_fileName + " is not a text file");
+    if (!m_quiet) {
+      ConfirmError("Cannot read " + m_fileName + std::string(kCrLf) +
+                   "This is not a text file. A spreadsheet workbook must first be saved as a CSV "
+                   "file (or as tab-separated text) to be imported.");
+    }
+    return false;
+  }
   StrResetLineSplitLF();
   m_separator = ',';
   m_ok = true;
+  m_joinQuotedLines = trimBlanks(CsvItem(1, m_passwords)).empty();
 
   readLine();
   if (firstField() == kCellarMagic) {
     m_ownFormat = true;
+    m_joinQuotedLines = false;
     readLine();
     if (sectionWanted(kPosCaptions, "Record ID", false)) copyCaptions();
   } else if (firstField() == "Record ID") {
     // A wine export of our own: the column header and the wine lines.
     m_ownFormat = true;
+    m_joinQuotedLines = false;
   }
   if (m_mode == kImportModeTab) m_separator = '\t';
   StrReplaceInPlace(m_line, "Record ID", "Reserved");
@@ -830,8 +963,43 @@ bool TImportRun::run() {
   }
 
   if (m_ok) importWines();
+  if (m_ok && !m_failed) tellReplacedCharacters();
+  // A file of other programs without any wine imports nothing, and says so.
+  if (m_ok && !m_failed && wanted(kPosWines) && !isRestore() && m_namedLines == 0) {
+    tellNoWines();
+    return false;
+  }
   if (m_ok && !m_failed) importSections();
   return m_ok && !m_failed;
+}
+
+// A workbook saved under a ".csv" name, or any other binary file: a zip, or a
+// NUL byte in what would be the heading line.
+bool TImportRun::isTextFile() const {
+  if (std::string_view(m_text).starts_with(kZipSignature)) return false;
+  const size_t lineEnd = m_text.find_first_of("\r\n");
+  return m_text.find('\0') >= lineEnd;
+}
+
+void TImportRun::tellNoWines() const {
+  const std::string text =
+      m_dataLines == 0
+          ? m_fileName + " holds no wines: it has a heading line and no lines of wines after it."
+          : m_fileName +
+                " holds no wines: none of its lines has a winery, a label or a "
+                "variety in a column that was understood.";
+  LogLine("  TListCellar.ImportFromFile: " + text);
+  if (!m_quiet) ConfirmMessage(text);
+}
+
+void TImportRun::tellReplacedCharacters() const {
+  if (m_replacedChars <= 0) return;
+  const std::string count = m_replacedChars == 1 ? std::string("1 character")
+                                                 : StrFromInt(m_replacedChars) + " characters";
+  const std::string text =
+      count + " of " + m_fileName + " cannot be held in the text of a cellar and became \"?\".";
+  LogLine("  TListCellar.ImportFromFile: " + text);
+  if (!m_quiet) ConfirmMessage(text);
 }
 
 }  // namespace

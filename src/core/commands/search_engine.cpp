@@ -820,12 +820,14 @@ int CellarFindTag(TCellar &record, int target, int vintagesPerWine, TWineFilter 
 namespace {
 
 // Steps from index towards the first or the last record to the first stocked
-// record that passes the filter.
+// record that passes the filter. The search starts beyond the current record,
+// never on it: at either end of the cellar it finds nothing, so that a caller
+// stepping "until there is no more" ends there.
 bool findStockedMatch(TCellar &record, int &index, const TWineFilter &filter, int step) {
   if (!IOCellarEnsureOpen({})) return false;
   const int count = IOCellarRecordCount();
   CellarClearFoodMatchCache();
-  const int first = step > 0 ? std::min(index + 1, count) : std::max(index - 1, 1);
+  const int first = step > 0 ? std::max(index + 1, 1) : std::min(index - 1, count);
   for (int i = first; i >= 1 && i <= count; i += step) {
     TCellar candidate;
     if (!IOCellarReadRecord({}, candidate, i)) break;

@@ -11,12 +11,13 @@
 
 namespace {
 
-// An exchange factor whose whole-number value is 0 (blank, "0" or below 1) would
-// wipe out every guide value, so it counts as no conversion.
+// A factor of (nearly) 0 would wipe out every guide value shown, so it counts
+// as no conversion; any other factor, below 1 too, is kept as the file gives it.
+constexpr double kSmallestFactor = 0.001;
+
 std::string countryFactor(const TStringList &fields) {
-  std::string factor = fields.Count() > 3 ? fields[3] : std::string();
-  if (StrToIntTolerant(factor) == 0) factor = "1.0";
-  return factor;
+  const std::string factor = fields.Count() > 3 ? fields[3] : std::string();
+  return StrToFloatTolerant(factor) > kSmallestFactor ? factor : std::string("1.0");
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <string>
 
 // Reads the country list. A missing file leaves the lists as they are; a name seen
-// before keeps its first row; a factor below 1 (or missing) is stored as "1.0".
+// before keeps its first row; a factor of 0.001 or less (or missing or
+// unreadable) is stored as "1.0".
 void IniLoadCountryList();
 // The path of "Country.txt" (the reference folder's).
 std::string IniCountryListFileName();

@@ -54,3 +54,11 @@ void IniSwitchRefCountry(std::string_view nameOrCode) {
   if (at < 0) return;
   RefInitData(Ini().inisCountryCode[at]);
 }
+
+bool InitCountryChosen(std::string_view name) {
+  TIniGlobals &ini = Ini();
+  const int at = ini.inisCountries.IndexOf(trimBlanks(name));
+  if (at < 0 || at >= ini.inisCountryCode.Count()) return false;
+  ini.inisCountry = ini.inisCountryCode[at];
+  return true;
+}

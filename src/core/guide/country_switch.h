@@ -19,3 +19,13 @@ std::string IniCountryToCode(std::string_view text);
 // Loads the guide of the country named (name or code) when it is listed and
 // not the loaded one.
 void IniSwitchRefCountry(std::string_view nameOrCode);
+
+// The country-choice dialog: the user picks the guide's country by name. On
+// OK a listed name's code becomes the guide country setting (the guide itself
+// is not reloaded here: the command that opened the dialog does that). True
+// exactly when the dialog ended with OK. Its widget is in
+// country_choose_dialog.cpp.
+bool InitCountryChoose();
+// What OK does with the chosen text: a listed name's code becomes the guide
+// country setting. False, changing nothing, for a name not listed.
+bool InitCountryChosen(std::string_view name);

@@ -410,6 +410,9 @@ void ReadWineRecordsViaStream() {
       if (used == 0) {
         // A record cut short by the end of the file is dropped whole.
         LogLine("  Ref: RefInitData 4 Vintages - Zero Bytes read");
+        LogLine("  Ref: " + path + " ends inside wine " + StrFromInt(wines + 1) + " at byte " +
+                StrFromInt(static_cast<int64_t>(pos)) + " of " +
+                StrFromInt(static_cast<int64_t>(size)));
         break;
       }
       ++wines;
@@ -449,7 +452,18 @@ void RefReadVintages() {
         ++g.iVintageCount;
         pos += kVintageSlotSize;
       }
-      if (pos < size) LogLine("  Ref: RefInitData 4 Vintages - Zero Bytes read");
+      if (pos < size) {
+        LogLine("  Ref: RefInitData 4 Vintages - Zero Bytes read");
+        // Say plainly that the table was cut, and where.
+        LogLine(g.iVintageCount >= kVintageSlots
+                    ? "  Ref: " + path + " holds more vintages than the table's " +
+                          StrFromInt(kVintageSlots - 1) + "; read up to byte " +
+                          StrFromInt(static_cast<int64_t>(pos)) + " of " +
+                          StrFromInt(static_cast<int64_t>(size))
+                    : "  Ref: " + path + " ends inside a vintage entry at byte " +
+                          StrFromInt(static_cast<int64_t>(pos)) + " of " +
+                          StrFromInt(static_cast<int64_t>(size)));
+      }
     }
   }
   LogLine("< Ref: RefInitData 4 Vintages");

@@ -44,6 +44,10 @@ uint8_t slotRating(int slot) {
   return r > kMaxRating ? kOutOfRangeRating : r;
 }
 
+// Bit 7 of byte 3 marks the first entry of a chain; the low 7 bits are the
+// byte carried into the wine record.
+uint8_t slotCarried(int slot) { return slotByte(slot, 3) & static_cast<uint8_t>(~kNewChainBit); }
+
 int8_t toCode(int code) { return static_cast<int8_t>(std::clamp(code, -126, 127)); }
 
 int yearOfCode(int code) { return code < -125 ? 0 : 2000 + code; }
@@ -67,7 +71,7 @@ TVintageEntry RefVintageEntry(int chainStart, int k) {
   int vintage = slotCode(chainStart);
   int best = slotBest(chainStart);
   uint8_t rating = slotRating(chainStart);
-  uint8_t carried = slotByte(chainStart, 3);
+  uint8_t carried = slotCarried(chainStart);
   const auto result = [&] {
     e.iVintage = toCode(vintage);
     e.iBest = best <= kNoYear ? int8_t{kNoYear} : toCode(best);
@@ -75,11 +79,11 @@ TVintageEntry RefVintageEntry(int chainStart, int k) {
     e.bCarried = carried;
     return e;
   };
-  const int target = vintage + k;
-  if (vintage <= kNoYear || k == 0) return result();
+  if (vintage <= kNoYear || k <= 0) return result();
 
-  // Entries of a chain may leave the best year and the rating out: they carry
-  // over from the entry before, the best year at the same distance.
+  // Entry k is the chain's k-th stored entry (the vintage count counts the
+  // stored entries). Entries may leave the best year and the rating out: they
+  // carry over from the entry before, the best year at the same distance.
   const auto takeSlot = [&](int i) {
     if (slotBest(i) > kNoYear)
       best = slotBest(i);
@@ -87,23 +91,25 @@ TVintageEntry RefVintageEntry(int chainStart, int k) {
       best = slotCode(i) + (best - vintage);
     if (slotByte(i, 2) > 0) rating = slotRating(i);
     vintage = slotCode(i);
-    carried = slotByte(i, 3);
+    carried = slotCarried(i);
   };
+  // A chain ends where the next one starts, and never runs past the slots
+  // the file filled.
   const auto inChain = [&](int i) {
-    return (slotByte(i, 3) & kNewChainBit) == 0 && i < kVintageLookupLimit;
+    return (slotByte(i, 3) & kNewChainBit) == 0 && i < kVintageLookupLimit &&
+           i < Guide().iVintageCount;
   };
   int i = chainStart + 1;
-  while (slotCode(i) < target && i < chainStart + k && inChain(i)) {
+  while (i <= chainStart + k && inChain(i)) {
     takeSlot(i);
     ++i;
   }
-  if (inChain(i) && slotCode(i) == target) {
-    takeSlot(i);
-    return result();
-  }
-  // The year is not in the chain: move the last entry on to it.
-  if (best > kNoYear) best += target - vintage;
-  vintage = target;
+  if (i > chainStart + k) return result();
+  // Asked beyond the chain: the last entry moves on a year for each entry
+  // missing.
+  const int missing = chainStart + k - (i - 1);
+  if (best > kNoYear) best += missing;
+  vintage += missing;
   carried = 0;
   return result();
 }
@@ -232,7 +238,7 @@ std::string RefWineNameOfIndex(int i) {
   const TGuideWine &wine = g.amWine[static_cast<size_t>(i)];
   std::string text = itemOf(g.wineryNames, wine.WineryNumber());
   const auto append = [&text](const TStringList &list, int number) {
-    if (number != 0 && number < list.Count()) text += " " + list[number];
+    if (number > 0 && number < list.Count()) text += " " + list[number];
   };
   append(g.labels, wine.LabelNumber());
   append(g.varietals, wine.VarietyNumber());

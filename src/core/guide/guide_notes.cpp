@@ -26,14 +26,6 @@ namespace {
 constexpr int kCallWineryDetails = 1005;
 constexpr int kCallReadHxt = 1006;
 
-// Token values of the coded texts.
-constexpr int kTokenEnd = 0;
-constexpr int kTokenLiteral = 2;
-constexpr int kTokenRef24 = 6;
-constexpr int kTokenRef16 = 7;
-constexpr int kTokenHighWord = 8;
-constexpr int kHighWordBase = 32761;
-constexpr int kTwoByteTokenOffset = 7;
 // A prefix reference deeper than this gives an empty word.
 constexpr int kMaxWordDepth = 10;
 // Referenced texts nest at most this deep, so that a damaged file that refers

@@ -19,6 +19,16 @@ inline constexpr int kHxtFieldLimit = 10000;
 inline constexpr int kWineryDetailFields = 24;
 inline constexpr int kWineryNotesField = 30;
 
+// Token values of the coded texts: a one-byte token is 128 + its value, a
+// two-byte token b1 b2 (b1 below 128) has the value b1 * 256 + b2 - 7.
+inline constexpr int kTokenEnd = 0;
+inline constexpr int kTokenLiteral = 2;
+inline constexpr int kTokenRef24 = 6;
+inline constexpr int kTokenRef16 = 7;
+inline constexpr int kTokenHighWord = 8;
+inline constexpr int kHighWordBase = 32761;
+inline constexpr int kTwoByteTokenOffset = 7;
+
 // ---- The open ".hxt" file ----
 
 bool RefOpenTextFile(const std::string &path);

@@ -120,7 +120,7 @@ std::string bottleEntry(const TCellar &record, BottleList which, int bottle) {
 void setStoredEntry(TCellar &record, BottleList which, int bottle, std::string_view value) {
   if (bottle < 0) return;
   TSplitPair &pair = refreshedPair(record, which);
-  StrListPut(value, static_cast<unsigned>(bottle), pair.items);
+  StrListPut(value, bottle, pair.items);
   std::string &joined = joinedOf(record, which);
   joined = CellarJoinBottleList(pair.items);
   pair.key = joined;
@@ -1097,7 +1097,7 @@ void writing(TCellar &record, int xID, int bottle, std::string_view plainText,
     case xIDRack: {
       if (bottle < 0) break;
       TStringList lines = CellarRackList().sRackList();
-      StrListPut(text, static_cast<unsigned>(bottle), lines);
+      StrListPut(text, bottle, lines);
       CellarRackList().SetRackList(lines);
       RackClearRackCache();
       markCellarModified();

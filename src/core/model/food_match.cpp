@@ -331,13 +331,13 @@ void TFood::StyleAndFoodList(TStringList &styles, TStringList &foods, bool alter
         int at = styles.IndexOf(style);
         if (at < 0) {
           at = styles.Add(style);
-          StrListPut("", static_cast<unsigned>(at), foods);
+          StrListPut("", at, foods);
         }
         TStringList entry = CsvSplit(StrListGet(at, foods));
         for (const std::string &food : groupFoods) {
           if (!holdsText(entry, food)) entry.Add(food);
         }
-        StrListPut(CsvJoin(entry), static_cast<unsigned>(at), foods);
+        StrListPut(CsvJoin(entry), at, foods);
       }
     }
   }

@@ -2,10 +2,11 @@
 
 #include <bit>
 #include <cctype>
-#include <cstdlib>
 
+#include "core/guide/guide_load.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/number_routines.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
 
@@ -206,7 +207,10 @@ int RefIndexOfWineryLabelVariety(std::string_view winery, std::string_view label
 int RefWineryRegionNumber(int wineryNumber) {
   const TStringList &regions = guideState().wineryRegions;
   if (wineryNumber < 0 || wineryNumber >= regions.Count()) return 0;
-  return std::atoi(trimmed(regions[wineryNumber]).c_str());
+  // The file is outside input: a line that holds no region number (negative,
+  // out of range, not a number) counts as no region.
+  const int region = StrToIntTolerant(regions[wineryNumber]);
+  return region > 0 ? region : 0;
 }
 
 int RefInitialSlot(std::string_view name) {

@@ -133,7 +133,7 @@ void TListRecord::SetStr(int index, std::string_view text) {
   // The text may be a view of one of our own fields, which growing the list
   // would move.
   const std::string copy(text);
-  StrListPut(copy, static_cast<unsigned>(index), m_fields);
+  StrListPut(copy, index, m_fields);
 }
 
 void TListRecord::SetFieldStr(int index, std::string_view text) {
@@ -280,7 +280,7 @@ std::string TListRecord::getBottleItem(BottleList which, int bottle) {
 
 void TListRecord::setBottleItem(BottleList which, int bottle, std::string_view text) {
   if (bottle < 0) return;
-  StrListPut(text, static_cast<unsigned>(bottle), m_bottle[which]);
+  StrListPut(text, bottle, m_bottle[which]);
   m_stale[which] = 1;
 }
 

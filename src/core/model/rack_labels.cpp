@@ -186,7 +186,7 @@ std::string RackSetPictureChar(char c, std::string_view picture, int column, int
   if (rowText.size() < static_cast<size_t>(column))
     rowText.resize(static_cast<size_t>(column), 'o');
   rowText[static_cast<size_t>(column - 1)] = c;
-  StrListPut(rowText, static_cast<unsigned>(row - 1), rows);
+  StrListPut(rowText, row - 1, rows);
   return CsvJoin(rows);
 }
 

@@ -1,10 +1,16 @@
 #include "core/storage/cellar_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
@@ -40,8 +46,13 @@ enum TFileCallId : int {
 constexpr int kProgressEvery = 100;
 // Only this much of a file is looked at to decide whether it is a cellar.
 constexpr size_t kFirstLineProbe = 4096;
+// The highest record number a packed record can carry.
+constexpr int kMaxPackedRecordNumber = std::numeric_limits<decltype(TCellar::wRecordNumber)>::max();
 // The stored form of a scrambled wine line begins with this.
 constexpr std::string_view kScrambledPrefix = "$";
+// Random bytes of the salt that each save gives its line scramble, so that two
+// saves never scramble a line with the same keystream.
+constexpr int kLineSaltBytes = 16;
 
 const std::string kCRLF = "\r\n";
 
@@ -57,6 +68,14 @@ bool fileExists(const std::string &path) {
 }
 
 bool hasFolder(const std::string &path) { return path.find_first_of("/\\") != std::string::npos; }
+
+// A cellar file the user made read-only (no write bit), or one this user may
+// not write: the folder may allow replacing it, but it is not ours to replace.
+bool fileIsReadOnly(const std::string &path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
 
 // The default close: a changed cellar is saved before the store lets it go,
 // so closing never loses a change.
@@ -138,6 +157,18 @@ std::string withBarcodeApostrophes(const std::string &storeLine) {
   return StrEncode(CsvJoin(fields));
 }
 
+// A wine line as the full save writes it: read into a wine record and written
+// back from it, the form other readers of cellar files expect (per-bottle lists
+// padded to the stock, trailing empty fields left off, one level of escaping),
+// with the barcode between apostrophes. record is scratch, reused line by line.
+std::string savedWineLine(TListRecord &record, const std::string &storeLine) {
+  record.Clear();
+  record.CsvToList(storeLine);
+  const std::string &barcode = record.Raw(rfBarcode);
+  if (barcode.find('\'') == std::string::npos) record.SetStr(rfBarcode, "'" + barcode + "'");
+  return record.ToCsv();
+}
+
 // The line with every apostrophe removed from its barcode, when the barcode
 // is plain; nullopt when the line needs the record's own rewriting.
 std::optional<std::string> withoutBarcodeApostrophes(const std::string &storeLine) {
@@ -148,14 +179,16 @@ std::optional<std::string> withoutBarcodeApostrophes(const std::string &storeLin
   return storeLine.substr(0, span->first) + barcode + storeLine.substr(span->second);
 }
 
-// The keystream of a scrambled line: SHA-256 of the password, the record
-// number and a block counter.
-std::string keystream(int recordNumber, std::string_view password, size_t length) {
+// The keystream of a scrambled line: SHA-256 of the key, the save's salt, the
+// record number and a block counter. The older form had no salt and the
+// password for its key, which this formula gives back unchanged.
+std::string keystream(int recordNumber, const TCellarLineKey &key, size_t length) {
   std::string stream;
   stream.reserve(length + 32);
   for (uint32_t block = 0; stream.size() < length; ++block) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayView(password.data(), static_cast<qsizetype>(password.size())));
+    hash.addData(QByteArrayView(key.Key.data(), static_cast<qsizetype>(key.Key.size())));
+    hash.addData(QByteArrayView(key.Salt.data(), static_cast<qsizetype>(key.Salt.size())));
     const std::string salt = "|" + std::to_string(recordNumber) + "|" + std::to_string(block);
     hash.addData(QByteArrayView(salt.data(), static_cast<qsizetype>(salt.size())));
     const QByteArray digest = hash.result();
@@ -163,6 +196,38 @@ std::string keystream(int recordNumber, std::string_view password, size_t length
   }
   stream.resize(length);
   return stream;
+}
+
+std::string randomLineSalt() {
+  QByteArray salt(kLineSaltBytes, '\0');
+  QRandomGenerator::system()->generate(salt.begin(), salt.end());
+  return salt.toHex().toStdString();
+}
+
+// The header's password field for the save, and the key of its wine lines.
+// Passwords set in clear (just set, or read from a file of the older form)
+// become verifiers here, so the file holds only what checks them. False when
+// the key of the lines is not known, which no opening lets happen.
+bool headerPasswordField(TCellarStore &s, std::string &field, TCellarLineKey &key) {
+  field.clear();
+  key = {};
+  if (!s.ReadOnlyPassword.empty() && !IniIsLocalPasswordHash(s.ReadOnlyPassword))
+    s.ReadOnlyPassword = IniHashLocalPassword(s.ReadOnlyPassword);
+  if (!s.AccessPassword.empty() && !IniIsLocalPasswordHash(s.AccessPassword)) {
+    const std::string clear = s.AccessPassword;
+    s.AccessPassword = IniHashLocalPassword(clear);
+    IOCellarUnlockAccess(s.AccessPassword, clear);
+  }
+  if (s.ReadOnlyPassword.empty() && s.AccessPassword.empty()) return true;
+  TStringList items{s.ReadOnlyPassword, s.AccessPassword};
+  if (!s.AccessPassword.empty()) {
+    key.Key = IOCellarAccessKey(s.AccessPassword);
+    if (key.Key.empty()) return false;
+    key.Salt = randomLineSalt();
+    items.Add(key.Salt);
+  }
+  field = CsvJoin(items);
+  return true;
 }
 
 // What the consistency pass found wrong.
@@ -223,7 +288,7 @@ bool convertOldWineLog(TListRecord &record) {
 }
 
 // The opening's check and repair of every wine (the rack list is already read).
-void consistencyPass(const std::string &path, bool rebuild) {
+void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey &key) {
   TCellarStore &s = CellarStore();
   TCellarFileHooks &hooks = CellarFileHooks();
   MainHourglassOn();
@@ -251,17 +316,22 @@ void consistencyPass(const std::string &path, bool rebuild) {
 
   TProblemRecords blank;
   TProblemRecords wrongFormat;
-  int dropped = 0;
-  int n = 1;
-  while (n < s.Lines.Count()) {
+  // Blank wines are left out while the lines are walked, and every kept line
+  // moves up to its new number once: a damaged file of many junk lines (bytes
+  // above 127 end a line in the compact form) still opens in one pass.
+  std::vector<std::string> &lines = s.Lines.Items();
+  const int lineCount = s.Lines.Count();
+  int n = 1;     // the number the wine gets
+  int line = 1;  // the wine's line in the file, which the messages name
+  for (; line < lineCount; ++line) {
     if (UtilIsTerminating()) break;
-    if ((n - 1) % kProgressEvery == 0) {
-      if (hooks.progressStep) hooks.progressStep(n);
-      MainSetStatus("Please wait... Checking cellar consistency " + std::to_string(n));
+    if ((line - 1) % kProgressEvery == 0) {
+      if (hooks.progressStep) hooks.progressStep(line);
+      MainSetStatus("Please wait... Checking cellar consistency " + std::to_string(line));
       UtilProcessMessages();
     }
-    if (!s.AccessPassword.empty())
-      s.Lines[n] = IOCellarUnscrambleLine(n + dropped, s.Lines[n], s.AccessPassword);
+    if (n != line) lines[static_cast<size_t>(n)] = std::move(lines[static_cast<size_t>(line)]);
+    if (!key.empty()) s.Lines[n] = IOCellarUnscrambleLine(line, s.Lines[n], key);
     TListRecord record;
     record.CsvToList(s.Lines[n]);
     bool changed = false;
@@ -281,18 +351,19 @@ void consistencyPass(const std::string &path, bool rebuild) {
     }
     if (record.Raw(rfWinery).empty() && record.Raw(rfLabel).empty() &&
         record.Raw(rfVariety).empty()) {
-      LogLine("**** Blank Record " + std::to_string(n + dropped));
-      blank.add(n + dropped);
-      s.Lines.Delete(n);
-      ++dropped;
+      LogLine("**** Blank Record " + std::to_string(line));
+      blank.add(line);
       IOCellarSetModified();
       continue;
     }
     if (rebuild && hooks.updateFieldLists) hooks.updateFieldLists(record);
     racks.AddRecord2Racks(record);
+    // The number is compared at full width: a record's 16-bit id would wrap
+    // at 65536 and count a right number as a wrongly formatted one.
     const std::string firstField = record.Raw(rfRecordID);
-    if (record.wID() != n) {
-      if (record.wID() == 0 && firstField != "0") wrongFormat.add(n + dropped);
+    const int id = StrToIntTolerant(firstField);
+    if (id != n) {
+      if (id == 0 && firstField != "0") wrongFormat.add(line);
       record.sRecordID(std::to_string(n));
       changed = true;
     }
@@ -319,13 +390,22 @@ void consistencyPass(const std::string &path, bool rebuild) {
     }
     if (convertOldWineLog(record)) changed = true;
     if (changed) {
-      TCellar packed;
-      IOCellarCsvToRecord(packed, record.ToCsv());
-      packed.wRecordNumber = static_cast<int16_t>(n);
-      IOCellarWriteRecord({}, packed, n, true, false);
+      if (n <= kMaxPackedRecordNumber) {
+        TCellar packed;
+        IOCellarCsvToRecord(packed, record.ToCsv());
+        packed.wRecordNumber = static_cast<int16_t>(n);
+        IOCellarWriteRecord({}, packed, n, true, false);
+      } else {
+        // Beyond what a packed record can number (a cellar over the limit,
+        // which opens read-only): the line itself is repaired.
+        s.Lines[n] = StrEncode(record.ToCsv());
+        IOCellarSetModified();
+      }
     }
     ++n;
   }
+  // The lines not walked (the program is closing) follow the kept ones.
+  lines.erase(lines.begin() + n, lines.begin() + line);
   IOCellarFlushDirtyRecord();
 
   LogLine("  IO 5.3 Cleanup logfile");
@@ -346,6 +426,22 @@ void consistencyPass(const std::string &path, bool rebuild) {
                    kCRLF + " had a blank wine name and has been removed." + withCrLfPairs(2) +
                    path + " may be corrupted!" + withCrLfPairs(2) + restoreAdvice());
   }
+  // A file beyond the limit (written elsewhere, or joined by hand) keeps every
+  // wine, but the grid's row table ends at the limit and a packed record
+  // numbers only up to 32,767: a change could reach the wrong wine, so the
+  // cellar is only read.
+  const int wines = s.Lines.Count() - 1;
+  s.OverCapacity = wines > kCellarMaxWines;
+  if (s.OverCapacity) {
+    LogLine("  IO 5: " + std::to_string(wines) + " wines, over the limit: read-only");
+    ConfirmMessage(path + " holds " + std::to_string(wines) + " wines, more than the " +
+                   std::to_string(kCellarMaxWines) + " a cellar can hold." + withCrLfPairs(2) +
+                   "Every wine has been opened and will be kept, but the cellar has been opened "
+                   "in read-only mode so that no wine can be added or changed." +
+                   withCrLfPairs(2) + "To change its wines, split them into cellars of at most " +
+                   std::to_string(kCellarMaxWines) +
+                   " wines each (for example through an exported CSV file).");
+  }
 }
 
 void failOpen(bool clearOpen) {
@@ -356,6 +452,7 @@ void failOpen(bool clearOpen) {
     s.Lines.Clear();
     s.LogLines.Clear();
     s.IsOpen = false;
+    s.FileReadOnly = false;
   }
   s.OpenFailed = true;
 }
@@ -382,23 +479,62 @@ void IOCellarSetHeaderLine() {
   }
 }
 
+bool IOCellarHeaderPasswordIsOlderForm(std::string_view passwords) {
+  return !passwords.empty() && !IniIsLocalPasswordHash(CsvItem(0, passwords)) &&
+         !IniIsLocalPasswordHash(CsvItem(1, passwords));
+}
+
 std::string IOCellarHeaderPassword(std::string_view headerLine) {
   if (!AnsiSameText(CsvItem(0, headerLine), kCellarMagic)) return {};
-  return IniUnscramblePassword(CsvItem(3, headerLine));
+  const std::string field = CsvItem(3, headerLine);
+  if (!IOCellarHeaderPasswordIsOlderForm(field)) return field;
+  return IniUnscramblePassword(field);
+}
+
+TCellarLineKey IOCellarLineKey(std::string_view passwords) {
+  const std::string access(trimBlanks(CsvItem(1, passwords)));
+  if (access.empty()) return {};
+  if (!IniIsLocalPasswordHash(access)) return {access, {}};
+  return {IOCellarAccessKey(access), CsvItem(2, passwords)};
+}
+
+std::string IOCellarPasswordEntry(std::string_view typed) {
+  std::string kept;
+  for (const char c : typed) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 128)
+      kept += c;
+  }
+  return kept;
+}
+
+bool IOCellarAskAccessPassword(const std::string &file, std::string_view passwords) {
+  const std::string access(trimBlanks(CsvItem(1, passwords)));
+  if (access.empty()) return true;
+  const std::string entry = IOCellarPasswordEntry(
+      ConfirmPasswordBox(std::string(kPasswordEntryCaption),
+                         "Access to " + IOCellarClrFileName(file) + " is protected by a password" +
+                             kCRLF + kCRLF + "Please enter the access password for this cellar",
+                         std::string()));
+  const bool matches = IniIsLocalPasswordHash(access) ? IOCellarUnlockAccess(access, entry)
+                                                      : AnsiSameText(entry, access);
+  if (matches) return true;
+  ConfirmMessage("Sorry - the password you entered does not match the current password.");
+  return false;
 }
 
 std::string IOCellarScrambleLine(int recordNumber, std::string_view line,
-                                 std::string_view password) {
-  if (password.empty()) return std::string(line);
-  const std::string stream = keystream(recordNumber, password, line.size());
+                                 const TCellarLineKey &key) {
+  if (key.empty()) return std::string(line);
+  const std::string stream = keystream(recordNumber, key, line.size());
   std::string mixed(line);
   for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = static_cast<char>(mixed[i] ^ stream[i]);
   return std::string(kScrambledPrefix) + StrToHex(mixed);
 }
 
 std::string IOCellarUnscrambleLine(int recordNumber, std::string_view line,
-                                   std::string_view password) {
-  if (password.empty() || !line.starts_with(kScrambledPrefix)) return std::string(line);
+                                   const TCellarLineKey &key) {
+  if (key.empty() || !line.starts_with(kScrambledPrefix)) return std::string(line);
   const std::string_view hex = line.substr(kScrambledPrefix.size());
   if (hex.size() % 2 != 0) return std::string(line);
   std::string mixed;
@@ -415,7 +551,7 @@ std::string IOCellarUnscrambleLine(int recordNumber, std::string_view line,
     if (hi < 0 || lo < 0) return std::string(line);
     mixed.push_back(static_cast<char>(hi * 16 + lo));
   }
-  const std::string stream = keystream(recordNumber, password, mixed.size());
+  const std::string stream = keystream(recordNumber, key, mixed.size());
   for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = static_cast<char>(mixed[i] ^ stream[i]);
   return mixed;
 }
@@ -433,6 +569,19 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     target = s.sCellarFileName;
     if (target.size() < 4 || !AnsiSameText(target.substr(target.size() - 4), ".clr"))
       target += ".clr";
+  }
+
+  if (fileIsReadOnly(target)) {
+    if (target == s.sCellarFileName && s.FileReadOnly) {
+      // The user was told at opening that this cellar is shown only; what
+      // changed in memory (the opening's repairs) cannot go into the file.
+      LogLine("IOCellarSaveCellarFile: " + target + " is read-only and is not replaced");
+      s.IsChanged = false;
+      return false;
+    }
+    ErrorMsg(315, IOCellarSaveFailedText(target, std::strerror(EACCES)));
+    if (target == s.sCellarFileName) s.IsChanged = true;
+    return false;
   }
 
   TStringList logLines;
@@ -463,20 +612,29 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
           "removed");
     }
   }
+  std::string passwordField;
+  TCellarLineKey key;
+  const bool keyKnown = headerPasswordField(s, passwordField, key);
+  // A wines-only export is the user's plain CSV: without the header it has no
+  // place for the salt, so its lines are written as the store holds them.
+  if (winesOnly) key = {};
   TStringList headerFields;
   headerFields.Add(std::string(kCellarMagic));
   headerFields.Add(std::string(kCellarVersion));
   headerFields.Add(std::string(kCellarBuild));
-  headerFields.Add(IniScramblePassword(s.ReadOnlyPassword, s.AccessPassword));
+  headerFields.Add(passwordField);
   headerFields.Add(s.HeaderField4);
   const std::string header = CsvJoin(headerFields);
 
   TStringList wines;
   wines.Items().reserve(static_cast<size_t>(s.Lines.Count()) + 1);
   wines.Add(s.Lines.Empty() ? IOCellarColumnHeader() : s.Lines[0]);
+  TListRecord record;
   for (int n = 1; n < s.Lines.Count(); ++n) {
-    std::string line = withBarcodeApostrophes(s.Lines[n]);
-    if (!s.AccessPassword.empty()) line = IOCellarScrambleLine(n, line, s.AccessPassword);
+    std::string line =
+        winesOnly ? withBarcodeApostrophes(s.Lines[n]) : savedWineLine(record, s.Lines[n]);
+    // Scrambled in the stored form, which the opening then holds as it is.
+    if (!key.empty()) line = IOCellarScrambleLine(n, StrEncode(line), key);
     wines.Add(std::move(line));
   }
 
@@ -485,11 +643,20 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   LogLine("< Generate Racklist");
   const TStringList &rackLines = CellarRackList().sRackList();
 
+  // A cellar with an access password, and every backup of it, is readable by
+  // its owner only.
+  std::string reason;
+  TSafeWriteOptions writeOptions;
+  writeOptions.privateFile = !s.AccessPassword.empty();
+  writeOptions.reason = &reason;
   bool ok;
-  if (winesOnly) {
+  if (!keyKnown) {
+    LogLineFlush("IOCellarSaveCellarFile: the key of the wine lines is not known");
+    ok = false;
+  } else if (winesOnly) {
     std::array<std::pair<std::string, const TStringList *>, 8> sections{};
     sections[0] = {std::string(kNoMarker), &wines};
-    ok = Str8ListsSaveToFile(target, 1, sections, "", "");
+    ok = Str8ListsSaveToFile(target, 1, sections, "", "", writeOptions);
   } else {
     const std::string config = configTrailerText();
     static const TStringList kNoWineries;
@@ -502,7 +669,8 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     sections[4] = {std::string(kRulesSection), &Ini().inisRuleList};
     sections[5] = {std::string(kReportTemplatesSection), &Ini().inisReportList};
     sections[6] = {std::string(kBackupsSection), &Ini().inisBackupList};
-    ok = Str8ListsSaveToFile(target, 8, sections, std::string(kConfigTrailer), config);
+    ok =
+        Str8ListsSaveToFile(target, 8, sections, std::string(kConfigTrailer), config, writeOptions);
     if (ok) {
       s.LogLines.Clear();
       if (target == s.sCellarFileName) s.IsChanged = false;
@@ -512,8 +680,8 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   if (!ok) {
     // Nothing was lost: the previous file is in place and the wines are still
     // in memory, so the cellar stays marked as changed for the next save.
-    LogLineFlush("IOCellarSaveCellarFile failed for " + target);
-    ErrorMsg(315, "Exception occurred when attempting to save to " + target);
+    LogLineFlush("IOCellarSaveCellarFile failed for " + target + ": " + reason);
+    ErrorMsg(315, IOCellarSaveFailedText(target, reason));
     if (target == s.sCellarFileName) s.IsChanged = true;
   } else if (!fileExists(target)) {
     ErrorMsg(315, "Unable to create " + target);
@@ -521,6 +689,11 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     if (target == s.sCellarFileName) s.IsChanged = true;
   }
   return ok;
+}
+
+std::string IOCellarSaveFailedText(const std::string &fileName, const std::string &reason) {
+  const std::string text = "Exception occurred when attempting to save to " + fileName;
+  return reason.empty() ? text : text + kCRLF + reason;
 }
 
 bool IOCellarCreateEmptyCellar(const std::string &fileName) {
@@ -589,6 +762,8 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
     }
   }
   s.OpenFailed = true;
+  s.FileReadOnly = false;
+  s.OverCapacity = false;
 
   if (!fileExists(path)) {
     ConfirmMessage("Cannot open " + path);
@@ -597,17 +772,29 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   }
 
   CellarRackList().Clear();
-  if (!IOCellarIsReadOnlyByPassword() && hooks.takeLockAtOpening &&
-      !hooks.takeLockAtOpening(path)) {
-    failOpen(true);
-    return answer;
+  // A read-only file is only shown: it needs no lock, as it is never written.
+  const bool readOnlyFile = fileIsReadOnly(path);
+  if (readOnlyFile) LogLine("  " + path + " is a read-only file: opened in read-only mode");
+  bool lockTaken = false;
+  if (!IOCellarIsReadOnlyByPassword() && !readOnlyFile && hooks.takeLockAtOpening) {
+    if (!hooks.takeLockAtOpening(path)) {
+      failOpen(true);
+      return answer;
+    }
+    lockTaken = true;
   }
+  // Every failure from here leaves no lock behind: a lock without its program
+  // would stop the next opening with a question about nobody.
+  auto failAfterLock = [&] {
+    if (lockTaken && hooks.releaseLock) hooks.releaseLock(path);
+    failOpen(true);
+  };
 
   LogLine("> IO 2: IOCellarOpen " + path);
   std::string firstLine;
   if (!readFirstLine(path, firstLine)) {
     IOResultOK(0, "Cannot open " + path);
-    failOpen(true);
+    failAfterLock();
     return answer;
   }
   if (firstLine.empty()) {
@@ -615,18 +802,28 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
     // user is told to restore from a backup, which needs nothing deleted.
     ConfirmMessage(path + " is an empty file." + withCrLfPairs(2) +
                    "Please restore your cellar from a backup CSV file");
-    failOpen(true);
+    failAfterLock();
     return answer;
   }
   if (firstLine[0] != kCellarMagic[0] && firstLine[0] != '"') {
     ConfirmMsg(83, "");
-    failOpen(true);
+    failAfterLock();
     return answer;
   }
 
   const std::string passwords = IOCellarHeaderPassword(firstLine);
   const std::string readOnlyPassword(trimBlanks(CsvItem(0, passwords)));
   const std::string accessPassword(trimBlanks(CsvItem(1, passwords)));
+  TCellarLineKey key = IOCellarLineKey(passwords);
+  // Opened without the user's opening (a transfer's target, say) and without
+  // the access password entered in this run: the lines need its key.
+  if (!accessPassword.empty() && key.empty()) {
+    if (!IOCellarAskAccessPassword(path, passwords)) {
+      failOpen(true);
+      return answer;
+    }
+    key = IOCellarLineKey(passwords);
+  }
   LogLine("  IO 2.2");
   s.Lines.Clear();
   LogLine("  IO 2.3");
@@ -657,7 +854,7 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
     s.Lines.Clear();
     s.LogLines.Clear();
     CellarRackList().Clear();
-    failOpen(true);
+    failAfterLock();
     return answer;
   }
   s.sCellarFileName = path;
@@ -668,11 +865,46 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   s.OpenFailed = false;
   s.ReadOnlyPassword = readOnlyPassword;
   s.AccessPassword = accessPassword;
+  s.FileReadOnly = readOnlyFile;
   if (s.Lines.Empty()) s.Lines.Add(IOCellarColumnHeader());
+  // A file of the older form holds its passwords in a readable form: the next
+  // save writes only their verifiers.
+  if (IOCellarHeaderPasswordIsOlderForm(passwords)) IOCellarSetModified();
 
-  consistencyPass(path, rebuild);
+  consistencyPass(path, rebuild, key);
+  IOCellarRemoveLeftoverTemporaries(path);
   LogLine("< IOCellarOpenTheCellar " + path);
   return IniJoinNameValue(readOnlyPassword, accessPassword);
+}
+
+void IOCellarRemoveLeftoverTemporaries(const std::string &path) {
+  TCellarFileHooks &hooks = CellarFileHooks();
+  const std::string log = hooks.logfileName ? hooks.logfileName(path) : defaultLogfileName(path);
+  int removed = 0;
+  for (const std::string &file : {path, log}) {
+    if (file.empty()) continue;
+    const std::string folder = IOCellarFolder(file) + "/";
+    const std::string name = IOCellarFileNamePart(file);
+    const std::string prewrite = StrPrewriteName(file);
+    const std::string previous = StrPreviousName(file);
+    // The atomic write's temporaries beside the file, beside the copy
+    // temporaries of a safe copy onto it, and beside the safe write's copies
+    // in the work folder (also those named after the file alone, as older
+    // versions named them).
+    for (const std::string &owner :
+         {file, prewrite, previous, folder + "Prewrite " + name, folder + "Pre write " + name,
+          Ini().TEMP_DIR + "Prewrite " + name, Ini().TEMP_DIR + "Previous " + name})
+      removed += RemoveAbandonedTemporaries(owner);
+    // The safe write's own copies serve only to recover a file that is
+    // missing; no save reads them back, so they can go while the file is whole.
+    if (fileExists(file)) {
+      for (const std::string &copy : {prewrite, previous}) {
+        if (fileExists(copy) && std::remove(copy.c_str()) == 0) ++removed;
+      }
+    }
+  }
+  if (removed > 0)
+    LogLine("Removed " + std::to_string(removed) + " left-over temporary files of " + path);
 }
 
 void IOCellarCorruptionCheck(bool progress) {

@@ -11,8 +11,8 @@
 //   7 "Backups"
 //   trailer "Config"   - the configuration file as one entity-escaped line,
 //                        cut before "Sequence=" and without any password
-// The header line is "TapvelCellar", "2027", the build, the packed passwords
-// and a text kept from the header as read.
+// The header line is "TapvelCellar", "2027", the build, the password checkers
+// (see below) and a text kept from the header as read.
 
 #include <functional>
 #include <string>
@@ -52,6 +52,8 @@ struct TCellarFileHooks {
   std::function<void(const std::string &cellarFile)> generateRacklist;
   // Checks and takes the lock file; false when the user declines to open.
   std::function<bool(const std::string &cellarFile)> takeLockAtOpening;
+  // Removes the lock the opening took, when the opening fails after all.
+  std::function<void(const std::string &cellarFile)> releaseLock;
   // Closes the open cellar (save when changed, lock removed); the default
   // flushes and saves a changed cellar, then empties the store.
   std::function<void()> closeCellar;
@@ -67,15 +69,29 @@ TCellarFileHooks &CellarFileHooks();
 
 // Writes the open cellar to the file (blank: the open cellar's ".clr" name).
 // True when the file was written whole; a failure is reported to the user with
-// the file name, the previous file stays in place and the cellar stays marked
-// as changed.
+// the file name and the system's reason, the previous file stays in place and
+// the cellar stays marked as changed. A read-only file is never replaced. The
+// file of a cellar with an access password is readable by its owner only.
 bool IOCellarSaveCellarFile(const std::string &fileName, const std::string &kind, bool withLog,
                             const std::string &logFileName, bool winesOnly);
+// The message of a failed save: "Exception occurred when attempting to save
+// to " + the file, and on its own line the system's reason when known ("No
+// space left on device").
+std::string IOCellarSaveFailedText(const std::string &fileName, const std::string &reason);
 // Writes an empty cellar file and a new transaction log for it.
 bool IOCellarCreateEmptyCellar(const std::string &fileName);
 // Opens the cellar file into the store (run by IOCellarEnsureOpen); answers
-// the cellar's passwords as a CSV text (read-only password, access password).
+// the checkers of the cellar's passwords as a CSV text (read-only, access).
+// Without the access password entered in this run, it asks for it first.
+// A cellar file that is itself read-only opens in read-only mode. A failed
+// opening leaves no lock behind; a successful one removes the temporary files
+// of that cellar that killed programs left.
 std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild);
+// Removes the temporary files of the cellar and of its transaction log that
+// no running program owns: those of the atomic write beside them, and the
+// "Prewrite " and "Previous " copies of the safe write in the work folder
+// while the file itself is whole.
+void IOCellarRemoveLeftoverTemporaries(const std::string &path);
 // Scans the wine lines for blank wines and reports them.
 void IOCellarCorruptionCheck(bool progress);
 // The "Racks" section of a cellar file that need not be open, as one CSV text.
@@ -85,12 +101,53 @@ void IOCellarSetHeaderLine();
 // The column header: the captions of the 51 columns with every "2005" removed.
 std::string IOCellarColumnHeader();
 
-// The password pair (read-only, access) of a header line, unscrambled, when
-// its field 0 is the magic word in any letter case; else blank.
+// ---- The header's passwords and the scramble of the wine lines ----
+//
+// Field 3 of the header line holds what checks the cellar's passwords, never
+// the passwords: the salted verifier of the read-only password, that of the
+// access password and, with an access password, the salt of the save's line
+// scramble (a CSV text; blank without passwords). The key of the wine lines is
+// derived from the access password the user types, so a copy of the file gives
+// neither the passwords nor the wines away. Files of the older form hold the
+// passwords themselves in the packed, scrambled form of the settings, and
+// lines scrambled with the password: they still open, and their next save
+// writes the new form.
+
+// The caption of every password question.
+inline constexpr std::string_view kPasswordEntryCaption = "Password Entry";
+
+// The key that scrambles the wine lines of a cellar with an access password.
+struct TCellarLineKey {
+  // Derived from the access password; for a file of the older form, the
+  // password itself.
+  std::string Key;
+  // The salt of the save that scrambled the lines; blank for the older form.
+  std::string Salt;
+  bool empty() const { return Key.empty(); }
+};
+
+// The password checkers of a header line when its field 0 is the magic word in
+// any letter case, else blank: a CSV text of the read-only checker, the access
+// checker and the salt of the lines (see IOCellarPasswordMatches). From a file
+// of the older form the checkers are the passwords themselves.
 std::string IOCellarHeaderPassword(std::string_view headerLine);
+// True when the checkers are those of a file of the older form.
+bool IOCellarHeaderPasswordIsOlderForm(std::string_view passwords);
+// The key of the wine lines of a file with these header checkers: the older
+// form's password, or the key remembered when the access password was entered
+// in this run (IOCellarUnlockAccess); blank when neither is known.
+TCellarLineKey IOCellarLineKey(std::string_view passwords);
+// Asks for the access password of the file whose header checkers are given,
+// and on a match remembers the key of its wine lines; false (after telling the
+// user) when the entry does not match. True at once without an access password.
+bool IOCellarAskAccessPassword(const std::string &file, std::string_view passwords);
+// The characters a password entry keeps: letters, digits and every character
+// from 128 up, so that stray blanks and punctuation never decide a match.
+std::string IOCellarPasswordEntry(std::string_view typed);
+
 // The scramble of a wine line of a cellar with an access password, and its
 // inverse; a line not in the scrambled form comes back unchanged.
 std::string IOCellarScrambleLine(int recordNumber, std::string_view line,
-                                 std::string_view password);
+                                 const TCellarLineKey &key);
 std::string IOCellarUnscrambleLine(int recordNumber, std::string_view line,
-                                   std::string_view password);
+                                   const TCellarLineKey &key);

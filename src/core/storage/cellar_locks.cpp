@@ -1,8 +1,12 @@
 #include "core/storage/cellar_locks.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "core/storage/cellar_file.h"
 #include "core/storage/cellar_side_files.h"
@@ -14,6 +18,11 @@
 #include "core/text/run_log.h"
 #include "core/text/system_utils.h"
 #include "platform/ansi_text.h"
+#include "core/storage/cellar_file.h"
+#include "core/storage/cellar_side_files.h"
+#include "core/storage/cellar_store.h"
+#include "core/storage/plain_text_file.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -57,6 +66,94 @@ void closeOpenCellar() {
   s.DirtyIndex = 0;
 }
 
+// The lock names the user, the machine and the process that holds the
+// cellar: only then can a lock be told to be left over. The user's name
+// stays the first line, as older versions wrote it alone.
+constexpr std::string_view kHostKey = "Host=";
+constexpr std::string_view kProcessKey = "Process=";
+// Tries to create the lock before the opening gives up on a lock that keeps
+// appearing and disappearing under it.
+constexpr int kLockAttempts = 3;
+
+struct TLockHolder {
+  std::string content;  // as read
+  std::string user;
+  std::string host;
+  long long pid = -1;
+};
+
+std::string lockContent() {
+  return UtilUserName() + kCRLF + std::string(kHostKey) + LocalHostName() + kCRLF +
+         std::string(kProcessKey) + std::to_string(::getpid()) + kCRLF;
+}
+
+// The holder the lock names; nothing when there is no lock (any more).
+std::optional<TLockHolder> readLock(const std::string &lock) {
+  if (!fileExists(lock)) return std::nullopt;
+  TLockHolder holder;
+  holder.content = StrReadTextFile(lock);
+  size_t start = 0;
+  for (int n = 0; start <= holder.content.size(); ++n) {
+    size_t end = holder.content.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = holder.content.size();
+    const std::string line = trimmed(holder.content.substr(start, end - start));
+    if (n == 0) {
+      holder.user = line;
+    } else if (line.starts_with(kHostKey)) {
+      holder.host = line.substr(kHostKey.size());
+    } else if (line.starts_with(kProcessKey)) {
+      const std::string digits = line.substr(kProcessKey.size());
+      if (!digits.empty() && digits.size() <= 10 &&
+          digits.find_first_not_of("0123456789") == std::string::npos)
+        holder.pid = std::stoll(digits);
+    }
+    if (end == holder.content.size()) break;
+    start = end + 1;
+  }
+  return holder;
+}
+
+bool onThisMachine(const TLockHolder &holder) {
+  return !holder.host.empty() && holder.host == LocalHostName() && holder.pid > 0;
+}
+
+// Written by this very program run.
+bool isOwnLock(const TLockHolder &holder) {
+  return onThisMachine(holder) && holder.pid == ::getpid();
+}
+
+// Left over: its program ended without removing it. A lock of another machine,
+// or one that does not say which process holds it, can never be known to be
+// left over: the program holding it may still run.
+bool isLeftOver(const TLockHolder &holder) {
+  return onThisMachine(holder) && !ProcessIsRunning(holder.pid);
+}
+
+// Who the question names: the user, and the machine when it is another one.
+std::string holderText(const TLockHolder &holder) {
+  if (holder.host.empty() || holder.host == LocalHostName())
+    return holder.user.empty() ? holder.content : holder.user + kCRLF;
+  return holder.user + " on " + holder.host + kCRLF;
+}
+
+// Creates the lock only when there is none, so that two programs opening the
+// cellar at once cannot both take it. False with errno EEXIST when a lock is
+// there.
+bool createLock(const std::string &lock, const std::string &content) {
+  const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written =
+      ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
+      ::fsync(fd) == 0;
+  const int saved = errno;
+  ::close(fd);
+  if (!written) {
+    ::unlink(lock.c_str());
+    errno = saved;
+  }
+  return written;
+}
+
 std::string lockQuestion(const std::string &path, const std::string &holder) {
   return path + " is currently opened by " + holder + kCRLF + "Do you want to open it again?" +
          kCRLF + kCRLF + "Caution:" + kCRLF + "Data in your cellar may be lost if the" + kCRLF +
@@ -71,7 +168,10 @@ TCellarLockHooks &CellarLockHooks() {
   return hooks;
 }
 
-void InstallCellarLockHooks() { CellarFileHooks().takeLockAtOpening = IOCellarTakeLockAtOpening; }
+void InstallCellarLockHooks() {
+  CellarFileHooks().takeLockAtOpening = IOCellarTakeLockAtOpening;
+  CellarFileHooks().releaseLock = IOCellarDeleteLock;
+}
 
 std::string IOCellarLockPath(const std::string &path) {
   const std::string full = openCellarOr(path);
@@ -96,18 +196,28 @@ bool IOCellarTakeLockAtOpening(const std::string &path) {
   if (IOCellarIsReadOnlyByPassword()) return true;
   const std::string lock = IOCellarLockPath(path);
   if (lock.empty()) return true;
-  const std::string user = UtilUserName();
-  if (fileExists(lock) && trimmed(StrReadTextFile(lock)) == user) deleteFile(lock);
-  if (fileExists(lock)) {
-    if (!ConfirmOKText(lockQuestion(path, StrReadTextFile(lock)))) {
+  const std::string content = lockContent();
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    if (createLock(lock, content)) return true;
+    if (errno != EEXIST) break;
+    const std::optional<TLockHolder> holder = readLock(lock);
+    if (!holder) continue;  // closed meanwhile
+    const bool lastAttempt = attempt + 1 == kLockAttempts;
+    if (!lastAttempt && (isOwnLock(*holder) || isLeftOver(*holder))) {
+      LogLine("  Left-over lockfile removed: " + lock);
+      deleteFile(lock);
+      continue;
+    }
+    if (!ConfirmOKText(lockQuestion(path, holderText(*holder)))) {
       CellarStore().sCellarFileName.clear();
       Ini().inisActiveCellar.clear();
       return false;
     }
+    break;  // the user is certain no one else has it open
   }
-  // A lock that cannot be written is reported by the writer; the cellar still
-  // opens, as the lock is only advisory.
-  StrWriteTextFile(lock, user);
+  // A lock that cannot be written is reported; the cellar still opens, as the
+  // lock is only advisory.
+  if (!AtomicWriteFile(lock, content)) ConfirmError("Cannot save " + lock);
   return true;
 }
 
@@ -123,11 +233,16 @@ void IOCellarDeleteLock(const std::string &path) {
     return;
   }
   const std::string lock = IOCellarLockPath(path);
-  if (fileExists(lock)) {
+  const std::optional<TLockHolder> holder = readLock(lock);
+  if (!holder) {
+    LogLine("  No lockfile");
+  } else if (isOwnLock(*holder) || isLeftOver(*holder)) {
     deleteFile(lock);
     LogLine("  Lockfile deleted");
   } else {
-    LogLine("  No lockfile");
+    // Another program took the cellar over (its user was asked): the lock is
+    // its own now and stays until that program closes the cellar.
+    LogLine("  Lockfile of another program kept: " + holder->user);
   }
 }
 

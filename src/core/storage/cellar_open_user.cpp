@@ -27,7 +27,6 @@
 namespace {
 
 constexpr const char *kCrLf = "\r\n";
-constexpr const char *kPasswordCaption = "Password Entry";
 constexpr const char *kSeparator =
     "================================================================================";
 constexpr const char *kEnterToModify =
@@ -47,18 +46,6 @@ void removeFile(const std::string &file) {
 
 std::string status(const std::string &reply) { return CsvItem(0, reply); }
 std::string serverMessage(const std::string &reply) { return CsvItem(5, reply); }
-
-// Letters, digits and every character from 128 up: the characters a password
-// entry keeps, so that stray blanks and punctuation never decide a match.
-std::string keepPasswordCharacters(std::string_view entry) {
-  std::string kept;
-  for (const char c : entry) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 128)
-      kept += c;
-  }
-  return kept;
-}
 
 void call(const std::function<void()> &hook) {
   if (hook) hook();
@@ -80,8 +67,8 @@ std::string webLock(const std::string &file) {
 std::string askReadOnlyPassword(const std::string &prompt,
                                 const std::function<bool(const std::string &)> &matches) {
   for (;;) {
-    const std::string entry =
-        keepPasswordCharacters(ConfirmPasswordBox(kPasswordCaption, prompt, std::string()));
+    const std::string entry = IOCellarPasswordEntry(
+        ConfirmPasswordBox(std::string(kPasswordEntryCaption), prompt, std::string()));
     if (entry.empty() || matches(entry)) return entry;
     ConfirmMessage("Sorry - password entered does not match the current password.");
   }
@@ -98,11 +85,12 @@ void askReadOnlyPasswords(const std::string &file, const std::string &cellarPass
         });
   }
   TCellarStore &store = CellarStore();
-  if (!cellarPassword.empty() && !AnsiSameText(cellarPassword, store.UserReadOnlyEntry)) {
+  if (!cellarPassword.empty() &&
+      !IOCellarPasswordMatches(cellarPassword, store.UserReadOnlyEntry)) {
     store.UserReadOnlyEntry = askReadOnlyPassword(
         IOCellarClrFileName(file) + " is read-only" + kCrLf + kCrLf + kEnterToModify,
         [&cellarPassword](const std::string &entry) {
-          return AnsiSameText(cellarPassword, entry);
+          return IOCellarPasswordMatches(cellarPassword, entry);
         });
   }
 }
@@ -186,6 +174,12 @@ void sortAtOpening() {
   Hub().MainStatusText = "Please wait... Cellar sorted";
 }
 
+std::string readOnlyFileText(const std::string &file) {
+  return "Cellar has been opened in read-only mode." + std::string(kCrLf) + kCrLf + file +
+         " is a read-only file: to make modifications, allow changes to the file and open the "
+         "cellar again.";
+}
+
 bool openCellar(const std::string &file) {
   TCellarOpenUserHooks &hooks = CellarOpenUserHooks();
   TCellarStore &store = CellarStore();
@@ -228,7 +222,9 @@ bool openCellar(const std::string &file) {
   std::string readOnlyText;
   if (store.WebReadOnly) {
     LogLine(" CellarUserOpenCellar Make Read-Only CSV " + reply);
-    removeFile(IOCellarLockPath(file));
+    // Only a lock of this program or a left-over one: another program of
+    // this user that has the cellar open keeps its lock, and the opening asks.
+    IOCellarDeleteLock(file);
     readOnlyText = code == "8" ? lockedByText(reply) : webUnavailableText(file, reply);
   }
   if (code != "8") askReadOnlyPasswords(file, cellarReadOnlyPassword);
@@ -247,7 +243,9 @@ bool openCellar(const std::string &file) {
   call(hooks.clearCellarPage);
   moveDefaultFolders(file);
   LogTrimOldLines(file);
-  if (IOCellarIsReadOnly(file))
+  if (readOnlyText.empty() && store.FileReadOnly) readOnlyText = readOnlyFileText(file);
+  // A cellar over the limit has said why it is read-only while it opened.
+  if (IOCellarIsReadOnly(file) && !store.OverCapacity)
     ConfirmMsg(55, readOnlyText.empty() ? MessageText(55) : readOnlyText);
   sortAtOpening();
   step();
@@ -280,15 +278,7 @@ std::string IOCellarReadHeaderPassword(const std::string &file) {
 }
 
 bool MainCheckCellarAccessPassword(const std::string &file, bool, const std::string &passwordPair) {
-  const std::string access = CsvItem(1, passwordPair);
-  if (access.empty()) return true;
-  const std::string entry = keepPasswordCharacters(
-      ConfirmPasswordBox(kPasswordCaption,
-                         "Access to " + IOCellarClrFileName(file) + " is protected by a password" +
-                             kCrLf + kCrLf + "Please enter the access password for this cellar",
-                         std::string()));
-  if (AnsiSameText(entry, access)) return true;
-  ConfirmMessage("Sorry - the password you entered does not match the current password.");
+  if (IOCellarAskAccessPassword(file, passwordPair)) return true;
   if (Ini().inisActiveCellar == file) Ini().inisActiveCellar.clear();
   call(CellarOpenUserHooks().cellarCaption);
   return false;

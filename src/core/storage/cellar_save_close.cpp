@@ -179,6 +179,8 @@ bool IOCellarClose() {
   }
   s.sCellarFileName.clear();
   s.AccessPassword.clear();
+  s.FileReadOnly = false;
+  s.OverCapacity = false;
   s.Lines.Clear();
   s.LogLines.Clear();
   s.DirtyIndex = 0;

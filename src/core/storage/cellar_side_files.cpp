@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/storage/cellar_store.h"
 #include "core/text/file_routines.h"
@@ -153,18 +154,38 @@ std::string IOCellarCopyFile(const std::string &source, const std::string &targe
     ::unlink(temporary.c_str());
     if (pathExists(temporary)) ConfirmMessage("Cannot delete " + temporary);
   }
+  // A failed copy is told, not only logged: callers trim or delete nothing
+  // whose copy did not succeed, and the user should know a backup is missing.
+  auto report = [&](const std::string &what, int code) {
+    LogLine("  IOCellarCopyFile failed from " + source + " to " + target + ": " + what + " " +
+            std::strerror(code));
+    if (showError) ConfirmMessage(what + "\r\n" + std::strerror(code));
+  };
   std::string data;
   std::string error;
-  if (!ReadWholeFile(source, data) || !AtomicWriteFile(temporary, data, &error)) {
-    LogLine("  IOCellarCopyFile failed from " + source + " to " + temporary + " " + error);
+  if (!ReadWholeFile(source, data)) {
+    report("Cannot read " + source, errno ? errno : EIO);
+    IOCellarBusyLeave();
+    return result;
+  }
+  // A copy is never more open than its source (the copy of a private cellar
+  // stays private), and a target it replaces keeps its own mode.
+  struct stat info {};
+  const unsigned modeLimit =
+      ::stat(source.c_str(), &info) == 0 ? (info.st_mode & 0777) | 0600 : 0600;
+  if (!AtomicWriteFile(temporary, data, &error, modeLimit)) {
+    report("Cannot write " + target, errno ? errno : EIO);
     ::unlink(temporary.c_str());
     IOCellarBusyLeave();
     return result;
   }
+  if (::stat(finalTarget.c_str(), &info) == 0) ::chmod(temporary.c_str(), info.st_mode & modeLimit);
   // rename() replaces the target in one step: there is no moment at which the
   // target is missing, as there would be with a delete followed by a rename.
   if (::rename(temporary.c_str(), finalTarget.c_str()) != 0) {
-    LogLine("  IOCellarCopyFile rename failed " + temporary + " errno " + std::to_string(errno));
+    const int code = errno;
+    LogLine("  IOCellarCopyFile rename failed " + temporary + " errno " + std::to_string(code));
+    report("Cannot write " + target, code);
   }
   syncFolder(folder);
   if (pathExists(temporary)) {

@@ -89,6 +89,10 @@ void commaToSemicolon(std::string &text) { std::replace(text.begin(), text.end()
 
 TStringList &activeLines() { return S().ClipboardMode ? S().ClipboardLines : S().Lines; }
 
+// Extends the access verifier's salt for the key of the wine lines, so that
+// the verifier in the file never is that key.
+constexpr std::string_view kWineLinesKeyPurpose = "|wine lines";
+
 int lineRecordCount(const TStringList &lines) { return lines.Empty() ? 0 : lines.Count() - 1; }
 
 std::string namesOf(const TCellar &record) {
@@ -197,12 +201,44 @@ bool IOCellarIsGlobalReadOnly(const std::string &) {
 bool IOCellarIsReadOnlyByPassword(const std::string &cellarFile) {
   if (IOCellarIsGlobalReadOnly(cellarFile)) return true;
   const TCellarStore &s = S();
-  return !s.ReadOnlyPassword.empty() && !AnsiSameText(s.ReadOnlyPassword, s.UserReadOnlyEntry);
+  return !s.ReadOnlyPassword.empty() &&
+         !IOCellarPasswordMatches(s.ReadOnlyPassword, s.UserReadOnlyEntry);
 }
 
 bool IOCellarIsReadOnly(const std::string &cellarFile) {
-  return IOCellarIsGlobalReadOnly(cellarFile) || S().WebReadOnly ||
-         IOCellarIsReadOnlyByPassword(cellarFile);
+  return IOCellarIsGlobalReadOnly(cellarFile) || S().WebReadOnly || S().FileReadOnly ||
+         S().OverCapacity || IOCellarIsReadOnlyByPassword(cellarFile);
+}
+
+// ---- Cellar passwords ----
+
+bool IOCellarPasswordMatches(std::string_view checker, std::string_view entry) {
+  if (!IniIsLocalPasswordHash(checker)) return AnsiSameText(checker, entry);
+  // The read-only test runs for many commands, and each check of a verifier
+  // costs a deliberately slow key derivation: the last answer is kept.
+  static std::string lastChecker;
+  static std::string lastEntry;
+  static bool lastAnswer = false;
+  if (checker != lastChecker || entry != lastEntry) {
+    lastAnswer = IniLocalPasswordMatches(checker, entry);
+    lastChecker = checker;
+    lastEntry = entry;
+  }
+  return lastAnswer;
+}
+
+bool IOCellarUnlockAccess(std::string_view accessVerifier, std::string_view entry) {
+  if (!IniIsLocalPasswordHash(accessVerifier) || !IniLocalPasswordMatches(accessVerifier, entry))
+    return false;
+  S().AccessKeys[std::string(accessVerifier)] =
+      IniDeriveLocalPasswordKey(accessVerifier, entry, kWineLinesKeyPurpose);
+  return true;
+}
+
+std::string IOCellarAccessKey(std::string_view accessVerifier) {
+  const auto &keys = S().AccessKeys;
+  const auto found = keys.find(std::string(accessVerifier));
+  return found == keys.end() ? std::string() : found->second;
 }
 
 // ---- Records ----

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,12 +70,22 @@ struct TCellarStore {
   int SemaphoreCount = 0;
   std::vector<int> SemaphoreIds;
 
-  // Passwords of the open cellar and the user's entry for the read-only one;
-  // the web cellar's read-only flag (another user holds its server lock).
+  // What checks the passwords of the open cellar: the salted verifier that its
+  // file keeps (the clear text only while a password just set is not saved
+  // yet, or for a file of the older form); the user's entry for the read-only
+  // one; the web cellar's read-only flag (another user holds its server lock).
   std::string ReadOnlyPassword;
   std::string UserReadOnlyEntry;
   std::string AccessPassword;
   bool WebReadOnly = false;
+  // The keys of the scrambled wine lines, by access verifier, for the access
+  // passwords entered in this run; never written anywhere.
+  std::map<std::string, std::string> AccessKeys;
+  // The cellar file itself is read-only: it is shown, never replaced.
+  bool FileReadOnly = false;
+  // The open cellar holds more wines than a cellar can: it is kept whole and
+  // read-only, since the program numbers and shows at most kCellarMaxWines.
+  bool OverCapacity = false;
 
   // The last wine name IOCellarReadRecord wrote to the run log.
   std::string LastLoggedName;
@@ -121,6 +132,18 @@ class TCellarBusyScope {
 bool IOCellarIsGlobalReadOnly(const std::string &cellarFile = {});
 bool IOCellarIsReadOnlyByPassword(const std::string &cellarFile = {});
 bool IOCellarIsReadOnly(const std::string &cellarFile = {});
+
+// ---- Cellar passwords ----
+
+// True when entry is the password that checker stands for, ignoring letter
+// case; the checker is a salted verifier or, from a file of the older form,
+// the password itself. A blank checker matches only a blank entry.
+bool IOCellarPasswordMatches(std::string_view checker, std::string_view entry);
+// When entry matches the access verifier, derives the key of the wine lines
+// from it, remembers the key for the run and answers true.
+bool IOCellarUnlockAccess(std::string_view accessVerifier, std::string_view entry);
+// The key remembered for the access verifier; blank when none was entered.
+std::string IOCellarAccessKey(std::string_view accessVerifier);
 
 // ---- Records (a blank cellar file name means the open cellar) ----
 

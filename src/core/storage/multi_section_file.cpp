@@ -1,8 +1,10 @@
 #include "core/storage/multi_section_file.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 
 #include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
@@ -24,6 +26,18 @@ constexpr std::string_view kEscapedEndOfSection = "&#069;OF";
 std::string baseName(const std::string &path) {
   const auto slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Hex digits of the path tag in the names of the temporary copies.
+constexpr int kPathTagDigits = 12;
+
+// A tag of the file's whole path (absolute, letter case kept).
+std::string pathTag(const std::string &fileName) {
+  const QByteArray path = QFileInfo(QString::fromStdString(fileName)).absoluteFilePath().toUtf8();
+  return QCryptographicHash::hash(path, QCryptographicHash::Sha256)
+      .toHex()
+      .left(kPathTagDigits)
+      .toStdString();
 }
 
 std::string tempFolderFor(const std::string &fileName) {
@@ -186,8 +200,17 @@ std::string StrEscapeContentLine(std::string_view line) {
   out.reserve(line.size() + 8);
   const auto first = static_cast<unsigned char>(line[0]);
   if (first == '?' || first == '!' || first >= 128 || line.size() == 1) out.push_back('?');
+  const size_t start = out.size();
   for (char c : line) {
     if (c == '+') {
+      // The reader pairs an "&" with the character after it, so an "&" right
+      // before the "&#43;" would swallow its "&" ("R&+D" came back as
+      // "R&&#43;D"): such "&" go out as entities too, a whole run of them.
+      size_t ampersands = 0;
+      while (out.size() - ampersands > start && out[out.size() - 1 - ampersands] == '&')
+        ++ampersands;
+      out.resize(out.size() - ampersands);
+      for (size_t k = 0; k < ampersands; ++k) appendEntity(out, '&');
       out += "&#43;";
     } else {
       out.push_back(c);
@@ -273,20 +296,16 @@ bool StrListLoadFromFile(const std::string &fileName, std::string &name, TString
 }
 
 std::string StrPrewriteName(const std::string &fileName) {
-  return tempFolderFor(fileName) + "Prewrite " + baseName(fileName);
+  return tempFolderFor(fileName) + "Prewrite [" + pathTag(fileName) + "] " + baseName(fileName);
 }
 
 std::string StrPreviousName(const std::string &fileName) {
-  return tempFolderFor(fileName) + "Previous " + baseName(fileName);
+  return tempFolderFor(fileName) + "Previous [" + pathTag(fileName) + "] " + baseName(fileName);
 }
 
-bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
-                         const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
-                         const std::string &trailerName, const std::string &trailerText) {
-  LogLine("Write " + fileName);
-  const std::string prewrite = StrPrewriteName(fileName);
-  const std::string previous = StrPreviousName(fileName);
-
+std::string Str8ListsText(
+    int sectionCount, const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
+    const std::string &trailerName, const std::string &trailerText) {
   std::string out;
   size_t estimate = 0;
   for (const auto &s : sections) {
@@ -295,11 +314,9 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
     }
   }
   out.reserve(estimate + trailerText.size() + 256);
-  int lineCount = 0;
   auto addLine = [&](std::string_view line) {
     out += line;
     out += "\r\n";
-    ++lineCount;
   };
   for (const auto &[name, list] : sections) {
     if (!list) continue;
@@ -319,34 +336,59 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
     if (!trailerText.empty() && trailerText.back() != '\n') out += "\r\n";
     addLine(kEndOfSection);
   }
+  return out;
+}
+
+std::string StrListFileText(const TStringList &list, const std::string &name) {
+  std::array<std::pair<std::string, const TStringList *>, 8> sections{};
+  sections[0] = {name, &list};
+  return Str8ListsText(1, sections, "", "");
+}
+
+bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
+                         const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
+                         const std::string &trailerName, const std::string &trailerText,
+                         const TSafeWriteOptions &options) {
+  LogLine("Write " + fileName);
+  const std::string prewrite = StrPrewriteName(fileName);
+  const std::string previous = StrPreviousName(fileName);
+  const std::string out = Str8ListsText(sectionCount, sections, trailerName, trailerText);
+
+  const unsigned modeLimit = options.privateFile ? kPrivateFileMode : kAnyFileMode;
+  // Whatever fails, no temporary copy is left behind: the target is either
+  // the old file or the new one, whole, and the copies would only pile up.
+  auto failed = [&](const std::string &logText, const std::string &error) {
+    const std::string reason = std::strerror(errno ? errno : EIO);
+    LogLine(logText + fileName + " (" + error + ")");
+    deleteFile(previous);
+    deleteFile(prewrite);
+    if (options.reason) *options.reason = reason;
+    return false;
+  };
 
   // The new content first goes whole to the "Prewrite " copy.
   std::string error;
-  if (!AtomicWriteFile(prewrite, out, &error)) {
-    LogLine("Write Rewrite not OK - " + fileName + " (" + error + ")");
-    return false;
-  }
+  if (!AtomicWriteFile(prewrite, out, &error, modeLimit))
+    return failed("Write Rewrite not OK - ", error);
   deleteFile(previous);
-  if (fileExists(fileName) && !UtilFileCopy(fileName, previous)) {
-    LogLine("Write Rename to Previous not OK - " + fileName);
-    return false;
+  if (fileExists(fileName)) {
+    std::string old;
+    if (!ReadWholeFile(fileName, old) || !AtomicWriteFile(previous, old, &error, modeLimit))
+      return failed("Write Rename to Previous not OK - ", error);
   }
   // The target itself is replaced by one rename, so it is always whole.
-  if (!AtomicWriteFile(fileName, out, &error)) {
-    LogLine("Write Write Prewrite not OK - " + fileName + " (" + error + ")");
-    deleteFile(previous);
-    return false;
-  }
+  if (!AtomicWriteFile(fileName, out, &error, modeLimit))
+    return failed("Write Write Prewrite not OK - ", error);
   deleteFile(previous);
   deleteFile(prewrite);
   return true;
 }
 
 bool StrListSaveToFile(const std::string &fileName, const TStringList &list,
-                       const std::string &name) {
+                       const std::string &name, const TSafeWriteOptions &options) {
   std::array<std::pair<std::string, const TStringList *>, 8> sections{};
   sections[0] = {name, &list};
-  return Str8ListsSaveToFile(fileName, 1, sections, "", "");
+  return Str8ListsSaveToFile(fileName, 1, sections, "", "", options);
 }
 
 // ---- TStrBuffer ----

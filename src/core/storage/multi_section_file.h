@@ -77,15 +77,36 @@ bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection,
 // A single-list file: true when the name line read is not empty.
 bool StrListLoadFromFile(const std::string &fileName, std::string &name, TStringList &list);
 
+// How the safe write treats the file it writes.
+struct TSafeWriteOptions {
+  // Readable by its owner only, with its temporary copies: the file holds
+  // what a password protects.
+  bool privateFile = false;
+  // Receives the system's reason when the write fails ("No space left on
+  // device").
+  std::string *reason = nullptr;
+};
+
+// The bytes of a multi-section file as the writer below stores them.
+std::string Str8ListsText(
+    int sectionCount, const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
+    const std::string &trailerName, const std::string &trailerText);
+// The bytes of a single-list file (a name line, then the lines).
+std::string StrListFileText(const TStringList &list, const std::string &name);
 // Writes the file by the safe write; true only when every step succeeded.
-// Sections with a null list contribute nothing.
+// Sections with a null list contribute nothing. A failed write leaves no
+// temporary copy behind, and the target as it was.
 bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
                          const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
-                         const std::string &trailerName, const std::string &trailerText);
+                         const std::string &trailerName, const std::string &trailerText,
+                         const TSafeWriteOptions &options = {});
 bool StrListSaveToFile(const std::string &fileName, const TStringList &list,
-                       const std::string &name);
+                       const std::string &name, const TSafeWriteOptions &options = {});
 
 // The "Prewrite " and "Previous " copies of a file in the temporary folder.
+// Their names carry a tag of the file's whole path besides its name, so that
+// two files of the same name in different folders never share a copy, and a
+// copy found there is known to belong to that file.
 std::string StrPrewriteName(const std::string &fileName);
 std::string StrPreviousName(const std::string &fileName);
 

@@ -34,7 +34,7 @@ const char *const kViewNames[] = {
 // Packing a nested list back into its parent must not lengthen the parent with
 // an empty item: a cleared definition keeps its seven main items.
 void putItem(const std::string &value, int index, TStringList &list) {
-  if (index < list.Count() || !value.empty()) StrListPut(value, static_cast<unsigned>(index), list);
+  if (index < list.Count() || !value.empty()) StrListPut(value, index, list);
 }
 
 std::string joinItems(std::initializer_list<std::string> items) {
@@ -138,7 +138,7 @@ std::string TRuleOrReport::MainItem(int index) {
 
 void TRuleOrReport::SetMainItem(int index, const std::string &value) {
   if (index < 0 || index >= kMainItemCount) return;
-  StrListPut(value, static_cast<unsigned>(index), m_main);
+  StrListPut(value, index, m_main);
   if (index == kReportListItem) {
     resplitReport();
     resplitSetup();
@@ -185,7 +185,7 @@ std::string TRuleOrReport::SetupItem(int index) const {
 
 void TRuleOrReport::SetSetupItem(int index, const std::string &value) {
   if (index < 0 || index >= kSetupItemCount) return;
-  StrListPut(value, static_cast<unsigned>(index), m_setup);
+  StrListPut(value, index, m_setup);
   if (value == "Y" && index == kSetupIsLabel) StrListPut("", kSetupIsTag, m_setup);
   if (value == "Y" && index == kSetupIsTag) StrListPut("", kSetupIsLabel, m_setup);
 }
@@ -212,7 +212,7 @@ std::string TRuleOrReport::FieldItem(int index) const {
 
 void TRuleOrReport::SetFieldItem(int index, const std::string &value) {
   if (m_openedField < 0 || index < 0) return;
-  StrListPut(value, static_cast<unsigned>(index), m_field);
+  StrListPut(value, index, m_field);
 }
 
 void TRuleOrReport::ReportFieldSelect(int index) {

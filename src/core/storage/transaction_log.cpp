@@ -130,14 +130,23 @@ TStringList storedLines(const TStringList &lines) {
 // A write that fails leaves the log as it was on disk; the caller keeps the
 // lines counted as unwritten, so the next flush tries again.
 bool writeLogFile(const std::string &path, const TStringList &lines) {
-  if (StrListSaveToFile(path, storedLines(lines), std::string(kLogNameLine))) return true;
+  // The log of a cellar with an access password tells its wines as the
+  // cellar does: it is kept as private as the cellar.
+  TSafeWriteOptions options;
+  options.privateFile = !CellarStore().AccessPassword.empty();
+  if (StrListSaveToFile(path, storedLines(lines), std::string(kLogNameLine), options)) return true;
   LogLine("Transaction log not written: " + path);
   ConfirmError("Cannot write the transaction log " + path);
   return false;
 }
 
-void backupLogFile(const std::string &path) {
-  if (TransactionLogHooks().backupFile) TransactionLogHooks().backupFile(path);
+// The safety copy kept before a trim or a conversion rewrites a log; false
+// when it could not be made, and then the log must stay as it is.
+bool backupLogFile(const std::string &path) {
+  if (!TransactionLogHooks().backupFile) return false;
+  if (!TransactionLogHooks().backupFile(path).empty()) return true;
+  LogLine("Log left as it is: no safety copy of " + path);
+  return false;
 }
 
 // The per-bottle entries of a record: tag, rack name, column and row joined.
@@ -319,12 +328,21 @@ void LogOpenLogfile(const std::string &cellarFile) {
     }
   } else {
     // A safe write that was interrupted leaves the new log as "Prewrite " in
-    // the work folder (or, from older versions, in the log's own folder).
+    // the work folder (or, from older versions, in the log's own folder). The
+    // work folder's copy is named after the log's whole path, so a copy of
+    // another cellar's log of the same name is never taken; and only a
+    // transaction log is taken at all.
     for (const std::string &recovery : {StrPrewriteName(name), IOCellarFolder(name) + "/Prewrite " +
                                                                    IOCellarFileNamePart(name)}) {
       LogLine("LogOpenLogfile recovery name = " + recovery);
       if (!fileExists(recovery)) continue;
-      loadLogFile(recovery, log.lines);
+      std::string recoveredName;
+      StrListLoadFromFile(recovery, recoveredName, log.lines);
+      if (CsvItem(0, recoveredName) != kLogMarker) {
+        LogLine("LogOpenLogfile not a transaction log: " + recovery);
+        log.lines.Clear();
+        continue;
+      }
       LogLine("LogOpenLogfile rename from " + recovery + " to " + name);
       const QString from = QString::fromStdString(recovery);
       const QString to = QString::fromStdString(name);
@@ -624,7 +642,7 @@ void LogTrimOldLines(const std::string &cellarFile) {
   }
   LogLine("LogTrimOldLines " + name + " drops " + std::to_string(first - 1) + " lines");
   LogCloseLogfile();
-  backupLogFile(name);
+  if (!backupLogFile(name)) return;
   writeLogFile(name, kept);
 }
 
@@ -713,7 +731,7 @@ void LogConvertOldLogfile(const std::string &cellarFile) {
   }
   if (converted.Count() <= 1) return;
   LogLine("LogConvertOldLogfile " + name + " " + std::to_string(converted.Count()) + " lines");
-  backupLogFile(name);
+  if (!backupLogFile(name)) return;
   converted[0] = LogHeaderLine();
   writeLogFile(name, converted);
 }

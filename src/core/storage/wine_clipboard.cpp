@@ -51,7 +51,7 @@ bool fileExists(const std::string &path) { return QFile::exists(QString::fromStd
 // Writes the clipboard lines in the cellar layout: the magic word alone as
 // the header line, the wines, empty sections 2 to 7, an unnamed eighth
 // section and no trailer. True when the file was written whole.
-bool writeClipboardFile() {
+bool writeClipboardFile(std::string &reason) {
   TCellarStore &s = CellarStore();
   const TStringList empty;
   std::array<std::pair<std::string, const TStringList *>, 8> sections{};
@@ -63,7 +63,9 @@ bool writeClipboardFile() {
   sections[5] = {std::string(kReportTemplatesSection), &empty};
   sections[6] = {std::string(kBackupsSection), &empty};
   sections[7] = {std::string(), &empty};
-  return Str8ListsSaveToFile(IOCellarClipboardFileName(), 8, sections, "", "");
+  TSafeWriteOptions options;
+  options.reason = &reason;
+  return Str8ListsSaveToFile(IOCellarClipboardFileName(), 8, sections, "", "", options);
 }
 
 // A per-bottle list of the record (items as stored), exactly count entries.
@@ -100,11 +102,11 @@ void IOCellarClipboardModeOff() {
     if (IOCellarRecordCount() >= 1) {
       if (s.ClipboardChanged) {
         // A failed write keeps the flag, so the next mode change tries again.
-        if (writeClipboardFile()) {
+        std::string reason;
+        if (writeClipboardFile(reason)) {
           s.ClipboardChanged = false;
         } else {
-          ErrorMsg(kSaveErrorNumber,
-                   "Exception occurred when attempting to save to " + IOCellarClipboardFileName());
+          ErrorMsg(kSaveErrorNumber, IOCellarSaveFailedText(IOCellarClipboardFileName(), reason));
         }
       }
     } else {

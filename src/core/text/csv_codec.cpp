@@ -359,9 +359,10 @@ std::string StrListItem(int index, const TStringList &list) {
   return readPlaceholders(StrListGet(index, list));
 }
 
-void StrListPut(std::string_view value, unsigned index, TStringList &list) {
-  while (static_cast<unsigned>(list.Count()) < index + 1) list.Add(std::string());
-  list[static_cast<int>(index)] = std::string(value);
+void StrListPut(std::string_view value, int index, TStringList &list) {
+  if (index < 0) return;
+  while (list.Count() <= index) list.Add(std::string());
+  list[index] = std::string(value);
 }
 
 int StrListCountNonEmpty(const TStringList &list) {
@@ -392,7 +393,7 @@ std::string CsvItem(int index, std::string_view text) {
 
 std::string CsvSetItem(std::string_view value, int index, std::string_view text) {
   TStringList list = CsvSplit(text);
-  if (index >= 0) StrListPut(value, static_cast<unsigned>(index), list);
+  if (index >= 0) StrListPut(value, index, list);
   return CsvJoin(list);
 }
 

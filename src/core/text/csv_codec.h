@@ -57,8 +57,9 @@ std::string CsvQuoteAllFields(std::string_view text, char separator);
 std::string StrListGet(int index, const TStringList &list);
 // As StrListGet, with the blank placeholders "|_|" and "|_" read as one blank.
 std::string StrListItem(int index, const TStringList &list);
-// Pads the list with empty items up to index, then sets item index.
-void StrListPut(std::string_view value, unsigned index, TStringList &list);
+// Pads the list with empty items up to index, then sets item index. A
+// negative index, outside every list, leaves the list alone.
+void StrListPut(std::string_view value, int index, TStringList &list);
 // Items that StrListItem reads as non-empty (a placeholder counts).
 int StrListCountNonEmpty(const TStringList &list);
 // Deletes the items that StrListItem reads as empty, keeping the order.

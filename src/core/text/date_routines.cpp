@@ -141,14 +141,15 @@ std::string StrYear2To4(std::string_view text) {
 
 double StrToDateTolerant(std::string_view text) {
   const std::string t = trimmedCopy(text);
-  // Words alone ("n/a", "unknown") are no date; taken apart below they would
-  // give a day in the year 2000.
-  if (!t.empty() && !holdsDigit(t)) return 0.0;
   const int a = DateSeparatorPos(t);
   const std::string dayText = a > 0 ? t.substr(0, a - 1) : std::string();
   const std::string rest = a > 0 ? trimmedCopy(std::string_view(t).substr(a)) : t;
   const int b = a > 0 ? DateSeparatorPos(rest) : 0;
   const std::string yearText = b > 0 ? trimmedCopy(std::string_view(rest).substr(b)) : rest;
+  // A date needs a year. Without a digit in its year's place ("n/a", "12 Mar",
+  // "5 Sept", "12 xyz", "12-") a text is no date: taken apart below it would
+  // become today, or a day in the year 2000. Only an empty text is today.
+  if (!t.empty() && !holdsDigit(yearText)) return 0.0;
   const std::string monthText =
       b > 0 ? trimmedCopy(AnsiLowerCase(std::string_view(rest).substr(0, b - 1))) : rest;
 

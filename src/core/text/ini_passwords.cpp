@@ -87,6 +87,14 @@ void IniSetLocalPassword(std::string &setting, std::string_view clear) {
   setting = IniHashLocalPassword(clear);
 }
 
+std::string IniDeriveLocalPasswordKey(std::string_view setting, std::string_view clear,
+                                      std::string_view purpose) {
+  const std::optional<THashParts> parts = splitHash(setting);
+  if (!parts) return {};
+  const QByteArray salt = parts->salt + QByteArray(purpose.data(), qsizetype(purpose.size()));
+  return deriveKey(clear, salt, parts->iterations).toStdString();
+}
+
 bool IniLocalPasswordMatches(std::string_view setting, std::string_view entry) {
   if (setting.empty()) return entry.empty();
   const std::optional<THashParts> parts = splitHash(setting);

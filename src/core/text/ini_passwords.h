@@ -21,3 +21,8 @@ void IniSetLocalPassword(std::string &setting, std::string_view clear);
 // matches only a blank entry.
 bool IniLocalPasswordMatches(std::string_view setting, std::string_view entry);
 bool IniIsLocalPasswordHash(std::string_view text);
+// A key derived from clear as the hash of setting was, under its salt extended
+// by purpose, so that the setting alone never gives the key away; blank when the
+// setting is no hash. Matching clear is the caller's check.
+std::string IniDeriveLocalPasswordKey(std::string_view setting, std::string_view clear,
+                                      std::string_view purpose);

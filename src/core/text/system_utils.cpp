@@ -399,10 +399,18 @@ std::string UtilFileFirstLine(const std::string &path) {
   return trimmed(line);
 }
 
+// A copy is never open to more people than its source: the copy of a
+// private cellar stays private. The owner keeps reading and writing it.
+static unsigned copyModeLimit(const std::string &source) {
+  struct stat info {};
+  if (::stat(source.c_str(), &info) != 0) return kAnyFileMode;
+  return (info.st_mode & 0777) | 0600;
+}
+
 bool UtilFileCopyStream(const std::string &source, const std::string &target) {
   std::string data;
   if (!ReadWholeFile(source, data)) return false;
-  return AtomicWriteFile(target, data);
+  return AtomicWriteFile(target, data, nullptr, copyModeLimit(source));
 }
 
 bool UtilFileCopyBlocks(const std::string &source, const std::string &target) {
@@ -411,7 +419,8 @@ bool UtilFileCopyBlocks(const std::string &source, const std::string &target) {
   // Into a temporary beside the target, renamed over it once complete, so that a
   // failed copy never leaves a half-written target.
   const std::string temporary = target + ".copying";
-  const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                         static_cast<mode_t>(copyModeLimit(source) & 0777));
   if (out < 0) {
     ::close(in);
     return false;

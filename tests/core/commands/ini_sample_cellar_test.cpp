@@ -1,13 +1,17 @@
 #include "core/commands/ini_sample_cellar.h"
 
 #include <QFile>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/commands/ini_startup.h"
 #include "core/commands/search_engine.h"
+#include "core/guide/country_list.h"
+#include "core/guide/guide_description.h"
 #include "core/guide/guide_load.h"
+#include "core/guide/guide_notes.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/guide_interface.h"
@@ -220,4 +224,40 @@ TEST(IniRandomFrom1, StaysWithinOneToArgumentMinusOneAndRepeatsFromSeed) {
   for (int n : {-3, 0, 1, 2}) EXPECT_EQ(IniRandomFrom1(n), 1) << n;
   IniRandomSeed(kIniSampleSeed);
   for (int expected : first) EXPECT_EQ(IniRandomFrom1(5), expected);
+}
+
+// The shipped sample guide gives the first-run sample cellar wines of each of
+// its countries, once the guide's notes and winery details reach the sample
+// (here through the routines that serve those two slots).
+TEST_F(SampleCellarTest, ShippedSampleGuideFillsTheSampleCellar) {
+  Ini().REF_DIR = Home() + "Ref/";
+  Ini().IniInstallOK = true;
+  QFile description(
+      QString::fromStdString(testsupport::TestDataPath("../../data/guide/sample_guide.txt")));
+  ASSERT_TRUE(description.open(QIODevice::ReadOnly));
+  TGuideDescription guide;
+  std::string error;
+  ASSERT_TRUE(RefReadGuideDescription(description.readAll().toStdString(), guide, error)) << error;
+  ASSERT_TRUE(RefWriteGuideDescription(guide, Ini().REF_DIR));
+  ASSERT_TRUE(
+      QFile::copy(QString::fromStdString(testsupport::TestDataPath("../../data/Ref/Country.txt")),
+                  QString::fromStdString(Ini().REF_DIR + "Country.txt")));
+  IniLoadCountryList();
+  RefInitData("USA");
+  CellarFieldNeighbours().readNotesEntry = [](uint32_t entry) {
+    return RefReadWineHxtEntry(static_cast<int>(entry));
+  };
+  CellarFieldNeighbours().wineryDetailField = RefGetWineryDetailField;
+
+  const std::vector<SampleWine> wines = BuildSample();
+  EXPECT_GE(wines.size(), 40U);
+  std::set<std::string> names;
+  for (const SampleWine &wine : wines) names.insert(wine.name);
+  // A winery of each country, and none of the one that takes no post.
+  for (const char *winery : {"Amberhill Estate", "Cedar Cove Cellars", "Copper Canyon"}) {
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [winery](const std::string &name) {
+      return name.find(winery) != std::string::npos;
+    })) << winery;
+  }
+  for (const std::string &name : names) EXPECT_EQ(name.find("Saltbush"), std::string::npos);
 }

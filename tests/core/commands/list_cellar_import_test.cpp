@@ -23,6 +23,8 @@
 #include "core/storage/wine_clipboard.h"
 #include "core/storage/winery_file.h"
 #include "core/text/date_routines.h"
+#include "core/text/text_routines.h"
+#include "platform/ansi_text.h"
 
 namespace {
 
@@ -106,6 +108,63 @@ class ListCellarImportTest : public CellarTest {
     CellarSetField(wines[1], xID2005Price, 0, "250.50");
     CellarSetField(wines[2], xID2005UserField1, 0, "?Shelf ! 3");
     return wines;
+  }
+
+  // How other programs write a text file.
+  enum class TForeignEncoding { Ansi, Utf8, Utf8Bom, Utf16LE, Utf16BE };
+  // A file as a spreadsheet writes it: the rows' Windows-1252 fields, quoted
+  // when they hold the separator, a double quote or a line break, each row
+  // and each line break in a cell ended by lineEnd, in the encoding given.
+  std::string WriteForeignFile(const std::string &name,
+                               const std::vector<std::vector<std::string>> &rows, char separator,
+                               TForeignEncoding encoding, std::string_view lineEnd) {
+    std::string text;
+    for (const std::vector<std::string> &row : rows) {
+      for (size_t i = 0; i < row.size(); ++i) {
+        if (i > 0) text += separator;
+        std::string field = row[i];
+        if (field.find_first_of(std::string("\"\n") + separator) != std::string::npos) {
+          field = "\"" + StrReplace(field, "\"", "\"\"") + "\"";
+        }
+        text += field;
+      }
+      text += "\n";
+    }
+    std::string ended;
+    for (char c : text) {
+      if (c == '\n') {
+        ended += lineEnd;
+      } else {
+        ended += c;
+      }
+    }
+    const QString unicode = AnsiToQString(ended);
+    std::string bytes;
+    switch (encoding) {
+      case TForeignEncoding::Ansi:
+        bytes = ended;
+        break;
+      case TForeignEncoding::Utf8Bom:
+        bytes = "\xEF\xBB\xBF";
+        [[fallthrough]];
+      case TForeignEncoding::Utf8:
+        bytes += unicode.toUtf8().toStdString();
+        break;
+      case TForeignEncoding::Utf16LE:
+      case TForeignEncoding::Utf16BE: {
+        const bool little = encoding == TForeignEncoding::Utf16LE;
+        bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (QChar c : unicode) {
+          const char low = static_cast<char>(c.unicode() & 0xFF);
+          const char high = static_cast<char>(c.unicode() >> 8);
+          bytes += little ? std::string{low, high} : std::string{high, low};
+        }
+        break;
+      }
+    }
+    const std::string path = Home() + name;
+    WriteBytes(path, bytes);
+    return path;
   }
 
   std::string pickAnswer;
@@ -391,8 +450,9 @@ TEST_F(ListCellarImportTest, BadFilesAreReportedAndImportNothing) {
   };
   const Case cases[] = {
       {"empty.csv", "", "Incorrect Text File Format !"},
-      {"cut.csv", "Winery,Label,User Notes 1\r\nA,B,fine\r\nC,D,\"starts here\r\nand ends\"\r\n",
-       "Line 3 has a quoted field that is not closed."},
+      {"cut.csv",
+       "Winery,Label,User Notes 1\r\nA,B,fine\r\nC,D,\"starts here\r\nand never ends\r\n",
+       "Line 3 opens a quoted field that is not closed before the end of the file."},
       {"binary.csv", std::string("Winery,Label\r\nA,B\0C\r\n", 18), "Line 2 is not text."},
   };
   for (const Case &c : cases) {
@@ -406,6 +466,149 @@ TEST_F(ListCellarImportTest, BadFilesAreReportedAndImportNothing) {
   EXPECT_FALSE(list.ImportFromFile(Home() + "nothing.csv", kImportModeCSV, "Y", "", 0, false));
   EXPECT_TRUE(Told("Could not find " + Home() + "nothing.csv"));
   EXPECT_EQ(list.Count(), 0);
+}
+
+// The wines of the table below, as they are kept: Windows-1252 text, line
+// breaks in notes as CR LF. Invented names.
+const std::vector<std::vector<std::string>> kForeignRows = {
+    {"Vintage", "Winery", "Label", "Variety", "Qty", "User Notes 1"},
+    {"2019", "M\xFCllerhof", "Ried Steinberg", "Gr\xFCner Veltliner", "6",
+     "Pepper, citrus\nLong \"dry\" finish"},
+    {"2020", "Ch\xE2teau Vieux Moulin",
+     "Cuv\xE9"
+     "e \x80 Prestige",
+     "Merlot", "2", ""},
+    {"2018",
+     "Bodega Ib\xE1\xF1"
+     "ez",
+     "Crianza", "Tempranillo", "1", "Open?\n\n?Yes, soon,"},
+};
+
+TEST_F(ListCellarImportTest, FilesOfOtherProgramsImportTheSameInEveryEncodingAndLineEnd) {
+  using Enc = TForeignEncoding;
+  struct Case {
+    Enc encoding;
+    const char *lineEnd;
+  };
+  std::vector<Case> cases;
+  for (Enc encoding : {Enc::Ansi, Enc::Utf8, Enc::Utf8Bom, Enc::Utf16LE, Enc::Utf16BE}) {
+    for (const char *lineEnd : {"\r\n", "\n", "\r"}) cases.push_back({encoding, lineEnd});
+  }
+  std::vector<std::string> expected;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "encoding " << static_cast<int>(c.encoding) << ", line end "
+                                    << testing::PrintToString(std::string(c.lineEnd)));
+    // "Unicode Text" is what spreadsheets write as UTF-16: tab-separated.
+    const bool utf16 = c.encoding == Enc::Utf16LE || c.encoding == Enc::Utf16BE;
+    const std::string file =
+        WriteForeignFile("foreign.csv", kForeignRows, utf16 ? '\t' : ',', c.encoding, c.lineEnd);
+    TListCellar list;
+    ASSERT_TRUE(
+        list.ImportFromFile(file, utf16 ? kImportModeTab : kImportModeCSV, "Y", "", 0, false));
+    EXPECT_TRUE(Messages().empty()) << testing::PrintToString(Messages());
+    EXPECT_TRUE(picked.empty());
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(Field(list, 1, rfVintage), "2019");
+    EXPECT_EQ(Field(list, 1, rfWinery), "M\xFCllerhof");
+    EXPECT_EQ(Field(list, 1, rfVariety), "Gr\xFCner Veltliner");
+    EXPECT_EQ(Field(list, 1, rfUserNotes1), "Pepper, citrus\r\nLong \"dry\" finish");
+    EXPECT_EQ(Field(list, 2, rfLabel),
+              "Cuv\xE9"
+              "e \x80 Prestige");
+    // Only the first line of a record loses a leading "?"; a cell keeps its blank line.
+    EXPECT_EQ(Field(list, 3, rfUserNotes1), "Open?\r\n\r\n?Yes, soon,");
+    std::vector<std::string> lines;
+    for (int n = 1; n < list.Count(); ++n) lines.push_back(LineWithoutId(*list.SelectRecord(n)));
+    // Every wine exactly as the Windows-1252 file with CR LF gives it, names tidied alike.
+    if (expected.empty()) expected = lines;
+    EXPECT_EQ(lines, expected);
+  }
+}
+
+TEST_F(ListCellarImportTest, CharactersWithoutAPlaceInTheCellarAreCountedOnce) {
+  const std::string file = Home() + "wide.csv";
+  WriteBytes(file,
+             "Winery,Label,User Notes 1\n"
+             "Winnica \xC5\x81\xC3\xB3"
+             "d\xC5\xBA,Pinot Noir,Glass \xF0\x9F\x8D\xB7?\n"
+             "Kelleri \xC3\x96"
+             "d,Riesling,\n");
+  TListCellar list;
+  ASSERT_TRUE(list.ImportFromFile(file, kImportModeCSV, "Y", "", 0, false));
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(Field(list, 1, rfWinery),
+            "Winnica ?\xF3"
+            "d?");
+  EXPECT_EQ(Field(list, 1, rfUserNotes1), "Glass ??");
+  EXPECT_EQ(Field(list, 2, rfWinery),
+            "Kelleri \xD6"
+            "d");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"3 characters of " + file +
+                                                 " cannot be held in the text of a cellar and "
+                                                 "became \"?\"."});
+}
+
+TEST_F(ListCellarImportTest, QuotedCellsOverManyLinesAreReadOrRefusedForWhatIsWrong) {
+  struct Case {
+    const char *name;
+    std::string content;
+    const char *message;  // nullptr: imported
+  };
+  std::string endless = "Winery,Label,User Notes 1\r\nA,B,\"opened";
+  for (int i = 0; i < 1200; ++i) endless += "\r\nmore";
+  endless += "\"\r\n";
+  const Case cases[] = {
+      {"spread.csv", "Winery,Label,User Notes 1\r\nA,B,\"one\r\ntwo\"\r\nC,D,\"x\"\"y\"\r\n",
+       nullptr},
+      {"open.csv",
+       "Winery,Label,User Notes 1\r\nA,B,\"one\r\ntwo\"\r\nC,D,\"never closed\r\nE,F\r\n",
+       "Line 4 opens a quoted field that is not closed before the end of the file."},
+      {"endless.csv", endless, "Line 2 opens a quoted field that runs on over 1000 lines"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Home() + c.name, c.content);
+    TListCellar list;
+    EXPECT_EQ(list.ImportFromFile(Home() + c.name, kImportModeCSV, "Y", "", 0, false), !c.message);
+    if (c.message) {
+      EXPECT_TRUE(Told(c.message)) << testing::PrintToString(Messages());
+      EXPECT_TRUE(Told("A double quote (\") is missing, or one too many."));
+    } else {
+      ASSERT_EQ(list.Count(), 3);
+      EXPECT_EQ(Field(list, 1, rfUserNotes1), "one\r\ntwo");
+      EXPECT_EQ(Field(list, 2, rfUserNotes1), "x\"y");
+    }
+  }
+}
+
+TEST_F(ListCellarImportTest, AWorkbookOrAFileWithoutWinesSaysSo) {
+  struct Case {
+    const char *name;
+    std::string content;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"workbook.csv", std::string("PK\x03\x04\x14\x00\x06\x00\x08\x00\r\n[Content_Types].xml", 28),
+       "This is not a text file."},
+      {"binary.csv", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12),
+       "This is not a text file."},
+      {"headings.csv", "Vintage,Winery,Label,Qty\r\n\r\n", "holds no wines: it has a heading line"},
+      {"bom.csv", "\xEF\xBB\xBFVintage,Winery,Label,Qty\n",
+       "holds no wines: it has a heading line"},
+      {"unnamed.csv", "Vintage,Qty\r\n2019,2\r\n",
+       "holds no wines: none of its lines has a winery"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Home() + c.name, c.content);
+    const size_t told = Messages().size();
+    TListCellar list;
+    EXPECT_FALSE(list.ImportFromFile(Home() + c.name, kImportModeCSV, "Y", "", 0, false));
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_TRUE(picked.empty());
+    ASSERT_EQ(Messages().size(), told + 1);
+    EXPECT_NE(Messages().back().find(c.message), std::string::npos) << Messages().back();
+  }
 }
 
 TEST_F(ListCellarImportTest, QuietLoadTakesOnlyTheWines) {
@@ -450,13 +653,29 @@ TEST_F(ListCellarImportTest, ScrambledWinesOfAPasswordCellarAreRead) {
   ASSERT_TRUE(IOCellarExport(CellarPath(), false));
   ASSERT_EQ(FileBytes(CellarPath()).find("Kalimna"), std::string::npos);
 
+  const std::string passwords = IOCellarHeaderPassword(StrReadFirstLine(CellarPath()));
+  ASSERT_EQ(passwords.find("s3cret"), std::string::npos);
+
   TListCellar restored;
-  ASSERT_TRUE(restored.ImportFromFile(CellarPath(), kImportModeRestoreCSV, "Y",
-                                      IOCellarHeaderPassword(StrReadFirstLine(CellarPath())), 0,
-                                      false));
+  ASSERT_TRUE(
+      restored.ImportFromFile(CellarPath(), kImportModeRestoreCSV, "Y", passwords, 0, false));
   ASSERT_EQ(restored.Count(), 4);
   EXPECT_EQ(restored.SelectRecord(1)->sLabel(), "Bin 28 \"Kalimna\", old vines");
   EXPECT_EQ(restored.SelectRecord(3)->sLabel(), "C:\\Cellar\\\\Two");
+  EXPECT_TRUE(answerer->Asked().empty());
+
+  // In a later run the key is asked for; a wrong entry imports nothing.
+  CellarStore().AccessKeys.clear();
+  answerer->AnswerInput("s3cred");
+  TListCellar refused;
+  EXPECT_FALSE(
+      refused.ImportFromFile(CellarPath(), kImportModeRestoreCSV, "Y", passwords, 0, false));
+  EXPECT_EQ(refused.Count(), 0);
+  answerer->AnswerInput("S3CRET");
+  TListCellar again;
+  ASSERT_TRUE(again.ImportFromFile(CellarPath(), kImportModeRestoreCSV, "Y", passwords, 0, false));
+  ASSERT_EQ(again.Count(), 4);
+  EXPECT_EQ(again.SelectRecord(1)->sLabel(), "Bin 28 \"Kalimna\", old vines");
 }
 
 TEST_F(ListCellarImportTest, RestoredCellarLogBecomesTheCellarsTransactionLog) {

@@ -290,4 +290,27 @@ TEST_F(SearchTest, NextAndPreviousMatchStepOverEmptyAndFailingWines) {
   EXPECT_EQ(index, 1);
 }
 
+// A caller stepping "until there is no more" ends at either end of the cellar,
+// also when the first or the last wine is a match.
+TEST_F(SearchTest, NextAndPreviousMatchEndAtTheEndsOfTheCellar) {
+  const TCellar acme = Wine("Acme Cellars", "Reserve", "Cabernet Sauvignon");
+  OpenNewCellar({acme, Wine("Zephyr Vineyards", "Smith Cuvee", "Merlot"), acme});
+  const TWineFilter filter = NameFilter("Acme", "", "");
+  TCellar record;
+  int index = 0;
+  std::vector<int> visited;
+  while (CellarFindNextMatch(record, index, filter) && visited.size() < 10)
+    visited.push_back(index);
+  EXPECT_EQ(visited, (std::vector<int>{1, 3}));
+  EXPECT_EQ(index, 3);
+  EXPECT_EQ(record.wRecordNumber, 3);  // the current wine stays
+
+  visited.clear();
+  while (CellarFindPreviousMatch(record, index, filter) && visited.size() < 10)
+    visited.push_back(index);
+  EXPECT_EQ(visited, (std::vector<int>{1}));
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(record.wRecordNumber, 1);
+}
+
 }  // namespace

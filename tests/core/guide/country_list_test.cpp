@@ -6,6 +6,8 @@
 #include <QFile>
 #include <string>
 
+#include "core/guide/guide_load.h"
+#include "core/guide/guide_writer.h"
 #include "core/text/csv_codec.h"
 #include "core/text/ini_globals.h"
 #include "platform/ansi_text.h"
@@ -38,8 +40,28 @@ TEST_F(CountryListTest, ReadsRowsKeepingTheFirstOfEachNameAndSaneFactors) {
   EXPECT_EQ(ini.inisCountries, (TStringList{"France", "Italy", "Spain", "Korea, South", "USA"}));
   EXPECT_EQ(ini.inisCountryCode, (TStringList{"FRA", "ITA", "SPA", "KOR", "USA"}));
   EXPECT_EQ(ini.inisXMLCountryCode, ini.inisCountryCode);
-  // Below 1, missing or 0 means no conversion.
-  EXPECT_EQ(ini.inisCountryVCR, (TStringList{"1.1", "1.0", "1.0", "1.35", "1.0"}));
+  // A factor below 1 is kept; a missing one or 0 means no conversion.
+  EXPECT_EQ(ini.inisCountryVCR, (TStringList{"1.1", "0.8", "1.0", "1.35", "1.0"}));
+}
+
+TEST_F(CountryListTest, OnlyFactorsOfAThousandthOrLessBecomeOne) {
+  struct Case {
+    const char *given;
+    const char *stored;
+    double factor;
+  };
+  const Case cases[] = {
+      {"0.8", "0.8", 0.8}, {"0.0011", "0.0011", 0.0011}, {"0.001", "1.0", 1.0},  {"0", "1.0", 1.0},
+      {"abc", "1.0", 1.0}, {"-2", "1.0", 1.0},           {"1.35", "1.35", 1.35},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(RefWriteFileBytes(Ini().REF_DIR + "Country.txt",
+                                  std::string("Testland,TLD,,") + c.given + "\r\n"));
+    IniLoadCountryList();
+    EXPECT_EQ(Ini().inisCountryVCR, (TStringList{c.stored})) << c.given;
+    IniSetRefFileNames("TLD");
+    EXPECT_DOUBLE_EQ(RefFiles().rCountryFactor, c.factor) << c.given;
+  }
 }
 
 TEST_F(CountryListTest, MissingFileLeavesTheListsAndNoInstallationEmptiesThem) {

@@ -1,7 +1,6 @@
 #pragma once
-// Writes small wine guides in the guide's own byte formats, so that the tests
-// load real files: list files in the multi-section format, the mask-packed wine
-// file, the vintage file with its header, and the scrambled winery names.
+// Writes small wine guides through the guide's own writer (the one the guide
+// generator uses), so that the tests load real files.
 
 #include <gtest/gtest.h>
 
@@ -12,80 +11,40 @@
 #include <string>
 #include <vector>
 
+#include "core/guide/guide_writer.h"
 #include "core/model/guide_interface.h"
 #include "core/storage/multi_section_file.h"
+#include "core/text/date_routines.h"
+#include "core/text/hub.h"
+#include "core/text/ini_globals.h"
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
 #include "platform/string_list.h"
+#include "support/test_support.h"
 
 namespace guidetest {
 
-using TVintageSlot = std::array<uint8_t, 4>;
-
-struct TTestGuide {
-  TStringList labels{""};
-  TStringList varietals{""};
-  // Plain winery names; item 0 is the "no winery" line.
-  TStringList wineries{"-"};
-  TStringList wineryRegions{"0"};
-  TStringList wineryDataYears{"0"};
-  TStringList regions{""};
-  TStringList barcodes{""};
-  TStringList consensus{""};
-  // Wines 1..n.
-  std::vector<TGuideWine> wines;
-  // Slot 0 is the header: data-year code, unused, 7, unused.
-  std::vector<TVintageSlot> vintages{{26, 0, 7, 0}};
-};
+// The writer the guide generator uses; a test guide is a TGuideFiles.
+using TTestGuide = TGuideFiles;
 
 inline void WriteBytes(const std::string &path, const std::string &bytes) {
-  QFile file(QString::fromStdString(path));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  ASSERT_TRUE(RefWriteFileBytes(path, bytes)) << path;
 }
 
-// One wine in the packed form: five masks, then the bytes whose bit is set.
-// Zero bytes are left out, as the guide's writer does.
-inline std::string PackGuideWine(const TGuideWine &wine) {
-  std::array<uint8_t, 5> masks{};
-  std::string stored;
-  for (size_t j = 0; j < kGuideWineSize; ++j) {
-    if (wine.bytes[j] == 0) continue;
-    masks[j / 8] = static_cast<uint8_t>(masks[j / 8] | (1U << (j % 8)));
-    stored += static_cast<char>(wine.bytes[j]);
-  }
-  return std::string(masks.begin(), masks.end()) + stored;
-}
+inline std::string PackGuideWine(const TGuideWine &wine) { return RefPackWineRecord(wine); }
 
 // A list file: its name line, then the lines. A "type.dat" redirects to a
 // shared list by the name in its first line.
 inline void WriteList(const std::string &path, const TStringList &list,
                       const std::string &name = "List") {
-  ASSERT_TRUE(StrListSaveToFile(path, list, name));
+  WriteBytes(path, RefListFileBytes(list, name));
 }
 
-// Writes the guide of one country into refDir. The names are written in mixed
-// letter case ("AUSlabl.dat"), as installations hold them.
+// Writes the guide of one country into refDir, its names in mixed letter case
+// ("AUSlabl.dat"), as installations hold them.
 inline void WriteTestGuide(const std::string &refDir, const std::string &code,
                            const TTestGuide &guide) {
-  QDir().mkpath(QString::fromStdString(refDir));
-  const std::string base = refDir + code;
-  WriteList(base + "labl.dat", guide.labels);
-  WriteList(base + "type.dat", guide.varietals);
-  TStringList scrambled;
-  for (const std::string &name : guide.wineries) scrambled.Add(StrEncode(StrScramble(name)));
-  WriteList(base + "winy1.dat", scrambled);
-  WriteList(base + "winy2.dat", guide.wineryRegions);
-  WriteList(base + "winy4.dat", guide.wineryDataYears);
-  WriteList(base + "regn.dat", guide.regions);
-  WriteList(base + "barc.dat", guide.barcodes);
-  WriteList(base + "cons.dat", guide.consensus);
-  std::string wines;
-  for (const TGuideWine &wine : guide.wines) wines += PackGuideWine(wine);
-  WriteBytes(base + "wine.ref", wines);
-  std::string vintages;
-  for (const TVintageSlot &slot : guide.vintages) vintages.append(slot.begin(), slot.end());
-  WriteBytes(base + "vint.dat", vintages);
+  ASSERT_TRUE(RefWriteGuideFiles(refDir, code, guide));
 }
 
 inline TGuideWine Wine(uint16_t winery, uint16_t label, uint16_t variety) {
@@ -110,5 +69,27 @@ inline std::string LogText() {
   if (file.open(QIODevice::ReadOnly)) text = file.readAll().toStdString();
   return text + runlog::BufferedText();
 }
+
+// A temporary home with an empty guide, a fresh run log and hub, and the
+// reference folder "Ref/" inside the home, installed and ready for files.
+class GuideFilesTest : public TempHomeTest {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    ResetGuide();
+    RefResetLoaders();
+    ResetHub();
+    runlog::Reset();
+    IniInitDates();
+    Ini().REF_DIR = Home() + "Ref/";
+    Ini().IniInstallOK = true;
+    QDir().mkpath(QString::fromStdString(Ini().REF_DIR));
+  }
+  void TearDown() override {
+    ResetGuide();
+    RefResetLoaders();
+    TempHomeTest::TearDown();
+  }
+};
 
 }  // namespace guidetest

@@ -31,10 +31,9 @@ class GuideLookupTest : public TempHomeTest {
     g.varietals = {"", "Shiraz", "Riesling"};
     g.barcodes = {"", "9300000000001"};
     g.vintages.assign(40, 0);
-    // Slot 0 header. At slot 1 the chain of a wine with six vintages 2010 to
-    // 2015, of which only 2010, 2012 and 2015 are stored: the years between are
-    // filled from the year before. The 2012 entry leaves its best year and
-    // rating to carry over.
+    // Slot 0 header. At slot 1 the chain of three vintages 2010, 2012 and
+    // 2015; the 2012 entry leaves its best year and rating to carry over, and
+    // carries the byte 3 into the record.
     setSlot(0, 24, 0, 7, 0);
     setSlot(1, 10, 18, 5, 0x80);
     setSlot(2, 12, -127, 0, 0x03);
@@ -61,7 +60,7 @@ class GuideLookupTest : public TempHomeTest {
   }
   int addChainWine() {
     TGuideWine wine = guidetest::Wine(1, 1, 1);
-    guidetest::SetChain(wine, 1, 6);
+    guidetest::SetChain(wine, 1, 3);
     wine.SetTapvelID(4242);
     wine.SetBarcodeGroup(1);
     return addWine(wine);
@@ -76,19 +75,21 @@ TEST_F(GuideLookupTest, VintageChainEntriesCarryBestYearAndRating) {
     TVintageEntry expected;
   };
   const Case cases[] = {
-      {0, {10, 18, 5, 0, 0x80}},
-      // 2011 is not stored: 2010 moved on a year.
-      {1, {11, 19, 5, 0, 0}},
+      // Bit 7 of the stored byte marks the chain's start; it is not carried.
+      {0, {10, 18, 5, 0, 0}},
       // The best year 8 years after the vintage carries to 2012; so does the rating.
-      {2, {12, 20, 5, 0, 0x03}},
-      {3, {13, 21, 5, 0, 0}},
-      {5, {15, 25, 4, 0, 0}},
-      // Beyond the chain: the first code + k; the walk stops at the next chain.
-      {7, {17, 27, 4, 0, 0}},
+      {1, {12, 20, 5, 0, 0x03}},
+      {2, {15, 25, 4, 0, 0}},
+      // Beyond the chain: the last entry moved on a year per missing entry;
+      // the walk stops at the next chain.
+      {3, {16, 26, 4, 0, 0}},
+      {5, {18, 28, 4, 0, 0}},
   };
   for (const Case &c : cases) EXPECT_EQ(RefVintageEntry(1, c.k), c.expected) << "k=" << c.k;
   // The chain of the next wine is never entered.
   EXPECT_EQ(RefVintageEntry(3, 3), (TVintageEntry{18, 28, 4, 0, 0}));
+  // Nor are the slots after the last one the file filled.
+  EXPECT_EQ(RefVintageEntry(4, 1), (TVintageEntry{2, 10, 3, 0, 0}));
   EXPECT_EQ(RefVintageEntry(250000, 0), TVintageEntry{});
   EXPECT_EQ(RefVintageEntry(-1, 0), TVintageEntry{});
 }
@@ -102,7 +103,7 @@ TEST_F(GuideLookupTest, GuideWineTakesTheVintageAskedFor) {
     int rating;
   };
   const Case cases[] = {
-      {2013, 13, 21, 5},                    // not stored: filled from 2012
+      {2013, 15, 25, 4},                    // not stored: the next later vintage
       {2012, 12, 20, 5}, {2008, 8, 16, 6},  // before the chain: moved back, rating 6
       {2019, 19, 29, 6},                    // after the chain: moved on, rating 6
       {0, 15, 25, 4},                       // no year: the latest
@@ -124,6 +125,16 @@ TEST_F(GuideLookupTest, GuideWineTakesTheVintageAskedFor) {
   EXPECT_EQ(record.Data.sCountryCode, "AUS");
   EXPECT_EQ(record.Wine.TapvelID(), 4242U);
   EXPECT_EQ(record.Wine.bMerit, 0);
+}
+
+TEST_F(GuideLookupTest, DamagedRegionNumberIsNoRegion) {
+  Guide().wineryRegions = {"0", "-5", "99999999999", "x"};
+  const int n = addChainWine();
+  for (int winery = 0; winery <= 4; ++winery) EXPECT_EQ(RefWineryRegionNumber(winery), 0);
+  EXPECT_EQ(RefWineNameOfIndex(n), "Penfolds Grange Shiraz 9300000000001");
+  TCellar record;
+  ID2Record(n, 0, record);
+  EXPECT_EQ(record.Wine.Names.sRegion, "");
 }
 
 TEST_F(GuideLookupTest, OutOfRangeWineGivesTheBlankRecordAndALogLine) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -511,6 +512,20 @@ TEST_F(IniConfigTest, LocalPasswordsAreStoredAsSaltedHashes) {
   EXPECT_TRUE(IniLocalPasswordMatches("", ""));
   EXPECT_FALSE(IniLocalPasswordMatches("", "x"));
   EXPECT_EQ(RunLog().find("Cellar42"), std::string::npos);
+}
+
+TEST_F(IniConfigTest, KeyDerivedFromALocalPasswordIsNotInItsHash) {
+  const std::string hash = IniHashLocalPassword("Vault9");
+  const std::string key = IniDeriveLocalPasswordKey(hash, "Vault9", "|lines");
+  EXPECT_EQ(key.size(), 32u);
+  // Letter case does not matter, as for the match; the purpose does.
+  EXPECT_EQ(IniDeriveLocalPasswordKey(hash, "VAULT9", "|lines"), key);
+  EXPECT_NE(IniDeriveLocalPasswordKey(hash, "Vault9", "|other"), key);
+  EXPECT_NE(IniDeriveLocalPasswordKey(hash, "Vault8", "|lines"), key);
+  EXPECT_EQ(hash.find(QByteArray::fromStdString(key).toHex().toStdString()), std::string::npos);
+  // Another hash of the same password has another salt, and so another key.
+  EXPECT_NE(IniDeriveLocalPasswordKey(IniHashLocalPassword("Vault9"), "Vault9", "|lines"), key);
+  EXPECT_EQ(IniDeriveLocalPasswordKey("Vault9", "Vault9", "|lines"), "");
 }
 
 TEST_F(IniConfigTest, OlderScrambledLocalPasswordIsAcceptedOnceAndRewritten) {

@@ -5,9 +5,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QCryptographicHash>
 
+#include <sys/time.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -30,8 +35,9 @@ class CellarFileTest : public CellarTest {
     EXPECT_EQ(bytes, FileBytes(path)) << fixture;
   }
 
-  // A small cellar with every section: two wines (one with a barcode, a
-  // comma, a plus sign, quotes and accented letters), a transaction log, a
+  // A small cellar with every section: three wines (one with a barcode, a
+  // comma, a plus sign, quotes and accented letters, one with a backslash
+  // and per-bottle lists shorter than its stock), a transaction log, a
   // winery, a rack, a rule, a report template, a backup and the settings.
   void SaveSmallCellar() {
     const std::string ini = Home() + "Tapvel.ini";
@@ -52,6 +58,11 @@ class CellarFileTest : public CellarTest {
     TCellar second = Wine("Ch\xE2teau Margaux", "Pavillon", "Cabernet", 1);
     CellarSetField(second, xID2005Country, 0, "FRA");
     AddWine(second);
+    // A backslash, one tag for three bottles, and every field
+    // after the rack lists empty.
+    TCellar third = Wine("Backslash Estate", "C:\\Labels", "Pinot Noir", 3);
+    CellarSetField(third, xID2005Tags, 0, "T1");
+    AddWine(third);
     const std::string log = FileChangeExt(CellarPath(), ".log");
     WriteBytes(log, "Cellar Log,2027\r\nDate,Wine\r\n14 Dec 2026,Penfolds\r\n");
     CellarRackList().SetRackList(TStringList{"Main,\"ooo,ooo\",N,N,1,Y,Y"});
@@ -59,6 +70,23 @@ class CellarFileTest : public CellarTest {
     Ini().inisReportList = TStringList{"Cellar Summary,Y"};
     Ini().inisBackupList = TStringList{"Backup 14 Dec 2026 of Test Cellar.csv"};
     ASSERT_TRUE(IOCellarSaveCellarFile({}, "", true, log, false));
+  }
+
+  // The bytes of a cellar whose wine section holds the given lines as they
+  // stand in the file (no other sections).
+  static std::string CellarBytes(const std::string &wineLines) {
+    return "TapvelCellar\r\n" + IOCellarColumnHeader() + "\r\n" + wineLines + "EOF\r\n";
+  }
+  // Whether a message holding the text was put in front of the user (the run
+  // log keeps only so many lines between two writes).
+  bool Shown(const std::string &text) const {
+    for (const AskedMessage &asked : answerer->Asked())
+      if (asked.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // A plain wine line: record number n, winery "W<n>", label and variety.
+  static std::string WineLine(int n) {
+    return std::to_string(n) + ",,,W" + std::to_string(n) + ",Label,Red\r\n";
   }
 };
 
@@ -82,7 +110,7 @@ TEST_F(CellarFileTest, SmallCellarOpensWithEverySection) {
   Ini().inisBackupList.Clear();
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
   EXPECT_FALSE(CellarStore().IsChanged);
-  ASSERT_EQ(IOCellarRecordCount(), 2);
+  ASSERT_EQ(IOCellarRecordCount(), 3);
   TCellar first;
   IOCellarReadRecord({}, first, 1);
   EXPECT_EQ(CellarGetField(first, xID2005Barcode, 0), "012345678905");
@@ -91,6 +119,10 @@ TEST_F(CellarFileTest, SmallCellarOpensWithEverySection) {
   TCellar second;
   IOCellarReadRecord({}, second, 2);
   EXPECT_EQ(CellarGetField(second, xID2005Winery, 0), "Ch\xE2teau Margaux");
+  TCellar third;
+  IOCellarReadRecord({}, third, 3);
+  EXPECT_EQ(CellarGetField(third, xID2005Label, 0), "C:\\Labels");
+  EXPECT_EQ(CellarGetField(third, xIDTag, 0), "T1");
   EXPECT_EQ(CellarStore().LogLines, (TStringList{"Date,Wine", "14 Dec 2026,Penfolds"}));
   EXPECT_EQ(Ini().inisBackupList, TStringList{"Backup 14 Dec 2026 of Test Cellar.csv"});
   EXPECT_EQ(CellarRackList().RackNameList().Count(), 1);
@@ -177,6 +209,88 @@ TEST_F(CellarFileTest, WronglyFormattedRecordsAreCountedInTheMessage) {
   EXPECT_TRUE(Logged("ConfirmMsg: Record 2 (and 1 others) of " + CellarPath()));
 }
 
+// Record numbers are read at full width: a 16-bit id would take 65537 for 1
+// and 65536 for a wrongly formatted 0.
+TEST_F(CellarFileTest, RecordNumbersBeyondSixteenBitsAreRenumberedWithoutComplaint) {
+  StartupDone();
+  OpenNewCellar({Wine("A", "One", "Red"), Wine("B", "Two", "Red"), Wine("C", "Three", "Red")});
+  const char *const ids[] = {"65537", "65536", "131075"};
+  for (int n = 1; n <= 3; ++n) {
+    TStringList fields;
+    CsvSplit(CellarStore().Lines[n], fields);
+    fields[0] = ids[n - 1];
+    CellarStore().Lines[n] = CsvJoin(fields);
+  }
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ForgetOpenCellar();
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  ASSERT_EQ(IOCellarRecordCount(), 3);
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(IOCellarReadFieldOfLine(n, xID2005RecordID), std::to_string(n));
+  EXPECT_TRUE(CellarStore().IsChanged);
+  EXPECT_FALSE(Shown("incorrect format"));
+}
+
+// A cellar holds at most 4,000 wines. A bigger file opens whole and
+// read-only, says so, and is neither changed by the opening nor cut by a save.
+TEST_F(CellarFileTest, FileBeyondTheLimitOpensWholeAndReadOnly) {
+  StartupDone();
+  for (const int wines : {kCellarMaxWines, kCellarMaxWines + 1}) {
+    SCOPED_TRACE(wines);
+    ForgetOpenCellar();
+    std::string lines;
+    for (int n = 1; n <= wines; ++n) lines += WineLine(n);
+    const std::string path = CellarPath("Big " + std::to_string(wines) + ".clr");
+    const std::string bytes = CellarBytes(lines);
+    WriteBytes(path, bytes);
+
+    ASSERT_TRUE(IOCellarEnsureOpen(path));
+    ASSERT_EQ(IOCellarRecordCount(), wines);
+    EXPECT_EQ(IOCellarReadFieldOfLine(wines, xID2005Winery), "W" + std::to_string(wines));
+    EXPECT_EQ(IOCellarReadFieldOfLine(wines, xID2005RecordID), std::to_string(wines));
+    EXPECT_FALSE(CellarStore().IsChanged);
+    EXPECT_EQ(FileBytes(path), bytes);
+    EXPECT_FALSE(Shown("incorrect format"));
+    const bool over = wines > kCellarMaxWines;
+    EXPECT_EQ(IOCellarIsReadOnly(), over);
+    EXPECT_EQ(Shown(path + " holds " + std::to_string(wines) +
+                    " wines, more than the 4000 a cellar can hold."),
+              over);
+    if (!over) continue;
+
+    ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+    ForgetOpenCellar();
+    ASSERT_TRUE(IOCellarEnsureOpen(path));
+    EXPECT_EQ(IOCellarRecordCount(), wines);
+    EXPECT_EQ(IOCellarReadFieldOfLine(wines, xID2005Winery), "W" + std::to_string(wines));
+  }
+  // The next cellar opened is not read-only for what the last one held.
+  OpenNewCellar({Wine("A", "One", "Red")}, "Small.clr");
+  EXPECT_FALSE(IOCellarIsReadOnly());
+}
+
+// A damaged file may hold a long run of bytes above 127: each ends a short
+// line (the compact form), and each such line is a blank wine to drop.
+TEST_F(CellarFileTest, LongHighByteLineIsDroppedAsBlankWines) {
+  StartupDone();
+  std::string junk;
+  for (int k = 0; k < 30000; ++k) junk.push_back(static_cast<char>(0x80 + k % 128));
+  const std::string path = CellarPath("Damaged.clr");
+  const std::string bytes = CellarBytes(WineLine(1) + junk + "\r\n" + WineLine(2));
+  WriteBytes(path, bytes);
+
+  ASSERT_TRUE(IOCellarEnsureOpen(path));
+  ASSERT_EQ(IOCellarRecordCount(), 2);
+  EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Winery), "W1");
+  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005Winery), "W2");
+  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005RecordID), "2");
+  EXPECT_TRUE(CellarStore().IsChanged);
+  EXPECT_EQ(FileBytes(path), bytes);
+  EXPECT_TRUE(Shown("Record 2 (and 9999 others) of " + path +
+                    "\r\n had a blank wine name and has "
+                    "been removed."));
+}
+
 TEST_F(CellarFileTest, BarcodesAreStoredBetweenApostrophesAndReadBackWithout) {
   TCellar wine = Wine("A", "One", "Red");
   CellarSetField(wine, xID2005Barcode, 0, "9300000000001");
@@ -186,6 +300,61 @@ TEST_F(CellarFileTest, BarcodesAreStoredBetweenApostrophesAndReadBackWithout) {
   ForgetOpenCellar();
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
   EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Barcode), "9300000000001");
+}
+
+// What a user types into a wine's names and notes comes back unchanged from a
+// saved cellar opened again in a fresh store.
+TEST_F(CellarFileTest, TypedNamesAndNotesSurviveSaveAndReopen) {
+  const int kNames[] = {xID2005Winery, xID2005Label, xID2005Variety, xID2005Region,
+                        xIDWinemakerNotes};
+  constexpr size_t kTexts =
+      std::size(kNames) + 2;  // and the two notes, as the notes boxes keep them
+  std::mt19937 rng(1402);
+  const std::string alphabet = "&#+;~/n0123456789\xE9\xFF\x80\\\",'?";
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 14);
+  auto typedText = [&] {
+    std::string text;
+    for (int i = length(rng); i > 0; --i) text.push_back(alphabet[pick(rng)]);
+    return text;
+  };
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::vector<std::string>> typed;
+    std::vector<TCellar> wines;
+    for (int n = 0; n < 25; ++n) {
+      std::vector<std::string> texts;
+      // The winery is never blank, so that no wine counts as blank.
+      texts.push_back("W" + typedText());
+      while (texts.size() < kTexts) texts.push_back(typedText());
+      if (round == 0 && n < 4) {
+        const char *chosen[] = {"R&+D", "&&+", "C:\\Labels", "a&\xE9+"};
+        texts.assign(kTexts, chosen[n]);
+      }
+      TCellar wine = Wine("", "", "");
+      for (size_t f = 0; f < std::size(kNames); ++f) CellarSetField(wine, kNames[f], 0, texts[f]);
+      wine.Data.sUserNotes1 = IOCellarStoredNotes(texts[kTexts - 2]);
+      wine.Data.sUserNotes2 = IOCellarStoredNotes(texts[kTexts - 1]);
+      wines.push_back(wine);
+      typed.push_back(texts);
+    }
+    ForgetOpenCellar();
+    OpenNewCellar(wines);
+    ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+    ForgetOpenCellar();
+    ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+    ASSERT_EQ(IOCellarRecordCount(), static_cast<int>(wines.size()));
+    for (size_t n = 0; n < wines.size(); ++n) {
+      TCellar back;
+      IOCellarReadRecord({}, back, static_cast<int>(n) + 1);
+      std::vector<std::string> texts;
+      for (int id : kNames) texts.push_back(CellarGetField(back, id, 0));
+      texts.push_back(IOCellarNotesText(back.Data.sUserNotes1));
+      texts.push_back(IOCellarNotesText(back.Data.sUserNotes2));
+      EXPECT_EQ(texts, typed[n]) << n;
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
 }
 
 TEST_F(CellarFileTest, OpeningTheOpenCellarAgainChangesNothing) {
@@ -198,22 +367,131 @@ TEST_F(CellarFileTest, OpeningTheOpenCellarAgainChangesNothing) {
   EXPECT_TRUE(CellarStore().IsOpen);
 }
 
-TEST_F(CellarFileTest, AccessPasswordScramblesTheWineLinesAndOpeningUndoesIt) {
-  TCellar wine = Wine("Secret Winery", "Hidden", "Red");
-  OpenNewCellar({wine, Wine("Other", "Two", "White")});
-  CellarStore().AccessPassword = "Open Sesame";
-  CellarStore().ReadOnlyPassword = "look";
+// What must never be found in a cellar with the read-only password "Cork7" and
+// the access password "Vault9": the passwords in any letter case, the packed
+// form of the settings that older files kept them in, and the wines' names.
+void ExpectNoSecretIn(const std::string &bytes, const std::string &where) {
+  for (const std::string &secret :
+       {std::string("Cork7"), std::string("CORK7"), std::string("Vault9"), std::string("VAULT9"),
+        StrScramble("Cork7,Vault9"), std::string("Secret Winery")})
+    EXPECT_EQ(bytes.find(secret), std::string::npos) << where << " holds " << secret;
+}
+
+TEST_F(CellarFileTest, PasswordsAreKeptAsVerifiersAndTheWinesNeedTheAccessPassword) {
+  OpenNewCellar({Wine("Secret Winery", "Hidden", "Red"), Wine("Other", "Two", "White")});
+  // As the password dialog sets them: in clear, until the save.
+  CellarStore().ReadOnlyPassword = "Cork7";
+  CellarStore().AccessPassword = "Vault9";
+  const std::string backup = Ini().BACKUP_DIR + "Backup of Test Cellar.csv";
+  ASSERT_TRUE(IOCellarSaveCellarFile(backup, "Backup", true, "", false));
   ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
-  const std::string bytes = FileBytes(CellarPath());
-  EXPECT_EQ(bytes.find("Secret Winery"), std::string::npos);
-  EXPECT_EQ(bytes.find("Open Sesame"), std::string::npos);
+  for (const std::string &file : {CellarPath(), backup}) {
+    ExpectNoSecretIn(FileBytes(file), file);
+    const std::string passwords = IOCellarHeaderPassword(UtilFileFirstLine(file));
+    EXPECT_TRUE(IniIsLocalPasswordHash(CsvItem(0, passwords))) << passwords;
+    EXPECT_TRUE(IniIsLocalPasswordHash(CsvItem(1, passwords))) << passwords;
+    EXPECT_FALSE(IOCellarHeaderPasswordIsOlderForm(passwords));
+  }
+  // The run log names wines, never a password.
+  for (const char *secret : {"Cork7", "CORK7", "Vault9", "VAULT9"}) EXPECT_FALSE(Logged(secret));
+  // Each save scrambles the lines under a salt of its own.
+  EXPECT_NE(CsvItem(2, IOCellarHeaderPassword(UtilFileFirstLine(CellarPath()))),
+            CsvItem(2, IOCellarHeaderPassword(UtilFileFirstLine(backup))));
+
+  // A new run knows no key: the opening asks, and a wrong entry opens nothing.
   ForgetOpenCellar();
+  answerer->AnswerInput("Vault8");
+  EXPECT_FALSE(IOCellarEnsureOpen(CellarPath()));
+  EXPECT_FALSE(CellarStore().IsOpen);
+  ASSERT_EQ(answerer->Asked().size(), 1u);
+  EXPECT_EQ(answerer->Asked()[0].text,
+            "Access to Test Cellar.clr is protected by a password\r\n\r\n"
+            "Please enter the access password for this cellar");
+
+  answerer->AnswerInput("vault9");
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
-  EXPECT_EQ(CellarStore().AccessPassword, "Open Sesame");
-  EXPECT_EQ(CellarStore().ReadOnlyPassword, "look");
   EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Winery), "Secret Winery");
   EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005Winery), "Other");
   EXPECT_FALSE(CellarStore().IsChanged);
+  EXPECT_TRUE(IOCellarIsReadOnlyByPassword());
+  CellarStore().UserReadOnlyEntry = "CORK7";
+  EXPECT_FALSE(IOCellarIsReadOnlyByPassword());
+
+  // The key stays for the run: the backup opens without a second question.
+  const size_t asked = answerer->Asked().size();
+  ASSERT_TRUE(IOCellarEnsureOpen(backup));
+  EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Winery), "Secret Winery");
+  EXPECT_EQ(answerer->Asked().size(), asked);
+}
+
+// A cellar file as earlier versions wrote it: the password pair in the packed
+// form of the settings, and each wine line XORed with SHA-256 of the password,
+// "|", the record number, "|" and the block number, written as "$" and hex.
+void RewriteInTheOlderForm(const std::string &path, const std::string &readOnly,
+                           const std::string &access) {
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  TStringList lines;
+  lines.SetText(bytes);
+  lines[0] = CsvSetItem(IniScramblePassword(readOnly, access), 3, lines[0]);
+  for (int n = 1; lines[n + 1] != "EOF"; ++n) {
+    const std::string &line = lines[n + 1];
+    std::string stream;
+    for (int block = 0; stream.size() < line.size(); ++block) {
+      const std::string input = access + "|" + std::to_string(n) + "|" + std::to_string(block);
+      stream +=
+          QCryptographicHash::hash(QByteArray::fromStdString(input), QCryptographicHash::Sha256)
+              .toStdString();
+    }
+    std::string mixed = line;
+    for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = static_cast<char>(mixed[i] ^ stream[i]);
+    lines[n + 1] = "$" + StrToHex(mixed);
+  }
+  std::string text;
+  for (const std::string &line : lines) text += line + "\r\n";
+  ASSERT_TRUE(AtomicWriteFile(path, text));
+}
+
+TEST_F(CellarFileTest, OlderFileWithClearPasswordsOpensAndIsRewrittenInTheNewForm) {
+  OpenNewCellar({Wine("Secret Winery", "Hidden", "Red"), Wine("Other", "Two", "White")});
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ForgetOpenCellar();
+  RewriteInTheOlderForm(CellarPath(), "Cork7", "Vault9");
+  ASSERT_EQ(FileBytes(CellarPath()).find("Secret Winery"), std::string::npos);
+
+  // Its header holds the passwords, so it opens as it always did.
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  EXPECT_TRUE(answerer->Asked().empty());
+  EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Winery), "Secret Winery");
+  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005Winery), "Other");
+  EXPECT_TRUE(IOCellarIsReadOnlyByPassword());
+  CellarStore().UserReadOnlyEntry = "cork7";
+  EXPECT_FALSE(IOCellarIsReadOnlyByPassword());
+  // The next save writes the new form without being asked to.
+  EXPECT_TRUE(CellarStore().IsChanged);
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ExpectNoSecretIn(FileBytes(CellarPath()), "the saved cellar");
+  EXPECT_FALSE(
+      IOCellarHeaderPasswordIsOlderForm(IOCellarHeaderPassword(UtilFileFirstLine(CellarPath()))));
+
+  ForgetOpenCellar();
+  answerer->AnswerInput("Cork7");
+  EXPECT_FALSE(IOCellarEnsureOpen(CellarPath()));
+  answerer->AnswerInput("VAULT9");
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Winery), "Secret Winery");
+  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005Winery), "Other");
+  EXPECT_FALSE(CellarStore().IsChanged);
+}
+
+TEST_F(CellarFileTest, WinesOnlyExportOfAPasswordCellarIsPlainCsv) {
+  OpenNewCellar({Wine("Secret Winery", "Hidden", "Red")});
+  CellarStore().AccessPassword = "Vault9";
+  const std::string csv = Home() + "wines.csv";
+  ASSERT_TRUE(IOCellarSaveCellarFile(csv, "CSV", true, "", true));
+  const std::string bytes = FileBytes(csv);
+  EXPECT_NE(bytes.find("Secret Winery"), std::string::npos);
+  EXPECT_EQ(bytes.find("Vault9"), std::string::npos);
 }
 
 TEST_F(CellarFileTest, WebCellarLosesItsPasswordsOnSave) {
@@ -352,6 +630,183 @@ TEST_F(CellarFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
   ForgetOpenCellar();
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
   EXPECT_EQ(IOCellarRecordCount(), 40);
+  // What the killed saves left is gone: no temporary of the atomic write, and
+  // no copy of the safe write while the cellar is whole.
+  for (const std::string &folder : {Ini().sIniCellarFolder, Ini().TEMP_DIR}) {
+    for (const std::string &name : FilesIn(folder)) {
+      EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+      EXPECT_FALSE(name.starts_with("Prewrite") || name.starts_with("Previous")) << name;
+    }
+  }
+}
+
+// The owner part of a temporary's name written on this machine.
+std::string OwnerTag(long long pid) {
+  std::string host;
+  for (char c : LocalHostName()) {
+    if (std::isalnum(static_cast<unsigned char>(c))) host += c;
+  }
+  return host + "-" + std::to_string(pid);
+}
+
+TEST_F(CellarFileTest, OpeningRemovesOnlyTheTemporariesNoRunningProgramOwns) {
+  OpenNewCellar({Wine("A", "One", "Red")});
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  const std::string log = FileChangeExt(CellarPath(), ".log");
+  WriteBytes(log, "Cellar Log,2027\r\n");
+  ForgetOpenCellar();
+  const std::string ended = OwnerTag(EndedProcessId());
+  const std::string cellar = CellarPath();
+  const std::vector<std::string> removed = {
+      cellar + ".tmp-" + ended + "-Ab12Cd",
+      log + ".tmp-" + ended + "-Ab12Cd",
+      StrPrewriteName(cellar),
+      StrPreviousName(cellar),
+      StrPrewriteName(log) + ".tmp-" + ended + "-xY9zQ1",
+      Ini().sIniCellarFolder + "Prewrite Test Cellar.clr.tmp-" + ended + "-Qq1Qq1",
+      // Older names without an owner, from before the last hour.
+      cellar + ".tmp-Zx81aB",
+      Ini().TEMP_DIR + "Prewrite Test Cellar.clr.tmp-Zx81aC",
+  };
+  const std::vector<std::string> kept = {
+      // Still being written by a running program.
+      cellar + ".tmp-" + OwnerTag(::getpid()) + "-Ab12Cd",
+      cellar + ".tmp-" + OwnerTag(::getppid()) + "-Ab12Cd",
+      // Written on another machine that shares the folder.
+      cellar + ".tmp-othermachine-1-Ab12Cd",
+      // Of another cellar.
+      CellarPath("Other.clr") + ".tmp-" + ended + "-Ab12Cd",
+      // Older names, but young: a program of an older version may be writing them.
+      cellar + ".tmp-Zx81aD",
+      // The recovery copy of a copy onto the cellar, and another file's safe
+      // write copy of the same name.
+      Ini().sIniCellarFolder + "Prewrite Test Cellar.clr",
+      Ini().TEMP_DIR + "Prewrite Test Cellar.clr",
+  };
+  for (const std::string &file : removed) WriteBytes(file, "part");
+  for (const std::string &file : kept) WriteBytes(file, "part");
+  const timeval twoHoursAgo[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
+  for (const std::string &file : {removed[6], removed[7]})
+    ASSERT_EQ(::utimes(file.c_str(), twoHoursAgo), 0);
+
+  ASSERT_TRUE(IOCellarEnsureOpen(cellar));
+  for (const std::string &file : removed)
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file))) << file;
+  for (const std::string &file : kept)
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(file))) << file;
+}
+
+TEST_F(CellarFileTest, FailedSaveSaysWhyAndLeavesNoTemporaries) {
+  StartupDone();
+  // Long notes make the file larger than the limit below.
+  std::vector<TCellar> wines;
+  for (int k = 0; k < 20; ++k) {
+    TCellar wine = Wine("Winery " + std::to_string(k), "Label", "Shiraz");
+    CellarSetField(wine, xID2005UserNotes1, 0, std::string(5000, 'n'));
+    wines.push_back(wine);
+  }
+  OpenNewCellar(wines);
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  const std::string old = FileBytes(CellarPath());
+  const std::vector<std::string> cellarFolder = FilesIn(Ini().sIniCellarFolder);
+  const std::vector<std::string> tempFolder = FilesIn(Ini().TEMP_DIR);
+  AddWine(Wine("B", "Two", "Red"));
+  {
+    const TFileSizeLimit limit(32 * 1024);
+    EXPECT_FALSE(IOCellarSaveCellarFile({}, "", false, "", false));
+  }
+  EXPECT_EQ(answerer->Last().text, "Exception occurred when attempting to save to " + CellarPath() +
+                                       "\r\n" + std::strerror(EFBIG));
+  EXPECT_EQ(FileBytes(CellarPath()), old);
+  EXPECT_TRUE(CellarStore().IsChanged);
+  EXPECT_EQ(FilesIn(Ini().sIniCellarFolder), cellarFolder);
+  EXPECT_EQ(FilesIn(Ini().TEMP_DIR), tempFolder);
+
+  // The target itself refuses the write (its folder is gone) after the
+  // "Prewrite " copy was made: that copy goes too.
+  const std::string gone = Home() + "Gone/Test Cellar.clr";
+  EXPECT_FALSE(IOCellarSaveCellarFile(gone, "", false, "", false));
+  EXPECT_EQ(answerer->Last().text, "Exception occurred when attempting to save to " + gone +
+                                       "\r\n" + std::strerror(ENOENT));
+  EXPECT_EQ(FilesIn(Ini().TEMP_DIR), tempFolder);
+}
+
+unsigned ModeOf(const std::string &path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// Sets the umask for a test and puts the previous one back.
+class TUmask {
+ public:
+  explicit TUmask(mode_t mask) : m_previous(::umask(mask)) {}
+  ~TUmask() { ::umask(m_previous); }
+  TUmask(const TUmask &) = delete;
+  TUmask &operator=(const TUmask &) = delete;
+
+ private:
+  mode_t m_previous;
+};
+
+TEST_F(CellarFileTest, FilesKeepTheirModeGetTheUmasksOrArePrivateWithAPassword) {
+  const TUmask mask(027);
+  OpenNewCellar({Wine("A", "One", "Red")});
+  EXPECT_EQ(ModeOf(CellarPath()), 0640u);
+  ASSERT_EQ(::chmod(CellarPath().c_str(), 0664), 0);
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  EXPECT_EQ(ModeOf(CellarPath()), 0664u);
+  const std::string backup = Ini().BACKUP_DIR + "Backup of Test Cellar.csv";
+  ASSERT_TRUE(IOCellarSaveCellarFile(backup, "Backup", true, "", false));
+  EXPECT_EQ(ModeOf(backup), 0640u);
+
+  // A cellar with an access password, and every backup of it, is its
+  // owner's alone, whatever the umask and the mode it had.
+  CellarStore().AccessPassword = "Vault9";
+  AddWine(Wine("B", "Two", "Red"));
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  EXPECT_EQ(ModeOf(CellarPath()), 0600u);
+  ASSERT_TRUE(IOCellarSaveCellarFile(backup, "Backup", true, "", false));
+  EXPECT_EQ(ModeOf(backup), 0600u);
+  const std::string dated = Ini().BACKUP_DIR + "Backup 14 Dec 2026 of Test Cellar.csv";
+  EXPECT_EQ(IOCellarCopyFile(backup, dated, true), dated);
+  EXPECT_EQ(ModeOf(dated), 0600u);
+}
+
+TEST_F(CellarFileTest, ReadOnlyCellarFileOpensReadOnlyAndIsNeverReplaced) {
+  StartupDone();
+  OpenNewCellar({Wine("A", "One", "Red")});
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ForgetOpenCellar();
+  ASSERT_EQ(::chmod(CellarPath().c_str(), 0444), 0);
+  const std::string old = FileBytes(CellarPath());
+  int locks = 0;
+  CellarFileHooks().takeLockAtOpening = [&locks](const std::string &) { return ++locks > 0; };
+
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  EXPECT_TRUE(IOCellarIsReadOnly());
+  EXPECT_EQ(locks, 0);
+  AddWine(Wine("B", "Two", "Red"));
+  EXPECT_FALSE(IOCellarSaveCellarFile({}, "", false, "", false));
+  EXPECT_EQ(FileBytes(CellarPath()), old);
+  EXPECT_EQ(ModeOf(CellarPath()), 0444u);
+
+  // Any other read-only file is refused with the reason.
+  const std::string other = CellarPath("Other.clr");
+  WriteBytes(other, "kept\r\n");
+  ASSERT_EQ(::chmod(other.c_str(), 0444), 0);
+  EXPECT_FALSE(IOCellarSaveCellarFile(other, "", false, "", false));
+  EXPECT_EQ(answerer->Last().text, "Exception occurred when attempting to save to " + other +
+                                       "\r\n" + std::strerror(EACCES));
+  EXPECT_EQ(FileBytes(other), "kept\r\n");
+
+  // A writable cellar opened next is not read-only; the close of the
+  // read-only one left its file alone.
+  ASSERT_TRUE(IOCellarCreateEmptyCellar(CellarPath("Next.clr")));
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath("Next.clr")));
+  EXPECT_FALSE(IOCellarIsReadOnly());
+  EXPECT_EQ(locks, 1);
+  EXPECT_EQ(FileBytes(CellarPath()), old);
 }
 
 }  // namespace

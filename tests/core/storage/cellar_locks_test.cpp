@@ -6,6 +6,7 @@
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/transaction_log.h"
 #include "core/text/system_utils.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -22,6 +23,12 @@ class CellarLocksTest : public CellarTest {
   void SaveCellar(const std::string &name) {
     ASSERT_TRUE(IOCellarCreateEmptyCellar(CellarPath(name)));
   }
+  // A lock as a program writes it: user, machine and process.
+  static std::string LockOf(const std::string &user, const std::string &host, long long pid) {
+    return user + "\r\nHost=" + host + "\r\nProcess=" + std::to_string(pid) + "\r\n";
+  }
+  // The lock this program writes.
+  static std::string OwnLock() { return LockOf(UtilUserName(), LocalHostName(), ::getpid()); }
   static std::string OtherUsersQuestion(const std::string &path, const std::string &holder) {
     return path + " is currently opened by " + holder +
            "\r\nDo you want to open it again?\r\n\r\nCaution:\r\n"
@@ -56,7 +63,7 @@ TEST_F(CellarLocksTest, OpeningWritesTheLockAndClosingRemovesTheSameFile) {
   SaveCellar("my cellar.CLR");
   const std::string lock = CellarPath("my cellar.lok");
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath("my cellar.CLR")));
-  EXPECT_EQ(FileBytes(lock), UtilUserName() + "\r\n");
+  EXPECT_EQ(FileBytes(lock), OwnLock());
   EXPECT_TRUE(answerer->Asked().empty());
 
   IOCellarDeleteLock(CellarPath("my cellar.CLR"));
@@ -67,15 +74,46 @@ TEST_F(CellarLocksTest, OpeningWritesTheLockAndClosingRemovesTheSameFile) {
   EXPECT_TRUE(Logged("  No lockfile"));
 }
 
-TEST_F(CellarLocksTest, OwnStaleLockIsReplacedWithoutAQuestion) {
-  for (const std::string &content : {UtilUserName(), "  " + UtilUserName() + " \r\n"}) {
-    SCOPED_TRACE(content);
+// Only a lock that names this machine and a process that no longer runs is
+// left over. Any other lock may belong to a program that still has the cellar
+// open - a second login of the same user, or another machine on a shared
+// folder - and taking it without a word would lose that program's changes.
+TEST_F(CellarLocksTest, OnlyALockOfAnEndedProcessOnThisMachineIsTakenWithoutAQuestion) {
+  const std::string user = UtilUserName();
+  const std::string host = LocalHostName();
+  const pid_t ended = EndedProcessId();
+  struct Case {
+    std::string lock;
+    std::string holderShown;  // empty: taken without a question
+  };
+  const Case cases[] = {
+      {LockOf(user, host, ended), ""},
+      {LockOf(user, host, ::getpid()), ""},
+      // The form that names the user alone cannot tell whether it is left over.
+      {user, user + "\r\n"},
+      {"  " + user + " \r\n", user + "\r\n"},
+      {LockOf(user, host, ::getppid()), user + "\r\n"},
+      {LockOf(user, "cellar-pc", ended), user + " on cellar-pc\r\n"},
+      {LockOf("someone-else", "cellar-pc", ::getpid()), "someone-else on cellar-pc\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.lock);
     ForgetOpenCellar();
     SaveCellar("Home.clr");
-    WriteBytes(CellarPath("Home.lok"), content);
-    ASSERT_TRUE(IOCellarEnsureOpen(CellarPath("Home.clr")));
-    EXPECT_EQ(FileBytes(CellarPath("Home.lok")), UtilUserName() + "\r\n");
-    EXPECT_TRUE(answerer->Asked().empty());
+    WriteBytes(CellarPath("Home.lok"), c.lock);
+    const size_t asked = answerer->Asked().size();
+    answerer->Answer(mrCancel);
+    const bool opened = IOCellarEnsureOpen(CellarPath("Home.clr"));
+    if (c.holderShown.empty()) {
+      EXPECT_TRUE(opened);
+      EXPECT_EQ(answerer->Asked().size(), asked);
+      EXPECT_EQ(FileBytes(CellarPath("Home.lok")), OwnLock());
+    } else {
+      EXPECT_FALSE(opened);
+      ASSERT_EQ(answerer->Asked().size(), asked + 1);
+      EXPECT_EQ(answerer->Last().text, OtherUsersQuestion(CellarPath("Home.clr"), c.holderShown));
+      EXPECT_EQ(FileBytes(CellarPath("Home.lok")), c.lock);
+    }
   }
 }
 
@@ -86,7 +124,34 @@ TEST_F(CellarLocksTest, AnotherUsersLockAsksAndOkTakesTheLockOver) {
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath("Home.clr")));
   ASSERT_EQ(answerer->Asked().size(), 1u);
   EXPECT_EQ(answerer->Last().text, OtherUsersQuestion(CellarPath("Home.clr"), "someone-else\r\n"));
-  EXPECT_EQ(FileBytes(CellarPath("Home.lok")), UtilUserName() + "\r\n");
+  EXPECT_EQ(FileBytes(CellarPath("Home.lok")), OwnLock());
+}
+
+// The first program's close must not remove the lock of the program that took
+// the cellar over: a third one would then open it without a question.
+TEST_F(CellarLocksTest, CloseRemovesOnlyItsOwnLock) {
+  SaveCellar("Home.clr");
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath("Home.clr")));
+  const std::string other = LockOf(UtilUserName(), LocalHostName(), ::getppid());
+  WriteBytes(CellarPath("Home.lok"), other);
+  IOCellarDeleteLock(CellarPath("Home.clr"));
+  EXPECT_EQ(FileBytes(CellarPath("Home.lok")), other);
+
+  WriteBytes(CellarPath("Home.lok"), OwnLock());
+  IOCellarDeleteLock(CellarPath("Home.clr"));
+  EXPECT_FALSE(Exists(CellarPath("Home.lok")));
+}
+
+TEST_F(CellarLocksTest, FailedOpeningLeavesNoLock) {
+  const std::string bad[] = {"Hello\r\n", "\r\nTapvelCellar\r\n", "tapvelcellar,2027\r\nEOF\r\n",
+                             "\"Tapvel\",Cellar\r\n"};
+  for (const std::string &bytes : bad) {
+    SCOPED_TRACE(bytes);
+    ForgetOpenCellar();
+    WriteBytes(CellarPath("Home.clr"), bytes);
+    EXPECT_FALSE(IOCellarEnsureOpen(CellarPath("Home.clr")));
+    EXPECT_FALSE(Exists(CellarPath("Home.lok")));
+  }
 }
 
 TEST_F(CellarLocksTest, AnotherUsersLockAndCancelLeavesTheCellarClosed) {

@@ -1,6 +1,7 @@
 #include "core/storage/cellar_open_user.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_save_close.h"
@@ -131,6 +132,36 @@ TEST_F(CellarOpenUserTest, AccessPasswordMustMatchAndAWrongOneOpensNothing) {
   EXPECT_FALSE(Logged("vault-9"));
 }
 
+TEST_F(CellarOpenUserTest, OlderCellarIsRewrittenWithVerifiersAndAsksOnceAtEachOpening) {
+  SaveCellar("Private.clr", "Cork7", "Vault9");
+  const std::string path = CellarPath("Private.clr");
+  answerer->AnswerInput("vault9");
+  answerer->AnswerInput("cork7");
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+  EXPECT_EQ(answerer->Asked().size(), 2u);
+  EXPECT_FALSE(IOCellarIsReadOnly());
+  ASSERT_TRUE(IOCellarClose());
+  const std::string bytes = FileBytes(path);
+  for (const std::string &secret :
+       {std::string("Cork7"), std::string("Vault9"), StrScramble("Cork7,Vault9")})
+    EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
+
+  // A new run: the file itself now tells nothing, the user's entries decide.
+  ResetCellarStore();
+  answerer->AnswerInput("Cork7");
+  EXPECT_FALSE(CellarUserOpenCellar(path));
+  EXPECT_FALSE(CellarStore().IsOpen);
+  answerer->AnswerInput("VAULT9");
+  answerer->AnswerInput("CORK7");
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+  // The store's own opening did not ask the access password a second time.
+  EXPECT_EQ(answerer->Asked().size(), 6u);
+  EXPECT_TRUE(CellarStore().IsOpen);
+  EXPECT_FALSE(IOCellarIsReadOnly());
+  EXPECT_FALSE(Logged("Vault9"));
+  EXPECT_FALSE(Logged("Cork7"));
+}
+
 TEST_F(CellarOpenUserTest, WrongReadOnlyPasswordRepeatsAndBlankOpensReadOnly) {
   SaveCellar("Shared.clr", "Cork7");
   const std::string path = CellarPath("Shared.clr");
@@ -163,6 +194,23 @@ TEST_F(CellarOpenUserTest, RightReadOnlyPasswordIsRememberedForTheRun) {
   ASSERT_TRUE(IOCellarClose());
   EXPECT_TRUE(CellarUserOpenCellar(path));
   EXPECT_EQ(answerer->Asked().size(), 1u);
+  EXPECT_FALSE(IOCellarIsReadOnly());
+}
+
+TEST_F(CellarOpenUserTest, ReadOnlyFileOpensReadOnlyAndSaysWhy) {
+  SaveCellar("Shown.clr");
+  const std::string path = CellarPath("Shown.clr");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  answerer->Answer(mrOk);
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+  ASSERT_EQ(answerer->Asked().size(), 1u);
+  EXPECT_EQ(answerer->Last().reminder, 55);
+  EXPECT_EQ(answerer->Last().text, "Cellar has been opened in read-only mode.\r\n\r\n" + path +
+                                       " is a read-only file: to make modifications, allow "
+                                       "changes to the file and open the cellar again.");
+  EXPECT_TRUE(IOCellarIsReadOnly());
+  EXPECT_FALSE(Exists(IOCellarLockPath(path)));
+  ASSERT_TRUE(IOCellarClose());
   EXPECT_FALSE(IOCellarIsReadOnly());
 }
 

@@ -111,7 +111,7 @@ TEST_F(CellarSaveCloseTest, FailedSaveNamesTheFileAndTheCloseKeepsTheWines) {
 TEST_F(CellarSaveCloseTest, CloseSavesRecordsTheBackupAndEmptiesTheStore) {
   OpenChangedCellar();
   const std::string lock = IOCellarLockPath(CellarPath());
-  WriteBytes(lock, "someone");
+  ASSERT_TRUE(Exists(lock));
   CellarRackList().sRackList().Add("Rack,1");
   WineryState().DetailsChanged = true;
   ASSERT_TRUE(IOCellarBackupToCsv({}, kLocalCopyPrefix, kBackupSeparator));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/storage/cellar_test_fixture.h"
 
 namespace {
@@ -65,17 +68,23 @@ TEST_F(CellarSideFilesTest, CopyFromAPrewriteFileUsesTheSecondTemporaryName) {
 }
 
 TEST_F(CellarSideFilesTest, FailedCopiesAnswerBlankAndKeepTheTarget) {
+  StartupDone();
   const std::string target = CellarPath("T.clr");
   WriteBytes(target, "keep me\r\n");
   EXPECT_EQ(IOCellarCopyFile(CellarPath("Missing.clr"), target, true), "");
   EXPECT_TRUE(Logged("ConfirmMsg: Cannot read " + CellarPath("Missing.clr")));
 
-  WriteBytes(CellarPath("S.clr"), std::string(5000, 'x'));
-  AtomicWriteInjectFailureAfter(10);
-  EXPECT_EQ(IOCellarCopyFile(CellarPath("S.clr"), target, true), "");
-  AtomicWriteInjectFailureAfter(-1);
+  // A copy the disk refuses is told with the system's reason, not only logged.
+  WriteBytes(CellarPath("S.clr"), std::string(64 * 1024, 'x'));
+  {
+    const TFileSizeLimit limit(16 * 1024);
+    EXPECT_EQ(IOCellarCopyFile(CellarPath("S.clr"), target, true), "");
+  }
+  EXPECT_EQ(answerer->Last().text, "Cannot write " + target + "\r\n" + std::strerror(EFBIG));
   EXPECT_EQ(FileBytes(target), "keep me\r\n");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(CellarPath("Prewrite T.clr"))));
+  for (const std::string &name : FilesIn(Ini().sIniCellarFolder))
+    EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 // rack list and web queue reset, and a scripted answerer in front of the user.
 // Helpers make wines and small cellars on real files.
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <string>
 #include <vector>
@@ -18,6 +23,30 @@
 #include "core/text/message_test_fixture.h"
 #include "core/text/text_routines.h"
 #include "platform/atomic_file.h"
+
+// While it lives, this process cannot write files beyond the given size: a
+// write that would pass it fails with EFBIG ("File too large"), as a full disk
+// fails one with ENOSPC.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_previous);
+    m_previousSignal = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_previous;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_previous);
+    ::signal(SIGXFSZ, m_previousSignal);
+  }
+  TFileSizeLimit(const TFileSizeLimit &) = delete;
+  TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+
+ private:
+  rlimit m_previous{};
+  sighandler_t m_previousSignal = SIG_DFL;
+};
 
 class CellarTest : public MessageTest {
  protected:
@@ -93,6 +122,23 @@ class CellarTest : public MessageTest {
   }
   static void WriteBytes(const std::string &path, const std::string &data) {
     ASSERT_TRUE(AtomicWriteFile(path, data));
+  }
+
+  // The id of a process that ran and has ended.
+  static pid_t EndedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+  }
+
+  // The names in a folder (files only).
+  static std::vector<std::string> FilesIn(const std::string &folder) {
+    std::vector<std::string> names;
+    for (const QString &name : QDir(QString::fromStdString(folder)).entryList(QDir::Files))
+      names.push_back(name.toStdString());
+    return names;
   }
 
   // The stored texts of every column of a record.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <random>
 
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
@@ -56,6 +57,36 @@ TEST_F(MultiSectionFile, LineEscapesRoundTrip) {
   EXPECT_EQ(read.Items(),
             (std::vector<std::string>{"?x", "!y", "z", "a&#43;b", "c\\d", "", "&#233;"}));
   for (int i = 0; i < read.Count(); ++i) EXPECT_EQ(StrDecodeCopy(read[i]), written[i]) << i;
+}
+
+// Every line without an "&#" of its own comes back unchanged from a single-list
+// file (an "&#" in a list line is read as an entity by design).
+TEST_F(MultiSectionFile, TypedLinesRoundTrip) {
+  const std::string path = Home() + "typed.txt";
+  const std::vector<std::string> chosen = {"R&+D", "&&+",  "a&\xE9+", "+&",
+                                           "&",    "&+&+", "?&+",     "EOF"};
+  std::mt19937 rng(14);
+  const std::string alphabet = "&#+;~/n0123456789\xE9\xFF\x80?";
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 12);
+  for (int round = 0; round < 300; ++round) {
+    TStringList written;
+    if (round == 0) {
+      for (const std::string &line : chosen) written.Add(line);
+    }
+    while (written.Count() < 20) {
+      std::string line;
+      for (int i = length(rng); i > 0; --i) line.push_back(alphabet[pick(rng)]);
+      if (line.find("&#") == std::string::npos) written.Add(line);
+    }
+    ASSERT_TRUE(StrListSaveToFile(path, written, "Typed"));
+    std::string name;
+    TStringList read;
+    ASSERT_TRUE(StrListLoadFromFile(path, name, read));
+    EXPECT_EQ(name, "Typed");
+    ASSERT_EQ(read.Count(), written.Count());
+    for (int i = 0; i < read.Count(); ++i) ASSERT_EQ(StrDecodeCopy(read[i]), written[i]) << i;
+  }
 }
 
 TEST_F(MultiSectionFile, SectionsNamesAndTrailerRoundTrip) {

@@ -1,6 +1,7 @@
 #include "core/storage/transaction_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -256,6 +257,70 @@ TEST_F(TransactionLogTest, OpeningRecoversAnInterruptedWrite) {
   EXPECT_TRUE(QFile::exists(QString::fromStdString(name)));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(StrPrewriteName(name))));
   EXPECT_EQ(LogReadLine(cellar, 1), "2026,12,1,R,,W,L,V,1,2");
+}
+
+// A write of cellar A's log that failed left its "Prewrite " copy in the work
+// folder; cellar B of the same name in another folder must not take it as its
+// own log, and A still finds it.
+TEST_F(TransactionLogTest, RecoveryTakesOnlyTheCopyOfThatVeryLog) {
+  QDir().mkpath(QString::fromStdString(Home() + "A"));
+  QDir().mkpath(QString::fromStdString(Home() + "B"));
+  const std::string cellarA = Home() + "A/Home.clr";
+  const std::string cellarB = Home() + "B/Home.clr";
+  const std::string unsaved = "2026,12,1,R,,W,L,V,1,2";
+  WriteBytes(StrPrewriteName(LogLogfileName(cellarA)),
+             "Cellar Log,2027\r\n" + LogHeaderLine() + "\r\n" + unsaved + "\r\n");
+  // As an older version named such a copy: by the file name alone.
+  WriteBytes(Ini().TEMP_DIR + "Prewrite Home.log", "Cellar Log,2027\r\n" + unsaved + "\r\n");
+  ASSERT_NE(StrPrewriteName(LogLogfileName(cellarA)), StrPrewriteName(LogLogfileName(cellarB)));
+
+  LogOpenLogfile(cellarB);
+  EXPECT_EQ(LogLineCount(cellarB), 0);
+  LogCloseLogfile();
+  EXPECT_EQ(FileBytes(LogLogfileName(cellarB)).find(unsaved), std::string::npos);
+
+  // Only a transaction log is taken back, even under the right name.
+  const std::string cellarC = Home() + "A/Other.clr";
+  WriteBytes(StrPrewriteName(LogLogfileName(cellarC)), "TapvelCellar,2027\r\nwines\r\n");
+  LogOpenLogfile(cellarC);
+  EXPECT_EQ(LogLineCount(cellarC), 0);
+  LogCloseLogfile();
+
+  LogOpenLogfile(cellarA);
+  EXPECT_EQ(LogReadLine(cellarA, 1), unsaved);
+}
+
+TEST_F(TransactionLogTest, NothingIsTrimmedOrConvertedWithoutItsSafetyCopy) {
+  TransactionLogHooks().backupFile = [](const std::string &path) {
+    gBackups.push_back(path);
+    return std::string();
+  };
+  SetFixedAppClock(QDateTime(QDate(2010, 3, 15), QTime(9, 0)));
+  const std::string cellar = CellarPath("Trim.clr");
+  WriteLog(cellar, {"2008,11,3,R,,W,L,V,1,2", "2010,3,1,R,,W,L,V,5,6"});
+  const std::string before = FileBytes(LogLogfileName(cellar));
+  LogTrimOldLines(cellar);
+  EXPECT_EQ(gBackups.size(), 1U);
+  EXPECT_EQ(FileBytes(LogLogfileName(cellar)), before);
+
+  const std::string old =
+      "Cellar Log,2005\r\nYear,Month,Day,Type,Vintage,Winery,Label,Variety,"
+      "OldQty,NewQty,Old$,New$,Red$,White$,Blush$,Sparkling$,Other$,Total$\r\n"
+      "2005,3,1,R,1998,W,L,V,6,5,20,20,0,0,0,0,0,0,0\r\n";
+  WriteBytes(LogLogfileName(cellar), old);
+  LogConvertOldLogfile(cellar);
+  EXPECT_EQ(gBackups.size(), 2U);
+  EXPECT_EQ(FileBytes(LogLogfileName(cellar)), old);
+}
+
+TEST_F(TransactionLogTest, LogOfACellarWithAnAccessPasswordIsItsOwnersOnly) {
+  OpenNewCellar({Typed("Penfolds", "Bin 28", 6, 1, 20.0F)});
+  CellarStore().AccessPassword = "Vault9";
+  Change(1, [](TCellar &w) { w.Data.nwStock = 5; });
+  LogCloseLogfile();
+  struct stat info {};
+  ASSERT_EQ(::stat(LogLogfileName({}).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600U);
 }
 
 TEST_F(TransactionLogTest, TrimmingDropsOnlyTheOldLeadingLines) {

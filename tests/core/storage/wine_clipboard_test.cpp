@@ -226,8 +226,8 @@ TEST_F(WineClipboardTest, FailedAddOrWriteLeavesModeOffAndLosesNothing) {
   AtomicWriteInjectFailureAfter(10);
   EXPECT_EQ(IOCellarClipboardAddWine(Wine("Alpha", "Label", "Merlot", 2)), 1);
   AtomicWriteInjectFailureAfter(-1);
-  EXPECT_EQ(answerer->Last().text,
-            "Exception occurred when attempting to save to " + IOCellarClipboardFileName());
+  EXPECT_EQ(answerer->Last().text, "Exception occurred when attempting to save to " +
+                                       IOCellarClipboardFileName() + "\r\nNo space left on device");
   EXPECT_FALSE(CellarStore().ClipboardMode);
   EXPECT_TRUE(CellarStore().ClipboardChanged);
   EXPECT_FALSE(Exists(IOCellarClipboardFileName()));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -251,6 +252,14 @@ TEST(StrListPut, PadsWithEmptyItems) {
   EXPECT_EQ(itemsOf(list), (Items{"", "", "", "d"}));
   StrListPut("b", 1, list);
   EXPECT_EQ(itemsOf(list), (Items{"", "b", "", "d"}));
+}
+
+TEST(StrListPut, NegativeIndexLeavesTheListAlone) {
+  for (int index : {-1, -2, -1000, std::numeric_limits<int>::min()}) {
+    TStringList list{"a", "b"};
+    StrListPut("x", index, list);
+    EXPECT_EQ(itemsOf(list), (Items{"a", "b"})) << index;
+  }
 }
 
 TEST(StrListDeleteEmpty, KeepsOrderAndPlaceholders) {

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/text/ini_globals.h"
+#include "platform/ansi_text.h"
 #include "platform/app_clock.h"
 #include "platform/app_locale.h"
 #include "support/test_support.h"
@@ -107,7 +109,67 @@ TEST(DateRoutines, PartialTextsFallBackOnToday) {
 TEST(DateRoutines, WordsWithoutDigitsAreNoDate) {
   for (const char *text : {"n/a", "unknown", "dec", "-", "."})
     EXPECT_EQ(readDate(text), "none") << text;
-  EXPECT_EQ(readDate("14 dec"), "none");  // a month but no year
+}
+
+// A date without a year is no date, whatever stands in its year's place: a
+// month word in any letter case, a word that is no month, or nothing at all.
+// None of them may become today.
+TEST(DateRoutines, DatesWithoutAYearAreNoDate) {
+  for (const char *text : {"14 dec", "12 Mar", "12 MAR", "12 mar", "5 Sept", "5 sept", "12 xyz",
+                           "12 Xyz", "12-", "12/mar/", "12 mar -",
+                           "3 d\xC9"
+                           "C."})
+    EXPECT_EQ(readDate(text), "none") << text;
+  EXPECT_EQ(readDate(""), "2026-12-14");  // only an empty text is today
+}
+
+namespace {
+
+// The month words of every language, as they stand in the table, in month order.
+const std::vector<std::vector<std::string>> kMonthWords = {
+    {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"},
+    {"janv.", "f\xE9vr.", "mars", "avr.", "mai", "juin", "juil.", "ao\xFBt", "sept.", "oct.",
+     "nov.",
+     "d\xE9"
+     "c."},
+    {"genn.", "febbr.", "mar.", "apr.", "magg.", "giugno", "lugio", "ag.", "sett.", "ott.", "nov.",
+     "dic."},
+    {"jan.", "feb", "mrz", "apr", "kann", "jun", "jul", "aug", "sept", "okt", "nov.", "dez"},
+    {"jan", "feb", "mrt", "apr", "mei", "jun", "jul", "aug", "sep", "okt", "nov", "dec"},
+    {"Jan", "Feb", "Mrz", "Apr", "Mag", "Jun", "Jul", "Aug", "Sept", "Okt", "Nov", "Dez"},
+    {"Janeiro", "Fevereiro", "Mar\xE7o", "Abril", "Pode", "Junho", "Julho", "Agosto", "Setembro",
+     "Outubro", "Novembro", "Dezembro"},
+    {"Jan", "Fev", "Mar", "Abr", "Pod", "Jun", "Jul", "Ago", "Set", "Out", "Nov", "Dez"},
+    {"ianv.", "fevr.", "mart", "apr.", "mai", "iiun'", "iiul'", "avg.", "sent.", "okt.", "noiabr.",
+     "dek."},
+};
+
+// The word in small letters, in capitals and with only its first letter a capital.
+std::vector<std::string> letterCases(const std::string &word) {
+  const std::string lower = AnsiLowerCase(word);
+  std::string title = lower;
+  title[0] = AnsiUpperCase(title.substr(0, 1))[0];
+  return {lower, AnsiUpperCase(word), title};
+}
+
+}  // namespace
+
+TEST(DateRoutines, MonthWordsReadInEveryLetterCaseAndNeedAYear) {
+  for (const auto &line : kMonthWords) {
+    for (size_t m = 0; m < line.size(); ++m) {
+      // "ag." is a piece of "magg.", which comes first: the month is the one
+      // in whose slot the first match begins.
+      const int month = line[m] == "ag." ? 5 : static_cast<int>(m) + 1;
+      for (const std::string &word : letterCases(line[m])) {
+        EXPECT_EQ(qDateFromDate(StrToDateTolerant("7 " + word + " 2020")), QDate(2020, month, 7))
+            << word;
+        EXPECT_EQ(qDateFromDate(StrToDateTolerant("07 " + word + " 99")), QDate(1999, month, 7))
+            << word;
+        EXPECT_EQ(readDate("7 " + word), "none") << word;
+        EXPECT_EQ(readDate("7/" + word), "none") << word;
+      }
+    }
+  }
 }
 
 TEST(DateRoutines, DateSeparatorPosFindsTheFirstSeparator) {
