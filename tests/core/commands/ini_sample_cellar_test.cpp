@@ -46,7 +46,6 @@ class SampleCellarTest : public CellarTest {
     CellarTest::SetUp();
     ResetGuide();
     RefResetLoaders();
-    RefResetLoaders();
     ResetSearchState();
     ResetCellarSaveState();
     ResetWineryState();
@@ -65,7 +64,6 @@ class SampleCellarTest : public CellarTest {
     CellarFieldNeighbours().readNotesEntry = nullptr;
     CellarFieldNeighbours().wineryDetailField = nullptr;
     ResetGuide();
-    RefResetLoaders();
     RefResetLoaders();
     IniResetStartup();
     CellarTest::TearDown();
