@@ -1,5 +1,7 @@
 #include "core/storage/cellar_file.h"
 
+#include "core/storage/cellar_save_close.h"
+
 #include <sys/stat.h>
 #include <QCryptographicHash>
 #include <array>
@@ -57,20 +59,6 @@ bool fileExists(const std::string &path) {
 }
 
 bool hasFolder(const std::string &path) { return path.find_first_of("/\\") != std::string::npos; }
-
-// The default close: a changed cellar is saved before the store lets it go,
-// so closing never loses a change.
-void defaultCloseCellar() {
-  TCellarStore &s = CellarStore();
-  IOCellarFlushDirtyRecord();
-  if (s.IsOpen && s.IsChanged) IOCellarSaveCellarFile(s.sCellarFileName, "", false, "", false);
-  s.Lines.Clear();
-  s.LogLines.Clear();
-  s.IsOpen = false;
-  s.IsChanged = false;
-  s.sCellarFileName.clear();
-  s.DirtyIndex = 0;
-}
 
 std::string defaultLogfileName(const std::string &cellarFile) {
   return FileChangeExt(cellarFile, ".log");
@@ -582,11 +570,7 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   if (Hub().Store.UndoCantUndo) Hub().Store.UndoCantUndo();
   IOCellarFlushDirtyRecord();
   if (s.IsOpen) {
-    if (hooks.closeCellar) {
-      hooks.closeCellar();
-    } else {
-      defaultCloseCellar();
-    }
+    IOCellarClose();
   }
   s.OpenFailed = true;
 

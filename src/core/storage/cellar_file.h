@@ -52,9 +52,6 @@ struct TCellarFileHooks {
   std::function<void(const std::string &cellarFile)> generateRacklist;
   // Checks and takes the lock file; false when the user declines to open.
   std::function<bool(const std::string &cellarFile)> takeLockAtOpening;
-  // Closes the open cellar (save when changed, lock removed); the default
-  // flushes and saves a changed cellar, then empties the store.
-  std::function<void()> closeCellar;
   // Drop-down pick lists: emptied, and fed from each wine.
   std::function<void()> resetPickLists;
   std::function<void(TListRecord &record)> updateFieldLists;

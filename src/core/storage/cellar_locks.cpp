@@ -1,5 +1,7 @@
 #include "core/storage/cellar_locks.h"
 
+#include "core/storage/cellar_save_close.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -37,24 +39,6 @@ std::string trimmed(const std::string &text) {
 
 std::string openCellarOr(const std::string &path) {
   return path.empty() ? CellarStore().sCellarFileName : path;
-}
-
-// The store's own close when no fuller close is installed: a changed cellar is
-// saved first, so deleting another cellar never loses the open one's changes.
-void closeOpenCellar() {
-  if (CellarFileHooks().closeCellar) {
-    CellarFileHooks().closeCellar();
-    return;
-  }
-  TCellarStore &s = CellarStore();
-  IOCellarFlushDirtyRecord();
-  if (s.IsOpen && s.IsChanged) IOCellarSaveCellarFile(s.sCellarFileName, "", false, "", false);
-  s.Lines.Clear();
-  s.LogLines.Clear();
-  s.IsOpen = false;
-  s.IsChanged = false;
-  s.sCellarFileName.clear();
-  s.DirtyIndex = 0;
 }
 
 std::string lockQuestion(const std::string &path, const std::string &holder) {
@@ -166,7 +150,7 @@ void IOCellarDeleteCellar(const std::string &path) {
     empty = got == 0;
     if (empty) deleteFile(path);
   }
-  if (!empty) closeOpenCellar();
+  if (!empty) IOCellarClose();
   LogCloseLogfile();
   if (CellarLockHooks().deleteWebStamp) {
     CellarLockHooks().deleteWebStamp(path);

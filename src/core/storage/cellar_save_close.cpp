@@ -256,5 +256,4 @@ void IOCellarSaveAndClose() {
 
 void IOCellarInstallSaveCloseHooks() {
   CellarStoreHooks().save = [] { IOCellarSave(true); };
-  CellarFileHooks().closeCellar = [] { IOCellarClose(); };
 }
