@@ -1,6 +1,6 @@
 #pragma once
 // The string grid on screen: a QTableView over our own table model and cell
-// delegate, standing behind a grid shadow object (pages/grid_object.h). Row 0
+// delegate, standing behind a grid shadow object (core/model/grid_object.h). Row 0
 // and column 0 are ordinary cells (the heading row is coloured by the shadow),
 // so Qt's own header sections stay hidden.
 

@@ -5,7 +5,7 @@
 // the sample cellar is being created, asks about unsaved page input, checks the
 // names the user picked, and then calls the storage routines.
 //
-// The file dialogs go through mainwindow/file_dialog.h. The window pieces the
+// The file dialogs go through core/commands/file_dialog.h. The window pieces the
 // commands touch (tool bar layout, page focus, page switch, caption, Add Wine
 // grid pause, Reopen menu) are reached through the hooks below; an uninstalled
 // hook does nothing. User-interface thread only.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "core/commands/cellar_guide_values.h"
@@ -11,8 +12,12 @@
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
 #include "core/guide/guide_load.h"
+#include "core/guide/guide_lookup.h"
+#include "core/guide/guide_notes.h"
+#include "core/guide/guide_values.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
+#include "core/model/guide_interface.h"
 #include "core/settings/data_folders.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/cellar_locks.h"
@@ -359,6 +364,22 @@ void InstallProgramHooks() {
   CellarFieldAccessInstallListRecordReaders();
   InstallSearchEngineHooks();
   InstallCellarGuideValuesHooks();
+  // Adding a wine checks it against the wine guide, which sits above the store.
+  TCellarRecordsHooks &records = CellarRecordsHooks();
+  records.guideWineOfTapvelID = [](uint32_t tapvelId) -> std::optional<TCellar> {
+    if (RefIndexOfTapvelID(static_cast<int>(tapvelId)) <= 0) return std::nullopt;
+    TCellar wine;
+    RefRecordOfTapvelID(static_cast<int>(tapvelId), 0, wine);
+    return wine;
+  };
+  records.estimateWineValue = [](const TCellar &record) {
+    return static_cast<float>(RefEstimateWineValue(
+        record.Wine.GuideBlock(), RefVintageOfRecord(record), Ini().IniValueFactors, true));
+  };
+  records.removeVarietalNotes = [](TCellar &record) {
+    RefRemoveVarietalNotes(record.Data.sWinemakerNotes, StrDecodeCopy(record.Wine.Names.sVariety),
+                           record.Wine.bWineType);
+  };
   // The opening's work that needs no window: the splash closes, undo goes off
   // and the cellar is sorted by the saved sort.
   TCellarOpenUserHooks &open = CellarOpenUserHooks();

@@ -4,7 +4,7 @@
 // tab-separated text whose first line names the columns, and loading another
 // cellar's wines quietly for display beside the wine guide. The engine itself
 // is TListCellar::ImportFromFile and TListCellar::LoadFromFile (declared with
-// the list in model/list_cellar.h); IOCellarImportFile brings a file into the
+// the list in core/storage/list_cellar.h); IOCellarImportFile brings a file into the
 // open cellar.
 //
 // Section selection: a text of "Y"/"N" letters by position (1 wines, 2 "Cellar

@@ -1,7 +1,7 @@
 #pragma once
 // Field access by identifier on the packed wine record: the one place where a
 // packed record is read and written field by field, by field identifier
-// (model/field_ids.h) and bottle index (0 = the first bottle).
+// (core/model/field_ids.h) and bottle index (0 = the first bottle).
 //
 // Per-bottle lists (tags, rack names, rack columns, rack rows) are kept in the
 // record as delimited texts joined with ","; an entry holding ",", ";" or a

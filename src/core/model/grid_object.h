@@ -7,7 +7,7 @@
 // grids. The cell texts stay in the grid control.
 //
 // This file knows nothing of widgets: the grid control is reached through
-// TGridControl, which the grid view (pages/grid_view_widget.h) implements.
+// TGridControl, which the grid view (ui/grid_view_widget.h) implements.
 // User-interface thread only. Colours are Windows colour values: red in the
 // low byte.
 

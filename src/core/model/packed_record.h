@@ -5,7 +5,7 @@
 //
 // Texts hold the entity-escaped form of stored values (StrEncode): a reader of
 // a single field decodes it (CellarGetField does). Year codes are the one-byte
-// codes of pages/vintage_code.h: year - 2000 as a signed byte, -127 meaning no
+// codes of core/text/vintage_code.h: year - 2000 as a signed byte, -127 meaning no
 // year; codes below -125 read back as no year.
 //
 // The 40 bytes from the guide winery number to the guide number are the guide
@@ -48,7 +48,7 @@ struct TWinedata {
   uint8_t nVintages = 0;       // vintages the guide holds; 1 in a cellar wine
   int8_t iVintageCopy = 0;     // kept equal to iVintage by every writer of the vintage
   uint8_t bMerit = 0;          // also the scale of the merit points
-  uint8_t bWineType = 0;       // wine-type bits (foundation/wine_type.h)
+  uint8_t bWineType = 0;       // wine-type bits (core/text/wine_type.h)
   float rValue = 0.0F;         // value of one bottle
   uint32_t iNotesEntry = 0;    // entry of the guide's notes text; 0 none
   uint8_t bMerit2 = 0;         // merit used as points when iMeritPoints is 0

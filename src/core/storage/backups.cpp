@@ -1,5 +1,7 @@
 #include "core/storage/backups.h"
 
+#include "core/storage/record_sort.h"
+
 #include <QFileInfo>
 
 #include "core/model/field_ids.h"
@@ -121,11 +123,6 @@ void pruneEntry(const std::string &entry, const std::string &cellar) {
 }
 
 }  // namespace
-
-TBackupHooks &BackupHooks() {
-  static TBackupHooks hooks;
-  return hooks;
-}
 
 std::string IOCellarDatedBackupPrefix() { return "Backup " + StrDateDMY(dateToday()); }
 
@@ -279,7 +276,12 @@ bool IOCellarBackupAndRemoveEmptyWines() {
   const std::string path = IOCellarBackupCellarName({}, kRemovalPrefix, kBackupSeparator);
   // The wines are removed only when the backup holds them.
   if (!writeBackupFile(path)) return false;
-  if (BackupHooks().sort) BackupHooks().sort("R", {xIDStock});
+  // Stock descending puts every zero-stock wine last, where the deletion of
+  // empty records finds them.
+  TSortKeyIDs keys;
+  keys.fill(-1);
+  keys[0] = xIDStock;
+  IOCellarSort("R", keys);
   IOCellarDeleteEmptyRecords();
   return true;
 }

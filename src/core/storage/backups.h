@@ -21,15 +21,6 @@ inline constexpr std::string_view kLocalCopyPrefix = "Local_Copy";
 inline constexpr std::string_view kBackupSeparator = " of ";
 inline constexpr std::string_view kChangedSeparator = " of Changed ";
 
-// What the backups call of units built after them; an uninstalled hook does
-// nothing.
-struct TBackupHooks {
-  // IOCellarSort of the pages: the open cellar sorted by the field identifiers,
-  // each with its direction letter ("R" reverses).
-  std::function<void(const std::string &directions, const std::vector<int> &ids)> sort;
-};
-TBackupHooks &BackupHooks();
-
 // "Backup " + today's date ("dd mmm yyyy").
 std::string IOCellarDatedBackupPrefix();
 // "Backup " + date when the flag of "Backup New File Daily" is "Y", else "Backup".

@@ -1,5 +1,7 @@
 #include "core/storage/cellar_file.h"
 
+#include "core/storage/cellar_save_close.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCryptographicHash>
@@ -75,20 +77,6 @@ bool fileIsReadOnly(const std::string &path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return false;
   return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
-}
-
-// The default close: a changed cellar is saved before the store lets it go,
-// so closing never loses a change.
-void defaultCloseCellar() {
-  TCellarStore &s = CellarStore();
-  IOCellarFlushDirtyRecord();
-  if (s.IsOpen && s.IsChanged) IOCellarSaveCellarFile(s.sCellarFileName, "", false, "", false);
-  s.Lines.Clear();
-  s.LogLines.Clear();
-  s.IsOpen = false;
-  s.IsChanged = false;
-  s.sCellarFileName.clear();
-  s.DirtyIndex = 0;
 }
 
 std::string defaultLogfileName(const std::string &cellarFile) {
@@ -755,11 +743,7 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   if (Hub().Store.UndoCantUndo) Hub().Store.UndoCantUndo();
   IOCellarFlushDirtyRecord();
   if (s.IsOpen) {
-    if (hooks.closeCellar) {
-      hooks.closeCellar();
-    } else {
-      defaultCloseCellar();
-    }
+    IOCellarClose();
   }
   s.OpenFailed = true;
   s.FileReadOnly = false;

@@ -54,9 +54,6 @@ struct TCellarFileHooks {
   std::function<bool(const std::string &cellarFile)> takeLockAtOpening;
   // Removes the lock the opening took, when the opening fails after all.
   std::function<void(const std::string &cellarFile)> releaseLock;
-  // Closes the open cellar (save when changed, lock removed); the default
-  // flushes and saves a changed cellar, then empties the store.
-  std::function<void()> closeCellar;
   // Drop-down pick lists: emptied, and fed from each wine.
   std::function<void()> resetPickLists;
   std::function<void(TListRecord &record)> updateFieldLists;

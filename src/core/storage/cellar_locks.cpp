@@ -1,6 +1,8 @@
 #include "core/storage/cellar_locks.h"
 
 #include <fcntl.h>
+#include "core/storage/cellar_save_close.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,24 +48,6 @@ std::string trimmed(const std::string &text) {
 
 std::string openCellarOr(const std::string &path) {
   return path.empty() ? CellarStore().sCellarFileName : path;
-}
-
-// The store's own close when no fuller close is installed: a changed cellar is
-// saved first, so deleting another cellar never loses the open one's changes.
-void closeOpenCellar() {
-  if (CellarFileHooks().closeCellar) {
-    CellarFileHooks().closeCellar();
-    return;
-  }
-  TCellarStore &s = CellarStore();
-  IOCellarFlushDirtyRecord();
-  if (s.IsOpen && s.IsChanged) IOCellarSaveCellarFile(s.sCellarFileName, "", false, "", false);
-  s.Lines.Clear();
-  s.LogLines.Clear();
-  s.IsOpen = false;
-  s.IsChanged = false;
-  s.sCellarFileName.clear();
-  s.DirtyIndex = 0;
 }
 
 // The lock names the user, the machine and the process that holds the
@@ -281,7 +265,7 @@ void IOCellarDeleteCellar(const std::string &path) {
     empty = got == 0;
     if (empty) deleteFile(path);
   }
-  if (!empty) closeOpenCellar();
+  if (!empty) IOCellarClose();
   LogCloseLogfile();
   if (CellarLockHooks().deleteWebStamp) {
     CellarLockHooks().deleteWebStamp(path);

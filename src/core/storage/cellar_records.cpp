@@ -1,5 +1,7 @@
 #include "core/storage/cellar_records.h"
 
+#include "core/model/guide_interface.h"
+
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/storage/backups.h"
@@ -185,8 +187,7 @@ int IOCellarAddRecord(const std::string &cellarFile, TCellar &record, int /*unus
     const std::optional<TCellar> guideWine = hooks.guideWineOfTapvelID(tapvelId);
     if (guideWine && identityDiffers(record, *guideWine)) clearGuideIds(record);
   }
-  if (hooks.validCountryCode)
-    record.Data.sCountryCode = hooks.validCountryCode(record.Wine.Names.sRegion);
+  record.Data.sCountryCode = GuideValidCountryCode(record.Wine.Names.sRegion);
   TWineStrings &names = record.Wine.Names;
   for (std::string *text : {&names.sWinery, &names.sVariety, &names.sLabel, &names.sRegion})
     *text = trimmedText(*text);

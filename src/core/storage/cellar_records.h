@@ -65,8 +65,9 @@ std::string IOCellarWineLogLine(int kind, int number, const std::string &date, d
 // "value [Total number*value]" and CR LF.
 std::string IOCellarStockValueText(int number, double value);
 
-// What these operations call of units built after them; an uninstalled hook
-// does nothing (see each).
+// What these operations call of units built after them: the wine guide's three
+// are installed by InstallProgramHooks, the window's two by the window. An
+// uninstalled hook does nothing (see each).
 struct TCellarRecordsHooks {
   // The guide's wine with the TapvelID, as a packed record; none leaves the
   // record's guide identifiers alone.
@@ -75,9 +76,6 @@ struct TCellarRecordsHooks {
   std::function<float(const TCellar &record)> estimateWineValue;
   // Removes the variety's varietal-notes block from the winemaker notes.
   std::function<void(TCellar &record)> removeVarietalNotes;
-  // The valid country code for the record's region text; unset keeps the
-  // record's own code.
-  std::function<std::string(const std::string &region)> validCountryCode;
   // The main window's alternate cellar name (no folder); blank when none.
   std::function<std::string()> alternateCellar;
   // Shows the open cellar's wines again with an empty filter.

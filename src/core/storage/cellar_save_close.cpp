@@ -258,5 +258,4 @@ void IOCellarSaveAndClose() {
 
 void IOCellarInstallSaveCloseHooks() {
   CellarStoreHooks().save = [] { IOCellarSave(true); };
-  CellarFileHooks().closeCellar = [] { IOCellarClose(); };
 }

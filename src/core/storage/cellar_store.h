@@ -8,7 +8,7 @@
 // A written record is not put into its line at once: the store keeps exactly
 // one deferred dirty record and flushes it before any other record is read or
 // written, and before a sort, a save or a close. The cellar file itself is
-// written only by a full save (storage/cellar_file.h).
+// written only by a full save (core/storage/cellar_file.h).
 //
 // User-interface thread only. Long passes pump window messages, so a timer
 // tick may enter the store again: the busy depth tells the background steps

@@ -75,7 +75,7 @@ class TListCellar {
   void ToCsvList(TStringList &list);
   std::string ToCsv();
 
-  // Reads a file into the list (storage/list_cellar_import.cpp). Modes
+  // Reads a file into the list (core/commands/list_cellar_import.cpp). Modes
   // "RestoreCLR", "RestoreCSV", "CSV" and "Tab"; sections is the text of
   // "Y"/"N" letters by position; password the CSV whose field 1 is the file's
   // header password; lineCount the expected lines, for the progress. True

@@ -1,7 +1,7 @@
 #pragma once
 // Every question, warning and note the program puts in front of the user goes
 // through these routines. Each logs the message with its own name first, then
-// hands it to the one message driver (foundation/message_driver.h): questions
+// hands it to the one message driver (core/text/message_driver.h): questions
 // and input boxes are shown at once, information and error messages on the
 // driver's next step. Reminders (a number above 0) are answered from their
 // letter in "Prompts" once the user ticked "Do not show this reminder again".

@@ -1,7 +1,7 @@
 #pragma once
 // The one message driver. Every message box, question, input and password box
 // reaches the user through the presenter installed here: the program's real
-// dialogs, or in tests a ScriptedAnswerer (foundation/scripted_answerer.h), so
+// dialogs, or in tests a ScriptedAnswerer (core/text/scripted_answerer.h), so
 // that no test waits for a person and every question asked can be checked.
 //
 // TConfirm is the deferred half: information and error messages are queued, put

@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "core/commands/ini_startup.h"
 #include "core/commands/search_test_fixture.h"
 #include "core/guide/guide_lookup.h"
+#include "core/guide/guide_values.h"
+#include "core/storage/cellar_records.h"
 
 namespace {
 
@@ -177,6 +180,38 @@ TEST_F(CellarGuideValuesTest, NotesSwitchTheGuideToTheWinesCountryFirst) {
   EXPECT_EQ(LoadWinemakerNotes(wine, filter), "Notes of entry 3");
   EXPECT_EQ(Guide().sCountry, "FRA");
   EXPECT_TRUE(Logged("> LoadWinemakerNotes"));
+}
+
+TEST_F(CellarGuideValuesTest, AddingAWineChecksItAgainstTheGuideWithTheProgramsHooks) {
+  InstallProgramHooks();
+  loadGuide();
+  Ini().IniValueFactors = RefDefaultValueFactors();
+  OpenNewCellar({});
+
+  // A guide wine added without a price takes the guide's estimate.
+  TCellar reserve;
+  RefRecordOfTapvelID(501, 2010, reserve);
+  reserve.Data.rPrice = 0.0F;
+  reserve.Data.nwStock = 2;
+  const float estimate = static_cast<float>(RefEstimateWineValue(
+      reserve.Wine.GuideBlock(), RefVintageOfRecord(reserve), Ini().IniValueFactors, true));
+  ASSERT_GT(estimate, 0.0F);
+  ASSERT_GT(IOCellarAddRecord({}, reserve, 0, "*", "*"), 0);
+
+  // A wine that names another winery drops the guide's id it carried, and its
+  // country code follows its region.
+  TCellar other = With(Wine("Someone Else", "Reserve", "Merlot"), xID2005Region, "USA Oregon");
+  other.Wine.SetTapvelID(501);
+  other.Data.sCountryCode = "XXX";
+  ASSERT_GT(IOCellarAddRecord({}, other, 0, "*", "*"), 0);
+  EXPECT_EQ(other.Data.sCountryCode, "USA");
+
+  TCellar stored;
+  ASSERT_TRUE(IOCellarReadRecord({}, stored, 1));
+  EXPECT_FLOAT_EQ(stored.Data.rPrice, estimate);
+  ASSERT_TRUE(IOCellarReadRecord({}, stored, 2));
+  EXPECT_EQ(stored.Wine.TapvelID(), 0u);
+  CellarRecordsHooks() = TCellarRecordsHooks{};
 }
 
 }  // namespace

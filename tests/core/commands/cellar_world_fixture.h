@@ -64,6 +64,5 @@ class CellarWorldTest : public CellarTest {
     UndoHooks() = TUndoHooks{};
     CellarRecordsHooks() = TCellarRecordsHooks{};
     WineTransferHooks() = TWineTransferHooks{};
-    BackupHooks() = TBackupHooks{};
   }
 };

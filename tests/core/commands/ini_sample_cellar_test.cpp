@@ -50,7 +50,6 @@ class SampleCellarTest : public CellarTest {
     CellarTest::SetUp();
     ResetGuide();
     RefResetLoaders();
-    RefResetLoaders();
     ResetSearchState();
     ResetCellarSaveState();
     ResetWineryState();
@@ -69,7 +68,6 @@ class SampleCellarTest : public CellarTest {
     CellarFieldNeighbours().readNotesEntry = nullptr;
     CellarFieldNeighbours().wineryDetailField = nullptr;
     ResetGuide();
-    RefResetLoaders();
     RefResetLoaders();
     IniResetStartup();
     CellarTest::TearDown();

@@ -60,7 +60,6 @@ class StartupTest : public MessageTest {
     ResetWineryState();
     ResetGuide();
     RefResetLoaders();
-    RefResetLoaders();
     UtilReleaseSingleInstance();
   }
 

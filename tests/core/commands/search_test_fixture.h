@@ -27,7 +27,6 @@ class SearchTest : public CellarTest {
     CellarTest::SetUp();
     ResetGuide();
     RefResetLoaders();
-    RefResetLoaders();
     ResetSearchState();
     IniInitDates();
     Ini().REF_DIR = Home() + "Ref/";
@@ -38,7 +37,6 @@ class SearchTest : public CellarTest {
   }
   void TearDown() override {
     ResetGuide();
-    RefResetLoaders();
     RefResetLoaders();
     ResetSearchState();
     CellarTest::TearDown();

@@ -419,6 +419,22 @@ TEST_F(WineTransferTest, ZeroStockWinesMoveWithTheirNotesAndLogs) {
   EXPECT_EQ(CellarWineName(home[0]), "Full One Merlot");
 }
 
+TEST_F(WineTransferTest, ZeroStockWineAheadOfAStockedOneLeavesTheSource) {
+  MakeCellars({Wine("Empty", "One", "Merlot", 0), Wine("Full", "One", "Merlot", 4)},
+              {Wine("Already", "There", "Merlot", 1)});
+  FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return AwayPath(); };
+  CellarTransferZeroStockWines();
+  const std::vector<TCellar> home = WinesOf(HomePath());
+  ASSERT_EQ(home.size(), 1u);
+  EXPECT_EQ(CellarWineName(home[0]), "Full One Merlot");
+
+  // A second transfer finds nothing left to copy.
+  CellarTransferZeroStockWines();
+  const std::vector<TCellar> away = WinesOf(AwayPath());
+  ASSERT_EQ(away.size(), 2u);
+  EXPECT_EQ(CellarWineName(away[1]), "Empty One Merlot");
+}
+
 TEST_F(WineTransferTest, AllWinesMoveWithTheirBottlesAndLeaveTheSourceEmpty) {
   MakeCellars({Wine("First", "One", "Merlot", 4), Bottles(Hill(2), {"T1"}, {"North"})},
               {Wine("Already", "There", "Merlot", 1)});
@@ -435,10 +451,12 @@ TEST_F(WineTransferTest, AllWinesMoveWithTheirBottlesAndLeaveTheSourceEmpty) {
 TEST_F(WineTransferTest, BatchMoveIntoATargetThatCannotBeSavedRemovesNothing) {
   MakeCellars({Wine("Empty", "One", "Merlot", 0), Wine("Full", "One", "Merlot", 3)});
   // The disk refuses every write from the first add until the source is
-  // opened again, so the target's save fails and nothing else does.
+  // opened again (the second opening after the first add: the target is
+  // opened first), so the target's save fails and nothing else does.
   WineTransferHooks().showNames = [](const TCellar &) { AtomicWriteInjectFailureAfter(0); };
-  CellarFileHooks().progressStart = [](int, const std::string &, const std::string &) {
-    AtomicWriteInjectFailureAfter(-1);
+  int openings = 0;
+  CellarFileHooks().progressStart = [&openings](int, const std::string &, const std::string &) {
+    if (++openings == 2) AtomicWriteInjectFailureAfter(-1);
   };
   CellarMoveWinesToCellar(AwayPath(), false);
   AtomicWriteInjectFailureAfter(-1);

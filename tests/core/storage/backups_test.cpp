@@ -13,16 +13,12 @@ class BackupsTest : public CellarTest {
  protected:
   void SetUp() override {
     CellarTest::SetUp();
-    BackupHooks() = TBackupHooks{};
     Ini().sIniBackupDirectory = Ini().BACKUP_DIR;
     Ini().inisAutomaticallyBackupCellar = "Y";
     Ini().inisAutomaticallyBackupCellarOnClose = "N";
     Ini().inisBackupNewFileDaily = "Y,5";
   }
-  void TearDown() override {
-    BackupHooks() = TBackupHooks{};
-    CellarTest::TearDown();
-  }
+  void TearDown() override { CellarTest::TearDown(); }
 
   // Opens a new cellar with two wines and a transaction log.
   void OpenCellarWithLog(const std::string &name = "Test Cellar.clr") {
@@ -212,18 +208,27 @@ TEST_F(BackupsTest, EmptyWinesAreRemovedOnlyWhenArmedAndBackedUp) {
   EXPECT_EQ(IOCellarRecordCount(), 2);
 
   QDir(QString::fromStdString(backup)).removeRecursively();
-  std::vector<std::string> sorted;
-  BackupHooks().sort = [&](const std::string &directions, const std::vector<int> &ids) {
-    sorted.push_back(directions + std::to_string(ids.at(0)));
-  };
   {
     TRemoveEmptyWinesArm arm;
     EXPECT_TRUE(IOCellarBackupAndRemoveEmptyWines());
   }
-  EXPECT_EQ(sorted, (std::vector<std::string>{"R8"}));
   EXPECT_EQ(IOCellarRecordCount(), 1);
   EXPECT_NE(FileBytes(backup).find("Hill of Grace"), std::string::npos);
   EXPECT_FALSE(IOCellarBackupAndRemoveEmptyWines()) << "disarmed again";
+}
+
+TEST_F(BackupsTest, EmptyWinesAheadOfStockedOnesAreRemovedToo) {
+  OpenNewCellar({Wine("Henschke", "Hill of Grace", "Shiraz", 0),
+                 Wine("Penfolds", "Bin 389", "Cabernet Shiraz", 3),
+                 Wine("Wynns", "Black Label", "Cabernet", 0)});
+  {
+    TRemoveEmptyWinesArm arm;
+    EXPECT_TRUE(IOCellarBackupAndRemoveEmptyWines());
+  }
+  ASSERT_EQ(IOCellarRecordCount(), 1);
+  TCellar left;
+  ASSERT_TRUE(IOCellarReadRecord({}, left, 1));
+  EXPECT_EQ(left.Wine.Names.sWinery, "Penfolds");
 }
 
 TEST_F(BackupsTest, ByteCopyOfAnyFileBesideTheBackupFolder) {

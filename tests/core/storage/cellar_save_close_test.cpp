@@ -20,7 +20,6 @@ class CellarSaveCloseTest : public CellarTest {
     CellarTest::SetUp();
     ResetCellarSaveState();
     ResetWineryState();
-    BackupHooks() = TBackupHooks{};
     Ini().WINERY_DIR = Home() + "Wineries/";
     Ini().sIniBackupDirectory = Ini().BACKUP_DIR;
     Ini().inisAutomaticallyBackupCellar = "Y";
