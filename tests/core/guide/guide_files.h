@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/guide/guide_load.h"
 #include "core/guide/guide_writer.h"
 #include "core/model/guide_interface.h"
 #include "core/storage/multi_section_file.h"
