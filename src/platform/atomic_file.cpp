@@ -87,6 +87,14 @@ bool fail(std::string *error, const std::string &what) {
   return false;
 }
 
+void syncFolder(const std::string &folder) {
+  const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirfd >= 0) {
+    ::fsync(dirfd);
+    ::close(dirfd);
+  }
+}
+
 bool writeAll(int fd, std::string_view data) {
   size_t done = 0;
   const long long limit = injectedFailureAfter.load();
@@ -153,12 +161,33 @@ bool AtomicWriteFile(const std::string &path, std::string_view data, std::string
     errno = saved;
     return fail(error, "cannot replace " + path);
   }
-  const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirfd >= 0) {
-    ::fsync(dirfd);
-    ::close(dirfd);
-  }
+  syncFolder(folder);
   return true;
+}
+
+bool AtomicMoveFile(const std::string &source, const std::string &path, std::string *error,
+                    unsigned modeLimit) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 || ::stat(source.c_str(), &info) == 0) {
+    if (::chmod(source.c_str(), info.st_mode & 07777 & modeLimit) != 0)
+      return fail(error, "cannot set the mode of " + source);
+  }
+  if (::rename(source.c_str(), path.c_str()) != 0) return fail(error, "cannot replace " + path);
+  syncFolder(folderOf(path));
+  return true;
+}
+
+bool LinkOrCopyFile(const std::string &source, const std::string &target, std::string *error,
+                    unsigned modeLimit) {
+  struct stat info {};
+  // A link shares the file's mode: one wider than the limit would open the
+  // copy to others, so such a file is copied with the limit instead.
+  if (::stat(source.c_str(), &info) == 0 && (info.st_mode & 07777 & ~modeLimit) == 0 &&
+      ::link(source.c_str(), target.c_str()) == 0)
+    return true;
+  std::string data;
+  if (!ReadWholeFile(source, data)) return fail(error, "cannot read " + source);
+  return AtomicWriteFile(target, data, error, modeLimit);
 }
 
 bool ProcessIsRunning(long long pid) {

@@ -19,6 +19,20 @@ inline constexpr unsigned kPrivateFileMode = 0600;
 bool AtomicWriteFile(const std::string &path, std::string_view data, std::string *error = nullptr,
                      unsigned modeLimit = kAnyFileMode);
 
+// Puts a whole file that was written and synced (source) in place of path by
+// one rename, so path never lacks a whole file, and syncs path's folder. The
+// file takes the mode of the file it replaces, or keeps its own for a new
+// path; either way only the bits of modeLimit remain. Fails with EXDEV when
+// the two are on different file systems, leaving both as they were.
+bool AtomicMoveFile(const std::string &source, const std::string &path,
+                    std::string *error = nullptr, unsigned modeLimit = kAnyFileMode);
+
+// Gives the file at source a second name (a hard link, no byte copied) where
+// the file system allows it and the file's mode lies within modeLimit; else
+// writes a copy by AtomicWriteFile. target must not exist yet.
+bool LinkOrCopyFile(const std::string &source, const std::string &target,
+                    std::string *error = nullptr, unsigned modeLimit = kAnyFileMode);
+
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string &path, std::string &data);
 

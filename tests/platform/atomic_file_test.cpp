@@ -42,6 +42,36 @@ unsigned modeOf(const std::string &path) {
 
 }  // namespace
 
+// The save's second name for the old file is a link, not a copy, unless the
+// link would show a private file's bytes to others; the moved file takes the
+// replaced file's mode within the limit.
+TEST_F(AtomicFile, LinkOrCopyKeepsPrivateFilesPrivateAndMoveReplacesWhole) {
+  const std::string path = Home() + "cellar.clr";
+  ASSERT_TRUE(AtomicWriteFile(path, "old"));
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  ASSERT_TRUE(LinkOrCopyFile(path, Home() + "linked"));
+  struct stat a {
+  }, b{};
+  ASSERT_EQ(::stat(path.c_str(), &a), 0);
+  ASSERT_EQ(::stat((Home() + "linked").c_str(), &b), 0);
+  EXPECT_EQ(a.st_ino, b.st_ino);
+  ASSERT_TRUE(LinkOrCopyFile(path, Home() + "copied", nullptr, kPrivateFileMode));
+  ASSERT_EQ(::stat((Home() + "copied").c_str(), &b), 0);
+  EXPECT_NE(a.st_ino, b.st_ino);
+  EXPECT_EQ(modeOf(Home() + "copied"), 0600u);
+
+  ASSERT_TRUE(AtomicWriteFile(Home() + "new", "new"));
+  ASSERT_EQ(::chmod((Home() + "new").c_str(), 0600), 0);
+  ASSERT_TRUE(AtomicMoveFile(Home() + "new", path));
+  std::string data;
+  ASSERT_TRUE(ReadWholeFile(path, data));
+  EXPECT_EQ(data, "new");
+  EXPECT_EQ(modeOf(path), 0644u);
+  ASSERT_TRUE(ReadWholeFile(Home() + "linked", data));
+  EXPECT_EQ(data, "old");
+  EXPECT_FALSE(AtomicMoveFile(Home() + "new", path));
+}
+
 // The user's umask decides a new file's mode; a replaced file keeps the mode
 // it had; a private file is its owner's alone either way.
 TEST_F(AtomicFile, ModesFollowTheUmaskTheReplacedFileAndThePrivateLimit) {

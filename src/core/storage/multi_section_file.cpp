@@ -324,6 +324,12 @@ std::string Str8ListsText(
     if (!name.empty() && !noMarker) addLine(name);
     std::string encoded;
     for (const auto &line : *list) {
+      // Most lines hold nothing either escape changes: they go out as they are.
+      if (line.size() > 1 && line[0] != '?' && line[0] != '!' && line != kEndOfSection &&
+          !StrNeedsEncoding(line)) {
+        addLine(line);
+        continue;
+      }
       encoded.assign(line);
       StrEncodeInPlace(encoded);
       addLine(StrEscapeContentLine(encoded));
@@ -366,18 +372,22 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
     return false;
   };
 
-  // The new content first goes whole to the "Prewrite " copy.
+  // The new content is written once, whole and synced, as the "Prewrite "
+  // copy (a copy left by a killed save goes first, so its mode is not kept).
   std::string error;
+  deleteFile(prewrite);
   if (!AtomicWriteFile(prewrite, out, &error, modeLimit))
     return failed("Write Rewrite not OK - ", error);
+  // The "Previous " copy is the old file under a second name where the file
+  // system allows it, rather than its bytes read back and written again.
   deleteFile(previous);
-  if (fileExists(fileName)) {
-    std::string old;
-    if (!ReadWholeFile(fileName, old) || !AtomicWriteFile(previous, old, &error, modeLimit))
-      return failed("Write Rename to Previous not OK - ", error);
-  }
-  // The target itself is replaced by one rename, so it is always whole.
-  if (!AtomicWriteFile(fileName, out, &error, modeLimit))
+  if (fileExists(fileName) && !LinkOrCopyFile(fileName, previous, &error, modeLimit))
+    return failed("Write Rename to Previous not OK - ", error);
+  // The target itself is replaced by one rename, so it is always whole. A
+  // work folder on another file system cannot be renamed across: the
+  // content is then written beside the target.
+  if (!AtomicMoveFile(prewrite, fileName, &error, modeLimit) &&
+      (errno != EXDEV || !AtomicWriteFile(fileName, out, &error, modeLimit)))
     return failed("Write Write Prewrite not OK - ", error);
   deleteFile(previous);
   deleteFile(prewrite);
