@@ -7,14 +7,14 @@
 #include <random>
 #include <string>
 
-#include "foundation/csv_codec.h"
-#include "foundation/ini_config.h"
-#include "foundation/ini_globals.h"
-#include "model/cellar_field_access.h"
-#include "model/field_ids.h"
-#include "racks/rack_read.h"
-#include "storage/cellar_file.h"
-#include "storage/cellar_store.h"
+#include "core/model/cellar_field_access.h"
+#include "core/model/field_ids.h"
+#include "core/model/rack_read.h"
+#include "core/settings/ini_config.h"
+#include "core/storage/cellar_file.h"
+#include "core/storage/cellar_store.h"
+#include "core/text/csv_codec.h"
+#include "core/text/ini_globals.h"
 
 inline void FillBenchCellar(int wines) {
   constexpr int kRacks = 10;

@@ -23,14 +23,14 @@
 
 #include "bench_cellar.h"
 #include "bench_home.h"
-#include "foundation/ini_startup.h"
-#include "model/list_record.h"
-#include "model/packed_filter.h"
-#include "pages/record_sort.h"
-#include "pages/search_engine.h"
+#include "core/commands/ini_startup.h"
+#include "core/commands/list_cellar_import.h"
+#include "core/commands/search_engine.h"
+#include "core/model/list_record.h"
+#include "core/model/packed_filter.h"
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/record_sort.h"
 #include "platform/atomic_file.h"
-#include "storage/cellar_save_close.h"
-#include "storage/list_cellar_import.h"
 
 namespace {
 
