@@ -58,14 +58,6 @@ int randomBelow(int n) {
   return static_cast<int>((static_cast<uint64_t>(seed) * static_cast<uint32_t>(n)) >> 32);
 }
 
-std::string trimmed(std::string_view text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-  return std::string(text.substr(begin, end - begin));
-}
-
 std::string guideNotes(const TCellar &record) {
   const auto &reader = CellarFieldNeighbours().readNotesEntry;
   if (record.Wine.iNotesEntry != 0 && reader) return reader(record.Wine.iNotesEntry);

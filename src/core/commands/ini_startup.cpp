@@ -81,14 +81,6 @@ std::vector<TWorkerEntry> &workers() {
   return list;
 }
 
-std::string trimmed(std::string_view text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-  return std::string(text.substr(begin, end - begin));
-}
-
 bool fileExists(const std::string &path) {
   return !path.empty() && QFile::exists(QString::fromLocal8Bit(path.c_str()));
 }

@@ -30,14 +30,6 @@ constexpr int kCallLoadWineries = 1004;
 
 constexpr size_t kMaskBytes = 5;
 
-std::string trimmed(std::string_view s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return std::string(s.substr(b, e - b));
-}
-
 QString localName(const std::string &path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
 }

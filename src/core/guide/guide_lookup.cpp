@@ -30,8 +30,6 @@ constexpr uint8_t kOutOfRangeRating = 6;
 constexpr uint8_t kExtrapolatedRating = 6;
 constexpr uint8_t kNewChainBit = 0x80;
 
-std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
-
 uint8_t slotByte(int slot, int b) {
   const std::vector<uint8_t> &table = Guide().vintages;
   const size_t at = static_cast<size_t>(slot) * kVintageSlotSize + static_cast<size_t>(b);

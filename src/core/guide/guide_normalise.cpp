@@ -34,8 +34,6 @@ TNormaliseState &state() {
   return s;
 }
 
-std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
-
 bool contains(std::string_view text, std::string_view part) {
   return !part.empty() && AnsiFindText(text, part) != std::string::npos;
 }

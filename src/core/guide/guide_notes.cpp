@@ -71,8 +71,6 @@ TVarietalNotes &varietalNotes() {
 
 constexpr std::string_view kVarietalHeading = "Varietal Notes:";
 
-std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
-
 bool startsWithText(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && AnsiSameText(s.substr(0, prefix.size()), prefix);
 }

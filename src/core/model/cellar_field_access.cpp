@@ -43,8 +43,6 @@ constexpr size_t kWebLinkUnended = 98;
 constexpr int kLeadingYearSpan = 15;
 constexpr int kLeadingYearLimit = 2100;
 
-std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
-
 bool isNoYearCode(int code) { return code < -125; }
 
 // ---- The busy markers of the cellar store ----

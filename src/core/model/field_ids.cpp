@@ -1,4 +1,5 @@
 #include "core/model/field_ids.h"
+#include "core/text/text_routines.h"
 
 #include <algorithm>
 
@@ -23,14 +24,6 @@ std::string removeExportPrefixes(std::string text) {
     text.erase(at, kExportPrefix.size());
   }
   return text;
-}
-
-std::string trimmed(std::string_view s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
 }
 
 // The names of the list's identifiers after its first `skip` entries, up to the

@@ -17,14 +17,6 @@ TGuideState &guideState() {
   return state;
 }
 
-std::string trimmed(std::string_view s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return std::string(s.substr(b, e - b));
-}
-
 // Barcode lines hold plain codes separated by "," (or ";" when no comma).
 std::vector<std::string> splitCodes(std::string_view line) {
   const char sep = line.find(',') != std::string_view::npos ? ',' : ';';
@@ -300,7 +292,7 @@ std::string GuideValidCountryCode(std::string_view text) {
   return "AUS";
 }
 
-std::string GuideCountryToCode(std::string_view text) {
+std::string GuideCountryToCodeStrict(std::string_view text) {
   std::string name = trimmed(text);
   if (AnsiSameText(name, "TST")) return name;
   const TStringList &codes = Ini().inisCountryCode;
@@ -310,7 +302,14 @@ std::string GuideCountryToCode(std::string_view text) {
     if (at >= 0 && at < names.Count()) name = names[at];
   }
   const int at = names.IndexOf(name);
-  if (at >= 0 && at < codes.Count()) return GuideValidCountryCode(codes[at]);
-  if (names.Empty()) return GuideValidCountryCode(name);
+  if (at < 0 || at >= codes.Count()) return {};
+  return GuideValidCountryCode(codes[at]);
+}
+
+std::string GuideCountryToCode(std::string_view text) {
+  const std::string name = trimmed(text);
+  if (AnsiSameText(name, "TST")) return name;
+  if (std::string code = GuideCountryToCodeStrict(name); !code.empty()) return code;
+  if (Ini().inisCountries.Empty()) return GuideValidCountryCode(name);
   return GuideValidCountryCode(Ini().inisCountry);
 }

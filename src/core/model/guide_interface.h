@@ -173,6 +173,9 @@ std::string GuideCountryTextPrefix(std::string_view text);
 // country when listed, else "AUS"; the prefix itself while no list is loaded.
 // "TST", the test country, stays as it is.
 std::string GuideValidCountryCode(std::string_view text);
+// The code of a country name or of a code of the loaded country list; blank
+// when the list does not hold it.
+std::string GuideCountryToCodeStrict(std::string_view text);
 // A country name or code to a listed code; an unknown name gives the guide
 // country's code.
 std::string GuideCountryToCode(std::string_view text);

@@ -88,22 +88,6 @@ bool occursIn(std::string_view value, std::string_view text) {
 // entities.
 std::string filterText(std::string_view text) { return StrEncode(AnsiUpperCase(text)); }
 
-// The code of a country name or a code of the loaded country list; blank when
-// the list does not hold it.
-std::string countryCodeStrict(std::string_view text) {
-  std::string name(trimBlanks(text));
-  if (AnsiSameText(name, "TST")) return name;
-  const TStringList &codes = Ini().inisCountryCode;
-  const TStringList &names = Ini().inisCountries;
-  if (name.size() <= 3) {
-    const int at = codes.IndexOf(name);
-    if (at >= 0 && at < names.Count()) name = names[at];
-  }
-  const int at = names.IndexOf(name);
-  if (at < 0 || at >= codes.Count()) return {};
-  return GuideValidCountryCode(codes[at]);
-}
-
 struct FoodMatchCache {
   std::optional<TStringList> varietals;
   std::string food;
@@ -410,7 +394,7 @@ std::string recordText(TListRecord &record, int recordField) {
   if (recordField < 0) return {};
   const std::string text = record.GetStr(recordField);
   if (recordField != rfCountry) return filterText(text);
-  std::string code = countryCodeStrict(text);
+  std::string code = GuideCountryToCodeStrict(text);
   if (code.empty()) code = GuideValidCountryCode(record.sCountry());
   return filterText(code);
 }
@@ -436,8 +420,9 @@ bool TListFilter::bottlePasses(TListRecord &record, int bottle) {
     const std::string code(1, c.code);
     if (c.recordField == rfCountry) {
       const std::string text =
-          AnsiUpperCase(countryCodeStrict(record.GetBottleStr(rfCountry, bottle)));
-      if (!CellarTestCondition(code, AnsiUpperCase(countryCodeStrict(c.value)), text)) return false;
+          AnsiUpperCase(GuideCountryToCodeStrict(record.GetBottleStr(rfCountry, bottle)));
+      if (!CellarTestCondition(code, AnsiUpperCase(GuideCountryToCodeStrict(c.value)), text))
+        return false;
       continue;
     }
     std::string text;

@@ -1,5 +1,7 @@
 #include "core/model/list_record.h"
 
+#include "core/model/wine_names.h"
+
 #include <cmath>
 
 #include "core/model/field_ids.h"
@@ -25,25 +27,10 @@ const std::string kEmpty;
 // "Hide Decimals Above" when the setting is blank.
 constexpr const char *kDefaultHideDecimalsAbove = "99999";
 
-std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
-
 bool isNoYear(int code) { return code < -125; }
 
 // Every pair of blanks becomes one, in one pass from the left.
 std::string collapseBlankPairs(std::string_view s) { return StrReplace(s, "  ", " "); }
-
-std::string joinedName(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  bool first = true;
-  for (std::string_view part : parts) {
-    if (!first) text += ' ';
-    text += part;
-    first = false;
-  }
-  text = trimmed(collapseBlankPairs(text));
-  StrDecode(text);
-  return text;
-}
 
 bool quoteOutside(std::string_view text, char c) {
   bool inQuotes = false;
@@ -230,9 +217,9 @@ std::string TListRecord::GetBottleStr(int index, int bottle) {
     case rfTotalValue:
       return moneyField(totalOf(rfValue));
     case rfFullName:
-      return joinedName({Raw(rfVintage), Raw(rfWinery), Raw(rfLabel), Raw(rfVariety)});
+      return CellarJoinNameParts({Raw(rfVintage), Raw(rfWinery), Raw(rfLabel), Raw(rfVariety)});
     case rfGenericName:
-      return joinedName({Raw(rfWinery), Raw(rfLabel), Raw(rfVariety)});
+      return CellarJoinNameParts({Raw(rfWinery), Raw(rfLabel), Raw(rfVariety)});
     case rfTypeLetter:
       return Raw(rfRWSF).empty() ? std::string("F") : Raw(rfRWSF).substr(0, 1);
     case rfCases:

@@ -1,4 +1,5 @@
 #include "core/model/maturity.h"
+#include "core/text/text_routines.h"
 
 #include "core/model/list_record.h"
 #include "core/text/date_routines.h"
@@ -13,14 +14,6 @@ namespace {
 constexpr double kSameYearPeakOffset = 0.9;
 constexpr double kPeakMidYear = 0.5;
 constexpr double kHoldUntilMinYears = 1.5;
-
-std::string trimmed(std::string_view s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return std::string(s.substr(b, e - b));
-}
 
 bool isNoYear(int code) { return code < -125; }
 

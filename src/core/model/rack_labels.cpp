@@ -26,8 +26,6 @@ std::string positionLetters(int p) {
   return {static_cast<char>(64 + first), static_cast<char>(64 + p - 26 * first)};
 }
 
-std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
-
 int positionOf(std::string_view text) {
   if (text.empty()) return 0;
   if (static_cast<unsigned char>(text[0]) < 'A') return StrToIntTolerant(text);

@@ -4,9 +4,7 @@
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
 
-namespace {
-
-std::string joinedTidy(std::initializer_list<std::string_view> parts) {
+std::string CellarJoinNameParts(std::initializer_list<std::string_view> parts) {
   std::string text;
   bool first = true;
   for (std::string_view part : parts) {
@@ -19,17 +17,15 @@ std::string joinedTidy(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-}  // namespace
-
 std::string CellarFullWineName(std::string_view vintageText, std::string_view winery,
                                std::string_view label, std::string_view variety) {
   const std::string tidyVariety = StrTidyCommaList(variety);
-  return joinedTidy({vintageText, winery, label, tidyVariety});
+  return CellarJoinNameParts({vintageText, winery, label, tidyVariety});
 }
 
 std::string CellarWineName(std::string_view winery, std::string_view label,
                            std::string_view variety) {
-  return joinedTidy({winery, label, variety});
+  return CellarJoinNameParts({winery, label, variety});
 }
 
 std::string CellarWineNameWithUserFields(std::string_view vintageText, std::string_view winery,

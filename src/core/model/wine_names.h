@@ -5,10 +5,15 @@
 // take the record's texts as stored (entity-escaped) and answer decoded text.
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "platform/string_list.h"
+
+// The parts joined by blanks, trimmed, with each pair of blanks made one and
+// the entities decoded: the form every wine name is shown in.
+std::string CellarJoinNameParts(std::initializer_list<std::string_view> parts);
 
 // Vintage, winery, label and the variety tidied as a comma list ("a,b," reads
 // "a, b"), joined with blanks, trimmed, double blanks made single, decoded.

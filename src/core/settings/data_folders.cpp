@@ -1,4 +1,5 @@
 #include "core/settings/data_folders.h"
+#include "core/text/text_routines.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -75,14 +76,6 @@ std::string withTrailingSlash(const std::string &path) {
 
 std::string joinPath(const std::string &left, const std::string &right) {
   return withoutTrailingSlash(left) + kSeparator + right;
-}
-
-std::string trimmed(const std::string &text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return text.substr(begin, end - begin);
 }
 
 // The folder that holds the shipped packages: "packages" beside the program, or

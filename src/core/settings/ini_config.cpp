@@ -45,8 +45,6 @@ constexpr std::string_view kShippedFileMarker = "supplied with Vintrova.";
 
 constexpr std::string_view kDelete = "DELETE";
 
-std::string trimmed(std::string_view s) { return std::string(trimBlanks(s)); }
-
 bool fileExists(const std::string &path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;

@@ -1,4 +1,5 @@
 #include "core/storage/cellar_locks.h"
+#include "core/text/text_routines.h"
 
 #include <fcntl.h>
 #include "core/storage/cellar_save_close.h"
@@ -37,13 +38,6 @@ bool fileExists(const std::string &path) {
 
 bool deleteFile(const std::string &path) {
   return fileExists(path) && std::remove(path.c_str()) == 0;
-}
-
-std::string trimmed(const std::string &text) {
-  const char *blanks = " \t\r\n";
-  const size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 std::string openCellarOr(const std::string &path) {

@@ -57,8 +57,6 @@ void writeWineryDetails(const TCellar &packed, std::string_view details, bool de
   IOCellarWriteWineryDetails(packed, std::string(details), deleteDetails);
 }
 
-std::string trimmed(std::string_view text) { return std::string(trimBlanks(text)); }
-
 bool isOneOf(int f, std::initializer_list<int> fields) {
   return std::find(fields.begin(), fields.end(), f) != fields.end();
 }

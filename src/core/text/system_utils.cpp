@@ -1,4 +1,5 @@
 #include "core/text/system_utils.h"
+#include "core/text/text_routines.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -52,13 +53,6 @@ std::string fromPath(const QString &path) { return QFile::encodeName(path).toStd
 std::string withSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
-}
-
-std::string trimmed(std::string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-  return std::string(text.substr(begin, end - begin));
 }
 
 // Every occurrence of from, left to right and not overlapping, ignoring case.

@@ -161,6 +161,8 @@ std::string_view trimBlanks(std::string_view text) {
   return text.substr(b, e - b);
 }
 
+std::string trimmed(std::string_view text) { return std::string(trimBlanks(text)); }
+
 // ---- Replacing and removing ----
 
 std::string StrReplace(std::string_view text, std::string_view search,

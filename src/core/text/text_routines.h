@@ -51,6 +51,8 @@ bool StrContainsText(std::string_view part, std::string_view whole);
 bool StrSameText(std::string_view a, std::string_view b);
 // Without bytes of code 32 and below at both ends.
 std::string_view trimBlanks(std::string_view text);
+// trimBlanks as a string of its own.
+std::string trimmed(std::string_view text);
 
 // ---- Replacing and removing (searches ignore case) ----
 
