@@ -3,7 +3,6 @@
 #include <bit>
 #include <cctype>
 
-#include "core/guide/guide_load.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "core/text/number_routines.h"
