@@ -132,6 +132,8 @@ class SampleCellarTest : public CellarTest {
         QFile::copy(QString::fromStdString(testsupport::TestDataPath("../../data/Ref/Country.txt")),
                     QString::fromStdString(Ini().REF_DIR + "Country.txt")));
     IniLoadCountryList();
+    CellarFieldNeighbours().readNotesEntry = nullptr;
+    CellarFieldNeighbours().wineryDetailField = nullptr;
     InstallProgramHooks();
   }
 
