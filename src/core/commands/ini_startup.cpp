@@ -15,6 +15,7 @@
 #include "core/guide/guide_lookup.h"
 #include "core/guide/guide_notes.h"
 #include "core/guide/guide_values.h"
+#include "core/guide/guide_wiring.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/guide_interface.h"
@@ -356,6 +357,7 @@ void InstallProgramHooks() {
   CellarFieldAccessInstallListRecordReaders();
   InstallSearchEngineHooks();
   InstallCellarGuideValuesHooks();
+  InstallGuideHooks();
   // Adding a wine checks it against the wine guide, which sits above the store.
   TCellarRecordsHooks &records = CellarRecordsHooks();
   records.guideWineOfTapvelID = [](uint32_t tapvelId) -> std::optional<TCellar> {
@@ -365,8 +367,7 @@ void InstallProgramHooks() {
     return wine;
   };
   records.estimateWineValue = [](const TCellar &record) {
-    return static_cast<float>(RefEstimateWineValue(
-        record.Wine.GuideBlock(), RefVintageOfRecord(record), Ini().IniValueFactors, true));
+    return static_cast<float>(RefEstimateRecordValue(record));
   };
   records.removeVarietalNotes = [](TCellar &record) {
     RefRemoveVarietalNotes(record.Data.sWinemakerNotes, StrDecodeCopy(record.Wine.Names.sVariety),

@@ -105,10 +105,7 @@ double exchangeFactor() {
 
 // The guide's estimate of one bottle of a guide wine at the record's vintage,
 // in the guide country's currency.
-double guideEstimate(const TCellar &wine) {
-  return RefEstimateWineValue(wine.Wine.GuideBlock(), RefVintageOfRecord(wine),
-                              Ini().IniValueFactors, true);
-}
+double guideEstimate(const TCellar &wine) { return RefEstimateRecordValue(wine); }
 
 int roundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
 

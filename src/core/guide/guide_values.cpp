@@ -134,3 +134,8 @@ double RefEstimateWineValue(const TGuideWine &wine, const TVintageEntry &vintage
   if (base <= -99 || bc <= -99 || vc >= 99 || D <= 1901) V = guideValue;
   return priceLike(V);
 }
+
+double RefEstimateRecordValue(const TCellar &record) {
+  return RefEstimateWineValue(record.Wine.GuideBlock(), RefVintageOfRecord(record),
+                              Ini().IniValueFactors, true);
+}

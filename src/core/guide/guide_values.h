@@ -12,3 +12,6 @@ const TValueFactors &RefDefaultValueFactors();
 // wine; with estimate clear, the guide value unchanged.
 double RefEstimateWineValue(const TGuideWine &wine, const TVintageEntry &vintage,
                             const TValueFactors &factors, bool estimate);
+// The estimate of one bottle of the record's guide wine at the record's
+// vintage, with the user's value factors.
+double RefEstimateRecordValue(const TCellar &record);

@@ -11,12 +11,18 @@
 #include "core/guide/country_list.h"
 #include "core/guide/guide_description.h"
 #include "core/guide/guide_load.h"
+#include "core/guide/guide_lookup.h"
 #include "core/guide/guide_notes.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/guide_interface.h"
+#include "core/model/list_record.h"
+#include "core/model/packed_conversion.h"
+#include "core/storage/cellar_records.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
+#include "core/storage/list_cellar.h"
+#include "core/storage/wine_clipboard.h"
 #include "core/storage/winery_file.h"
 #include "core/text/date_routines.h"
 #include "platform/app_clock.h"
@@ -107,6 +113,28 @@ class SampleCellarTest : public CellarTest {
       g.vintages.push_back(0);
     }
     Ini().iWines = static_cast<int>(wines.size());
+  }
+
+  // Writes the shipped sample guide into the home's "Ref" folder and puts the
+  // program's own hooks back in place of the fixture's stand-ins.
+  void InstallShippedGuide() {
+    Ini().REF_DIR = Home() + "Ref/";
+    Ini().IniInstallOK = true;
+    QFile description(
+        QString::fromStdString(testsupport::TestDataPath("../../data/guide/sample_guide.txt")));
+    ASSERT_TRUE(description.open(QIODevice::ReadOnly));
+    TGuideDescription guide;
+    std::string error;
+    ASSERT_TRUE(RefReadGuideDescription(description.readAll().toStdString(), guide, error))
+        << error;
+    ASSERT_TRUE(RefWriteGuideDescription(guide, Ini().REF_DIR));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(testsupport::TestDataPath("../../data/Ref/Country.txt")),
+                    QString::fromStdString(Ini().REF_DIR + "Country.txt")));
+    IniLoadCountryList();
+    CellarFieldNeighbours().readNotesEntry = nullptr;
+    CellarFieldNeighbours().wineryDetailField = nullptr;
+    InstallProgramHooks();
   }
 
   static std::vector<GuideWine> TwelveWines() {
@@ -225,27 +253,10 @@ TEST(IniRandomFrom1, StaysWithinOneToArgumentMinusOneAndRepeatsFromSeed) {
 }
 
 // The shipped sample guide gives the first-run sample cellar wines of each of
-// its countries, once the guide's notes and winery details reach the sample
-// (here through the routines that serve those two slots).
+// its countries, through the program's own hooks.
 TEST_F(SampleCellarTest, ShippedSampleGuideFillsTheSampleCellar) {
-  Ini().REF_DIR = Home() + "Ref/";
-  Ini().IniInstallOK = true;
-  QFile description(
-      QString::fromStdString(testsupport::TestDataPath("../../data/guide/sample_guide.txt")));
-  ASSERT_TRUE(description.open(QIODevice::ReadOnly));
-  TGuideDescription guide;
-  std::string error;
-  ASSERT_TRUE(RefReadGuideDescription(description.readAll().toStdString(), guide, error)) << error;
-  ASSERT_TRUE(RefWriteGuideDescription(guide, Ini().REF_DIR));
-  ASSERT_TRUE(
-      QFile::copy(QString::fromStdString(testsupport::TestDataPath("../../data/Ref/Country.txt")),
-                  QString::fromStdString(Ini().REF_DIR + "Country.txt")));
-  IniLoadCountryList();
+  InstallShippedGuide();
   RefInitData("USA");
-  CellarFieldNeighbours().readNotesEntry = [](uint32_t entry) {
-    return RefReadWineHxtEntry(static_cast<int>(entry));
-  };
-  CellarFieldNeighbours().wineryDetailField = RefGetWineryDetailField;
 
   const std::vector<SampleWine> wines = BuildSample();
   EXPECT_GE(wines.size(), 40U);
@@ -258,4 +269,41 @@ TEST_F(SampleCellarTest, ShippedSampleGuideFillsTheSampleCellar) {
     })) << winery;
   }
   for (const std::string &name : names) EXPECT_EQ(name.find("Saltbush"), std::string::npos);
+}
+
+// The program's own installation brings the shipped guide to a cellar wine:
+// its winery details, its notes (also through its Tapvel id alone), its
+// estimated value, its country's name and its region grouping.
+TEST_F(SampleCellarTest, ProgramHooksBringTheShippedGuideToTheRecord) {
+  InstallShippedGuide();
+  RefInitData("AUS");
+  TCellar wine;
+  RefRecordOfTapvelID(1001, 0, wine);
+  ASSERT_EQ(wine.Wine.Names.sWinery, "Amberhill Estate");
+  ASSERT_EQ(wine.Data.sCountryCode, "AUS");
+
+  EXPECT_EQ(CellarGetField(wine, xIDWinemaker, 0), "Ada Brennan");
+  EXPECT_EQ(CellarGetField(wine, xIDPhone, 0), "(08) 8555 0101");
+  const std::string plum = "Deep plum and black pepper";
+  EXPECT_NE(CellarGetField(wine, xIDWineNotes, 0).find(plum), std::string::npos);
+  TCellar byId = wine;
+  byId.Wine.iNotesEntry = 0;
+  EXPECT_NE(CellarRefWineNotes(byId).find(plum), std::string::npos);
+  EXPECT_NE(CellarFieldNeighbours().winerySentence(wine).find("Established in 1987"),
+            std::string::npos);
+  EXPECT_GT(WineryGuideHooks().wineryHxtEntryNumber(RefWineryNumberOf(wine.Wine.Names.sWinery)),
+            0U);
+
+  const float estimate = ListCellarNeighbours().estimateValue(wine);
+  EXPECT_GT(estimate, 0.0F);
+  EXPECT_FLOAT_EQ(estimate, CellarRecordsHooks().estimateWineValue(wine));
+  for (const std::string &details : {ListCellarNeighbours().wineryDetailsOfRecord(wine),
+                                     WineClipboardHooks().wineryDetailsOfRecord(wine)})
+    EXPECT_NE(details.find("Winemaker: Ada Brennan"), std::string::npos) << details;
+  TListRecord listed;
+  FromOldRecord(listed, wine);
+  EXPECT_EQ(listed.GetWineryDetail(8), "Ada Brennan");
+  EXPECT_EQ(ListCellarNeighbours().countryCodeToName("AUS"), "Australia");
+  EXPECT_EQ(ListCellarNeighbours().regionForGrouping(wine), RefRegionForGrouping(wine));
+  EXPECT_FALSE(ListCellarNeighbours().regionForGrouping(wine).empty());
 }

@@ -1,0 +1,64 @@
+#include "core/guide/guide_wiring.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/guide/country_switch.h"
+#include "core/guide/guide_lookup.h"
+#include "core/guide/guide_notes.h"
+#include "core/guide/guide_values.h"
+#include "core/model/cellar_field_access.h"
+#include "core/model/guide_interface.h"
+#include "core/model/list_record.h"
+#include "core/model/packed_record.h"
+#include "core/storage/list_cellar.h"
+#include "core/storage/wine_clipboard.h"
+#include "core/storage/winery_file.h"
+
+namespace {
+
+// The list record knows its winery and country only as text; the guide's
+// details are read for a record holding just those two.
+void listRecordWineryDetails(std::string_view country, std::string_view winery, TStringList &out) {
+  TCellar record = BlankRecord();
+  record.Wine.Names.sWinery = std::string(winery);
+  record.Data.sCountryCode = std::string(country);
+  RefWineryDetailsToList(record, out, true, false);
+}
+
+}  // namespace
+
+void InstallGuideHooks() {
+  TCellarFieldNeighbours &fields = CellarFieldNeighbours();
+  fields.readNotesEntry = [](uint32_t entry) {
+    return RefReadWineHxtEntry(static_cast<int>(entry));
+  };
+  fields.wineryDetailField = RefGetWineryDetailField;
+  fields.winerySentence = RefWinerySentence;
+  fields.recordOfTapvelID = [](uint32_t guideNumber, TCellar &record) {
+    if (RefIndexOfTapvelID(static_cast<int>(guideNumber)) <= 0) return false;
+    RefRecordOfTapvelID(static_cast<int>(guideNumber), 0, record);
+    return true;
+  };
+
+  WineryGuideHooks().wineryHxtEntryNumber = [](int guideWinery) {
+    return static_cast<uint32_t>(RefWineryHxtEntryNumber(guideWinery));
+  };
+
+  TListCellarNeighbours &list = ListCellarNeighbours();
+  list.estimateValue = [](const TCellar &record) {
+    return static_cast<float>(RefEstimateRecordValue(record));
+  };
+  list.wineryDetailsOfRecord = [](const TCellar &record) {
+    return RefWineryDetailsOfRecord(record, true);
+  };
+  list.countryCodeToName = IniCountryCodeToName;
+  list.regionForGrouping = RefRegionForGrouping;
+
+  WineClipboardHooks().wineryDetailsOfRecord = [](const TCellar &record) {
+    return RefWineryDetailsOfRecord(record, true);
+  };
+
+  ListRecordNeighbours().wineryDetails = listRecordWineryDetails;
+}
