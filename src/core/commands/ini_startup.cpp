@@ -358,21 +358,6 @@ void InstallProgramHooks() {
   InstallSearchEngineHooks();
   InstallCellarGuideValuesHooks();
   InstallGuideHooks();
-  // Adding a wine checks it against the wine guide, which sits above the store.
-  TCellarRecordsHooks &records = CellarRecordsHooks();
-  records.guideWineOfTapvelID = [](uint32_t tapvelId) -> std::optional<TCellar> {
-    if (RefIndexOfTapvelID(static_cast<int>(tapvelId)) <= 0) return std::nullopt;
-    TCellar wine;
-    RefRecordOfTapvelID(static_cast<int>(tapvelId), 0, wine);
-    return wine;
-  };
-  records.estimateWineValue = [](const TCellar &record) {
-    return static_cast<float>(RefEstimateRecordValue(record));
-  };
-  records.removeVarietalNotes = [](TCellar &record) {
-    RefRemoveVarietalNotes(record.Data.sWinemakerNotes, StrDecodeCopy(record.Wine.Names.sVariety),
-                           record.Wine.bWineType);
-  };
   // The opening's work that needs no window: the splash closes, undo goes off
   // and the cellar is sorted by the saved sort.
   TCellarOpenUserHooks &open = CellarOpenUserHooks();

@@ -1,6 +1,7 @@
 #include "core/guide/guide_wiring.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,9 +13,11 @@
 #include "core/model/guide_interface.h"
 #include "core/model/list_record.h"
 #include "core/model/packed_record.h"
+#include "core/storage/cellar_records.h"
 #include "core/storage/list_cellar.h"
 #include "core/storage/wine_clipboard.h"
 #include "core/storage/winery_file.h"
+#include "core/text/text_routines.h"
 
 namespace {
 
@@ -61,4 +64,19 @@ void InstallGuideHooks() {
   };
 
   ListRecordNeighbours().wineryDetails = listRecordWineryDetails;
+
+  // Adding a wine checks it against the wine guide, which sits above the store.
+  TCellarRecordsHooks &records = CellarRecordsHooks();
+  records.guideWineOfTapvelID = [](uint32_t tapvelId) -> std::optional<TCellar> {
+    TCellar wine;
+    if (!CellarFieldNeighbours().recordOfTapvelID(tapvelId, wine)) return std::nullopt;
+    return wine;
+  };
+  records.estimateWineValue = [](const TCellar &record) {
+    return static_cast<float>(RefEstimateRecordValue(record));
+  };
+  records.removeVarietalNotes = [](TCellar &record) {
+    RefRemoveVarietalNotes(record.Data.sWinemakerNotes, StrDecodeCopy(record.Wine.Names.sVariety),
+                           record.Wine.bWineType);
+  };
 }
