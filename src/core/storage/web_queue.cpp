@@ -70,3 +70,11 @@ void WebAlwaysDoWebThreadTick(bool /*flag*/) {
 void WebWaitForQueueEmpty() {
   while (!state().WebCommandQueue.Empty()) WebAlwaysDoWebThreadTick(true);
 }
+
+void WebStartThread() {
+  LogLine("WebStartThread: no web worker in this build; commands stay queued");
+}
+
+void WebProgressDialogTick() {}
+
+void WebProgressBarTick() {}

@@ -36,3 +36,12 @@ struct TWebQueueState {
 };
 TWebQueueState &WebQueue();
 void ResetWebQueue();
+
+// The web worker thread's start, run once by the scheduler's background
+// start-up load. The worker is not built yet: the call is logged and the queue
+// keeps draining only through WebAlwaysDoWebThreadTick.
+void WebStartThread();
+// The 100 ms steps of the web progress dialog and of the web progress bar.
+// Neither exists yet, so there is nothing to step.
+void WebProgressDialogTick();
+void WebProgressBarTick();
