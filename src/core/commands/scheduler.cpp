@@ -176,7 +176,7 @@ void runChainEntry() {
     if (!hub.MainTimerHold && countDownTo(hub.CountdownRules, kRunsAtOne))
       call(w.RuleTimerRefresh, true);
   } else if (hub.CountdownResize > 0) {
-    if (countDownTo(hub.CountdownResize, kRunsAtOne) && !hub.MainCloseStarted) {
+    if (countDownTo(hub.CountdownResize, kRunsAtOne) && !hub.MainClosing) {
       LogLine("--- Timer Mainform Resize");
       call(w.MainBgndResize);
       hub.CountdownResize = 0;

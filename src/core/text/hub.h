@@ -94,11 +94,17 @@ struct THub {
   int CountdownPageDisplay = 0;
   int CountdownCellarSearch = 0;
   int CountdownBgndInit = 0;
-  // The scheduler's other countdowns: one-shot jobs run when their turn in
-  // the chain takes them past a fixed value; 0 or below is idle.
+  int CountdownResize = 0;  // ticks until the window's delayed relayout
+
+  // Delayed callbacks.
+  TDelaySlot DelaySlot;
+  TDelaySlot DelaySlotStacked;
+  TMainCallback MainQueuedCallback;
+
+  // The scheduler's other countdowns: a one-shot job runs when its turn in the
+  // chain takes the countdown past a fixed value; 0 or below is idle.
   int CountdownScan = 0;         // the scanning window's step
   int CountdownRules = 0;        // the rule dialog and report preview refresh
-  int CountdownResize = 0;       // the relayout (MainBgndResize)
   int CountdownRackCall = 0;     // the rack wizard's delayed call
   int CountdownContribute = 0;   // the contribution check
   int CountdownStartHold = 0;    // no job; holds back the chain entries after it
@@ -107,13 +113,8 @@ struct THub {
   int CountdownUpdateCheck = 0;  // the program-update check
   // Set to 20 by a click on a Cellar grid row: each tick then logs its progress.
   int MainDebugTickCount = 0;
-  // The close query's closing marker: the relayout and the web progress stop.
-  bool MainCloseStarted = false;
-
-  // Delayed callbacks.
-  TDelaySlot DelaySlot;
-  TDelaySlot DelaySlotStacked;
-  TMainCallback MainQueuedCallback;
+  // Set by the close query: the scheduled relayout no longer runs.
+  bool MainClosing = false;
 
   TMainHooks Hooks;
   TMainPageRecordAccess PageRecords;
