@@ -22,6 +22,7 @@
 #include "core/text/ini_globals.h"
 #include "core/text/run_log.h"
 #include "platform/ansi_text.h"
+#include "screenshot_grab.h"
 #include "window_installation.h"
 
 namespace {
@@ -63,6 +64,7 @@ int main(int argc, char **argv) {
   chooseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kIniProductName));
+  InstallScreenshotGrab();
 
   // A second copy ends here, before any folder, log or setting is touched.
   if (!IniCheckSingleInstance()) {
