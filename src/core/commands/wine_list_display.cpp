@@ -322,12 +322,10 @@ void CellarDisplayWineRow(const TCellar &record, TGridObject *grid, int bottle, 
         wine.Data.sDateLastAdded = stored.Data.sDateLastAdded;
     }
   }
-  uint32_t typeColor = 0;
+  const uint32_t typeColor = WineTypeColor(wine.Wine.bWineType);
+  // The stage is read once per row, and only for a row that shows it.
+  bool maturityKnown = false;
   uint32_t maturityColor = 0;
-  if (colours) {
-    typeColor = WineTypeColor(wine.Wine.bWineType);
-    maturityColor = CellarMaturityColor(wine);
-  }
   for (const int id : kRowFields) {
     const int col = state.ColumnMap[static_cast<size_t>(id)];
     if (col < 0) continue;
@@ -337,8 +335,11 @@ void CellarDisplayWineRow(const TCellar &record, TGridObject *grid, int bottle, 
     if (!written || !colours) continue;
     if (id == xIDWineName || id == xIDVariety || id == xIDWineType)
       paintCell(grid, col, row, typeColor, typeFontColor(typeColor));
-    else if (id == xIDMaturity || id == xIDPeak || id == xIDDrinkBy)
+    else if (id == xIDMaturity || id == xIDPeak || id == xIDDrinkBy) {
+      if (!maturityKnown) maturityColor = CellarMaturityColor(wine);
+      maturityKnown = true;
       paintCell(grid, col, row, maturityColor, maturityFontColor(maturityColor));
+    }
   }
   if (displayType == kDisplayReference) return;
   const int cols = grid->ColCount();
