@@ -74,10 +74,38 @@ QVariant TGridModel::data(const QModelIndex &index, int role) const {
   }
 }
 
+void TGridModel::beginBatch() { m_batch = true; }
+
+void TGridModel::openBatchReset() {
+  if (m_batchReset) return;
+  m_batchReset = true;
+  beginResetModel();
+}
+
+void TGridModel::endBatch() {
+  if (!m_batch) return;
+  m_batch = false;
+  if (m_batchReset) {
+    m_batchReset = false;
+    endResetModel();
+  } else if (m_dirtyTop >= 0 && m_cols > 0) {
+    const int bottom = std::min(m_dirtyBottom, static_cast<int>(m_cells.size()) - 1);
+    if (bottom >= m_dirtyTop) emit dataChanged(index(m_dirtyTop, 0), index(bottom, m_cols - 1));
+  }
+  m_dirtyTop = -1;
+  m_dirtyBottom = -1;
+}
+
 void TGridModel::setRows(int n) {
   n = std::max(n, 0);
   const int old = static_cast<int>(m_cells.size());
   if (n == old) return;
+  if (m_batch) {
+    openBatchReset();
+    m_cells.resize(static_cast<size_t>(n), std::vector<TGridCell>(static_cast<size_t>(m_cols)));
+    m_rowColors.erase(m_rowColors.lower_bound(n), m_rowColors.end());
+    return;
+  }
   if (n > old) {
     beginInsertRows({}, old, n - 1);
     m_cells.resize(static_cast<size_t>(n), std::vector<TGridCell>(static_cast<size_t>(m_cols)));
@@ -93,6 +121,12 @@ void TGridModel::setRows(int n) {
 void TGridModel::setCols(int n) {
   n = std::max(n, 0);
   if (n == m_cols) return;
+  if (m_batch) {
+    openBatchReset();
+    m_cols = n;
+    for (auto &row : m_cells) row.resize(static_cast<size_t>(n));
+    return;
+  }
   if (n > m_cols) {
     beginInsertColumns({}, m_cols, n - 1);
     m_cols = n;
@@ -108,33 +142,45 @@ void TGridModel::setCols(int n) {
 
 void TGridModel::insertColAt(int col) {
   col = std::clamp(col, 0, m_cols);
-  beginInsertColumns({}, col, col);
+  if (m_batch)
+    openBatchReset();
+  else
+    beginInsertColumns({}, col, col);
   ++m_cols;
   for (auto &row : m_cells) {
     row.resize(static_cast<size_t>(m_cols - 1));
     row.insert(row.begin() + col, TGridCell());
   }
-  endInsertColumns();
+  if (!m_batch) endInsertColumns();
 }
 
 void TGridModel::removeRowAt(int row) {
   if (row < 0 || row >= static_cast<int>(m_cells.size())) return;
-  beginRemoveRows({}, row, row);
+  if (m_batch)
+    openBatchReset();
+  else
+    beginRemoveRows({}, row, row);
   m_cells.erase(m_cells.begin() + row);
   std::map<int, uint32_t> moved;
   for (const auto &[r, c] : m_rowColors)
     if (r != row) moved[r > row ? r - 1 : r] = c;
   m_rowColors = std::move(moved);
-  endRemoveRows();
+  if (!m_batch) endRemoveRows();
 }
 
 void TGridModel::setRowColor(int row, uint32_t color) {
   if (row < 0 || row >= static_cast<int>(m_cells.size())) return;
   m_rowColors[row] = color;
-  emit dataChanged(index(row, 0), index(row, std::max(m_cols - 1, 0)), {Qt::BackgroundRole});
+  cellChanged(0, row);
 }
 
 void TGridModel::cellChanged(int col, int row) {
+  if (m_batch) {
+    if (m_batchReset) return;
+    m_dirtyTop = m_dirtyTop < 0 ? row : std::min(m_dirtyTop, row);
+    m_dirtyBottom = std::max(m_dirtyBottom, row);
+    return;
+  }
   const QModelIndex i = index(row, col);
   emit dataChanged(i, i);
 }
@@ -165,6 +211,15 @@ TGridViewWidget::TGridViewWidget(const QString &name, QWidget *parent)
   horizontalHeader()->setDefaultSectionSize(50);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A reset (a batch that changed the grid's size) keeps the column widths.
+  connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    m_widthsBeforeReset.clear();
+    for (int c = 0; c < m_model->columnCount(); ++c) m_widthsBeforeReset.push_back(columnWidth(c));
+  });
+  connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+    const int cols = std::min(m_model->columnCount(), static_cast<int>(m_widthsBeforeReset.size()));
+    for (int c = 0; c < cols; ++c) setColumnWidth(c, m_widthsBeforeReset[static_cast<size_t>(c)]);
+  });
   connect(
       selectionModel(), &QItemSelectionModel::currentRowChanged, this,
       [this](const QModelIndex &current, const QModelIndex &) { emit rowChanged(current.row()); });
@@ -231,10 +286,25 @@ void TGridViewWidget::setCellAlignment(int col, int row, char code) {
 
 void TGridViewWidget::setRowColor(int row, uint32_t color) { m_model->setRowColor(row, color); }
 
-int TGridViewWidget::colWidth(int col) const { return col < colCount() ? columnWidth(col) : 0; }
+int TGridViewWidget::colWidth(int col) const {
+  if (col >= colCount()) return 0;
+  // While a reset is pending the header still counts the old columns.
+  if (m_model->batchResetOpen())
+    return col < static_cast<int>(m_widthsBeforeReset.size())
+               ? m_widthsBeforeReset[static_cast<size_t>(col)]
+               : defaultColWidth();
+  return columnWidth(col);
+}
 
 void TGridViewWidget::setColWidth(int col, int w) {
-  if (col < colCount()) setColumnWidth(col, w);
+  if (col >= colCount()) return;
+  if (m_model->batchResetOpen()) {
+    if (col >= static_cast<int>(m_widthsBeforeReset.size()))
+      m_widthsBeforeReset.resize(static_cast<size_t>(col) + 1, defaultColWidth());
+    m_widthsBeforeReset[static_cast<size_t>(col)] = w;
+    return;
+  }
+  setColumnWidth(col, w);
 }
 
 int TGridViewWidget::defaultColWidth() const { return horizontalHeader()->defaultSectionSize(); }
@@ -283,7 +353,15 @@ bool TGridViewWidget::mouseToCell(int x, int y, int &col, int &row) const {
   return col >= 0 && row >= 0;
 }
 
-void TGridViewWidget::setRedraw(bool on) { setUpdatesEnabled(on); }
+void TGridViewWidget::setRedraw(bool on) {
+  if (on) {
+    m_model->endBatch();
+    setUpdatesEnabled(true);
+  } else {
+    setUpdatesEnabled(false);
+    m_model->beginBatch();
+  }
+}
 void TGridViewWidget::redraw() { viewport()->update(); }
 
 int TGridViewWidget::geometryValue(int which) const {

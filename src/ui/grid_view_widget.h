@@ -43,8 +43,20 @@ class TGridModel : public QAbstractTableModel {
   void setRowColor(int row, uint32_t color);
   void cellChanged(int col, int row);
   void setBaseFontSize(int size) { m_baseFontSize = size; }
+  // While a batch runs (the grid does not redraw), changes are announced once
+  // at its end: a change of the grid's size as one reset, cell changes as one
+  // changed range. A fill of thousands of rows then costs no more than its cells.
+  void beginBatch();
+  void endBatch();
+  bool batchResetOpen() const { return m_batchReset; }
 
  private:
+  // Opens the reset that announces the size changes of the running batch.
+  void openBatchReset();
+  bool m_batch = false;
+  bool m_batchReset = false;
+  int m_dirtyTop = -1;
+  int m_dirtyBottom = -1;
   int m_cols = 0;
   // [row][col]
   std::vector<std::vector<TGridCell>> m_cells;
@@ -133,6 +145,8 @@ class TGridViewWidget : public QTableView, public TGridControl {
  private:
   TGridModel *m_model;
   TGridCellDelegate *m_delegate;
+  // Column widths kept across a reset of the model.
+  std::vector<int> m_widthsBeforeReset;
   int m_tag = 0;
   int m_fixedRows = 0;
 };

@@ -335,7 +335,7 @@ class ListCellarDisplayTest : public ListCellarTest {
   void showColumns(const std::vector<std::pair<int, std::string>> &columns) {
     int col = 0;
     for (const auto &[id, heading] : columns) {
-      CellarDisplayState().FieldToColumn[static_cast<size_t>(id)] = static_cast<int16_t>(col);
+      CellarDisplayState().ColumnMap[static_cast<size_t>(id)] = static_cast<int16_t>(col);
       grid->SetCell(col++, 0, heading);
     }
   }
@@ -382,7 +382,7 @@ TEST_F(ListCellarDisplayTest, RowsShowTheWinesAsTheGridPresentsThem) {
   EXPECT_EQ(grid->GetCellColor(0, 1), 0xEEEEEEu);
   const QModelIndex label = m_grid->gridModel()->index(1, 4);
   EXPECT_EQ(label.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0x80, 0, 0));
-  EXPECT_EQ(CellarDisplayState().RowToRecord[2], 2);
+  EXPECT_EQ(CellarDisplayState().RowRecordMap[2], 2);
 
   Ini().inisHideDecimalsAbove = "100";
   list.DisplayAllWines(grid);
@@ -391,7 +391,7 @@ TEST_F(ListCellarDisplayTest, RowsShowTheWinesAsTheGridPresentsThem) {
 
 TEST_F(ListCellarDisplayTest, GroupingInsertsOneHeaderPerVariety) {
   showColumns({{xIDWinery, "Winery"}, {xIDVariety, "Variety"}});
-  CellarDisplayState().GroupingFieldID = xIDVariety;
+  CellarDisplayState().GroupXID = xIDVariety;
   TListCellar list;
   list.Add(wine({"A", "", "Merlot"}), 0, "*");
   list.Add(wine({"B", "", "Merlot"}), 0, "*");
@@ -407,7 +407,7 @@ TEST_F(ListCellarDisplayTest, GroupingInsertsOneHeaderPerVariety) {
 
 TEST_F(ListCellarDisplayTest, GroupHeaderGoesToColumnZeroWithoutNamedColumns) {
   showColumns({{xIDLabel, "Label"}, {xIDVintage, "Year"}});
-  CellarDisplayState().GroupingFieldID = xIDVariety;
+  CellarDisplayState().GroupXID = xIDVariety;
   TListCellar list;
   list.Add(wine({"A", "Estate", "Merlot"}), 0, "*");
   list.DisplayAllWines(grid);

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "core/commands/cellar_guide_values.h"
+#include "core/commands/cellar_sort_commands.h"
 #include "core/commands/ini_sample_cellar.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
+#include "core/commands/wine_list_display.h"
 #include "core/guide/guide_load.h"
 #include "core/guide/guide_lookup.h"
 #include "core/guide/guide_notes.h"
@@ -358,6 +360,7 @@ void InstallProgramHooks() {
   InstallSearchEngineHooks();
   InstallCellarGuideValuesHooks();
   InstallGuideHooks();
+  InstallWineListDisplayHooks();
   // The opening's work that needs no window: the splash closes, undo goes off
   // and the cellar is sorted by the saved sort.
   TCellarOpenUserHooks &open = CellarOpenUserHooks();
@@ -399,6 +402,7 @@ void IniStartup() {
   // The guide objects live for the whole run; a new run starts them empty.
   RefResetLoaders();
   createSharedLists();
+  IOCellarInitLists();
 
   UtilScreenFontList(ini.inisInstalledFontList);
   TRackCellGlyphs &glyphs = s.glyphs;
@@ -476,6 +480,7 @@ void IniInitialiseVariables() {
 
 void IniResetStartup() {
   state() = TStartupState{};
+  IOCellarResetInitLists();
   std::lock_guard<std::mutex> lock(workersMutex());
   workers().clear();
 }

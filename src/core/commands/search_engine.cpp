@@ -594,6 +594,19 @@ TSearchState &SearchState() {
 
 void ResetSearchState() { SearchState() = TSearchState{}; }
 
+namespace {
+
+// A finder starts its walk afresh, but each page keeps the filter it was
+// listed by: the page lists again from it.
+void freshWalk() {
+  TSearchState &s = SearchState();
+  const auto pageFilters = std::to_array(s.PageFilters);
+  ResetSearchState();
+  std::copy(pageFilters.begin(), pageFilters.end(), s.PageFilters);
+}
+
+}  // namespace
+
 int CellarSearchNext(const std::string &cellarFile, TCellar &record,
                      const TSearchCallback &callback, TWineFilter &filter, int startIndex,
                      int maxCount, int vintagesPerWine, int target, bool criteriaFlag) {
@@ -676,7 +689,7 @@ int CellarFindWine(const std::string &cellarFile, TCellar &record, const TSearch
       start = byId > 0 ? byId - 1 : RefFirstIndexOfInitial(names.sWinery);
     }
   }
-  ResetSearchState();
+  freshWalk();
   resetSearchState(filter);
   if (target == kSearchCellar && !CellarStore().IsOpen && cellarFile.empty()) return 0;
 
@@ -707,7 +720,7 @@ int CellarSearchBarcode(const std::string &cellarFile, TCellar &record, int targ
   if (barcode.empty()) return 0;
   // The search tests containment: look for the code without its zeros.
   filter.Data.sBarcode = barcode;
-  ResetSearchState();
+  freshWalk();
   int position = 0;
   do {
     position =
@@ -796,7 +809,7 @@ int CellarFindTag(TCellar &record, int target, int vintagesPerWine, TWineFilter 
   const std::string tag = StrStripLeadingZeros(trimBlanks(filter.Data.sFirstTag));
   if (tag.empty()) return 0;
   filter.Data.sFirstTag = tag;
-  ResetSearchState();
+  freshWalk();
   int position = 0;
   do {
     position = CellarSearchNext({}, record, nullptr, filter, position, 0, vintagesPerWine, target);

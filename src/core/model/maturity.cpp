@@ -170,20 +170,30 @@ double TListRecord::Agebreak(int n) {
   return b[6];
 }
 
+namespace {
+
+// Every level as Agebreak answers it, from one reading of the window: the
+// lists ask for the stage of thousands of wines.
+TAgeBreaks allAgebreaks(TListRecord &record) {
+  TAgeBreaks b;
+  double V = 0.0;
+  if (!recordBreaks(record, b, V)) b.fill(V);
+  b[0] = V;
+  return b;
+}
+
+}  // namespace
+
 double TListRecord::rMaturity() {
   const int vintageCode = iVintage();
   const int peakCode = iBest();
   if (isNoYear(vintageCode) || isNoYear(peakCode) || peakCode < vintageCode) return 0.0;
-  TAgeBreaks b;
-  for (int i = 0; i <= 6; ++i) b[static_cast<size_t>(i)] = Agebreak(i);
-  return MaturityIndex(b, Ini().IniThisYearFraction);
+  return MaturityIndex(allAgebreaks(*this), Ini().IniThisYearFraction);
 }
 
 std::string TListRecord::sMaturityColorCodeChar() {
   if (isNoYear(iVintage()) || isNoYear(iBest())) return "W";
-  TAgeBreaks b;
-  for (int i = 0; i <= 6; ++i) b[static_cast<size_t>(i)] = Agebreak(i);
-  return std::string(1, MaturityStage(b, Ini().IniThisYearFraction));
+  return std::string(1, MaturityStage(allAgebreaks(*this), Ini().IniThisYearFraction));
 }
 
 uint32_t TListRecord::MaturityColor() { return MaturityCodeColor(sMaturityColorCodeChar()); }

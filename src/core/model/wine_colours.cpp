@@ -76,6 +76,13 @@ Breaks windowBreaks(const TMaturityWindow &w) {
   return r;
 }
 
+// Every level as CellarAgebreak answers it, from one reading of the window.
+TAgeBreaks allAgebreaks(const TMaturityWindow &window) {
+  Breaks b = windowBreaks(window);
+  if (!b.valid) b.level.fill(b.level[0]);
+  return b.level;
+}
+
 }  // namespace
 
 uint32_t WineTypeColor(int typeBits) { return WineTypeBitsColor(typeBits); }
@@ -106,16 +113,12 @@ double CellarMaturityValue(const TMaturityWindow &window) {
   if (isNoYear(window.vintageCode) || isNoYear(window.bestCode) ||
       static_cast<int8_t>(window.bestCode) < static_cast<int8_t>(window.vintageCode))
     return 0.0;
-  TAgeBreaks L;
-  for (int n = 0; n <= 6; ++n) L[static_cast<size_t>(n)] = CellarAgebreak(window, n);
-  return MaturityIndex(L, today());
+  return MaturityIndex(allAgebreaks(window), today());
 }
 
 uint32_t CellarMaturityColor(const TMaturityWindow &window) {
   if (isNoYear(window.vintageCode) || isNoYear(window.bestCode)) return kMaturityColorNone;
-  TAgeBreaks L;
-  for (int n = 0; n <= 6; ++n) L[static_cast<size_t>(n)] = CellarAgebreak(window, n);
-  return MaturityCodeColor(std::string(1, MaturityStage(L, today())));
+  return MaturityCodeColor(std::string(1, MaturityStage(allAgebreaks(window), today())));
 }
 
 uint32_t CellarMaturityOrTypeColor(const TMaturityWindow &window, int typeBits, uint32_t fallback) {

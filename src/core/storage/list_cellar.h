@@ -140,20 +140,33 @@ struct TListCellarNeighbours {
 };
 TListCellarNeighbours &ListCellarNeighbours();
 
-// The display state shared by the routines that fill a wine grid.
+// The display state shared by every routine that fills a wine grid: one set for
+// the whole program. RowRecordMap stays valid for the cellar grid until its next
+// display, which is how a clicked row finds its wine.
 struct TCellarDisplayState {
-  int GroupingFieldID = -1;
+  // Field identifier to grid column; -1 for a field not shown.
+  std::array<int16_t, 274> ColumnMap;
+  // Cellar-grid row to record number (0 = none), rows 0..4001.
+  std::array<int16_t, kCellarGridMaxMappedRow + 2> RowRecordMap{};
+  // The running display: its grid, its source (0 cellar, 1 wine guide, 4
+  // transaction log) and the field that groups its rows (-1 none).
+  TGridObject *DisplayGrid = nullptr;
+  int DisplayType = 0;
+  int GroupXID = -1;
   std::string LastGroupValue;
-  // Field identifier to cellar-grid column; -1 for a field not shown.
-  std::array<int16_t, 274> FieldToColumn;
-  int WineCounter = 0;
-  int CurrentRecordNumber = 0;
-  // Cellar-grid row to record number, rows 0..4000.
-  std::array<int16_t, kCellarGridMaxMappedRow + 1> RowToRecord{};
-  int TotalBottles = 0;
-  float TotalValue = 0.0F;
+  // Wine rows added by the running display; the group heading rows it added.
+  int DisplayedCount = 0;
+  int HeadingRows = 0;
+  // Add-wine grid only: wine rows shown above those of the running display.
+  int BaseRows = 0;
+  int BottleTotal = 0;
+  float ValueTotal = 0.0F;
+  // Record number of the hit being shown.
+  int HitRecordNo = 0;
+  // 0 off; 1 and 2 alternate while a report preview shades every second row.
+  int AltRowShading = 0;
 
-  TCellarDisplayState() { FieldToColumn.fill(-1); }
+  TCellarDisplayState() { ColumnMap.fill(-1); }
 };
 TCellarDisplayState &CellarDisplayState();
 void ResetCellarDisplayState();

@@ -106,8 +106,8 @@ int TListCellar::DisplayAllWines(TGridObject *grid, int passedOn) {
             StrFromInt(grid ? grid->RowCount() : 0));
     TCellarDisplayState &state = CellarDisplayState();
     m_columnMap.fill(-1);
-    for (int j = 0; j < static_cast<int>(state.FieldToColumn.size()); ++j) {
-      const int col = state.FieldToColumn[static_cast<size_t>(j)];
+    for (int j = 0; j < static_cast<int>(state.ColumnMap.size()); ++j) {
+      const int col = state.ColumnMap[static_cast<size_t>(j)];
       if (col >= 0 && col < kListCellarFilledCols)
         m_columnMap[static_cast<size_t>(col)] =
             static_cast<int16_t>(TListRecord::xIDToRecordFieldIndex(j));
@@ -131,12 +131,12 @@ int TListCellar::DisplayAllWines(TGridObject *grid, int passedOn) {
       const int16_t stock = record.nwQty();
       totalBottles += stock;
       totalValue += record.rValue() * static_cast<float>(stock);
-      state.CurrentRecordNumber = record.wID();
+      state.HitRecordNo = record.wID();
       DisplayARow(r, record, passedOn, grid);
     }
     LogLine("  DisplayAllWines 2 " + StrFromInt(n) + " " + StrFromInt(r));
-    state.TotalBottles = totalBottles;
-    state.TotalValue = totalValue;
+    state.BottleTotal = totalBottles;
+    state.ValueTotal = totalValue;
     if (grid) {
       if (const auto &hook = ListCellarNeighbours().showTotals) hook(grid, r);
       grid->EndUpdate();
@@ -151,14 +151,15 @@ int TListCellar::DisplayAllWines(TGridObject *grid, int passedOn) {
 
 void TListCellar::DisplayARow(int &row, TListRecord &record, int /*passedOn*/, TGridObject *grid) {
   TCellarDisplayState &state = CellarDisplayState();
-  ++state.WineCounter;
+  ++state.DisplayedCount;
   ++row;
   if (!grid) return;
-  const int g = state.GroupingFieldID;
+  const int g = state.GroupXID;
   if (g >= 0) {
     const std::string value = record.GetStr(TListRecord::xIDToRecordFieldIndex(g));
     if (value != state.LastGroupValue) {
       state.LastGroupValue = value;
+      ++state.HeadingRows;
       ++row;
       // Header rows push the wines below the rows the list asked for.
       grid->EnsureCell(0, row);
@@ -182,14 +183,14 @@ void TListCellar::DisplayARow(int &row, TListRecord &record, int /*passedOn*/, T
   }
   grid->EnsureCell(0, row);
   DisplayThisRow(row, record, cellarColor(), 0, grid);
-  if (grid->GridName() == kCellarGridName && row <= kCellarGridMaxMappedRow) {
-    const int current = state.CurrentRecordNumber;
+  if (grid->GridName() == kCellarGridName && row < static_cast<int>(state.RowRecordMap.size())) {
+    const int current = state.HitRecordNo;
     int16_t entry = record.wID();
     if (current > kCellarGridMaxMappedRow)
       entry = 0;
     else if (current >= 1)
       entry = static_cast<int16_t>(current);
-    state.RowToRecord[static_cast<size_t>(row)] = entry;
+    state.RowRecordMap[static_cast<size_t>(row)] = entry;
   }
 }
 
@@ -197,6 +198,8 @@ void TListCellar::DisplayThisRow(int row, TListRecord &record, uint32_t backgrou
                                  uint32_t /*unused*/, TGridObject *grid) {
   if (!grid) return;
   const bool colours = typeColoursOn();
+  // The stage is read once per row, however many maturity columns show it.
+  uint32_t maturityColour = kNoCellColor;
   for (int i = 0; i < kListCellarGridCols; ++i) {
     const int f = m_columnMap[static_cast<size_t>(i)];
     if (f < 0) continue;
@@ -208,7 +211,9 @@ void TListCellar::DisplayThisRow(int row, TListRecord &record, uint32_t backgrou
     grid->SetCell(i, row, text);
     if (!colours) continue;
     if (f == rfDataYr || f == rfBest || f == rfMaturityWord) {
-      const uint32_t c = TListRecord::MaturityColorCodeToColor(record.sMaturityColorCodeChar());
+      if (maturityColour == kNoCellColor)
+        maturityColour = TListRecord::MaturityColorCodeToColor(record.sMaturityColorCodeChar());
+      const uint32_t c = maturityColour;
       grid->SetCellColor(i, row, c);
       grid->SetCellFontColor(i, row, maturityTextColor(c));
     } else if (f == rfLabel || f == rfRWSF || f == rfFullName) {

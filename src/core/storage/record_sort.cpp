@@ -9,6 +9,8 @@
 #include "core/storage/sort_keys.h"
 #include "core/text/csv_codec.h"
 #include "core/text/hub.h"
+#include "core/text/message_boxes.h"
+#include "core/text/message_table.h"
 #include "core/text/number_routines.h"
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
@@ -19,6 +21,8 @@ namespace {
 constexpr int kSortSemaphoreId = 9;
 constexpr int kRecordDigits = 4;
 constexpr int kBottleDigits = 4;
+// "Cannot sort - Cellar Sort or Save currently in progress".
+constexpr int kSortBusyMessage = 86;
 
 void undoOff() {
   if (const auto &cantUndo = Hub().Store.UndoCantUndo) cantUndo();
@@ -120,7 +124,18 @@ void CellarBuildSortOrder(const std::string &cellarFile, TCellar &work, bool per
 
 void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
   LogLine("IOCellarSort");
-  if (!CellarSaveOrSortSemaphoreTryAcquire(kSortSemaphoreId)) return;
+  // A read-only cellar keeps its order: reordering would mark it changed and
+  // ask for a save that must not happen.
+  if (IOCellarIsReadOnly()) {
+    LogLine("  IOCellarSort refused: Cellar is Read Only");
+    return;
+  }
+  if (!CellarSaveOrSortSemaphoreTryAcquire(kSortSemaphoreId)) {
+    // A sort the user asked for must not pass for done.
+    LogLine("  IOCellarSort blocked by a save or sort");
+    ConfirmMessage(MessageText(kSortBusyMessage));
+    return;
+  }
   LogLine("> ListSort");
   undoOff();
   IOCellarFlushDirtyRecord();

@@ -143,6 +143,32 @@ TEST_F(SearchTest, CellarFixedTestsOnStockAndPrice) {
   }
 }
 
+TEST_F(SearchTest, NegativeStockLimitAndNamesWithABackslash) {
+  OpenNewCellar({Wine("Back\\slash", "Reserve", "Merlot"), Wine("Plain", "Reserve", "Merlot", 0),
+                 Wine("Other", "Reserve", "Merlot")});
+  // Stocks below 0 (bottles owed) as a cellar file holds them.
+  const int qty = CsvSplit(CellarStore().Lines[0]).IndexOf("Qty");
+  ASSERT_GE(qty, 0);
+  for (const auto &[line, stock] : {std::pair{1, "-1"}, std::pair{3, "-2"}}) {
+    TStringList fields = CsvSplit(CellarStore().Lines[line]);
+    fields[qty] = stock;
+    CellarStore().Lines[line] = CsvJoin(fields);
+  }
+  const auto numbers = [](const std::vector<std::string> &seen) {
+    std::vector<std::string> out;
+    for (const std::string &s : seen) out.push_back(s.substr(0, s.find(':')));
+    return out;
+  };
+  TWineFilter owed = BlankFilter();
+  owed.Data.nwStock = -1;
+  EXPECT_EQ(numbers(Walk(owed, kSearchCellar)), (std::vector<std::string>{"1", "3"}));
+  owed.Data.nwStock = -2;
+  EXPECT_EQ(numbers(Walk(owed, kSearchCellar)), (std::vector<std::string>{"3"}));
+  // The typed name is escaped once, as the stored one is.
+  EXPECT_EQ(numbers(Walk(NameFilter("Back\\slash", "", ""), kSearchCellar)),
+            (std::vector<std::string>{"1"}));
+}
+
 TEST_F(SearchTest, CriteriaAloneDecideOverTheFixedFields) {
   const TCellar acme = Wine("Acme Cellars", "Reserve", "Cabernet Sauvignon");
   OpenNewCellar({With(acme, xID2005Qty, "2"), With(acme, xID2005Qty, "5"),

@@ -155,12 +155,25 @@ TEST_F(RecordSortTest, IOCellarSortRewritesTheLineOrder) {
   EXPECT_EQ(Hub().MainCurrentRecordNumber, 0);
 }
 
-TEST_F(RecordSortTest, IOCellarSortWaitsForNoSave) {
+TEST_F(RecordSortTest, IOCellarSortWaitsForNoSaveAndSaysSo) {
+  StartupDone();
   OpenNewCellar({Wine("Cherry", "L", "V"), Wine("Apple", "L", "V")});
   ASSERT_TRUE(CellarSaveOrSortSemaphoreAcquire(1));
   IOCellarSort(" ", keysOf({xIDWinery}));
   EXPECT_EQ(wineries(), (std::vector<std::string>{"Cherry", "Apple"}));
+  ASSERT_FALSE(answerer->Asked().empty());
+  EXPECT_EQ(answerer->Last().text, "Cannot sort - Cellar Sort or Save currently in progress");
   CellarSaveOrSortSemaphoreRelease();
+  EXPECT_FALSE(CellarSaveOrSortSemaphoreBusy());
+}
+
+TEST_F(RecordSortTest, IOCellarSortLeavesAReadOnlyCellarInItsOrder) {
+  OpenNewCellar({Wine("Cherry", "L", "V"), Wine("Apple", "L", "V")});
+  CellarStore().IsChanged = false;
+  CellarStore().FileReadOnly = true;
+  IOCellarSort(" ", keysOf({xIDWinery}));
+  EXPECT_EQ(wineries(), (std::vector<std::string>{"Cherry", "Apple"}));
+  EXPECT_FALSE(CellarStore().IsChanged);
   EXPECT_FALSE(CellarSaveOrSortSemaphoreBusy());
 }
 
