@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -60,6 +61,45 @@ int lineColumn(int xID) {
 
 std::string fieldAt(const TStringList &fields, int column) {
   return column >= 0 && column < fields.Count() ? fields[column] : std::string();
+}
+
+// The upper-cased search text of every wine of the loaded guide, made on the
+// first search of a guide: the guide is read-only while it is loaded, and
+// building the texts again for every search would cost more than the search.
+struct TGuideNameCache {
+  std::string Country;
+  const void *Table = nullptr;
+  size_t Wines = 0;
+  uint64_t Fingerprint = 0;
+  std::vector<std::string> Names;
+};
+
+uint64_t guideFingerprint() {
+  // A sample of the table's bytes tells a reloaded guide from the cached one.
+  constexpr size_t kSampleStep = 997;
+  uint64_t hash = 1469598103934665603ULL;
+  const std::vector<TGuideWine> &wines = Guide().amWine;
+  for (size_t i = 0; i < wines.size(); i += kSampleStep)
+    for (uint8_t b : wines[i].bytes) hash = (hash ^ b) * 1099511628211ULL;
+  return hash;
+}
+
+const std::vector<std::string> &guideNames() {
+  static TGuideNameCache cache;
+  const TGuideState &g = Guide();
+  const uint64_t fingerprint = guideFingerprint();
+  if (cache.Country != g.sCountry || cache.Table != g.amWine.data() ||
+      cache.Wines != g.amWine.size() || cache.Fingerprint != fingerprint) {
+    cache.Country = g.sCountry;
+    cache.Table = g.amWine.data();
+    cache.Wines = g.amWine.size();
+    cache.Fingerprint = fingerprint;
+    const int wines = GuideWineCount();
+    cache.Names.assign(static_cast<size_t>(std::max(0, wines)) + 1, std::string());
+    for (int i = 1; i <= wines; ++i)
+      cache.Names[static_cast<size_t>(i)] = AnsiUpperCase(RefWineNameOfIndex(i));
+  }
+  return cache.Names;
 }
 
 }  // namespace
@@ -123,12 +163,13 @@ TWordSearchHits SearchCountry(const std::string &text, const std::string &countr
       return hits;
     }
   }
-  const int wines = GuideWineCount();
+  const std::vector<std::string> &names = guideNames();
+  const int wines = static_cast<int>(names.size()) - 1;
   const std::string whole = trimmed(upper);
   for (int i = 1; i <= wines; ++i) {
     if (static_cast<int>(hits.size()) >= kWordSearchGuideMaxHits || isAbortRequested()) break;
     if (i % kPumpEvery == 0) MainPumpAndIsClosing();
-    const std::string name = AnsiUpperCase(RefWineNameOfIndex(i));
+    const std::string &name = names[static_cast<size_t>(i)];
     if (whole.empty() || name.find(whole) != std::string::npos || containsAll(name, words))
       hits.push_back({i, -1});
   }
