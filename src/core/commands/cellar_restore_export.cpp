@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/commands/cellar_commands.h"
+#include "core/commands/deletion_password.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/list_cellar_import.h"
 #include "core/commands/restore_options.h"
@@ -166,6 +167,7 @@ void emptyCellarForRestore() {
 bool runRestore(const std::string &file, const std::string &sections, const std::string &password,
                 int lineCount, int recordCount) {
   const bool replaceWines = !sections.empty() && sections[0] == 'Y';
+  if (recordCount > 0 && replaceWines && !MainDeletionPasswordOk()) return false;
   if (recordCount > 0 && replaceWines &&
       !ConfirmOK(kReminderDeleteAll,
                  "Caution" + kCrLf + "Pressing OK will PERMANENTLY delete all wines from " +

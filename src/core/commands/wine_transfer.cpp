@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/commands/deletion_password.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/search_engine.h"
 #include "core/model/cellar_field_access.h"
@@ -542,6 +543,8 @@ bool CellarMoveRecordToCellar(int recordIndex, bool adjustSource, std::string &t
 }
 
 void CellarMoveThisRecordToCellar(int recordIndex) {
+  TDeletionCommandScope deleting;
+  if (!MainDeletionPasswordOk()) return;
   TCellar moved;
   IOCellarReadRecord({}, moved, recordIndex);
   std::string target;
@@ -677,11 +680,15 @@ void CellarMoveWinesToCellar(const std::string &target, bool all) {
 }
 
 void CellarTransferZeroStockWines() {
+  TDeletionCommandScope deleting;
+  if (!MainDeletionPasswordOk()) return;
   const std::string target = chooseTargetCellar("Transfer Wines With Zero Stock To Cellar");
   if (!target.empty()) CellarMoveWinesToCellar(target, false);
 }
 
 void CellarTransferAllWines() {
+  TDeletionCommandScope deleting;
+  if (!MainDeletionPasswordOk()) return;
   const std::string target = chooseTargetCellar("Transfer All Wines to Cellar");
   if (!target.empty()) CellarMoveWinesToCellar(target, true);
 }

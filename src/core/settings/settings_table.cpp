@@ -376,8 +376,10 @@ void autosaveMinutes(const TSettingRow &) {
   g().IniAutosaveSeconds = StrToIntTolerant(g().inisCellarAutosaveMinutes) * 60;
 }
 // The search site of that name is gone.
+// A retired engine is forgotten rather than replaced by one the user never
+// chose: the engines are the user's own list, and none is built in.
 void wwwSearch(const TSettingRow &) {
-  if (g().inisWwwSearch.find("Vaultrine") != std::string::npos) g().inisWwwSearch = "Google";
+  if (g().inisWwwSearch.find("Vaultrine") != std::string::npos) g().inisWwwSearch.clear();
 }
 void clearNotesPageAbove5(std::string &page) {
   if (StrToIntTolerant(page) > kLastNotesPage) page.clear();

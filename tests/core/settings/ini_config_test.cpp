@@ -272,7 +272,7 @@ TEST_F(IniConfigTest, StoredValuesReadThroughTheirRules) {
   EXPECT_EQ(g.inisDefaultCellarPage, "");
   EXPECT_EQ(g.inisDefaultAddWinePage, "5");
   EXPECT_EQ(g.inisUpdateState, "");
-  EXPECT_EQ(g.inisWwwSearch, "Google");
+  EXPECT_EQ(g.inisWwwSearch, "");
   EXPECT_EQ(g.inisRestorePlusCodedCellar, "N");
   EXPECT_EQ(g.inisAutosizeAddwineColumns, "Y");
   EXPECT_EQ(g.inisAutosizeCellarColumns, "N1");
