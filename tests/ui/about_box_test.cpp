@@ -12,6 +12,7 @@
 #include "core/commands/about_support.h"
 #include "core/settings/ini_config.h"
 #include "core/text/message_test_fixture.h"
+#include "ui/when_shown.h"
 
 namespace {
 
@@ -23,21 +24,10 @@ class AboutBoxTest : public MessageTest {
     Ini().IMG_DIR = Home() + "Images/";
     QDir().mkpath(QString::fromStdString(Ini().IMG_DIR));
   }
-  static void whenShown(std::function<void(TAboutBox *)> action) {
-    QTimer::singleShot(0, [action] {
-      auto *box = qobject_cast<TAboutBox *>(QApplication::activeModalWidget());
-      if (box == nullptr) {
-        whenShown(action);
-        return;
-      }
-      action(box);
-      if (box->isVisible()) QTest::mouseClick(box->OKButton, Qt::LeftButton);
-    });
-  }
 };
 
 TEST_F(AboutBoxTest, ShowsVersionBuildAndTheDownloadLinkAfterItsLabel) {
-  whenShown([](TAboutBox *box) {
+  WhenShown<TAboutBox>([](TAboutBox *box) {
     EXPECT_EQ(box->windowTitle(), "About Vintrova");
     EXPECT_EQ(box->Version->text(), "Vintrova 2027");
     EXPECT_EQ(box->Build->text(), QString("Build ") + kIniProgramBuild);
@@ -46,6 +36,7 @@ TEST_F(AboutBoxTest, ShowsVersionBuildAndTheDownloadLinkAfterItsLabel) {
     EXPECT_TRUE(box->LabelEmail->font().underline());
     // No picture file: no picture and no message.
     EXPECT_TRUE(box->ProgramIcon->pixmap().isNull());
+    QTest::mouseClick(box->OKButton, Qt::LeftButton);
   });
   EXPECT_EQ(AboutShow(nullptr), QDialog::Accepted);
   EXPECT_TRUE(answerer->Asked().empty());
@@ -55,13 +46,13 @@ TEST_F(AboutBoxTest, ThePictureComesFromTheImagesFolder) {
   QImage picture(40, 20, QImage::Format_RGB32);
   picture.fill(Qt::darkRed);
   ASSERT_TRUE(picture.save(QString::fromStdString(Ini().IMG_DIR + "AboutTapvel.png")));
-  whenShown([](TAboutBox *box) { EXPECT_FALSE(box->ProgramIcon->pixmap().isNull()); });
+  WhenShown<TAboutBox>([](TAboutBox *box) { EXPECT_FALSE(box->ProgramIcon->pixmap().isNull()); });
   AboutShow(nullptr);
 }
 
 TEST_F(AboutBoxTest, TheMakersNameShowsTheFolderReportAndChangesNothing) {
   answerer->Answer(mrOk);
-  whenShown([](TAboutBox *box) { QTest::mouseClick(box->MakerName, Qt::LeftButton); });
+  WhenShown<TAboutBox>([](TAboutBox *box) { QTest::mouseClick(box->MakerName, Qt::LeftButton); });
   AboutShow(nullptr);
   ASSERT_FALSE(answerer->Asked().empty());
   EXPECT_EQ(answerer->Last().text.rfind("Build ", 0), 0U);

@@ -13,6 +13,7 @@
 #include "core/guide/guide_lookup.h"
 #include "core/text/csv_codec.h"
 #include "core/text/message_test_fixture.h"
+#include "ui/when_shown.h"
 
 namespace {
 
@@ -30,17 +31,6 @@ class FoodDialogTest : public MessageTest {
     ResetCellarPageState();
     MessageTest::TearDown();
   }
-  static void whenShown(std::function<void(TfMatchFood *)> action) {
-    QTimer::singleShot(0, [action] {
-      auto *dialog = qobject_cast<TfMatchFood *>(QApplication::activeModalWidget());
-      if (dialog == nullptr) {
-        whenShown(action);
-        return;
-      }
-      action(dialog);
-      if (dialog->isVisible()) QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
-    });
-  }
   static std::vector<std::string> criteria() { return MainCustomCriteria().Items(); }
   static int mask() { return CellarPageState().CustomFilter.Wine.bWineType; }
   static QToolButton *button(TfMatchFood *d, const char *name) {
@@ -55,7 +45,7 @@ class FoodDialogTest : public MessageTest {
 
 TEST_F(FoodDialogTest, OpeningFiltersForBeefWithTheFirstPreparationAndAllWines) {
   const std::string firstBeef = FoodStyleCaptions("Beef", 1)[0];
-  whenShown([&](TfMatchFood *d) {
+  WhenShown<TfMatchFood>([&](TfMatchFood *d) {
     EXPECT_EQ(d->windowTitle(), "Match Food with Wine");
     EXPECT_EQ(criteria(), FoodMatchLines("Beef", firstBeef, false).Items());
     EXPECT_EQ(mask(), 31);
@@ -73,7 +63,7 @@ TEST_F(FoodDialogTest, OpeningFiltersForBeefWithTheFirstPreparationAndAllWines) 
 TEST_F(FoodDialogTest, ChoosingAFoodResetsThePreparationToItsFirst) {
   TStringList fish;
   CsvSplit(RefMatchFoodStyleCsv("Fish"), fish);
-  whenShown([&](TfMatchFood *d) {
+  WhenShown<TfMatchFood>([&](TfMatchFood *d) {
     QTest::mouseClick(d->StyleButtons[1], Qt::LeftButton);
     EXPECT_EQ(criteria()[2], "And,FoodStyle,=," + d->StyleButtons[1]->text().toStdString());
     QTest::mouseClick(button(d, "SpeedButton3"), Qt::LeftButton);
@@ -88,7 +78,8 @@ TEST_F(FoodDialogTest, ChoosingAFoodResetsThePreparationToItsFirst) {
   });
   FoodShow();
   // The form keeps its state for the next use.
-  whenShown([](TfMatchFood *d) { EXPECT_TRUE(button(d, "SpeedButton3")->isChecked()); });
+  WhenShown<TfMatchFood>(
+      [](TfMatchFood *d) { EXPECT_TRUE(button(d, "SpeedButton3")->isChecked()); });
   FoodShow();
 }
 

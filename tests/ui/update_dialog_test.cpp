@@ -11,23 +11,12 @@
 #include <functional>
 
 #include "core/text/message_test_fixture.h"
+#include "ui/when_shown.h"
 
 namespace {
 
 class UpdateDialogTest : public MessageTest {
  protected:
-  // Runs the action on the dialog once it is on screen; the action closes it.
-  static void whenShown(std::function<void(TDlgUpdate *)> action) {
-    QTimer::singleShot(0, [action] {
-      auto *dialog = qobject_cast<TDlgUpdate *>(QApplication::activeModalWidget());
-      if (dialog == nullptr) {
-        whenShown(action);
-        return;
-      }
-      action(dialog);
-      if (dialog->isVisible()) dialog->reject();
-    });
-  }
   static TUpdateForm form() {
     TUpdateForm f;
     f.LabelCellarWine = "1 2011 Acme Cellars Reserve";
@@ -84,7 +73,7 @@ TEST_F(UpdateDialogTest, EachButtonGivesItsAnswerWithTheEdits) {
                {&TDlgUpdate::CancelBtn, kUpdateCancel},
                {nullptr, kUpdateCancel}};  // the close box
   for (const Case &c : cases) {
-    whenShown([&c](TDlgUpdate *d) {
+    WhenShown<TDlgUpdate>([&c](TDlgUpdate *d) {
       d->sReferenceValue->setText("30.00");
       QTest::mouseClick(d->CheckBoxMerit, Qt::LeftButton, {},
                         QPoint(5, d->CheckBoxMerit->height() / 2));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/commands/cellar_guide_values.h"
 #include "core/commands/hub_wine_routines.h"
 #include "core/commands/search_engine.h"
 #include "core/guide/country_switch.h"
@@ -308,10 +309,8 @@ void updateWine(TUpdateRun &run, int i) {
   const TCellar e = p;
   TCellar n = p;
   RefNormaliseWineNames(n, true);
-  TWineFilter f = BlankFilter();
-  f.Wine.Names.sWinery = n.Wine.Names.sWinery;
-  f.Wine.Names.sLabel = n.Wine.Names.sLabel;
-  f.Wine.Names.sVariety = n.Wine.Names.sVariety;
+  TWineFilter f = IOCellarFilterFromNames(n);
+  f.Wine.Names.sRegion.clear();
   f.Wine.iVintage = p.Wine.iVintage;
   f.Wine.iVintageCopy = p.Wine.iVintage;
 
