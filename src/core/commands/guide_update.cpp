@@ -177,8 +177,8 @@ void chooseCountry(TUpdateRun &run, TCellar &p, TCellar &n) {
     run.form.Cellar[ufDetails] = RefWineryDetailsOfRecord(p, false);
 }
 
-// Step 7: guide numbers and a missing type; written at once.
-void fillIdentity(TCellar &p, const TCellar &n, const TCellar &g, const TCellar &e, int i) {
+// Step 7: guide numbers and a missing type; true when the wine took any.
+bool fillIdentity(TCellar &p, const TCellar &n, const TCellar &g) {
   bool changed = false;
   if (!isBlankOrBlend(n.Wine.Names.sVariety) &&
       (p.Wine.bWineType == 0 || p.Wine.bWineType == kAnyWineType) &&
@@ -194,7 +194,7 @@ void fillIdentity(TCellar &p, const TCellar &n, const TCellar &g, const TCellar 
     p.Wine.SetTapvelID(g.Wine.TapvelID());
     changed = true;
   }
-  if (changed) IOCellarModifyRecordChecked({}, p, i, e);
+  return changed;
 }
 
 // Step 9: the suggestions of a wine found by its identity or exact names.
@@ -329,7 +329,7 @@ void updateWine(TUpdateRun &run, int i) {
     idx = RefIndexOfNames(g, f);
     if (idx <= 0) return;
   }
-  fillIdentity(p, n, g, e, i);
+  const bool identityChanged = fillIdentity(p, n, g);
   run.form.Suggested[ufDetails] = RefGuideWineryDetailsText(g, false);
   if (!notFound)
     suggestFromGuide(run, p, g);
@@ -347,10 +347,14 @@ void updateWine(TUpdateRun &run, int i) {
   if (run.changeAll) state = kUpdateChange;
   if (state == kUpdateCancel) run.count = 0;
   if (!UpdateFindDifferences(run.form)) state = kUpdateIgnore;
-  // Only a wine that was written counts, and only it runs the rules.
+  // Only a wine that was written counts, and only it runs the rules. A wine
+  // that is changed carries its identity with the change in one write; any
+  // other keeps its identity fill all the same.
   if (state == kUpdateChange && changeWine(run, p, e, i)) {
     RuleAction("Modified", i);
     ++run.updated;
+  } else if (identityChanged) {
+    IOCellarModifyRecordChecked({}, p, i, e);
   }
 }
 
