@@ -4,6 +4,7 @@
 
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
+#include "core/commands/guide_update.h"
 #include "core/commands/restore_options.h"
 #include "core/commands/startup_window.h"
 #include "core/text/message_driver.h"
@@ -11,6 +12,7 @@
 #include "ui/file_dialog_window.h"
 #include "ui/message_form.h"
 #include "ui/restore_options_dialog.h"
+#include "ui/update_dialog.h"
 #include "ui/window_side.h"
 
 void InstallWindowSide() {
@@ -23,4 +25,5 @@ void InstallWindowSide() {
   FldSelectHooks().ShowDialog = FldSelectShowDialog;
   FileDialogHooks().ShowWindow = FileDialogShowWindow;
   RestoreOptions().ShowDialog = RestoreShowDialog;
+  UpdateHooks().ShowDialog = UpdateShowDialog;
 }

@@ -90,16 +90,7 @@ std::string defaultLogfileName(const std::string &cellarFile) {
 std::string configTrailerText() {
   std::string text;
   if (Ini().sIniFile.empty() || !ReadWholeFile(Ini().sIniFile, text)) return {};
-  TStringList lines;
-  lines.SetText(text);
-  std::string kept;
-  for (const std::string &line : lines) {
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos &&
-        AnsiFindText(std::string_view(line).substr(0, eq), "password") != std::string::npos)
-      continue;
-    kept += line + kCRLF;
-  }
+  std::string kept = IniTextWithoutPasswords(text);
   const size_t cut = kept.find("Sequence=");
   if (cut != std::string::npos) kept.resize(cut);
   StrEncodeInPlace(kept);

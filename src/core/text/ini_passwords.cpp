@@ -101,3 +101,17 @@ bool IniLocalPasswordMatches(std::string_view setting, std::string_view entry) {
   if (!parts) return false;
   return sameBytes(deriveKey(entry, parts->salt, parts->iterations), parts->key);
 }
+
+std::string IniTextWithoutPasswords(std::string_view iniText) {
+  TStringList lines;
+  lines.SetText(std::string(iniText));
+  std::string kept;
+  for (const std::string &line : lines) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos &&
+        AnsiFindText(std::string_view(line).substr(0, eq), "password") != std::string::npos)
+      continue;
+    kept += line + "\r\n";
+  }
+  return kept;
+}

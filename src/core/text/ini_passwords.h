@@ -26,3 +26,9 @@ bool IniIsLocalPasswordHash(std::string_view text);
 // setting is no hash. Matching clear is the caller's check.
 std::string IniDeriveLocalPasswordKey(std::string_view setting, std::string_view clear,
                                       std::string_view purpose);
+
+// The lines of a configuration text, each followed by CR LF, less every line
+// whose key (the text before "=") names a password in any letter case: what
+// may leave the machine (a cellar file's "Config" trailer, a copy for support)
+// carries no password, not even in its scrambled or hashed form.
+std::string IniTextWithoutPasswords(std::string_view iniText);

@@ -1,0 +1,25 @@
+#pragma once
+// The texts of memos and rich edits, and the web links and e-mail addresses
+// in the notes boxes: underlined, and acted on when clicked.
+
+#include <string>
+#include <string_view>
+
+class QTextEdit;
+class QWidget;
+
+// The text of a plain memo or a rich edit; any other control is left alone.
+void MemoSetText(QWidget *control, std::string_view text);
+// False, leaving text unchanged, for any other control.
+bool MemoGetText(const QWidget *control, std::string &text);
+void MemoClear(QTextEdit *edit);
+// Loads a stored note (entities, "/n" line breaks) and underlines its links.
+void MemoLoadWithLinks(std::string_view stored, QTextEdit *edit);
+void MemoUnderlineLinks(QTextEdit *edit);
+// Underlines the link holding prefix at or after the 0-based start; the link,
+// blank when none.
+std::string MemoUnderlineLinkAt(int start, std::string_view prefix, QTextEdit *edit);
+std::string MemoFirstLink(const QTextEdit *edit);
+std::string MemoFirstEmail(const QTextEdit *edit);
+// An e-mail address at the caret starts an e-mail to it; a web link opens.
+void MemoClickLink(QTextEdit *edit);
