@@ -594,3 +594,5 @@ void IniFinalization() {
   } catch (...) {
   }
 }
+
+std::string IniWebHostAddress() { return kWebHost; }
