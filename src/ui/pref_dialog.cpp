@@ -184,6 +184,8 @@ TPrefDialog::TPrefDialog(QWidget *parent) : QDialog(parent) {
   connectActions();
 }
 
+TPrefDialog::~TPrefDialog() = default;
+
 // ---- Building ----
 
 QWidget *TPrefDialog::addPage(const char *title) {
@@ -376,7 +378,8 @@ void TPrefDialog::buildPages() {
   combo(page, "PrefComboBoxRacktoShowOnTheRight", "Default Right Hand Rack", {}, true);
   swatch(page, "PrefRackUnavailableColor", "Unavailable Color", &g.IniRackUnavailableColor, true);
   swatch(page, "PrefRackHighlitColor", "Highlight Color", &g.IniRackHighlitColor, true);
-  combo(page, "ComboPrefRackShowCustomField", "... Plus Custom Field", fieldChoices(), true);
+  const QStringList choices = fieldChoices();
+  combo(page, "ComboPrefRackShowCustomField", "... Plus Custom Field", choices, true);
 
   // User Fields.
   page = addPage("User Fields");
@@ -461,7 +464,6 @@ void TPrefDialog::buildPages() {
   combo(page, "EditCustomSearchDefault", "Default website to search", {}, false);
   edit(page, "EditCustomSearchName", "Custom Search Name", 0);
   edit(page, "EditCustomSearchURL", "Custom Search URL", 0);
-  const QStringList choices = fieldChoices();
   for (int n = 0; n < 5; ++n) {
     const std::string name = "EditCustomSearchField" + std::to_string(n);
     QComboBox *box = combo(page, "", n == 0 ? "Fields to Include In Web Searches" : "",

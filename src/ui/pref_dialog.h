@@ -22,6 +22,7 @@ class QTextEdit;
 class TPrefDialog : public QDialog {
  public:
   explicit TPrefDialog(QWidget *parent = nullptr);
+  ~TPrefDialog() override;
 
   // The settings into the controls, and back (OK).
   void PrefLoadIniStrings();

@@ -258,9 +258,8 @@ void DoMainClearWineClipboard1Click() { IOCellarClipboardClear(); }
 // ---- E-mail and web ----
 
 void DoMainSpeedButtonEmailClick(const std::string &hintAddress) {
-  const std::string address =
-      hintAddress.find('@') != std::string::npos ? hintAddress : UtilDefaultMailAddress();
-  SendEmail(address, "", "", "");
+  // Without a winery address the mail program opens a message for the user to address.
+  SendEmail(hintAddress.find('@') != std::string::npos ? hintAddress : std::string(), "", "", "");
 }
 
 void DoMainSpeedButtonWWWClick(const std::string &pageLink) {

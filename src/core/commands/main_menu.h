@@ -66,8 +66,8 @@ void DoMainClearWineClipboard1Click();
 
 // ---- E-mail and web buttons ----
 
-// The e-mail button: to the address of its hint (the page's winery e-mail),
-// or the default address when the hint holds none.
+// The e-mail button: to the address of its hint (the page's winery e-mail);
+// without one the mail program's new message is left for the user to address.
 void DoMainSpeedButtonEmailClick(const std::string &hintAddress);
 // The web button: the page's winery link, or the maker's site.
 void DoMainSpeedButtonWWWClick(const std::string &pageLink);
