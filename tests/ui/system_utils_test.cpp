@@ -217,6 +217,12 @@ TEST_F(SystemUtils, OpenUrlTargetTidiesAndRefuses) {
   QDir().mkpath(QString::fromStdString(Ini().HELP_DIR));
   write("Help/Getting Started.htm", "<html/>");
   write("secret.txt", "x");
+  // The program's own pages in its temporary folder open; nothing else there.
+  Ini().TEMP_DIR = Home() + "Temp/";
+  QDir().mkpath(QString::fromStdString(Ini().TEMP_DIR));
+  write("Temp/Sample Wine Template.html", "<html/>");
+  write("Temp/-WebStamp", "x");
+  const std::string view = Home() + "Temp/Sample Wine Template.html";
   struct Case {
     std::string address;
     std::string target;
@@ -227,6 +233,8 @@ TEST_F(SystemUtils, OpenUrlTargetTidiesAndRefuses) {
       {"mailto:a@b.com", "mailto:a@b.com"},
       {page, "file://" + page},
       {"file://" + page, "file://" + page},
+      {"file://" + view, "file://" + view},
+      {"file://" + Home() + "Temp/-WebStamp", ""},
       {Home() + "Help/../secret.txt", ""},
       {"file://" + Home() + "secret.txt", ""},
       {"javascript:alert(1)", ""},

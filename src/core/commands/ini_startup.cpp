@@ -599,3 +599,5 @@ void IniFinalization() {
   } catch (...) {
   }
 }
+
+std::string IniWebHostAddress() { return kWebHost; }

@@ -21,6 +21,8 @@ inline constexpr const char *kIniAlreadyRunningSuffix = " is already running.";
 // Installs every hook the storage and model units need at program start.
 // Safe to call more than once.
 void InstallProgramHooks();
+// The maker's web site, which the program's own links open.
+std::string IniWebHostAddress();
 
 // True when this is the only running copy; the lock is kept for the whole run.
 bool IniCheckSingleInstance();

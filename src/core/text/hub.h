@@ -154,6 +154,25 @@ class MainBlockScope {
   bool m_first;
 };
 
+// Leaves a counter that the caller's command holds, for work that must take it
+// itself, and takes it again on destruction. A counter that is not held is left
+// alone both ways, so a routine never releases a counter another caller took.
+class MainBlockReleaseScope {
+ public:
+  explicit MainBlockReleaseScope(int &counter) : m_counter(counter), m_released(counter > 0) {
+    if (m_released) MainUnblock(m_counter);
+  }
+  ~MainBlockReleaseScope() {
+    if (m_released) MainBlock(m_counter);
+  }
+  MainBlockReleaseScope(const MainBlockReleaseScope &) = delete;
+  MainBlockReleaseScope &operator=(const MainBlockReleaseScope &) = delete;
+
+ private:
+  int &m_counter;
+  bool m_released;
+};
+
 // Closing.
 bool MainIsClosing();
 // One throttled message pump, then MainIsClosing. Long loops stop on true.

@@ -315,11 +315,16 @@ std::string UtilOpenUrlTarget(std::string_view address) {
       startsWithText(target, "mailto:"))
     return target;
   if (startsWithText(target, "www.")) return "http://" + target;
-  // Local files open only inside the program's own help and template folders.
+  // Local files open only inside the program's own help and template folders,
+  // and the pages it writes itself into its temporary folder (the HTML view of
+  // a wine, a missing help topic).
   std::string path = target;
   if (startsWithText(path, "file://")) path = path.substr(7);
   const QString file = toPath(path);
-  if (isInsideFolder(file, Ini().HELP_DIR) || isInsideFolder(file, Ini().TEMPLATE_DIR))
+  const QString suffix = QFileInfo(file).suffix().toLower();
+  const bool ownPage = (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) &&
+                       isInsideFolder(file, Ini().TEMP_DIR);
+  if (ownPage || isInsideFolder(file, Ini().HELP_DIR) || isInsideFolder(file, Ini().TEMPLATE_DIR))
     return "file://" + fromPath(QFileInfo(file).canonicalFilePath());
   return {};
 }

@@ -60,8 +60,9 @@ void SendMailTo(std::string_view recipientAddress, std::string_view subject, std
 // Sends to the address word of the text (the word holding the first "@").
 void SendEmail(std::string_view text, std::string_view subject, std::string_view body,
                std::string_view attachment);
-// Opens http, https and mailto addresses, and local files inside the program's
-// help and template folders; anything else is refused and logged.
+// Opens http, https and mailto addresses, local files inside the program's
+// help and template folders, and the HTML pages the program writes into its
+// temporary folder; anything else is refused and logged.
 void UtilOpenUrl(std::string_view address);
 
 // The address UtilOpenUrl would open, after its "?&" and "++" tidying; blank when

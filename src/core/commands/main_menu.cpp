@@ -1,0 +1,295 @@
+#include "core/commands/main_menu.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/commands/cellar_commands.h"
+#include "core/commands/field_select.h"
+#include "core/commands/ini_startup.h"
+#include "core/commands/main_help.h"
+#include "core/model/cellar_field_access.h"
+#include "core/model/field_ids.h"
+#include "core/settings/data_folders.h"
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_store.h"
+#include "core/storage/undo.h"
+#include "core/storage/wine_clipboard.h"
+#include "core/storage/winery_file.h"
+#include "core/text/csv_codec.h"
+#include "core/text/hub.h"
+#include "core/text/ini_globals.h"
+#include "core/text/message_boxes.h"
+#include "core/text/run_log.h"
+#include "core/text/system_utils.h"
+#include "core/text/text_routines.h"
+#include "platform/ansi_text.h"
+#include "platform/atomic_file.h"
+
+namespace {
+
+constexpr const char *kCellarPageView = "( Cellar Page View )";
+constexpr const char *kAddWinePageView = "( Add Wine Page View )";
+constexpr int kCellarPage = 1;
+constexpr int kAddWinePage = 2;
+
+// Field identifiers the template tokens redirect.
+constexpr int kIdRegion = 7;
+constexpr int kId2005Region = 173;
+constexpr int kIdBriefRegion = 76;
+constexpr int kIdHttp = 45;
+constexpr int kIdCellarWww = 224;
+constexpr int kIdWineryDetails = 19;
+
+void showPrintDialog(const std::string &report) {
+  // The print dialog and its report engine are not part of this program yet.
+  LogLine("Print dialog: " + (report.empty() ? std::string("(last report)") : report));
+  ConfirmMessage("Printing reports is not available in this version yet.");
+}
+
+// The value of one field token, escaped for the page.
+std::string fieldValue(const TCellar &wine, int id) {
+  std::string value;
+  if (id == kIdWineryDetails) {
+    value = IOCellarReadWineryDetails(wine);
+    if (value.empty()) value = CellarGetField(wine, id, 0);
+  } else {
+    value = CellarGetField(wine, id, 0);
+  }
+  StrReplaceInPlace(value, "\r\n", "\n");
+  StrReplaceInPlace(value, "/n", "\n");
+  // Each line escaped on its own: the line breaks become "<br>", nothing else
+  // of the wine's texts becomes markup.
+  std::string page;
+  size_t start = 0;
+  for (size_t end = value.find('\n');; end = value.find('\n', start)) {
+    page += StrHtmlEscape(
+        value.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    page += "<br>";
+    start = end + 1;
+  }
+  return page;
+}
+
+// Replaces every "[-" token "-]" from position at on; answers where the scan goes on.
+size_t replaceToken(std::string &text, const std::string &token, const std::string &value,
+                    size_t at) {
+  const std::string marker = "[-" + token + "-]";
+  size_t next = at;
+  for (size_t p = text.find(marker, at); p != std::string::npos; p = text.find(marker, p)) {
+    text.replace(p, marker.size(), value);
+    // The scan goes on after the value, so a value holding a token ends.
+    p += value.size();
+    if (next == at) next = p;
+  }
+  return next;
+}
+
+std::string engineAddress(const std::string &name) {
+  for (const std::string &line : Ini().inisMainSearchWWWList) {
+    if (AnsiSameText(CsvItem(0, line), name)) return CsvItem(1, line);
+  }
+  return {};
+}
+
+}  // namespace
+
+// ---- Printing ----
+
+void DoMainPrint(const std::string &report) {
+  // A print never starts inside a scheduler tick that pumps messages.
+  if (Hub().MainBusyTick > 0) return;
+  LogLine("> DoMainPrint");
+  showPrintDialog(report);
+  LogLine("< DoMainPrint");
+}
+
+void DoMainFilePrint() { DoMainPrint({}); }
+void DoMainReports1Click() { DoMainPrint({}); }
+void DoMainMenuItemPrintSheetOfTagsClick() { DoMainPrint("( Print a Sheet of Tags )"); }
+void DoMainPrintBlankTags1Click() { DoMainPrint("( Print Barcoded Tags )"); }
+
+void DoMainPrintButtonClick(int page) {
+  MainBlockScope command(Hub().MainBusyCommand);
+  if (!command.Acquired()) return;
+  showPrintDialog(page == kCellarPage    ? kCellarPageView
+                  : page == kAddWinePage ? kAddWinePageView
+                                         : "");
+}
+
+// ---- Exit, undo and help ----
+
+void DoMainFileExit() { MainFileExit(); }
+
+void DoMainEditUndo() {
+  MainHourglassOn();
+  UndoUndo();
+  IOCellarSave(false);
+  MainHourglassOff();
+}
+
+void DoMainHelpContents() { MainShowHelpTopic("Getting Started\\Contents"); }
+void DoMainWhatsNew1Click() { MainShowHelpTopic("Getting Started\\Whats New"); }
+void DoMainGettingStarted1Click() { MainShowHelpTopic("Getting Started\\Getting Started"); }
+void DoMainHowDoIClick() { MainShowHelpTopic("How Do I\\How Do I"); }
+void DoMainHelpGlossary() { MainShowHelpTopic("Glossary of Wine Terms\\Glossary of Wine Terms"); }
+void DoMainHelpInformation() { MainShowHelpTopic("Vintrova\\Information"); }
+void DoMainContactTapvel1Click() { MainShowHelpTopic("How Do I\\HowdoI-Contact Tapvel"); }
+
+// ---- The HTML view ----
+
+std::string HtmlExpandTemplate(const TCellar &wine, const std::string &templateText) {
+  std::string text = templateText;
+  size_t p = text.find("[-");
+  while (p != std::string::npos) {
+    const size_t e = text.find("-]", p + 2);
+    if (e == std::string::npos) break;
+    const std::string token = text.substr(p + 2, e - p - 2);
+    const size_t caption = AnsiUpperCase(token).find(" TEXT");
+    if (caption != std::string::npos) {
+      const std::string name = token.substr(0, caption);
+      const std::string value = IniFieldNameToID(name) > 0 ? IniColumnCaption(name) : name;
+      p = replaceToken(text, token, StrHtmlEscape(value), p);
+    } else {
+      int id = IniFieldNameToID(token);
+      if (id == kId2005Region || id == kIdRegion) id = kIdBriefRegion;
+      if (id == kIdHttp) id = kIdCellarWww;
+      if (id < 0) {
+        ++p;
+      } else {
+        p = replaceToken(text, token, fieldValue(wine, id), p);
+      }
+    }
+    p = text.find("[-", p);
+  }
+  return text;
+}
+
+std::string MainWineHtmlFile() {
+  const QFileInfo info(AnsiToQString(Ini().inisHtmlWineTemplate));
+  return Ini().TEMP_DIR + QStringToAnsi(info.completeBaseName()) + ".html";
+}
+
+std::string DoMainViewSelectedWineInBrowserClick(int page, const TCellar &record) {
+  if (MainRefuseIfCreatingSample()) return {};
+  MainBlockScope command(Hub().MainBusyCommand);
+  if (!command.Acquired()) return {};
+  if (page != kCellarPage && page != kAddWinePage) {
+    ConfirmMessage("Please select a wine on the Cellar or Add-Wine page");
+    return {};
+  }
+  const TWineStrings &names = record.Wine.Names;
+  if (trimmed(names.sWinery + names.sLabel + names.sVariety).empty()) {
+    ConfirmMessage("Please select a wine");
+    return {};
+  }
+  const std::string templateFile =
+      Ini().TEMPLATE_DIR +
+      QStringToAnsi(QFileInfo(AnsiToQString(Ini().inisHtmlWineTemplate)).fileName());
+  std::string templateText;
+  if (!QFileInfo(AnsiToQString(templateFile)).isFile() ||
+      !ReadWholeFile(templateFile, templateText)) {
+    ConfirmMessage("Cannot find template file at " + templateFile);
+    return {};
+  }
+  MainHourglassOn();
+  const std::string file = MainWineHtmlFile();
+  QDir().mkpath(AnsiToQString(Ini().TEMP_DIR));
+  std::string error;
+  const bool written = AtomicWriteFile(file, HtmlExpandTemplate(record, templateText), &error);
+  MainHourglassOff();
+  if (!written) {
+    ConfirmError("Cannot write " + file + " " + error);
+    return {};
+  }
+  UtilOpenUrl("file://" + file);
+  if (CellarCommandHooks().MainFocusPageField) CellarCommandHooks().MainFocusPageField();
+  return file;
+}
+
+// ---- Search engines ----
+
+std::string MainSearchEngineAddress() {
+  const TIniGlobals &g = Ini();
+  if (g.inisWwwSearch != g.inisCustomSearchName) return engineAddress(g.inisWwwSearch);
+  return g.inisCustomSearchURL;
+}
+
+std::string MainSearchEngineAddressOrDefault() {
+  std::string address = MainSearchEngineAddress();
+  if (address.empty()) address = engineAddress("Google");
+  if (address.empty() && !Ini().inisMainSearchWWWList.Empty())
+    address = CsvItem(1, Ini().inisMainSearchWWWList[0]);
+  return address;
+}
+
+void DoMainSearchWWWComboChange(const std::string &text) {
+  MainBlockScope screen(Hub().MainBusyScreen);
+  if (!screen.Acquired()) return;
+  Ini().inisWwwSearch = text;
+  if (MainSearchEngineAddress().empty()) MainShowHelpTopic("How Do I\\HowDoI-Search the web");
+}
+
+// ---- Wine clipboard ----
+
+void DoMainAddtoWineClipboard1Click(const std::vector<int> &records) {
+  if (records.empty()) return;
+  MainHourglassOn();
+  std::vector<TCellar> wines;
+  for (int index : records) {
+    TCellar wine;
+    if (IOCellarReadRecord({}, wine, index)) wines.push_back(wine);
+  }
+  IOCellarClipboardModeOn();
+  for (const TCellar &wine : wines) IOCellarClipboardAddWine(wine);
+  IOCellarClipboardModeOff();
+  MainHourglassOff();
+}
+
+void DoMainAddtoWineClipboard2Click(const TCellar &record) {
+  MainHourglassOn();
+  IOCellarClipboardAddWine(record);
+  MainHourglassOff();
+  MainResetCellarPage();
+}
+
+void DoMainClearWineClipboard1Click() { IOCellarClipboardClear(); }
+
+// ---- E-mail and web ----
+
+void DoMainSpeedButtonEmailClick(const std::string &hintAddress) {
+  // Without a winery address the mail program opens a message for the user to address.
+  SendEmail(hintAddress.find('@') != std::string::npos ? hintAddress : std::string(), "", "", "");
+}
+
+void DoMainSpeedButtonWWWClick(const std::string &pageLink) {
+  const std::string link = trimmed(pageLink);
+  UtilOpenUrl(link.empty() ? IniWebHostAddress() : link);
+}
+
+void DoMainSpeedButtonTapvelWwwClick() { UtilOpenUrl(IniWebHostAddress()); }
+
+// ---- Labels and other items ----
+
+std::string DoMainLabelRatingOrMeritClick(const std::string &current) {
+  const std::string answer =
+      FldSelectPickItem(current, "Rating,Merit", "Display Wine Merit or Consensus Rating", true);
+  if (trimmed(answer).empty()) return {};
+  Ini().inisVLTRatingOrMerit = answer;
+  MainRefreshPage();
+  return answer;
+}
+
+void DoMainResetDefaultCellarFolder1Click() {
+  UtilSetupFolders();
+  ConfirmMessage("Default folder used for new Cellars has been reset to " + Ini().sIniCellarFolder);
+}
+
+void DoMainClearCellarHistory2Click() {
+  TStringList &list = Ini().inisRecentFileList;
+  list.Clear();
+  const std::string open = CellarStore().sCellarFileName;
+  if (!open.empty()) list.Add(open);
+  if (CellarCommandHooks().ReopenMenuChanged)
+    CellarCommandHooks().ReopenMenuChanged(MainReopenCaptions());
+}

@@ -1,0 +1,323 @@
+#include "ui/pref_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "core/commands/pref_options.h"
+#include "core/settings/ini_config.h"
+#include "core/storage/pref_defaults.h"
+#include "core/text/message_test_fixture.h"
+#include "platform/ansi_text.h"
+
+namespace {
+
+class PrefDialogTest : public MessageTest {
+ protected:
+  void SetUp() override {
+    MessageTest::SetUp();
+    StartupDone();
+    TIniGlobals &g = Ini();
+    g.sIniCellarFolder = Home() + "Cellars/";
+    g.BACKUP_DIR = Home() + "Backups/";
+    g.TEMP_DIR = Home() + "Temp/";
+    g.sIniBackupDirectory = g.BACKUP_DIR;
+    IniDefaultUserFields();
+    IniResetDisplayDefaults();
+    IniDefaultValueFactors();
+    PrefDefaults();
+    g.inisCountries = TStringList{"Australia", "France"};
+    g.inisCountryCode = TStringList{"AU", "FR"};
+    g.inisCountryVCR = TStringList{"1.35", "0.5"};
+    g.inisMainSearchWWWList = TStringList{"Google,http://g/?q=[TESTWINE]", "Bing,http://b/"};
+    g.inisCellarRackNameList = TStringList{"Rack A", "Rack B"};
+    g.inisCellarAutosaveMinutes = "5";
+  }
+
+  // Runs the action on the dialog once it is shown; the dialog is rejected
+  // afterwards when the action left it open.
+  static void whenShown(std::function<void(TPrefDialog *)> action) {
+    QTimer::singleShot(0, [action] {
+      auto *dialog = dynamic_cast<TPrefDialog *>(QApplication::activeModalWidget());
+      if (dialog == nullptr) {
+        whenShown(action);
+        return;
+      }
+      action(dialog);
+      if (dialog->isVisible()) {
+        // A refused close leaves it up: give every name a value and cancel.
+        dialog->done(QDialog::Rejected);
+        if (dialog->isVisible()) dialog->hide();
+      }
+    });
+  }
+  static void clickOK(TPrefDialog *d) { QTest::mouseClick(d->OKBtn, Qt::LeftButton); }
+
+  // Opens the dialog, runs the action and presses OK.
+  static bool openChangeOK(std::function<void(TPrefDialog *)> change, int page = 0) {
+    whenShown([change](TPrefDialog *d) {
+      change(d);
+      clickOK(d);
+    });
+    return PrefShowOptions(page);
+  }
+};
+
+// What a test row sets in a control and reads back from it.
+std::string shown(TPrefDialog *d, const std::string &name) {
+  if (auto *e = d->Control<QLineEdit>(name)) return QStringToAnsi(e->text());
+  if (auto *c = d->Control<QCheckBox>(name)) return c->isChecked() ? "on" : "off";
+  if (auto *b = d->Control<QComboBox>(name)) return QStringToAnsi(b->currentText());
+  if (auto *s = d->Control<QSpinBox>(name)) return std::to_string(s->value());
+  ADD_FAILURE() << "no control " << name;
+  return {};
+}
+
+void set(TPrefDialog *d, const std::string &name, const std::string &value) {
+  if (auto *e = d->Control<QLineEdit>(name)) {
+    e->setText(AnsiToQString(value));
+  } else if (auto *c = d->Control<QCheckBox>(name)) {
+    c->setChecked(value == "on");
+  } else if (auto *b = d->Control<QComboBox>(name)) {
+    if (b->isEditable())
+      b->setEditText(AnsiToQString(value));
+    else
+      b->setCurrentIndex(b->findText(AnsiToQString(value)));
+  } else if (auto *s = d->Control<QSpinBox>(name)) {
+    s->setValue(std::stoi(value));
+  } else {
+    ADD_FAILURE() << "no control " << name;
+  }
+}
+
+std::string gridCell(TPrefDialog *d, const char *grid, int row, int column) {
+  const QTableWidgetItem *item = d->Control<QTableWidget>(grid)->item(row, column);
+  return item ? QStringToAnsi(item->text()) : std::string();
+}
+void setGridCell(TPrefDialog *d, const char *grid, int row, int column, const std::string &text) {
+  d->Control<QTableWidget>(grid)->item(row, column)->setText(AnsiToQString(text));
+}
+
+TEST_F(PrefDialogTest, EveryPageRoundTripsItsSettings) {
+  // One row or more per page: the control, the value typed, the value shown
+  // when the dialog opens again.
+  const struct {
+    const char *page;
+    const char *control;
+    const char *value;
+    const char *reopened;
+  } rows[] = {
+      {"Adding Wine", "PrefVintages", "3", "3"},
+      {"Adding Wine", "ChkPrefRefWineNotes", "on", "on"},
+      {"Adding Wine", "ChkPrefAddwinesClearAllFieldsAfterAdd", "off", "off"},
+      {"Adding Wine", "sPrefRefVintagesPerWine", "4", "4"},
+      {"Cellar", "sPrefHideDecimalsAbove", "500", "500"},
+      {"Cellar", "ChkPrefCellarRegionCountry", "on", "on"},
+      {"Cellar", "ChkPrefCellarHideZeroStockAfterClear", "on", "on"},
+      {"Cellar", "PrefSetGridBgndColor", "on", "on"},
+      {"Backup", "sPrefSaveMinutes", "30", "30"},
+      {"Backup", "SpinKeepDailyBackups", "9", "9"},
+      {"Backup", "ChkPrefCellarAutoBackupOnClose", "off", "off"},
+      {"Tags and Racks", "ChkPrefTagAuto", "off", "off"},
+      {"Tags and Racks", "PrefsNextTag", "E1000005", "1000005"},
+      {"Tags and Racks", "PrefsLastTag", "12a34", "1234"},
+      {"Tags and Racks", "ChkPrefRackAuto", "on", "on"},
+      {"Tags and Racks", "PrefRackComboAuto", "Right", "Right"},
+      {"Tags and Racks", "PrefRackComboName", "Rack B", "Rack B"},
+      {"User Fields", "ComboDefaultBottlesPerCase", "6", "6"},
+      {"Values and Ratings", "sPrefInflation", "4.5", "4.5"},
+      {"Values and Ratings", "sPrefAgedRate", "-8", "-8.0"},
+      {"Sounds", "PrefsSoundAdd", "", ""},
+      {"General", "PrefStartupPage", "Cellar", "Cellar"},
+      {"General", "PrefWineListFontSize", "14", "14"},
+      {"Internet Search", "EditCustomSearchName", "Vinfind", "Vinfind"},
+      {"Internet Search", "EditCustomSearchURL", "http://v/?[TESTWINE]", "http://v/?[TESTWINE]"},
+      {"Internet Search", "EditCustomSearchField4", "Region", "Region"},
+      {"Reports", "PrefReportMenuGroupBy", "Country", "Country"},
+      {"Reports", "PrefHeaderBottomLeft", "Time", "Time"},
+      {"Reports", "PrefHeaderCustomText", "My Cellar", "My Cellar"},
+      {"Reports", "sPrefMonthsOfTransactions", "24", "24"},
+      {"Reports", "ChkPrefCellarShadeAltLine", "on", "on"},
+  };
+  ASSERT_TRUE(openChangeOK([&](TPrefDialog *d) {
+    for (const auto &row : rows) set(d, row.control, row.value);
+    setGridCell(d, "PrefUserfieldGrid", 3, 1, "Merchant");
+    setGridCell(d, "PrefUserfieldGrid", 3, 2, "Wine Shop");
+    setGridCell(d, "PrefUsernotesGrid", 2, 1, "Tasting");
+    setGridCell(d, "PrefGridExchangeRates", 0, 1, "1.6");
+  }));
+  EXPECT_EQ(Ini().inisTagNext, "1000005");
+  EXPECT_EQ(Ini().inisRackAllocation, "YRight");
+  EXPECT_EQ(Ini().inisSoundAddWine, "-");
+  EXPECT_EQ(Ini().IniRefPrintOptions[15], 1);
+  EXPECT_EQ(Ini().inisUserFieldNames[2], "Merchant");
+  EXPECT_EQ(Ini().inisUserFieldDefaults[2], "Wine Shop");
+  EXPECT_EQ(Ini().inisUserFieldNames[11], "Tasting");
+  EXPECT_EQ(Ini().inisCountryVCR[0], "1.6");
+
+  whenShown([&](TPrefDialog *d) {
+    for (const auto &row : rows) {
+      EXPECT_EQ(
+          d->Pages->tabText(d->Pages->indexOf(d->Control<QWidget>(row.control)->parentWidget())),
+          row.page)
+          << row.control;
+      EXPECT_EQ(shown(d, row.control), row.reopened) << row.control;
+    }
+    EXPECT_EQ(gridCell(d, "PrefUserfieldGrid", 3, 1), "Merchant");
+    EXPECT_EQ(gridCell(d, "PrefUsernotesGrid", 2, 1), "Tasting");
+    EXPECT_EQ(gridCell(d, "PrefGridExchangeRates", 0, 1), "1.6");
+    d->reject();
+  });
+  EXPECT_FALSE(PrefShowOptions(0));
+  EXPECT_EQ(Hub().MainBusyOptions, 0);
+  EXPECT_EQ(Hub().MainBusyScreen, 0);
+}
+
+TEST_F(PrefDialogTest, OKBoundsWhatWasTyped) {
+  const struct {
+    const char *control;
+    const char *typed;
+    std::function<std::string()> stored;
+    const char *expected;
+  } cases[] = {
+      {"sPrefSaveMinutes", "200", [] { return Ini().inisCellarAutosaveMinutes; }, "120"},
+      {"sPrefSaveMinutes", "-5", [] { return Ini().inisCellarAutosaveMinutes; }, "0"},
+      {"sPrefSaveMinutes", "abc", [] { return Ini().inisCellarAutosaveMinutes; }, "0"},
+      {"sPrefMonthsOfTransactions", "6",
+       [] { return std::to_string(Ini().IniMonthsOfTransactions); }, "12"},
+      {"sPrefHideDecimalsAbove", "150000", [] { return Ini().inisHideDecimalsAbove; }, "99999"},
+      {"sPrefHideDecimalsAbove", "abc", [] { return Ini().inisHideDecimalsAbove; }, "abc"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.control) + "=" + c.typed);
+    ASSERT_TRUE(openChangeOK([&](TPrefDialog *d) { set(d, c.control, c.typed); }));
+    EXPECT_EQ(c.stored(), c.expected);
+  }
+  // OK shortens a longer countdown to the bounded period.
+  Hub().MainAutosaveCountdown = 30000;
+  ASSERT_TRUE(openChangeOK([](TPrefDialog *d) { set(d, "sPrefSaveMinutes", "500"); }));
+  EXPECT_EQ(Hub().MainAutosaveCountdown, 7200);
+}
+
+TEST_F(PrefDialogTest, OpeningFillsBlankRackAllocationAndSelectsThePage) {
+  Ini().inisRackAllocation.clear();
+  Ini().inisTagEnable.clear();
+  const struct {
+    int page;
+    const char *title;
+  } pages[] = {{0, "Adding Wine"}, {1, "Tags and Racks"}, {2, "Reports"}};
+  for (const auto &p : pages) {
+    whenShown([&](TPrefDialog *d) {
+      EXPECT_EQ(QStringToAnsi(d->Pages->tabText(d->Pages->currentIndex())), p.title);
+      EXPECT_EQ(shown(d, "ChkPrefRackAuto"), "on");
+      EXPECT_EQ(shown(d, "PrefRackComboAuto"), "Left");
+      EXPECT_EQ(shown(d, "ChkPrefTagEnable"), "on");
+      EXPECT_EQ(shown(d, "ChkPrefTagAuto"), "off");
+      d->reject();
+    });
+    EXPECT_FALSE(PrefShowOptions(p.page));
+    EXPECT_EQ(Ini().inisRackAllocation, "YL");  // kept although cancelled
+  }
+  // Tags off with automatic tags on stores "DY".
+  ASSERT_TRUE(openChangeOK([](TPrefDialog *d) {
+    set(d, "ChkPrefTagEnable", "off");
+    set(d, "ChkPrefTagAuto", "on");
+  }));
+  EXPECT_EQ(Ini().inisTagEnable, "DY");
+}
+
+TEST_F(PrefDialogTest, DuplicateUserFieldNamesKeepTheDialogOpen) {
+  whenShown([this](TPrefDialog *d) {
+    setGridCell(d, "PrefUserfieldGrid", 1, 1, "Location");
+    setGridCell(d, "PrefUserfieldGrid", 2, 1, "location");
+    clickOK(d);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(Logged("location is duplicated - Each user field must have a unique name"));
+    // Cancel checks the names as well.
+    QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+    EXPECT_TRUE(d->isVisible());
+    // A field-identifier name gets a full stop; the corrected name is shown.
+    setGridCell(d, "PrefUserfieldGrid", 2, 1, "Vintage");
+    clickOK(d);
+    EXPECT_EQ(gridCell(d, "PrefUserfieldGrid", 2, 1), "Vintage.");
+    clickOK(d);
+    EXPECT_FALSE(d->isVisible());
+  });
+  EXPECT_TRUE(PrefShowOptions(0));
+  EXPECT_EQ(Ini().inisUserFieldNames[1], "Vintage.");
+}
+
+TEST_F(PrefDialogTest, ExchangeRatesBelowOneSurvive) {
+  whenShown([](TPrefDialog *d) {
+    EXPECT_EQ(gridCell(d, "PrefGridExchangeRates", 1, 1), "0.5");
+    // A rate of 0 is no rate: the cell becomes the neutral 1.0 when edited.
+    setGridCell(d, "PrefGridExchangeRates", 0, 1, "0");
+    EXPECT_EQ(gridCell(d, "PrefGridExchangeRates", 0, 1), "1.0");
+    setGridCell(d, "PrefGridExchangeRates", 1, 1, "0.7");
+    clickOK(d);
+  });
+  ASSERT_TRUE(PrefShowOptions(0));
+  EXPECT_EQ(Ini().inisCountryVCR[0], "1.0");
+  EXPECT_EQ(Ini().inisCountryVCR[1], "0.7");
+}
+
+TEST_F(PrefDialogTest, CancelKeepsWhatWasWrittenAtOnceAndShowsIt) {
+  Ini().IniReferenceColor = 0x00FF00;
+  Ini().inisCopyBarcodeToSKU = "Y";
+  whenShown([](TPrefDialog *d) {
+    QTest::mouseClick(d->Control<QPushButton>("BtnPrefAddWineDefaults"), Qt::LeftButton);
+    // The swatch shows the colour the defaults stored.
+    EXPECT_TRUE(d->Control<QPushButton>("PrefAddWineBGColor")->styleSheet().contains("#ffffff"));
+    EXPECT_EQ(shown(d, "ChkPrefCopyBarcodeToSKU"), "off");
+    set(d, "sPrefSaveMinutes", "30");
+    d->Control<QLineEdit>("sPrefSaveMinutes")->textEdited("30");
+    QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+  });
+  EXPECT_FALSE(PrefShowOptions(0));
+  EXPECT_EQ(Ini().IniReferenceColor, 0xFFFFFF);
+  EXPECT_EQ(Ini().inisCopyBarcodeToSKU, "");
+  EXPECT_EQ(Ini().inisCellarAutosaveMinutes, "30");
+  EXPECT_EQ(Hub().MainAutosaveCountdown, 1800);
+}
+
+TEST_F(PrefDialogTest, OnlyOneDialogAndThePreviewLeavesOnlyAHeldCounter) {
+  whenShown([](TPrefDialog *d) {
+    EXPECT_FALSE(PrefShowOptions(0));  // a second one is refused
+    // Opened without the command counter: the preview must not take one away.
+    QTest::mouseClick(d->Control<QPushButton>("ButtonPreview"), Qt::LeftButton);
+    EXPECT_EQ(Hub().MainBusyCommand, 0);
+    d->reject();
+  });
+  EXPECT_FALSE(PrefShowOptions(0));
+  // Opened by a command that holds the counter: it is left and taken again.
+  MainBlock(Hub().MainBusyCommand);
+  whenShown([](TPrefDialog *d) {
+    QTest::mouseClick(d->Control<QPushButton>("ButtonPreview"), Qt::LeftButton);
+    EXPECT_EQ(Hub().MainBusyCommand, 1);
+    d->reject();
+  });
+  EXPECT_FALSE(PrefShowOptions(0));
+  EXPECT_EQ(Hub().MainBusyCommand, 1);
+  MainUnblock(Hub().MainBusyCommand);
+}
+
+TEST_F(PrefDialogTest, RestartQuestionOnlyForAChangedBackgroundSetting) {
+  Ini().inisShowWineTypeAndMaturityAsBackgroundColors.clear();  // blank reads as on
+  ASSERT_TRUE(openChangeOK([](TPrefDialog *) {}));
+  EXPECT_FALSE(Logged("Please restart Vintrova to apply changed settings"));
+  ASSERT_TRUE(openChangeOK([](TPrefDialog *d) { set(d, "PrefSetGridBgndColor", "off"); }));
+  EXPECT_TRUE(Logged("Please restart Vintrova to apply changed settings"));
+  EXPECT_EQ(Ini().inisShowWineTypeAndMaturityAsBackgroundColors, "N");
+}
+
+}  // namespace
