@@ -9,6 +9,7 @@
 #include "core/text/message_driver.h"
 #include "ui/field_select_dialog.h"
 #include "ui/file_dialog_window.h"
+#include "ui/main_window.h"
 #include "ui/message_form.h"
 #include "ui/restore_options_dialog.h"
 #include "ui/window_side.h"
@@ -23,4 +24,6 @@ void InstallWindowSide() {
   FldSelectHooks().ShowDialog = FldSelectShowDialog;
   FileDialogHooks().ShowWindow = FileDialogShowWindow;
   RestoreOptions().ShowDialog = RestoreShowDialog;
+  // The main window's side of the hub, the message driver and the commands.
+  MainInstallWindowHooks();
 }
