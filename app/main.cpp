@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,6 +28,18 @@
 #include "window_installation.h"
 
 namespace {
+
+// How often the window looks whether the system asked the program to end.
+constexpr int kTerminateCheckMs = 200;
+
+std::atomic<bool> &terminateRequested() {
+  static std::atomic<bool> requested{false};
+  return requested;
+}
+
+// The system asks the program to end (logging out, shutting down, kill): the
+// window then closes as if the user had closed it, so the cellar is saved.
+extern "C" void onTerminateSignal(int) { terminateRequested() = true; }
 
 // Without a display there is nothing to show the window on; an offscreen
 // window nobody sees would never be closed, so the program says so and ends.
@@ -76,6 +91,7 @@ int main(int argc, char **argv) {
                  "xvfb-run.\n");
     return 2;
   }
+  std::signal(SIGTERM, onTerminateSignal);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kIniProductName));
 
@@ -95,6 +111,11 @@ int main(int argc, char **argv) {
       if (!CellarIOTerminateProc()) manager.cancel();
     });
     TMainForm form(programArguments());
+    QTimer terminateWatch;
+    terminateWatch.callOnTimeout([&form] {
+      if (terminateRequested().exchange(false)) form.close();
+    });
+    terminateWatch.start(kTerminateCheckMs);
     form.show();
     status = app.exec();
   } catch (...) {

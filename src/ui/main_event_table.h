@@ -15,7 +15,8 @@ struct TMainHandler {
 };
 
 // A menu item, popup item or tool button; Caption "-" is a separator, and a
-// Handler starting "@" names a submenu.
+// Handler starting "@" names a submenu. Key is a menu item's shortcut and a
+// tool button's hint.
 struct TMainItemDef {
   std::string Name;
   std::string Caption;

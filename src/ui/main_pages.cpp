@@ -38,6 +38,18 @@ W *named(QWidget *parent, const QString &name) {
   return w;
 }
 
+// A field shares the row with its neighbours instead of asking for the width
+// of its text, so the window still fits a small screen.
+constexpr int kFieldMinimumWidth = 40;
+
+template <typename W>
+W *field(QWidget *parent, const QString &name) {
+  W *w = named<W>(parent, name);
+  w->setMinimumWidth(kFieldMinimumWidth);
+  w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  return w;
+}
+
 QPushButton *button(TMainForm &form, QWidget *parent, const QString &name, const QString &caption,
                     const char *handler) {
   auto *b = named<QPushButton>(parent, name);
@@ -47,13 +59,13 @@ QPushButton *button(TMainForm &form, QWidget *parent, const QString &name, const
 }
 
 QLineEdit *keyEdit(TMainForm &form, QWidget *parent, const QString &name) {
-  auto *e = named<QLineEdit>(parent, name);
+  auto *e = field<QLineEdit>(parent, name);
   form.BindKeys(e);
   return e;
 }
 
 QComboBox *keyCombo(TMainForm &form, QWidget *parent, const QString &name) {
-  auto *c = named<QComboBox>(parent, name);
+  auto *c = field<QComboBox>(parent, name);
   c->setEditable(true);
   form.BindKeys(c);
   return c;
@@ -109,8 +121,12 @@ struct TPageNames {
 
 QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent) {
   auto *panel = named<QWidget>(parent, n.Panel);
-  auto *layout = new QGridLayout(panel);
-  layout->setContentsMargins(4, 4, 4, 4);
+  // The fields on the left, the notes pages and the label image beside them.
+  auto *outer = new QHBoxLayout(panel);
+  outer->setContentsMargins(4, 4, 4, 4);
+  auto *fields = new QWidget(panel);
+  auto *layout = new QGridLayout(fields);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->setVerticalSpacing(2);
   const bool cellar = n.Cellar;
   // Names, years and numbers along the top.
@@ -186,7 +202,7 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
     QObject::connect(combo, &QComboBox::activated, &form,
                      [&form, combo, closeUp] { form.RaiseHandler(combo, closeUp); });
     layout->addWidget(combo, row + 1, column);
-    QLineEdit *edit = named<QLineEdit>(panel, n.OptionEdit + QString::number(i));
+    QLineEdit *edit = field<QLineEdit>(panel, n.OptionEdit + QString::number(i));
     if (!cellar) form.BindKeys(edit);
     edit->hide();
     auto *picker = named<QDateEdit>(panel, n.Picker + QString::number(i));
@@ -195,7 +211,7 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
   }
   // The search bar under the fields.
   auto *search = new QHBoxLayout;
-  auto *searchEdit = named<QLineEdit>(panel, n.Search);
+  auto *searchEdit = field<QLineEdit>(panel, n.Search);
   form.BindKeyPress(searchEdit, intern((n.Search + "KeyPress").toStdString()));
   search->addWidget(searchEdit);
   search->addWidget(button(form, panel, n.SearchButton, "Search",
@@ -219,12 +235,12 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
   QObject::connect(notes, &QTabWidget::currentChanged, &form, [&form, notes, cellar] {
     form.RaiseHandler(notes, cellar ? "CellarNotesPagesChange" : "AddWineNotesPagesChange");
   });
-  layout->addWidget(notes, 0, 6, 12, 1);
   auto *image = named<QLabel>(panel, n.LabelImage);
   image->setMinimumSize(54, 72);
   form.BindMouseDown(image, intern((n.LabelImage + "MouseDown").toStdString()));
-  layout->addWidget(image, 0, 7, 12, 1);
-  layout->setColumnStretch(6, 1);
+  outer->addWidget(fields);
+  outer->addWidget(notes, 1);
+  outer->addWidget(image);
   return panel;
 }
 

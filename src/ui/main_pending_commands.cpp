@@ -25,13 +25,9 @@ void DoMainViewSelectedWineInBrowserClick() { notBuiltYet("DoMainViewSelectedWin
 void DoMainWineryMap1Click() { notBuiltYet("DoMainWineryMap1Click"); }
 void DoMainFoodMatch1Click() { notBuiltYet("DoMainFoodMatch1Click"); }
 void DoMainBasicFieldsintopofpage1Click() { notBuiltYet("DoMainBasicFieldsintopofpage1Click"); }
-void DoMainExtendedFieldsintopofpage1Click() {
-  notBuiltYet("DoMainExtendedFieldsintopofpage1Click");
-}
+void DoMainExtendedFieldsintopofpage1Click() { notBuiltYet("DoMainExtendedFieldsintopofpage1Click"); }
 void DoMainReports1Click() { notBuiltYet("DoMainReports1Click"); }
-void DoMainAllWinesAddedorTapveledGraph1Click() {
-  notBuiltYet("DoMainAllWinesAddedorTapveledGraph1Click");
-}
+void DoMainAllWinesAddedorTapveledGraph1Click() { notBuiltYet("DoMainAllWinesAddedorTapveledGraph1Click"); }
 void DoMainMaturityCurveGraph1Click() { notBuiltYet("DoMainMaturityCurveGraph1Click"); }
 void DoMainRefresh1Click() { notBuiltYet("DoMainRefresh1Click"); }
 void DoMainMultipleFieldSortClick() { notBuiltYet("DoMainMultipleFieldSortClick"); }
@@ -52,25 +48,15 @@ void DoMainBottleSize1Click() { notBuiltYet("DoMainBottleSize1Click"); }
 void DoMainUserField3Click() { notBuiltYet("DoMainUserField3Click"); }
 void DoMainTagClick() { notBuiltYet("DoMainTagClick"); }
 void DoMainLoadcountrydatabase1Click() { notBuiltYet("DoMainLoadcountrydatabase1Click"); }
-void DoMainMenuRemoveEntriesWithZeroStockClick() {
-  notBuiltYet("DoMainMenuRemoveEntriesWithZeroStockClick");
-}
-void DoMainMenuMoveEntriesWithZeroStockClick() {
-  notBuiltYet("DoMainMenuMoveEntriesWithZeroStockClick");
-}
+void DoMainMenuRemoveEntriesWithZeroStockClick() { notBuiltYet("DoMainMenuRemoveEntriesWithZeroStockClick"); }
+void DoMainMenuMoveEntriesWithZeroStockClick() { notBuiltYet("DoMainMenuMoveEntriesWithZeroStockClick"); }
 void DoMainMoveAllEntriestoCellar1Click() { notBuiltYet("DoMainMoveAllEntriestoCellar1Click"); }
 void DoMainUpdateCellar1Click() { notBuiltYet("DoMainUpdateCellar1Click"); }
 void DoMainAllocateTagPerRecordClick() { notBuiltYet("DoMainAllocateTagPerRecordClick"); }
 void DoMainAllocate1Click() { notBuiltYet("DoMainAllocate1Click"); }
-void DoMainAllocateaUniqueRackLocationtoEveryBottle1Click() {
-  notBuiltYet("DoMainAllocateaUniqueRackLocationtoEveryBottle1Click");
-}
-void DoMainAllocateaUniqueSKUtoeachrecord1Click() {
-  notBuiltYet("DoMainAllocateaUniqueSKUtoeachrecord1Click");
-}
-void DoMainRemoveRackOrTagInformationClick() {
-  notBuiltYet("DoMainRemoveRackOrTagInformationClick");
-}
+void DoMainAllocateaUniqueRackLocationtoEveryBottle1Click() { notBuiltYet("DoMainAllocateaUniqueRackLocationtoEveryBottle1Click"); }
+void DoMainAllocateaUniqueSKUtoeachrecord1Click() { notBuiltYet("DoMainAllocateaUniqueSKUtoeachrecord1Click"); }
+void DoMainRemoveRackOrTagInformationClick() { notBuiltYet("DoMainRemoveRackOrTagInformationClick"); }
 void DoMainShowAllOptionalPrompts1Click() { notBuiltYet("DoMainShowAllOptionalPrompts1Click"); }
 void DoMainHideAllOptionalPrompts1Click() { notBuiltYet("DoMainHideAllOptionalPrompts1Click"); }
 void DoMainPreferences1Click() { notBuiltYet("DoMainPreferences1Click"); }
@@ -104,39 +90,25 @@ void DoMainViewWineClipboard1Click() { notBuiltYet("DoMainViewWineClipboard1Clic
 void DoMainMenuCellarSortClick() { notBuiltYet("DoMainMenuCellarSortClick"); }
 void DoMainMenuCellarSortbyClick() { notBuiltYet("DoMainMenuCellarSortbyClick"); }
 void DoMainMenuCellarSmallFontsClick() { notBuiltYet("DoMainMenuCellarSmallFontsClick"); }
-void DoMainMenuCellarAutofitcolumnwidthClick() {
-  notBuiltYet("DoMainMenuCellarAutofitcolumnwidthClick");
-}
-void DoMainMenuCellarAutofitallcolumnwidthsClick() {
-  notBuiltYet("DoMainMenuCellarAutofitallcolumnwidthsClick");
-}
+void DoMainMenuCellarAutofitcolumnwidthClick() { notBuiltYet("DoMainMenuCellarAutofitcolumnwidthClick"); }
+void DoMainMenuCellarAutofitallcolumnwidthsClick() { notBuiltYet("DoMainMenuCellarAutofitallcolumnwidthsClick"); }
 void DoMainMenuCellarInsertColumnClick() { notBuiltYet("DoMainMenuCellarInsertColumnClick"); }
 void DoMainMenuCellarChangeColumnClick() { notBuiltYet("DoMainMenuCellarChangeColumnClick"); }
 void DoMainMenuCellarDeleteColumnClick() { notBuiltYet("DoMainMenuCellarDeleteColumnClick"); }
 void DoMainMenuCellarDefaultColumnsClick() { notBuiltYet("DoMainMenuCellarDefaultColumnsClick"); }
 void DoMainTransfer1bottleto1Click() { notBuiltYet("DoMainTransfer1bottleto1Click"); }
 void DoMainMenuCopyRecordtoCellarClick() { notBuiltYet("DoMainMenuCopyRecordtoCellarClick"); }
-void DoMainMoveAllWinesInThisRecordtoCellar1Click() {
-  notBuiltYet("DoMainMoveAllWinesInThisRecordtoCellar1Click");
-}
+void DoMainMoveAllWinesInThisRecordtoCellar1Click() { notBuiltYet("DoMainMoveAllWinesInThisRecordtoCellar1Click"); }
 void DoMainMoveThisRecordtoCellar1Click() { notBuiltYet("DoMainMoveThisRecordtoCellar1Click"); }
 void DoMainMenuCellarDeleteRecordClick() { notBuiltYet("DoMainMenuCellarDeleteRecordClick"); }
-void DoMainPrintTagsForSelectedRecordsClick() {
-  notBuiltYet("DoMainPrintTagsForSelectedRecordsClick");
-}
+void DoMainPrintTagsForSelectedRecordsClick() { notBuiltYet("DoMainPrintTagsForSelectedRecordsClick"); }
 void DoMainAddtoWineClipboard2Click() { notBuiltYet("DoMainAddtoWineClipboard2Click"); }
 void DoMainCopyImagetoClipboard2Click() { notBuiltYet("DoMainCopyImagetoClipboard2Click"); }
 void DoMainPasteImagefromClipboard2Click() { notBuiltYet("DoMainPasteImagefromClipboard2Click"); }
 void DoMainMainAddwineSmallFontsClick() { notBuiltYet("DoMainMainAddwineSmallFontsClick"); }
-void DoMainMainAddwineAutofitThisColumnWidthClick() {
-  notBuiltYet("DoMainMainAddwineAutofitThisColumnWidthClick");
-}
-void DoMainMainAddwineAutofitAllColumnWidthsClick() {
-  notBuiltYet("DoMainMainAddwineAutofitAllColumnWidthsClick");
-}
-void DoMainMainAddwineDisplayAllWinesClick() {
-  notBuiltYet("DoMainMainAddwineDisplayAllWinesClick");
-}
+void DoMainMainAddwineAutofitThisColumnWidthClick() { notBuiltYet("DoMainMainAddwineAutofitThisColumnWidthClick"); }
+void DoMainMainAddwineAutofitAllColumnWidthsClick() { notBuiltYet("DoMainMainAddwineAutofitAllColumnWidthsClick"); }
+void DoMainMainAddwineDisplayAllWinesClick() { notBuiltYet("DoMainMainAddwineDisplayAllWinesClick"); }
 void DoMainUndo1Click() { notBuiltYet("DoMainUndo1Click"); }
 void DoMainPopupRichEditCutClick() { notBuiltYet("DoMainPopupRichEditCutClick"); }
 void DoMainPopupRichEditCopyClick() { notBuiltYet("DoMainPopupRichEditCopyClick"); }
@@ -158,9 +130,7 @@ void DoMainSpeedButtonEmailClick() { notBuiltYet("DoMainSpeedButtonEmailClick");
 void DoMainSpeedButtonWWWClick() { notBuiltYet("DoMainSpeedButtonWWWClick"); }
 void DoMainSpeedButtonTapvelWwwClick() { notBuiltYet("DoMainSpeedButtonTapvelWwwClick"); }
 void DoMainSpeedButtonViewWineClick() { notBuiltYet("DoMainSpeedButtonViewWineClick"); }
-void DoMainSpeedButtonClearOtherWinesClick() {
-  notBuiltYet("DoMainSpeedButtonClearOtherWinesClick");
-}
+void DoMainSpeedButtonClearOtherWinesClick() { notBuiltYet("DoMainSpeedButtonClearOtherWinesClick"); }
 void DoMainSearchForKeyPress() { LogLine("DoMainSearchForKeyPress: not built yet"); }
 void DoMainButtonSearchCellarClick() { notBuiltYet("DoMainButtonSearchCellarClick"); }
 void DoMainButtonSearchCellarAllClick() { notBuiltYet("DoMainButtonSearchCellarAllClick"); }
@@ -178,18 +148,10 @@ void DoMainButtonCellarSearchAllClick() { notBuiltYet("DoMainButtonCellarSearchA
 void DoMainButtonAddWineSearchClick() { notBuiltYet("DoMainButtonAddWineSearchClick"); }
 void DoMainButtonAddWineSearchAllClick() { notBuiltYet("DoMainButtonAddWineSearchAllClick"); }
 void DoMainStringGridCellarWinesMouseDown() { notBuiltYet("DoMainStringGridCellarWinesMouseDown"); }
-void DoMainxxxStringGridCellarWinesDblClick() {
-  notBuiltYet("DoMainxxxStringGridCellarWinesDblClick");
-}
-void DoMainStringGridCellarWinesKeyUp() {
-  LogLine("DoMainStringGridCellarWinesKeyUp: not built yet");
-}
-void DoMainStringGridAddWineWinesMouseDown() {
-  notBuiltYet("DoMainStringGridAddWineWinesMouseDown");
-}
-void DoMainStringGridAddWineWinesKeyUp() {
-  LogLine("DoMainStringGridAddWineWinesKeyUp: not built yet");
-}
+void DoMainxxxStringGridCellarWinesDblClick() { notBuiltYet("DoMainxxxStringGridCellarWinesDblClick"); }
+void DoMainStringGridCellarWinesKeyUp() { LogLine("DoMainStringGridCellarWinesKeyUp: not built yet"); }
+void DoMainStringGridAddWineWinesMouseDown() { notBuiltYet("DoMainStringGridAddWineWinesMouseDown"); }
+void DoMainStringGridAddWineWinesKeyUp() { LogLine("DoMainStringGridAddWineWinesKeyUp: not built yet"); }
 void DoMainSearchWWWComboChange() { LogLine("DoMainSearchWWWComboChange: not built yet"); }
 void DoMainSearchWWWButtonClick() { notBuiltYet("DoMainSearchWWWButtonClick"); }
 void DoMainWinePagesChange() { LogLine("DoMainWinePagesChange: not built yet"); }
@@ -203,16 +165,10 @@ void DoMainLabelRefRegionClick() { notBuiltYet("DoMainLabelRefRegionClick"); }
 void DoMainCellarBarcodeImageClick() { notBuiltYet("DoMainCellarBarcodeImageClick"); }
 void DoMainImage2Click() { notBuiltYet("DoMainImage2Click"); }
 void DoMainAddWineBarcodeImageClick() { notBuiltYet("DoMainAddWineBarcodeImageClick"); }
-void DoMainsFieldCellarSearchKeyPress() {
-  LogLine("DoMainsFieldCellarSearchKeyPress: not built yet");
-}
-void DoMainsFieldAddWineSearchKeyPress() {
-  LogLine("DoMainsFieldAddWineSearchKeyPress: not built yet");
-}
+void DoMainsFieldCellarSearchKeyPress() { LogLine("DoMainsFieldCellarSearchKeyPress: not built yet"); }
+void DoMainsFieldAddWineSearchKeyPress() { LogLine("DoMainsFieldAddWineSearchKeyPress: not built yet"); }
 void DoMainsFieldCellarSearchChange() { LogLine("DoMainsFieldCellarSearchChange: not built yet"); }
-void DoMainsFieldAddWineSearchChange() {
-  LogLine("DoMainsFieldAddWineSearchChange: not built yet");
-}
+void DoMainsFieldAddWineSearchChange() { LogLine("DoMainsFieldAddWineSearchChange: not built yet"); }
 void DoMainSpeedButtonContentsClick() { notBuiltYet("DoMainSpeedButtonContentsClick"); }
 void DoMainSpeedButtonGanttClick() { notBuiltYet("DoMainSpeedButtonGanttClick"); }
 void DoMainSpeedButtonAddedClick() { notBuiltYet("DoMainSpeedButtonAddedClick"); }

@@ -64,6 +64,16 @@ const TMainHandler *findHandler(std::string_view name) {
 
 QString q(const std::string &text) { return AnsiToQString(text); }
 
+// Empties the edits and drop-downs of a details panel as the program, so their
+// change events do nothing.
+void clearFields(QWidget *panel) {
+  MainBlockScope screen(Hub().MainBusyScreen);
+  for (QWidget *w : panel->findChildren<QWidget *>()) {
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->clear();
+    if (auto *combo = qobject_cast<QComboBox *>(w)) combo->setEditText({});
+  }
+}
+
 }  // namespace
 
 TMainForm *MainForm() { return formInstance(); }
@@ -211,7 +221,7 @@ void TMainForm::buildToolBar() {
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   for (const TMainItemDef &def : MainToolButtonDefs()) {
     QAction *action = makeAction(bar, q(def.Name), q(def.Caption), {}, def.Handler);
-    action->setToolTip(q(def.Caption).replace("&&", "&"));
+    action->setToolTip(q(def.Key).replace("&&", "&"));
     bar->addAction(action);
   }
   addToolBar(Qt::TopToolBarArea, bar);
@@ -386,8 +396,11 @@ void TMainForm::startScheduler() {
 
 void TMainForm::showEvent(QShowEvent *e) {
   QMainWindow::showEvent(e);
-  m_shown = true;
-  UtilSetMainFormWindow(windowHandle());
+  if (!m_shown) {
+    m_shown = true;
+    UtilSetMainFormWindow(windowHandle());
+    MainBgndResize();
+  }
   LogLine("FormResize ->");
   doMainFormResize();
   LogLine("FormResize <-");
@@ -417,21 +430,13 @@ void TMainForm::ShowPage(int page) {
 void TMainForm::UpdateCellarCaption() { WinePages->setTabText(1, q(MainCellarTabCaption())); }
 
 void TMainForm::ClearAddWinePage() {
-  MainBlockScope screen(Hub().MainBusyScreen);
-  for (QWidget *w : PanelAddWineDetails->findChildren<QWidget *>()) {
-    if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->clear();
-    if (auto *combo = qobject_cast<QComboBox *>(w)) combo->setEditText({});
-  }
+  clearFields(PanelAddWineDetails);
   StringGridAddWineWines->setRowCount(0);
   Hub().AddWinePageState = 0;
 }
 
 void TMainForm::ResetCellarPage() {
-  MainBlockScope screen(Hub().MainBusyScreen);
-  for (QWidget *w : PanelCellarDetails->findChildren<QWidget *>()) {
-    if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->clear();
-    if (auto *combo = qobject_cast<QComboBox *>(w)) combo->setEditText({});
-  }
+  clearFields(PanelCellarDetails);
   Hub().CellarPageState = 0;
   UpdateCellarCaption();
   MainRequestDisplay();

@@ -165,9 +165,11 @@ TEST_F(MainWindowTest, DetailLayoutFollowsTheWindowWidth) {
   TMainForm &f = Show();
   f.resize(1023, 700);
   f.MainBgndResize();
+  ASSERT_EQ(f.width(), 1023);
   const int narrow = f.NotesPagesWidth();
   f.resize(1024, 700);
   f.MainBgndResize();
+  ASSERT_EQ(f.width(), 1024);
   EXPECT_NE(f.NotesPagesWidth(), narrow);
 }
 
