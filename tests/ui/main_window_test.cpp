@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include "core/commands/cellar_restore_export.h"
@@ -171,6 +172,25 @@ TEST_F(MainWindowTest, DetailLayoutFollowsTheWindowWidth) {
   f.MainBgndResize();
   ASSERT_EQ(f.width(), 1024);
   EXPECT_NE(f.NotesPagesWidth(), narrow);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ADropLinksTheLastLocalFileAndIgnoresAddresses) {
+  TMainForm &f = Show();
+  const std::string png = Home() + "label.png";
+  ASSERT_TRUE(AtomicWriteFile(png, "picture"));
+  Ini().IniPage = 1;
+  std::string log = EventsOf([&] { f.MainDropFiles({QUrl("https://example.com/label.png")}); });
+  EXPECT_EQ(log.find("MainDropImageOnCellarWine"), std::string::npos);
+  log = EventsOf([&] {
+    f.MainDropFiles({QUrl::fromLocalFile(QString::fromStdString(Home() + "other.png")),
+                     QUrl::fromLocalFile(QString::fromStdString(png)),
+                     QUrl("https://example.com/label.png")});
+  });
+  EXPECT_NE(log.find("MainDropImageOnCellarWine " + png), std::string::npos);
 }
 
 }  // namespace
