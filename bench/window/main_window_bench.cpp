@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "core/commands/ini_startup.h"
+#include "core/storage/cellar_save_close.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "ui/main_window.h"
@@ -46,7 +47,11 @@ void BM_StartToPaintedMainWindow(benchmark::State &state) {
     QApplication::processEvents();
     QPixmap painted = form.grab();
     benchmark::DoNotOptimize(painted);
+    // Each start finds the cellar closed, as a new run of the program does.
+    state.PauseTiming();
     form.hide();
+    IOCellarClose();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_StartToPaintedMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
