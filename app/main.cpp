@@ -1,38 +1,51 @@
 // Vintrova: a desktop wine-cellar manager.
 //
 // The program's entry: the single-instance check, the start-up sequence that
-// prepares everything the main window needs, and the orderly end that saves
-// and closes the cellar, drains the web queue and writes the configuration.
+// prepares everything the main window needs, the main window, and the orderly
+// end should the window not have closed the cellar itself.
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMessageBox>
+#include <QSessionManager>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/commands/cellar_background.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/startup_window.h"
 #include "core/settings/data_folders.h"
 #include "core/settings/ini_config.h"
-#include "core/storage/cellar_open_user.h"
 #include "core/storage/cellar_save_close.h"
-#include "core/storage/cellar_store.h"
+#include "core/text/hub.h"
 #include "core/text/ini_globals.h"
-#include "core/text/run_log.h"
 #include "platform/ansi_text.h"
 #include "screenshot_grab.h"
+#include "ui/main_window.h"
 #include "window_installation.h"
 
 namespace {
 
-// Without a display there is nothing to draw on: the program still runs its
-// start-up and shut-down, on the offscreen platform.
-void chooseOffscreenWithoutDisplay() {
-  if (std::getenv("QT_QPA_PLATFORM")) return;
-  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return;
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+// How often the window looks whether the system asked the program to end.
+constexpr int kTerminateCheckMs = 200;
+
+std::atomic<bool> &terminateRequested() {
+  static std::atomic<bool> requested{false};
+  return requested;
+}
+
+// The system asks the program to end (logging out, shutting down, kill): the
+// window then closes as if the user had closed it, so the cellar is saved.
+extern "C" void onTerminateSignal(int) { terminateRequested() = true; }
+
+// Without a display there is nothing to show the window on; an offscreen
+// window nobody sees would never be closed, so the program says so and ends.
+bool haveDisplay() {
+  return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 void reportAlreadyRunning() {
@@ -51,17 +64,35 @@ void runStartup() {
   IniStartup();
 }
 
-// The close query's work once the cellar may be closed, then the unit ends.
+// The close query saves and closes the cellar and ends the configuration unit;
+// when the run ends another way (the session ends, the window never closed),
+// the same work is done here.
 void runShutdown() {
-  IOCellarSaveAndClose();
+  if (!Hub().MainFormClosed) {
+    IOCellarSaveAndClose();
+    IniClose();
+  }
   CellarIOFinalization();
-  IniClose();
+}
+
+std::vector<std::string> programArguments() {
+  std::vector<std::string> arguments;
+  const QStringList all = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(QStringToAnsi(all[i]));
+  return arguments;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  chooseOffscreenWithoutDisplay();
+  if (!haveDisplay()) {
+    std::fprintf(stderr,
+                 "Vintrova needs a graphical display, and none is set (DISPLAY and "
+                 "WAYLAND_DISPLAY are empty): start it from a desktop session, or under "
+                 "xvfb-run.\n");
+    return 2;
+  }
+  std::signal(SIGTERM, onTerminateSignal);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kIniProductName));
   InstallScreenshotGrab();
@@ -76,22 +107,19 @@ int main(int argc, char **argv) {
   try {
     runStartup();
     QApplication::setApplicationDisplayName(QString::fromLatin1(kIniProductName));
-    // The main window and its scheduler are not built yet: the first-run work
-    // its background step would do runs here, then the program ends in order.
-    Ini1stRunAfterInstall();
-    // The last cellar the user had open comes back, as the window's first
-    // activation will do.
-    const std::string lastCellar = Ini().inisCellar;
-    if (CellarStore().sCellarFileName.empty() && !lastCellar.empty() &&
-        QFileInfo::exists(AnsiToQString(lastCellar))) {
-      CellarUserOpenCellar(lastCellar);
-    }
-    StartupHide();
-    std::printf("Vintrova started and prepared its data in %s\n", Ini().sUserDir.c_str());
-    if (!CellarStore().sCellarFileName.empty())
-      std::printf("Open cellar: %s (%d wines)\n", CellarStore().sCellarFileName.c_str(),
-                  IOCellarRecordCount());
-    std::printf("The main window is not built yet, so Vintrova now closes in order.\n");
+    // The session asks whether the program may end; the close sequence then
+    // runs as the windows close.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager &manager) {
+      if (!CellarIOTerminateProc()) manager.cancel();
+    });
+    TMainForm form(programArguments());
+    QTimer terminateWatch;
+    terminateWatch.callOnTimeout([&form] {
+      if (terminateRequested().exchange(false)) form.close();
+    });
+    terminateWatch.start(kTerminateCheckMs);
+    form.show();
+    status = app.exec();
   } catch (...) {
     status = 1;
   }

@@ -10,6 +10,7 @@
 #include "core/text/message_driver.h"
 #include "ui/field_select_dialog.h"
 #include "ui/file_dialog_window.h"
+#include "ui/main_window.h"
 #include "ui/message_form.h"
 #include "ui/restore_options_dialog.h"
 #include "ui/update_dialog.h"
@@ -26,4 +27,6 @@ void InstallWindowSide() {
   FileDialogHooks().ShowWindow = FileDialogShowWindow;
   RestoreOptions().ShowDialog = RestoreShowDialog;
   UpdateHooks().ShowDialog = UpdateShowDialog;
+  // The main window's side of the hub, the message driver and the commands.
+  MainInstallWindowHooks();
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/commands/startup_window.h"
 #include "core/text/date_routines.h"
 #include "core/text/message_boxes.h"
 #include "core/text/message_driver.h"
@@ -161,6 +162,8 @@ namespace {
 class WidgetPresenter : public MessagePresenter {
  public:
   MessageAnswer Present(const MessageRequest &request) override {
+    // The start-up window stays on top: a reminder would open behind it.
+    if (request.kind == MessageKind::Question) StartupHide();
     return request.kind == MessageKind::Message ? showMessageForm(request)
                                                 : showPromptDialog(request);
   }

@@ -346,6 +346,9 @@ void createSampleCellar() {
 
 }  // namespace
 
+// Scheduler ticks until the relayout the first run asks for.
+constexpr int kFirstRunRelayoutTicks = 2;
+
 // ---- Hooks of the program ----
 
 void InstallProgramHooks() {
@@ -509,6 +512,8 @@ const TRackCellGlyphs &RackCellGlyphs() { return state().glyphs; }
 void Ini1stRunAfterInstall() {
   TIniGlobals &ini = Ini();
   if (ini.inisCreateSampleCellar == "Y") {
+    // The window lays itself out again once the sample cellar is in.
+    Hub().CountdownResize = kFirstRunRelayoutTicks;
     Hub().MainSoundsOn = false;
     StartupHide();
     createSampleCellar();
@@ -518,6 +523,7 @@ void Ini1stRunAfterInstall() {
     LogLine("Ini BeginWaitCursor");
     MainHourglassOn();
     if (ini.IniInstallOK) IniReadWriteIniFile({}, ini.sIniFile, "_fIni1stRunAfterInstall");
+    Hub().CountdownResize = kFirstRunRelayoutTicks;
     LogLine("Ini Goto SearchPage");
     Hub().ActivePageNumber = 0;
     LogLine("<Init: Init Reg");

@@ -84,16 +84,16 @@ TCellarSaveState &CellarSaveState() {
 
 void ResetCellarSaveState() { CellarSaveState() = TCellarSaveState{}; }
 
-void IOCellarSave(bool checks) {
+bool IOCellarSave(bool checks) {
   TCellarSaveState &state = CellarSaveState();
-  if (state.Saving) return;
+  if (state.Saving) return false;
   TFlagScope saving(state.Saving);
   if (!CellarSaveOrSortSemaphoreTryAcquire(kSaveSemaphoreId)) {
     // A sort holds the lines; the changed flag stays so the next save writes.
     UtilProcessMessages();
-    return;
+    return false;
   }
-  IOCellarSaveWineries();
+  bool saved = IOCellarSaveWineries();
   TCellarStore &s = CellarStore();
   if (s.IsOpen) {
     IOCellarFlushDirtyRecord();
@@ -102,10 +102,14 @@ void IOCellarSave(bool checks) {
       const std::string file = s.sCellarFileName;
       // A failed write is reported by the file writer with the file name, and
       // marks the cellar as changed again.
-      if (IOCellarExport(file, checks)) IOCellarDeleteTaglist(file);
+      if (IOCellarExport(file, checks))
+        IOCellarDeleteTaglist(file);
+      else
+        saved = false;
     }
   }
   CellarSaveOrSortSemaphoreRelease();
+  return saved && !(s.IsOpen && s.IsChanged);
 }
 
 bool IOCellarExport(const std::string &fileName, bool checks) {
@@ -242,7 +246,7 @@ bool IOCellarSaveAs(const std::string &newFile) {
   return true;
 }
 
-void IOCellarSaveAndClose() {
+bool IOCellarSaveAndClose() {
   IOCellarDeleteOldBackups(Ini().inisActiveCellar);
   IOCellarFlushDirtyRecord();
   IOCellarSave(true);
@@ -251,9 +255,11 @@ void IOCellarSaveAndClose() {
     UtilProcessMessages(true);
   }
   MainSetStatus("Closing");
-  IOCellarClose();
+  // The close saves once more and refuses while the wines exist only in memory.
+  const bool closed = IOCellarClose();
   UtilProcessMessages();
   WebWaitForQueueEmpty();
+  return closed;
 }
 
 void IOCellarInstallSaveCloseHooks() {

@@ -28,8 +28,9 @@ void ResetCellarSaveState();
 
 // Saves the loaded cellar when it has changed; checks asks for the corruption
 // checks around the write. Skipped while a sort holds the save/sort semaphore
-// (the cellar stays marked as changed, so the next save writes).
-void IOCellarSave(bool checks);
+// (the cellar stays marked as changed, so the next save writes). True when the
+// cellar is saved: written now, or nothing was left unsaved.
+bool IOCellarSave(bool checks);
 // Writes the cellar file and queues a web cellar's upload. True when written.
 bool IOCellarExport(const std::string &fileName, bool checks);
 // Queue the upload of a web cellar with its transaction log, or of one web
@@ -44,8 +45,9 @@ bool IOCellarClose();
 void IOCellarWaitForWebQueue();
 // Writes the open cellar under a new name; true when written.
 bool IOCellarSaveAs(const std::string &newFile);
-// Program end: backups pruned, save, close, web queue drained.
-void IOCellarSaveAndClose();
+// Program end: backups pruned, save, close, web queue drained. False when the
+// cellar could not be saved: it then stays open, nothing is lost.
+bool IOCellarSaveAndClose();
 
 // Installs the save into the store and the close into the cellar file.
 void IOCellarInstallSaveCloseHooks();

@@ -69,6 +69,15 @@ struct THub {
   bool MainDisplayInterrupt = false;
   bool MainSearchRunning = false;
 
+  // Markers the close query reads. Each belongs to the activity that sets it;
+  // the close query only reads the first two, so a refused close leaves a write
+  // in progress marked and a second close is refused too.
+  bool TagWizardWriting = false;          // the tag and rack wizard writes into the cellar
+  bool MainWineryDisplayRunning = false;  // the winery details are being displayed
+  bool MainCloseRunning = false;          // the close sequence runs
+  bool MainClosing = false;               // set by the close query: long jobs stop early
+  bool MainFormClosed = false;            // the close sequence has ended the run
+
   // Run flags read by the foundation and the storage.
   bool MainRunningFlag = false;       // the window is up; message boxes may show
   bool MainStartupDoneFlag = false;   // the scheduler has finished the start-up

@@ -224,13 +224,20 @@ class SingleInstanceTest : public StartupTest {
  protected:
   std::string Program() const { return builtAppFolder() + "vintrova"; }
 
-  int RunProgram(std::string &errors) const {
+  // A copy that runs keeps its window open until the system asks it to end:
+  // once its run log exists it is sent SIGTERM, and it closes in order.
+  int RunProgram(std::string &errors, bool runsItsWindow = false) const {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(env);
     process.start(QString::fromStdString(Program()), {});
+    if (runsItsWindow) {
+      for (int wait = 0; wait < 1200 && !exists(ConfigFile()); ++wait) process.waitForFinished(100);
+      process.waitForFinished(1000);
+      process.terminate();
+    }
     if (!process.waitForFinished(120000)) return -1;
     errors = process.readAllStandardError().toStdString();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -249,7 +256,7 @@ TEST_F(SingleInstanceTest, SecondCopyEndsBeforePreparingAnything) {
 
   // Once the first copy ends, the next start runs and writes its banner.
   UtilReleaseSingleInstance();
-  EXPECT_EQ(RunProgram(errors), 0) << errors;
+  EXPECT_EQ(RunProgram(errors, true), 0) << errors;
   const QStringList logs =
       QDir(QString::fromStdString(UserDir() + "Log")).entryList({"Tapvel *.log"});
   ASSERT_EQ(logs.size(), 1);

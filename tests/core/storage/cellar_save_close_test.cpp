@@ -58,7 +58,7 @@ class CellarSaveCloseTest : public CellarTest {
 TEST_F(CellarSaveCloseTest, SaveWritesAChangedCellarAndDropsItsTagList) {
   OpenChangedCellar();
   WriteBytes(IOCellarTaglistFileName(CellarPath()), "stale");
-  IOCellarSave(true);
+  EXPECT_TRUE(IOCellarSave(true));
   EXPECT_FALSE(CellarStore().IsChanged);
   EXPECT_FALSE(CellarSaveState().Saving);
   EXPECT_FALSE(CellarSaveOrSortSemaphoreBusy());
@@ -91,7 +91,7 @@ TEST_F(CellarSaveCloseTest, FailedSaveNamesTheFileAndTheCloseKeepsTheWines) {
   OpenChangedCellar();
   const std::string before = FileBytes(CellarPath());
   AtomicWriteInjectFailureAfter(100);
-  IOCellarSave(true);
+  EXPECT_FALSE(IOCellarSave(true));
   EXPECT_TRUE(CellarStore().IsChanged);
   EXPECT_TRUE(Logged("Exception occurred when attempting to save to " + CellarPath()));
 
@@ -250,10 +250,21 @@ TEST_F(CellarSaveCloseTest, SaveAsTakesTheLogAndTheWineriesToTheNewFolder) {
 
 TEST_F(CellarSaveCloseTest, SaveAndCloseAtProgramEndSavesAndCloses) {
   OpenChangedCellar();
-  IOCellarSaveAndClose();
+  EXPECT_TRUE(IOCellarSaveAndClose());
   EXPECT_NE(FileBytes(CellarPath()).find("Hill of Grace"), std::string::npos);
   EXPECT_FALSE(CellarStore().IsOpen);
   EXPECT_FALSE(CellarSaveState().Saving);
+}
+
+TEST_F(CellarSaveCloseTest, SaveAndCloseThatCannotSaveKeepsTheCellarOpen) {
+  OpenChangedCellar();
+  AtomicWriteInjectFailureAfter(100);
+  EXPECT_FALSE(IOCellarSaveAndClose());
+  AtomicWriteInjectFailureAfter(-1);
+  EXPECT_TRUE(CellarStore().IsOpen);
+  EXPECT_TRUE(CellarStore().IsChanged);
+  EXPECT_TRUE(IOCellarSaveAndClose());
+  EXPECT_NE(FileBytes(CellarPath()).find("Hill of Grace"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,235 @@
+#include "core/commands/main_form.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+
+#include "core/commands/ini_startup.h"
+#include "core/storage/cellar_open_user.h"
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_store.h"
+#include "core/storage/web_queue.h"
+#include "core/storage/wine_clipboard.h"
+#include "core/text/hub.h"
+#include "core/text/ini_globals.h"
+#include "core/text/message_boxes.h"
+#include "core/text/message_table.h"
+#include "core/text/number_routines.h"
+#include "core/text/run_log.h"
+#include "core/text/system_utils.h"
+#include "platform/ansi_text.h"
+
+namespace {
+
+constexpr const char *kCellarExtension = ".clr";
+constexpr int kNoCellarReminder = 87;
+// The detail layout below this width uses fixed places.
+constexpr int kWideLayoutWidth = 1024;
+constexpr int kNarrowThumbTop = 118;
+constexpr int kNarrowThumbWidth = 54;
+constexpr int kNarrowThumbHeight = 72;
+constexpr int kNarrowNotesRight = 144;
+// The relayout's smallest window and the work area below which it maximizes.
+constexpr int kMinimumWidth = 800;
+constexpr int kMinimumTallHeight = 768;
+constexpr int kSmallWorkAreaHeight = 500;
+// The largest picture a drop links.
+constexpr qint64 kMaxDroppedImageBytes = 4000000;
+
+QString qpath(const std::string &path) { return AnsiToQString(path); }
+
+bool isCellarFile(const std::string &path) {
+  const QFileInfo info(qpath(path));
+  return info.isFile() &&
+         info.fileName().endsWith(QLatin1String(kCellarExtension), Qt::CaseInsensitive);
+}
+
+// The close sequence once the query allowed it; every step runs even when an
+// earlier one throws, as the window must still close.
+template <typename Step>
+void swallow(Step step) {
+  try {
+    step();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+std::string MainStartCellarName(const std::vector<std::string> &arguments) {
+  std::string name = Ini().inisCellar;
+  if (!arguments.empty()) {
+    if (isCellarFile(arguments.front()))
+      name = arguments.front();
+    else
+      LogLine("Command line ignored, not a cellar file: " + arguments.front());
+  }
+  if (!name.empty() && !QFileInfo(qpath(name)).absoluteDir().exists()) name.clear();
+  return name;
+}
+
+bool MainOpenStartCellar(const std::vector<std::string> &arguments) {
+  THub &hub = Hub();
+  MainBlockScope command(hub.MainBusyCommand);
+  if (!command.Acquired()) return false;
+  std::string name = MainStartCellarName(arguments);
+  Ini().inisCellar = name;
+  if (name.empty() && Ini().inisCreateSampleCellar == "N")
+    ConfirmShowReminder(kNoCellarReminder, MessageText(kNoCellarReminder), mtInformation, mbOK);
+  if (name.empty()) return false;
+  if (!CellarUserOpenCellar(name)) {
+    Ini().inisCellar.clear();
+    return false;
+  }
+  return true;
+}
+
+int MainStartPageNumber(int current) {
+  const std::string &start = Ini().inisStartPage;
+  if (start == "Search") return 0;
+  if (start == "Add Wine") return 2;
+  if (start == "Cellar") return 1;
+  if (start == "Most Recent") return StrToIntTolerant(Ini().inisMostRecentStartPage);
+  return current;
+}
+
+void MainSetActivePage(int page) {
+  Hub().ActivePageNumber = page;
+  Ini().inisMostRecentStartPage = std::to_string(page);
+}
+
+std::string MainCellarTabCaption() {
+  const TCellarStore &store = CellarStore();
+  if (!store.IsOpen || store.sCellarFileName.empty()) return kCellarClosedCaption;
+  return QFileInfo(qpath(store.sCellarFileName)).completeBaseName().toStdString();
+}
+
+TMainDetailLayout MainComputeDetailLayout(int windowWidth, int panelWidth, int panelHeight,
+                                          int wineryTop, int notesLeft, int searchLeft) {
+  TMainDetailLayout l;
+  if (windowWidth >= kWideLayoutWidth) {
+    l.ThumbTop = wineryTop;
+    l.ThumbHeight = panelHeight - l.ThumbTop - 4;
+    l.ThumbWidth = l.ThumbHeight * 4 / 5;
+    l.NotesRight = panelWidth - l.ThumbWidth - 4;
+    l.LabelImagesEnabled = windowWidth >= l.NotesRight + l.ThumbWidth;
+    if (l.NotesRight < windowWidth - 300) l.NotesRight = windowWidth - l.ThumbWidth - 16;
+    l.NotesWidth = l.NotesRight - notesLeft - 4;
+  } else {
+    l.ThumbTop = kNarrowThumbTop;
+    l.ThumbWidth = kNarrowThumbWidth;
+    l.ThumbHeight = kNarrowThumbHeight;
+    l.NotesRight = kNarrowNotesRight;
+    l.NotesWidth = panelWidth - notesLeft;
+    l.LabelImagesEnabled = true;
+  }
+  l.SearchBarWidth = l.NotesWidth - 2 * searchLeft - 8;
+  return l;
+}
+
+TMainBounds MainComputeResize(const TMainBounds &window, int workWidth, int workHeight,
+                              int monitorCount) {
+  TMainBounds b = window;
+  b.Width = std::max(b.Width, kMinimumWidth);
+  if (workHeight >= kMinimumTallHeight && workWidth > kMinimumWidth)
+    b.Height = std::max(b.Height, kMinimumTallHeight);
+  if (workHeight < kSmallWorkAreaHeight) {
+    // Too little room for the pages: maximized, keeping the size it had.
+    b.Width = window.Width;
+    b.Height = window.Height;
+    b.Maximized = true;
+    return b;
+  }
+  if (monitorCount == 1) {
+    if (b.Left < 0 || b.Left >= workWidth) b.Left = 0;
+    if (b.Top < 0 || b.Top >= workHeight) b.Top = 0;
+  }
+  return b;
+}
+
+bool MainComputeRestore(const TMainBounds &saved, int workWidth, int workHeight, int monitorCount,
+                        bool onAMonitor, TMainBounds &out) {
+  (void)workHeight;
+  if (saved.Width <= 0) return false;
+  out = saved;
+  if (!onAMonitor) {
+    out.Maximized = true;
+  } else if (saved.Left > workWidth) {
+    if (monitorCount == 1) out.Maximized = true;
+    if (monitorCount == 2 && saved.Left > 2 * workWidth) out.Left = workWidth;
+  }
+  return true;
+}
+
+std::string MainDroppedImage(const std::vector<std::string> &files, int page) {
+  if (files.empty() || (page != 1 && page != 2)) return {};
+  const std::string &file = files.back();
+  const QFileInfo info(qpath(file));
+  LogLine("MainDropFiles: " + file);
+  if (!info.isFile()) {
+    LogLine("MainDropFiles: not a file, ignored");
+    return {};
+  }
+  const QString suffix = info.suffix().toLower();
+  QStringList types{"jpg", "jpeg", "png", "gif"};
+  // The Cellar page's label images may also be bitmaps.
+  if (page == 1) types << "bmp";
+  if (!types.contains(suffix)) {
+    ConfirmMessage("Only a picture file (" + QStringToAnsi(types.join(", ")) +
+                   ") can be dropped as the wine's label image");
+    return {};
+  }
+  if (info.size() <= 0 || info.size() > kMaxDroppedImageBytes) {
+    ConfirmMessage(file + (info.size() <= 0 ? " is empty" : " is larger than 4,000,000 bytes") +
+                   " and cannot be used as the wine's label image");
+    return {};
+  }
+  return file;
+}
+
+bool DoMainFormCloseQuery() {
+  THub &hub = Hub();
+  LogLineFlush("> Close Query");
+  LogWriteBuffer(true);
+  // A write in progress is never cut short; its own code clears its marker
+  // when it ends, so a second close meanwhile is refused as well.
+  if (hub.TagWizardWriting || hub.MainCloseRunning || hub.MainWineryDisplayRunning ||
+      CellarSaveState().Saving) {
+    LogLine("Close Query refused: a write is running");
+    ConfirmMessage(kCloseRefusedMessage);
+    return false;
+  }
+  hub.MainClosing = true;
+  hub.MainDisplayInterrupt = true;
+  LogLine("==================================================");
+  LogLine("==================================================");
+  LogLine("  Closing");
+  LogWriteBuffer(true);
+  UtilProcessMessages();
+  MainHourglassOn();
+  swallow([] { IOCellarClipboardSave(); });
+  bool saved = false;
+  swallow([&saved] { saved = IOCellarSaveAndClose(); });
+  if (!saved) {
+    // The wines exist only in memory: the window stays open with the cellar.
+    hub.MainClosing = false;
+    MainHourglassOff();
+    LogLineFlush("Close Query refused: the cellar could not be saved");
+    ConfirmMessage(kCloseSaveFailedMessage);
+    return false;
+  }
+  hub.MainCloseRunning = true;
+  MainHourglassOn();
+  swallow([] { WebWaitForQueueEmpty(); });
+  hub.MainSchedulerAllowed = false;
+  swallow([] { IniClose(); });
+  UtilProcessMessages();
+  MainHourglassOff();
+  UtilProcessMessages();
+  LogWriteBuffer(true);
+  hub.MainCloseRunning = false;
+  MainHourglassOff();
+  hub.MainFormClosed = true;
+  return true;
+}

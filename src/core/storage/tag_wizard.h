@@ -1,0 +1,15 @@
+#pragma once
+// The entry of the Tag and Rack Wizard, through which the commands give a
+// record's bottles their tags and rack places, or let the user pick the bottle
+// to take out.
+
+#include <string>
+
+#include "core/model/packed_record.h"
+
+// The wizard on one record. True on OK (the record then carries the chosen tags
+// and places); false on Cancel, with nothing written. The wizard's window is
+// not part of the program yet, so it answers as a cancelled wizard: the
+// command that asked goes on without tags, exactly as after a Cancel.
+bool TagEditTags(TCellar &record, const std::string &prompt, int bottlesToPlace,
+                 const std::string &message);

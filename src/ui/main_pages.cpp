@@ -1,0 +1,285 @@
+#include "ui/main_pages.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/main_window.h"
+
+namespace {
+
+// The handler names of a family member are built at run time; the event table
+// keeps const char * names, so they are interned here for the run.
+const char *intern(const std::string &text) {
+  static std::vector<std::unique_ptr<std::string>> names;
+  for (const auto &name : names)
+    if (*name == text) return name->c_str();
+  names.push_back(std::make_unique<std::string>(text));
+  return names.back()->c_str();
+}
+
+template <typename W>
+W *named(QWidget *parent, const QString &name) {
+  auto *w = new W(parent);
+  w->setObjectName(name);
+  return w;
+}
+
+// A field shares the row with its neighbours instead of asking for the width
+// of its text, so the window still fits a small screen.
+constexpr int kFieldMinimumWidth = 40;
+
+template <typename W>
+W *field(QWidget *parent, const QString &name) {
+  W *w = named<W>(parent, name);
+  w->setMinimumWidth(kFieldMinimumWidth);
+  w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  return w;
+}
+
+QPushButton *button(TMainForm &form, QWidget *parent, const QString &name, const QString &caption,
+                    const char *handler) {
+  auto *b = named<QPushButton>(parent, name);
+  b->setText(caption);
+  form.BindClick(b, handler);
+  return b;
+}
+
+QLineEdit *keyEdit(TMainForm &form, QWidget *parent, const QString &name) {
+  auto *e = field<QLineEdit>(parent, name);
+  form.BindKeys(e);
+  return e;
+}
+
+QComboBox *keyCombo(TMainForm &form, QWidget *parent, const QString &name) {
+  auto *c = field<QComboBox>(parent, name);
+  c->setEditable(true);
+  form.BindKeys(c);
+  return c;
+}
+
+QTableWidget *grid(QWidget *parent, const QString &name) {
+  auto *g = named<QTableWidget>(parent, name);
+  g->setColumnCount(6);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->verticalHeader()->setVisible(false);
+  return g;
+}
+
+QWidget *buildSearchPage(TMainForm &form) {
+  auto *page = named<QWidget>(nullptr, "TabSheetSearch");
+  auto *layout = new QVBoxLayout(page);
+  auto *searchFor = named<QLineEdit>(page, "SearchFor");
+  searchFor->setPlaceholderText("Type a winery, label, variety, barcode or tag");
+  form.BindKeyPress(searchFor, "SearchForKeyPress");
+  layout->addWidget(searchFor);
+  auto *row = new QHBoxLayout;
+  row->addWidget(
+      button(form, page, "ButtonSearchCellar", "Search Cellar", "ButtonSearchCellarClick"));
+  row->addWidget(button(form, page, "ButtonSearchCellarAll", "Search All Fields in Cellar",
+                        "ButtonSearchCellarAllClick"));
+  row->addWidget(
+      button(form, page, "ButtonSearchCountry", "Search This Country", "ButtonSearchCountryClick"));
+  row->addWidget(button(form, page, "ButtonSearchAllCountries", "Search All Countries",
+                        "ButtonSearchAllCountriesClick"));
+  row->addWidget(button(form, page, "ButtonSearchSelectCountry", "Select Country",
+                        "ButtonSearchSelectCountryClick"));
+  layout->addLayout(row);
+  layout->addStretch();
+  return page;
+}
+
+// The parts the two wine pages share, named with the page's prefixes.
+struct TPageNames {
+  QString Page;        // "TabSheetCellar"
+  QString Panel;       // "PanelCellarDetails"
+  QString Option;      // "sCellarOption"
+  QString OptionEdit;  // "sCellarOptionEdit"
+  QString Picker;      // "CellarDateTimePicker"
+  QString NotesPages;  // "CellarNotesPages"
+  QString Grid;        // "StringGridCellarWines"
+  QString Search;      // "sFieldCellarSearch"
+  QString SearchButton, SearchAllButton, ClearButton;
+  QString SearchAllCaption;
+  QString LabelImage;
+  bool Cellar = true;
+};
+
+QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent) {
+  auto *panel = named<QWidget>(parent, n.Panel);
+  // The fields on the left, the notes pages and the label image beside them.
+  auto *outer = new QHBoxLayout(panel);
+  outer->setContentsMargins(4, 4, 4, 4);
+  auto *fields = new QWidget(panel);
+  auto *layout = new QGridLayout(fields);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setVerticalSpacing(2);
+  const bool cellar = n.Cellar;
+  // Names, years and numbers along the top.
+  const QStringList names =
+      cellar ? QStringList{"sFieldCellarWinery", "sFieldCellarlabel", "sFieldCellarvariety",
+                           "sFieldCellarRegion", "sFieldCellarCountry"}
+             : QStringList{"sAddWineWinery", "sAddWineLabel", "sAddWineVariety", "sAddWineRegion",
+                           "sAddWineCountry"};
+  const QStringList captions{"Winery", "Label", "Variety", "Region", "Country"};
+  for (int i = 0; i < names.size(); ++i) {
+    auto *label = named<QLabel>(panel, names[i] + "Label");
+    label->setText(captions[i]);
+    if (i == 3) {
+      label->setObjectName(cellar ? "sCellarRegionLabel" : "LabelRefRegion");
+      form.BindMouseDown(label, cellar ? "sCellarRegionLabelClick" : "LabelRefRegionClick");
+    }
+    layout->addWidget(label, 0, i);
+    QComboBox *combo = keyCombo(form, panel, names[i]);
+    layout->addWidget(combo, 1, i);
+    if (!cellar && i < 4) {
+      QObject::connect(combo, &QComboBox::activated, &form,
+                       [&form, combo] { form.RaiseHandler(combo, "AddWineComboCloseUp"); });
+    }
+    if (!cellar && i == 0) form.BindKeyPress(combo, "sAddWineWineryKeyPress");
+  }
+  const QStringList numbers =
+      cellar ? QStringList{"sCellarVintage", "sCellarBestAt",  "sCellarValue", "sCellarVR",
+                           "sCellarAlc",     "sCellarBottles", "sCellarCases", "sCellarTotal",
+                           "sCellarTag",     "sCellarBarcode"}
+             : QStringList{"sAddWineVintage", "sAddWineBestAt", "sAddWineValue",
+                           "sAddWineMerit",   "sAddWineAlc",    "sAddWineBottles",
+                           "sAddWineCases",   "sAddWineTotal",  "sAddwineBarcode"};
+  for (int i = 0; i < numbers.size(); ++i) {
+    auto *label = named<QLabel>(panel, numbers[i] + "Caption");
+    label->setText(QString(numbers[i]).remove(0, cellar ? 7 : 8));
+    if (numbers[i] == "sCellarVR" || numbers[i] == "sAddWineMerit") {
+      label->setObjectName(cellar ? "LabelCellMerit" : "LabelAddwineMerit");
+      label->setText("Merit");
+      form.BindMouseDown(label, "LabelRatingOrMeritClick");
+    }
+    layout->addWidget(label, 2, i);
+    if (numbers[i] == "sCellarTag")
+      layout->addWidget(keyCombo(form, panel, numbers[i]), 3, i);
+    else
+      layout->addWidget(keyEdit(form, panel, numbers[i]), 3, i);
+  }
+  // The wine-type buttons.
+  auto *types = new QHBoxLayout;
+  const QStringList typeNames{"Red", "White", "Sparkling", "Blush", "Other"};
+  for (const QString &type : typeNames) {
+    const QString name = (cellar ? "ButtonCellar" : "ButtonAddWine") + type;
+    const char *handler =
+        cellar ? intern(("ButtonCellar" + type + "Click").toStdString()) : "ButtonAddWineRWSFClick";
+    types->addWidget(button(form, panel, name, type, handler));
+  }
+  types->addWidget(button(form, panel, cellar ? "ButtonCellarConsensus" : "ButtonAddwineConsensus",
+                          "Consensus", "ButtonConsensusClick"));
+  auto *maturity = named<QLabel>(panel, cellar ? "LblCellarWineAge" : "LblAddWineWineAge");
+  maturity->setText("Wine Maturity");
+  form.BindMouseDown(maturity, "MaturityCurveGraph1Click");
+  types->addWidget(maturity);
+  layout->addLayout(types, 4, 0, 1, 6);
+  // The twelve option slots: a label, a drop-down and an edit, and a date picker.
+  for (int i = 0; i < kMainOptionSlots; ++i) {
+    const int row = 5 + (i / 4) * 2;
+    const int column = (i % 4) * 2;
+    auto *label = named<QLabel>(panel, n.Option + QString::number(i) + "Label");
+    label->setText("Option " + QString::number(i + 1));
+    form.BindMouseDown(label, intern((n.Option + QString::number(i) + "LabelClick").toStdString()));
+    layout->addWidget(label, row, column);
+    QComboBox *combo = keyCombo(form, panel, n.Option + QString::number(i));
+    const char *closeUp = intern((n.Option + QString::number(i) + "CloseUp").toStdString());
+    QObject::connect(combo, &QComboBox::activated, &form,
+                     [&form, combo, closeUp] { form.RaiseHandler(combo, closeUp); });
+    layout->addWidget(combo, row + 1, column);
+    QLineEdit *edit = field<QLineEdit>(panel, n.OptionEdit + QString::number(i));
+    if (!cellar) form.BindKeys(edit);
+    edit->hide();
+    auto *picker = named<QDateEdit>(panel, n.Picker + QString::number(i));
+    picker->hide();
+    layout->addWidget(edit, row + 1, column + 1);
+  }
+  // The search bar under the fields.
+  auto *search = new QHBoxLayout;
+  auto *searchEdit = field<QLineEdit>(panel, n.Search);
+  form.BindKeyPress(searchEdit, intern((n.Search + "KeyPress").toStdString()));
+  search->addWidget(searchEdit);
+  search->addWidget(button(form, panel, n.SearchButton, "Search",
+                           intern((n.SearchButton + "Click").toStdString())));
+  search->addWidget(button(form, panel, n.SearchAllButton, n.SearchAllCaption,
+                           intern((n.SearchAllButton + "Click").toStdString())));
+  search->addWidget(button(form, panel, n.ClearButton, "Clear Search", "SpeedButtonClearAllClick"));
+  layout->addLayout(search, 11, 0, 1, 6);
+  // The notes pages and the label image.
+  auto *notes = named<QTabWidget>(panel, n.NotesPages);
+  const QStringList memos =
+      cellar ? QStringList{"CellarWineryDetailsMemo", "CellarWinemakerNotesMemo",
+                           "CellarVarietalNotes",     "sCellarNotes1",
+                           "sCellarNotes2",           "MemoCellarLog"}
+             : QStringList{"AddWineWineryDetails", "AddWineWinemakerNotes", "AddWineVarietalNotes",
+                           "AddWineNotes1", "AddWineNotes2"};
+  const QStringList tabs{"Winery Details", "Winemaker Notes", "Varietal Notes",
+                         "User Notes 1",   "User Notes 2",    "Log"};
+  for (int i = 0; i < memos.size(); ++i)
+    notes->addTab(named<QPlainTextEdit>(notes, memos[i]), tabs[i]);
+  QObject::connect(notes, &QTabWidget::currentChanged, &form, [&form, notes, cellar] {
+    form.RaiseHandler(notes, cellar ? "CellarNotesPagesChange" : "AddWineNotesPagesChange");
+  });
+  auto *image = named<QLabel>(panel, n.LabelImage);
+  image->setMinimumSize(54, 72);
+  form.BindMouseDown(image, intern((n.LabelImage + "MouseDown").toStdString()));
+  outer->addWidget(fields);
+  outer->addWidget(notes, 1);
+  outer->addWidget(image);
+  return panel;
+}
+
+QWidget *buildWinePage(TMainForm &form, const TPageNames &n, QWidget *&panel, QTableWidget *&g) {
+  auto *page = named<QWidget>(nullptr, n.Page);
+  auto *layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto *splitter = named<QSplitter>(page, n.Cellar ? "CellarSplitter" : "AddWineSplitter");
+  splitter->setOrientation(Qt::Vertical);
+  panel = buildDetailPanel(form, n, splitter);
+  g = grid(splitter, n.Grid);
+  splitter->addWidget(panel);
+  splitter->addWidget(g);
+  layout->addWidget(splitter);
+  return page;
+}
+
+}  // namespace
+
+void MainBuildPages(TMainForm &form, QTabWidget &pages) {
+  pages.addTab(buildSearchPage(form), "Search for a Wine");
+  TPageNames cellar{"TabSheetCellar",          "PanelCellarDetails",
+                    "sCellarOption",           "sCellarOptionEdit",
+                    "CellarDateTimePicker",    "CellarNotesPages",
+                    "StringGridCellarWines",   "sFieldCellarSearch",
+                    "ButtonCellarSearch",      "ButtonCellarSearchAll",
+                    "ButtonCellarClearSearch", "Search All Fields",
+                    "CellarLabelImage",        true};
+  pages.addTab(buildWinePage(form, cellar, form.PanelCellarDetails, form.StringGridCellarWines),
+               "The Cellar is Closed");
+  TPageNames addWine{"TabSheetAddWine",          "PanelAddWineDetails",
+                     "sAddWineOption",           "sAddWineOptionEdit",
+                     "AddWineDateTimePicker",    "AddWineNotesPages",
+                     "StringGridAddWineWines",   "sFieldAddWineSearch",
+                     "ButtonAddWineSearch",      "ButtonAddWineSearchAll",
+                     "ButtonAddWineClearSearch", "Search All Countries",
+                     "AddWineLabelImage",        false};
+  pages.addTab(buildWinePage(form, addWine, form.PanelAddWineDetails, form.StringGridAddWineWines),
+               "Add Wine");
+  pages.addTab(named<QWidget>(nullptr, "TabSheetWineryBrowser"), "Winery Website");
+  pages.addTab(named<QWidget>(nullptr, "TabSheetSearchResults"), "Web Search");
+}

@@ -1,0 +1,578 @@
+#include "ui/main_window.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QWindow>
+#include <algorithm>
+
+#include "core/commands/cellar_commands.h"
+#include "core/commands/ini_startup.h"
+#include "core/commands/main_form.h"
+#include "core/commands/startup_window.h"
+#include "core/text/hub.h"
+#include "core/text/ini_globals.h"
+#include "core/text/message_boxes.h"
+#include "core/text/run_log.h"
+#include "platform/ansi_text.h"
+#include "ui/main_event_table.h"
+#include "ui/main_pages.h"
+#include "ui/main_pending_commands.h"
+#include "ui/window_side.h"
+
+namespace {
+
+TMainForm *&formInstance() {
+  static TMainForm *form = nullptr;
+  return form;
+}
+
+// The bottom panel's height.
+constexpr int kBottomPanelHeight = 24;
+// The relayout runs only for a window at least this high.
+constexpr int kMinimumRelayoutHeight = 480;
+// Scheduler ticks until the delayed relayout.
+constexpr int kResizeTicks = 15;
+
+const TMainHandler *findHandler(std::string_view name) {
+  for (const TMainHandler &h : MainHandlers())
+    if (name == h.Name) return &h;
+  return nullptr;
+}
+
+QString q(const std::string &text) { return AnsiToQString(text); }
+
+// Empties the edits and drop-downs of a details panel as the program, so their
+// change events do nothing.
+void clearFields(QWidget *panel) {
+  MainBlockScope screen(Hub().MainBusyScreen);
+  for (QWidget *w : panel->findChildren<QWidget *>()) {
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) edit->clear();
+    if (auto *combo = qobject_cast<QComboBox *>(w)) combo->setEditText({});
+  }
+}
+
+}  // namespace
+
+TMainForm *MainForm() { return formInstance(); }
+
+TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
+    : QMainWindow(parent), m_arguments(std::move(arguments)) {
+  setObjectName("MainForm");
+  setWindowTitle("Vintrova");
+  setAcceptDrops(true);
+  formInstance() = this;
+  Hub().MainFormExists = true;
+  LogEvent(this, "FormCreate");
+  buildMenus();
+  buildToolBar();
+  WinePages = new QTabWidget(this);
+  WinePages->setObjectName("WinePages");
+  MainBuildPages(*this, *WinePages);
+  connect(WinePages, &QTabWidget::currentChanged, this, [this](int index) {
+    RaiseHandler(WinePages, "WinePagesChange");
+    Hub().ActivePageNumber = index;
+    Ini().IniPage = index;
+  });
+  setCentralWidget(WinePages);
+  buildStatusBar();
+  for (QTableWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
+    grid->viewport()->installEventFilter(this);
+    grid->installEventFilter(this);
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this, grid] {
+      RaiseHandler(grid, grid == StringGridCellarWines ? "xxxStringGridCellarWinesDblClick"
+                                                       : "StringGridAddWineWinesDblClick");
+    });
+  }
+  doMainFormCreate();
+}
+
+TMainForm::~TMainForm() {
+  LogLine("DoMain Finalization");
+  Hub().MainSchedulerAllowed = false;
+  Hub().MainFormExists = false;
+  if (formInstance() == this) formInstance() = nullptr;
+}
+
+// ---- Event table ----
+
+void TMainForm::RaiseHandler(QObject *sender, const char *handler) {
+  const TMainHandler *h = findHandler(handler);
+  if (h != nullptr && h->OwnText != nullptr)
+    LogLine(h->OwnText);
+  else
+    LogEvent(sender, handler);
+  if (h == nullptr) return;
+  if (h->Raises != nullptr) RaiseHandler(sender, h->Raises);
+  if (h->Command != nullptr) h->Command();
+}
+
+QAction *TMainForm::makeAction(QObject *parent, const QString &name, const QString &caption,
+                               const QString &key, const std::string &handler) {
+  auto *action = new QAction(caption, parent);
+  action->setObjectName(name);
+  if (caption == "-") action->setSeparator(true);
+  if (!key.isEmpty()) action->setShortcut(QKeySequence(key));
+  if (!handler.empty() && handler[0] != '@') {
+    const TMainHandler *h = findHandler(handler);
+    const char *stored = h != nullptr ? h->Name : nullptr;
+    connect(action, &QAction::triggered, this, [this, action, stored] {
+      if (stored != nullptr) RaiseHandler(action, stored);
+    });
+  }
+  m_actions.insert(name, action);
+  return action;
+}
+
+void TMainForm::fillMenu(QMenu *menu, const std::vector<TMainItemDef> &items) {
+  for (const TMainItemDef &item : items) {
+    if (item.Handler == "@reopen" || item.Handler == "@import" || item.Handler == "@resort") {
+      QMenu *sub = menu->addMenu(q(item.Caption));
+      sub->setObjectName(q(item.Name));
+      sub->menuAction()->setObjectName(q(item.Name));
+      m_menus.insert(q(item.Name), sub);
+      std::vector<TMainItemDef> subItems;
+      if (item.Handler == "@reopen") {
+        for (int i = 0; i <= 9; ++i)
+          subItems.push_back({"ReopenMenu" + std::to_string(i), "&" + std::to_string(i), "",
+                              "ReopenMenu" + std::to_string(i) + "Click"});
+        subItems.push_back({"N8", "-", "", ""});
+        subItems.push_back(
+            {"ClearCellarHistory2", "Clear Cellar History", "", "ClearCellarHistory2Click"});
+      } else if (item.Handler == "@import") {
+        subItems = {{"ImportCSVfile", "&CSV file", "", "ImportCSVfileClick"},
+                    {"TABfile", "&TAB file", "", "TABfileClick"}};
+      } else {
+        for (int i = 1; i <= 9; ++i)
+          subItems.push_back({"ReSortMenu" + std::to_string(i), "&" + std::to_string(i), "",
+                              "ReSort" + std::to_string(i) + "Click"});
+        subItems.push_back({"N32", "-", "", ""});
+        subItems.push_back(
+            {"ClearReSortCellarList1", "&Clear Re-Sort List", "", "ClearReSortCellarList1Click"});
+      }
+      fillMenu(sub, subItems);
+      continue;
+    }
+    menu->addAction(makeAction(menu, q(item.Name), q(item.Caption), q(item.Key), item.Handler));
+  }
+}
+
+void TMainForm::buildMenus() {
+  QMenuBar *bar = menuBar();
+  bar->setObjectName("MainMenu");
+  for (const TMainMenuDef &def : MainMenuDefs()) {
+    if (def.Items.empty()) {
+      // "R&ules" has no items: choosing the menu itself opens the rules.
+      bar->addAction(makeAction(bar, q(def.Name), q(def.Caption), {}, "MenuRulesClick"));
+      continue;
+    }
+    QMenu *menu = bar->addMenu(q(def.Caption));
+    menu->setObjectName(q(def.Name));
+    m_menus.insert(q(def.Name), menu);
+    fillMenu(menu, def.Items);
+  }
+  // The reopen and re-sort entries show only once relabelled with a cellar or
+  // a saved sort.
+  for (int i = 0; i <= 9; ++i) m_actions.value(QString("ReopenMenu%1").arg(i))->setVisible(false);
+  for (int i = 1; i <= 9; ++i) m_actions.value(QString("ReSortMenu%1").arg(i))->setVisible(false);
+  struct TPopup {
+    const char *Name;
+    const std::vector<TMainItemDef> &Items;
+  };
+  for (const TPopup &popup : {TPopup{"MainPopupCellarMenu", MainCellarPopupDefs()},
+                              TPopup{"MainPopupAddwineMenu", MainAddwinePopupDefs()},
+                              TPopup{"PopupMenuRichEdit", MainRichEditPopupDefs()}}) {
+    auto *menu = new QMenu(this);
+    menu->setObjectName(popup.Name);
+    m_menus.insert(popup.Name, menu);
+    fillMenu(menu, popup.Items);
+  }
+  QMenu *cellarPopup = m_menus.value("MainPopupCellarMenu");
+  connect(cellarPopup, &QMenu::aboutToShow, this,
+          [this, cellarPopup] { RaiseHandler(cellarPopup, "MainPopupCellarMenuPopup"); });
+}
+
+void TMainForm::buildToolBar() {
+  auto *bar = new QToolBar(this);
+  bar->setObjectName("MainCoolBar");
+  bar->setMovable(false);
+  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  for (const TMainItemDef &def : MainToolButtonDefs()) {
+    QAction *action = makeAction(bar, q(def.Name), q(def.Caption), {}, def.Handler);
+    action->setToolTip(q(def.Key).replace("&&", "&"));
+    bar->addAction(action);
+  }
+  addToolBar(Qt::TopToolBarArea, bar);
+  auto *www = new QWidget(this);
+  www->setObjectName("SearchWWWPanel");
+  auto *layout = new QHBoxLayout(www);
+  layout->setContentsMargins(0, 0, 0, 0);
+  SearchWWWCombo = new QComboBox(www);
+  SearchWWWCombo->setObjectName("SearchWWWCombo");
+  layout->addWidget(SearchWWWCombo);
+  auto *button = new QAction("Search the Web", www);
+  button->setObjectName("SearchWWWButton");
+  connect(button, &QAction::triggered, this,
+          [this, button] { RaiseHandler(button, "SearchWWWButtonClick"); });
+  bar->addWidget(www);
+  bar->addAction(button);
+  connect(SearchWWWCombo, &QComboBox::activated, this,
+          [this] { RaiseHandler(SearchWWWCombo, "SearchWWWComboChange"); });
+}
+
+void TMainForm::buildStatusBar() {
+  QStatusBar *bar = statusBar();
+  bar->setObjectName("PanelBottom");
+  bar->setFixedHeight(kBottomPanelHeight);
+  bar->setSizeGripEnabled(false);
+  ProgressPanel = new QLabel(bar);
+  ProgressPanel->setObjectName("ProgressPanel");
+  ProgressBar = new QProgressBar(bar);
+  ProgressBar->setObjectName("ProgressBar");
+  ProgressBar->setMaximumWidth(200);
+  ProgressBar->setVisible(false);
+  StatusText = new QLabel(bar);
+  StatusText->setObjectName("StatusText");
+  bar->addWidget(ProgressPanel);
+  bar->addWidget(ProgressBar);
+  bar->addWidget(StatusText, 1);
+}
+
+void TMainForm::BindClick(QObject *control, const char *handler) {
+  if (auto *button = qobject_cast<QAbstractButton *>(control))
+    connect(button, &QAbstractButton::clicked, this,
+            [this, button, handler] { RaiseHandler(button, handler); });
+}
+
+void TMainForm::BindMouseDown(QWidget *control, const char *handler) {
+  m_bindings[control].MouseDown = handler;
+  control->installEventFilter(this);
+}
+
+void TMainForm::BindKeys(QWidget *control) {
+  m_bindings[control].KeyRestart = true;
+  control->installEventFilter(this);
+}
+
+void TMainForm::BindKeyPress(QWidget *control, const char *handler) {
+  m_bindings[control].KeyPress = handler;
+  control->installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
+  const QEvent::Type type = e->type();
+  // The grids: the mouse goes to their viewport.
+  for (QTableWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
+    if (grid == nullptr) continue;
+    const bool cellar = grid == StringGridCellarWines;
+    if (watched == grid->viewport() && type == QEvent::MouseButtonPress) {
+      const auto *mouse = static_cast<QMouseEvent *>(e);
+      if (cellar) {
+        LogLine("StringGridCellarWinesMouseDown " +
+                std::to_string(grid->rowAt(mouse->position().toPoint().y())));
+        DoMainStringGridCellarWinesMouseDown();
+      } else {
+        RaiseHandler(grid, "StringGridAddWineWinesMouseDown");
+      }
+      if (mouse->button() == Qt::RightButton)
+        m_menus.value(cellar ? "MainPopupCellarMenu" : "MainPopupAddwineMenu")
+            ->popup(mouse->globalPosition().toPoint());
+    }
+    if (watched == grid && type == QEvent::KeyRelease)
+      RaiseHandler(grid, cellar ? "StringGridCellarWinesKeyUp" : "StringGridAddWineWinesKeyUp");
+  }
+  auto found = m_bindings.constFind(watched);
+  if (found != m_bindings.constEnd()) {
+    const TBinding &b = found.value();
+    if (type == QEvent::MouseButtonPress && b.MouseDown != nullptr)
+      RaiseHandler(watched, b.MouseDown);
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+      const auto *key = static_cast<QKeyEvent *>(e);
+      // Command shortcuts reach the menu, not the field.
+      if (!(key->modifiers() & Qt::ControlModifier)) {
+        if (b.KeyRestart) RaiseHandler(watched, "MainDefaultKeyUpRestartDisplay");
+        if (type == QEvent::KeyPress && b.KeyPress != nullptr) RaiseHandler(watched, b.KeyPress);
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+// ---- Creation and activation ----
+
+void TMainForm::fillSearchEngines() {
+  SearchWWWCombo->clear();
+  TIniGlobals &ini = Ini();
+  // The engines of the web search; it brings the full list with its addresses.
+  SearchWWWCombo->addItem("Google");
+  if (!ini.inisCustomSearchURL.empty() && !ini.inisCustomSearchName.empty())
+    SearchWWWCombo->addItem(q(ini.inisCustomSearchName));
+  int index = SearchWWWCombo->findText(q(ini.inisWwwSearch));
+  if (index < 0) {
+    index = SearchWWWCombo->findText("Google");
+    if (index >= 0) ini.inisWwwSearch = "Google";
+  }
+  SearchWWWCombo->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+void TMainForm::doMainFormCreate() {
+  THub &hub = Hub();
+  LogLine("DoMain Initialization");
+  hub.MainSchedulerAllowed = false;
+  hub.MainTimerWasBlocked = false;
+  RunAfterDelay(0, nullptr);
+  hub.CountdownBgndInit = 1000;
+  MainInstallWindowHooks();
+  ShowPage(MainStartPageNumber(hub.ActivePageNumber));
+  MainRestoreWindowPosition();
+  fillSearchEngines();
+  if (Ini().IniPage < 0) Ini().IniPage = 0;
+  UpdateCellarCaption();
+  MainUpdateReopenMenu("");
+}
+
+bool TMainForm::event(QEvent *e) {
+  if (e->type() == QEvent::WindowActivate) {
+    LogEvent(this, "FormActivate");
+    doMainFormActivate();
+  }
+  return QMainWindow::event(e);
+}
+
+void TMainForm::doMainFormActivate() {
+  if (!Hub().MainStartupFinished) return;
+  if (!m_activated) {
+    m_activated = true;
+    MainHourglassOn();
+    MainSetStatus("Please wait...Opening the cellar");
+    LogLine("Main Create - Open");
+    MainOpenStartCellar(m_arguments);
+    MainHourglassOff();
+    UpdateCellarCaption();
+    ShowPage(MainStartPageNumber(Hub().ActivePageNumber));
+    startScheduler();
+  }
+  if (WinePages->currentIndex() == 0) ShowPage(MainStartPageNumber(0));
+  doMainFormResize();
+  Hub().MainSchedulerAllowed = true;
+}
+
+// The one place where the window hands over to the scheduler: its countdowns
+// for the background start-up, the start pages and the checks are set, and
+// from here on its ticks may run.
+void TMainForm::startScheduler() {
+  THub &hub = Hub();
+  hub.CountdownBgndInit = 4;
+  MainUpdateReopenMenu("");
+  hub.MainTimerHold = false;
+  // The background start-up's first-run work, once the window is up.
+  QTimer::singleShot(0, this, [] {
+    StartupHide();
+    Ini1stRunAfterInstall();
+  });
+}
+
+void TMainForm::showEvent(QShowEvent *e) {
+  QMainWindow::showEvent(e);
+  if (!m_shown) {
+    m_shown = true;
+    UtilSetMainFormWindow(windowHandle());
+    MainBgndResize();
+  }
+  LogLine("FormResize ->");
+  doMainFormResize();
+  LogLine("FormResize <-");
+}
+
+void TMainForm::resizeEvent(QResizeEvent *e) {
+  QMainWindow::resizeEvent(e);
+  if (!m_shown) return;
+  LogLine("FormResize ->");
+  doMainFormResize();
+  LogLine("FormResize <-");
+}
+
+void TMainForm::doMainFormResize() {
+  THub &hub = Hub();
+  if (hub.MainFormExists && hub.CountdownResize != 1) hub.CountdownResize = kResizeTicks;
+}
+
+// ---- Pages ----
+
+void TMainForm::ShowPage(int page) {
+  if (page < 0 || page >= WinePages->count()) page = 0;
+  WinePages->setCurrentIndex(page);
+  MainSetActivePage(page);
+}
+
+void TMainForm::UpdateCellarCaption() { WinePages->setTabText(1, q(MainCellarTabCaption())); }
+
+void TMainForm::ClearAddWinePage() {
+  clearFields(PanelAddWineDetails);
+  StringGridAddWineWines->setRowCount(0);
+  Hub().AddWinePageState = 0;
+}
+
+void TMainForm::ResetCellarPage() {
+  clearFields(PanelCellarDetails);
+  Hub().CellarPageState = 0;
+  UpdateCellarCaption();
+  MainRequestDisplay();
+}
+
+void TMainForm::UpdateButtons() { MainLayoutCoolBar(); }
+
+void TMainForm::SetReopenCaptions(const std::vector<std::string> &captions) {
+  for (int i = 0; i <= 9; ++i) {
+    QAction *item = m_actions.value(QString("ReopenMenu%1").arg(i));
+    const bool used = i < static_cast<int>(captions.size());
+    item->setVisible(used);
+    if (used) item->setText(q(captions[i]));
+  }
+}
+
+// ---- Layout ----
+
+void TMainForm::MainRestoreWindowPosition() {
+  MainBlockScope screen(Hub().MainBusyScreen);
+  const TIniGlobals &ini = Ini();
+  const TMainBounds saved{ini.IniFormLeft, ini.IniFormTop, ini.IniFormWidth, ini.IniFormHeight,
+                          ini.IniFormState == 1};
+  QScreen *screenNow = QGuiApplication::screenAt(QPoint(saved.Left, saved.Top));
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  TMainBounds bounds;
+  if (!MainComputeRestore(saved, work.width(), work.height(),
+                          static_cast<int>(QGuiApplication::screens().size()), screenNow != nullptr,
+                          bounds))
+    return;
+  setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+  if (bounds.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  LogLine("Screen Top:" + std::to_string(saved.Top) + " Left:" + std::to_string(saved.Left) +
+          " Width:" + std::to_string(saved.Width) + "(" + std::to_string(width()) + ")" +
+          " Height:" + std::to_string(saved.Height) + "(" + std::to_string(height()) + ")");
+}
+
+void TMainForm::MainLayoutDetailPanels() {
+  const TMainDetailLayout layout = MainComputeDetailLayout(
+      width(), PanelAddWineDetails->width(), PanelAddWineDetails->height(),
+      PanelAddWineDetails->findChild<QWidget *>("sAddWineWinery")->y(),
+      PanelAddWineDetails->findChild<QWidget *>("AddWineNotesPages")->x(),
+      PanelAddWineDetails->findChild<QWidget *>("sFieldAddWineSearch")->x());
+  m_labelImagesEnabled = layout.LabelImagesEnabled;
+  m_notesWidth = layout.NotesWidth;
+  for (QWidget *panel : {PanelCellarDetails, PanelAddWineDetails}) {
+    for (const char *name : {"CellarLabelImage", "AddWineLabelImage"})
+      if (auto *image = panel->findChild<QWidget *>(name)) {
+        image->setFixedSize(std::max(layout.ThumbWidth, 1), std::max(layout.ThumbHeight, 1));
+        image->setEnabled(layout.LabelImagesEnabled);
+      }
+  }
+}
+
+void TMainForm::MainLayoutCoolBar() {
+  const bool open = MainCellarTabCaption() != kCellarClosedCaption;
+  for (const char *name : {"ButtonSearchCellar", "ButtonSearchCellarAll"})
+    if (auto *b = findChild<QWidget *>(name)) b->setEnabled(open);
+}
+
+void TMainForm::MainBgndResize() {
+  const bool maximized = isMaximized();
+  const QString screenName = screen() != nullptr ? screen()->name() : QString();
+  const bool changed = width() != m_lastWidth ||
+                       (height() != m_lastHeight && height() >= kMinimumRelayoutHeight) ||
+                       maximized != m_lastMaximized;
+  const bool stillMaximized = maximized && m_lastMaximized;
+  if (m_inResize) return;
+  if (!(screenName != m_lastScreen || (changed && !stillMaximized))) return;
+  m_lastWidth = width();
+  m_lastHeight = height();
+  m_lastMaximized = maximized;
+  m_lastScreen = screenName;
+  m_inResize = true;
+  MainBlockScope layoutCounter(Hub().MainBusyLayout);
+  LogLine("> MainBgndResize");
+  const QRect work = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const TMainBounds now{x(), y(), width(), height(), maximized};
+  const TMainBounds b = MainComputeResize(now, work.width(), work.height(),
+                                          static_cast<int>(QGuiApplication::screens().size()));
+  LogLine("Form Width, Height =" + std::to_string(b.Width) + "," + std::to_string(b.Height));
+  if (b.Maximized && !maximized) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+  } else if (!maximized) {
+    if (b.Left != now.Left || b.Top != now.Top) move(b.Left, b.Top);
+    if (b.Width != now.Width || b.Height != now.Height) resize(b.Width, b.Height);
+  }
+  MainLayoutCoolBar();
+  for (QWidget *panel : {PanelCellarDetails, PanelAddWineDetails})
+    if (panel->height() > height() - 200) panel->setMaximumHeight(std::max(height() - 200, 0));
+  MainLayoutDetailPanels();
+  Hub().CountdownResize = 0;
+  update();
+  MainUpdateButtons();
+  m_lastWidth = width();
+  m_lastHeight = height();
+  LogLine("< MainBgndResize");
+  m_inResize = false;
+}
+
+// ---- Dropped files ----
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *e) {
+  if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *e) {
+  MainDropFiles(e->mimeData()->urls());
+  e->acceptProposedAction();
+}
+
+void TMainForm::MainDropFiles(const QList<QUrl> &urls) {
+  raise();
+  activateWindow();
+  std::vector<std::string> files;
+  for (const QUrl &url : urls)
+    if (url.isLocalFile()) files.push_back(QStringToAnsi(url.toLocalFile()));
+  const int page = Ini().IniPage;
+  const std::string file = MainDroppedImage(files, page);
+  if (file.empty()) return;
+  if (page == 1) MainDropImageOnCellarWine(file);
+  if (page == 2) MainDropImageOnAddWine(file);
+}
+
+// ---- Close ----
+
+void TMainForm::closeEvent(QCloseEvent *e) {
+  if (Hub().MainFormClosed) {
+    e->accept();
+    return;
+  }
+  LogEvent(this, "FormCloseQuery");
+  if (!DoMainFormCloseQuery()) {
+    e->ignore();
+    return;
+  }
+  LogEvent(this, "Close");
+  e->accept();
+}

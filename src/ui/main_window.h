@@ -1,0 +1,119 @@
+#pragma once
+// The main window: the menus, the tool bar, the wine pages and the status bar,
+// every user action logged and dispatched through the event table, the start
+// cellar opened on the first activation, the layout kept between runs, dropped
+// label images, and the close query with its close sequence.
+
+#include <QHash>
+#include <QMainWindow>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTabWidget;
+class QTableWidget;
+class QComboBox;
+struct TMainItemDef;
+
+class TMainForm : public QMainWindow {
+ public:
+  // arguments: the program's command-line arguments after its own name.
+  explicit TMainForm(std::vector<std::string> arguments = {}, QWidget *parent = nullptr);
+  ~TMainForm() override;
+
+  // Runs the handler as the control sender raised it: logs it as the event
+  // table says, then runs its command (sender nullptr: "NoSender").
+  void RaiseHandler(QObject *sender, const char *handler);
+
+  // The full relayout (MainBgndResize) and the detail-panel layout.
+  void MainBgndResize();
+  void MainLayoutDetailPanels();
+  void MainLayoutCoolBar();
+  void MainRestoreWindowPosition();
+  // Takes the last of the dropped local files as a label image.
+  void MainDropFiles(const QList<QUrl> &urls);
+  // The Cellar tab's caption from the open cellar.
+  void UpdateCellarCaption();
+  // Shows the tab of a page number through the page-change logic.
+  void ShowPage(int page);
+  void ClearAddWinePage();
+  void ResetCellarPage();
+  void UpdateButtons();
+  void SetReopenCaptions(const std::vector<std::string> &captions);
+
+  // Controls by their names in the event table.
+  QAction *Action(const QString &name) const { return m_actions.value(name); }
+  QMenu *Menu(const QString &name) const { return m_menus.value(name); }
+  QTabWidget *WinePages = nullptr;
+  QLabel *StatusText = nullptr;
+  QLabel *ProgressPanel = nullptr;
+  QProgressBar *ProgressBar = nullptr;
+  QTableWidget *StringGridCellarWines = nullptr;
+  QTableWidget *StringGridAddWineWines = nullptr;
+  QComboBox *SearchWWWCombo = nullptr;
+  QWidget *PanelCellarDetails = nullptr;
+  QWidget *PanelAddWineDetails = nullptr;
+
+  // True once the first activation has opened the start cellar.
+  bool FirstActivationDone() const { return m_activated; }
+  // What the last relayout decided (tests).
+  bool LabelImagesEnabled() const { return m_labelImagesEnabled; }
+  int NotesPagesWidth() const { return m_notesWidth; }
+
+  // Page construction (main_pages.cpp) binds its controls with these.
+  void BindClick(QObject *control, const char *handler);
+  void BindMouseDown(QWidget *control, const char *handler);
+  void BindKeys(QWidget *control);
+  void BindKeyPress(QWidget *control, const char *handler);
+
+ protected:
+  bool event(QEvent *e) override;
+  void closeEvent(QCloseEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  void showEvent(QShowEvent *e) override;
+  void dragEnterEvent(QDragEnterEvent *e) override;
+  void dropEvent(QDropEvent *e) override;
+  bool eventFilter(QObject *watched, QEvent *e) override;
+
+ private:
+  struct TBinding {
+    const char *MouseDown = nullptr;
+    const char *KeyPress = nullptr;
+    bool KeyRestart = false;
+  };
+
+  void buildMenus();
+  void buildToolBar();
+  void buildStatusBar();
+  QAction *makeAction(QObject *parent, const QString &name, const QString &caption,
+                      const QString &key, const std::string &handler);
+  void fillMenu(QMenu *menu, const std::vector<TMainItemDef> &items);
+  void doMainFormCreate();
+  void doMainFormActivate();
+  void doMainFormResize();
+  void startScheduler();
+  void fillSearchEngines();
+
+  std::vector<std::string> m_arguments;
+  QHash<QString, QAction *> m_actions;
+  QHash<QString, QMenu *> m_menus;
+  QHash<QObject *, TBinding> m_bindings;
+  bool m_activated = false;
+  bool m_shown = false;
+  bool m_labelImagesEnabled = true;
+  int m_notesWidth = 0;
+  // What the last relayout saw.
+  int m_lastWidth = -1;
+  int m_lastHeight = -1;
+  bool m_lastMaximized = false;
+  QString m_lastScreen;
+  bool m_inResize = false;
+};
+
+// The one main window of the run, or nullptr before it exists.
+TMainForm *MainForm();
+// Installs what the hub and the commands reach of the main window.
+void MainInstallWindowHooks();

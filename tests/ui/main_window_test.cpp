@@ -1,0 +1,196 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include "core/commands/cellar_restore_export.h"
+#include "core/commands/main_form.h"
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_test_fixture.h"
+#include "platform/atomic_file.h"
+
+namespace {
+
+class MainWindowTest : public CellarTest {
+ protected:
+  void SetUp() override {
+    CellarTest::SetUp();
+    ResetCellarSaveState();
+    ResetRestoreExportHooks();
+    CellarSaveState().CloseWaitSteps = 3;
+    CellarSaveState().WaitStepMs = 1;
+    IOCellarInstallSaveCloseHooks();
+    StartupDone();
+    Hub().MainStartupFinished = true;
+  }
+  void TearDown() override {
+    form.reset();
+    ResetRestoreExportHooks();
+    ResetCellarSaveState();
+    CellarTest::TearDown();
+  }
+
+  TMainForm &Show(std::vector<std::string> arguments = {}) {
+    form = std::make_unique<TMainForm>(std::move(arguments));
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    return *form;
+  }
+  // The "== EVENT" lines logged while the action ran.
+  std::string EventsOf(const std::function<void()> &action) {
+    const size_t before = RunLog().size();
+    action();
+    return RunLog().substr(before);
+  }
+
+  std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainWindowTest, MenusTabsAndShortcutsAreTheWindowsOwn) {
+  TMainForm &f = Show();
+  QStringList menus;
+  for (QAction *a : f.menuBar()->actions()) menus << a->text();
+  EXPECT_EQ(menus, (QStringList{"&Cellar", "&View", "R&ules", "&Sort", "&Tools", "&Help"}));
+  QStringList tabs;
+  for (int i = 0; i < f.WinePages->count(); ++i) tabs << f.WinePages->tabText(i);
+  EXPECT_EQ(tabs, (QStringList{"Search for a Wine", "The Cellar is Closed", "Add Wine",
+                               "Winery Website", "Web Search"}));
+  // Ctrl+N, O, S, P and T and no other command shortcut.
+  QStringList keys;
+  for (QAction *a : f.findChildren<QAction *>())
+    if (!a->shortcut().isEmpty()) keys << a->objectName() + "=" + a->shortcut().toString();
+  keys.sort();
+  EXPECT_EQ(keys, (QStringList{"FileNewItem=Ctrl+N", "FileOpenItem=Ctrl+O", "FilePrintItem=Ctrl+P",
+                               "PrintBlankTags1=Ctrl+T", "SaveCellar1=Ctrl+S"}));
+  EXPECT_EQ(f.Action("FileExitItem")->text(), "E&xit");
+  EXPECT_EQ(f.Menu("MenuSort")->actions().size(), 19);
+}
+
+TEST_F(MainWindowTest, EveryLoggingRuleOfTheEventTable) {
+  TMainForm &f = Show();
+  // Plain: the sender's name and the handler's; two controls, one handler.
+  std::string log = EventsOf([&] {
+    f.Action("RuleBtn")->trigger();
+    f.Action("MenuRules")->trigger();
+  });
+  EXPECT_NE(log.find("== EVENT: RuleBtn MenuRulesClick"), std::string::npos);
+  EXPECT_NE(log.find("== EVENT: MenuRules MenuRulesClick"), std::string::npos);
+  // Raised by a command without a sender.
+  log = EventsOf([] { RestoreExportHooks().fileNew(); });
+  EXPECT_NE(log.find("== EVENT: NoSender FileNew"), std::string::npos);
+  // Two lines for one action, both naming the menu item.
+  log = EventsOf([&] { f.Action("AddedtoCellarGraph1")->trigger(); });
+  EXPECT_NE(log.find("== EVENT: AddedtoCellarGraph1 AddedtoCellarGraph1Click"), std::string::npos);
+  EXPECT_NE(log.find("== EVENT: AddedtoCellarGraph1 SpeedButtonAddedClick"), std::string::npos);
+  // A text of its own in place of the event line.
+  log = EventsOf([&] { f.resize(f.width() + 10, f.height()); });
+  EXPECT_NE(log.find("FormResize ->"), std::string::npos);
+  EXPECT_NE(log.find("FormResize <-"), std::string::npos);
+  log = EventsOf([&] { f.Action("Transfer1bottleto1")->trigger(); });
+  EXPECT_NE(log.find("Transfer1Bottleto1Click"), std::string::npos);
+  EXPECT_EQ(log.find("== EVENT"), std::string::npos);
+  // Silent: mouse moves and the wheel log nothing.
+  log = EventsOf([&] {
+    QTest::mouseMove(f.WinePages, QPoint(20, 20));
+    QWheelEvent wheel(QPointF(20, 20), f.mapToGlobal(QPointF(20, 20)), {}, QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f.StringGridCellarWines->viewport(), &wheel);
+  });
+  EXPECT_EQ(log.find("== EVENT"), std::string::npos);
+  // A command that is not built yet says so.
+  EXPECT_NE(answerer->Last().text.find("not built yet"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, KeysInAFieldRestartTheDisplayOnDownAndUp) {
+  TMainForm &f = Show();
+  f.WinePages->setCurrentIndex(1);
+  QWidget *vintage = f.findChild<QWidget *>("sCellarVintage");
+  ASSERT_NE(vintage, nullptr);
+  const std::string log = EventsOf([&] { QTest::keyClick(vintage, Qt::Key_5); });
+  const std::string line = "== EVENT: sCellarVintage MainDefaultKeyUpRestartDisplay";
+  size_t lines = 0;
+  for (size_t p = log.find(line); p != std::string::npos; p = log.find(line, p + 1)) ++lines;
+  EXPECT_EQ(lines, 2u);
+}
+
+TEST_F(MainWindowTest, FirstActivationOpensTheCellarNamedOnTheCommandLine) {
+  OpenNewCellar({Wine("Penfolds", "Bin 389", "Cabernet Shiraz")}, "Start.clr");
+  IOCellarClose();
+  TMainForm &f = Show({CellarPath("Start.clr")});
+  EXPECT_TRUE(f.FirstActivationDone());
+  EXPECT_TRUE(CellarStore().IsOpen);
+  EXPECT_EQ(f.WinePages->tabText(1), "Start");
+}
+
+TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowAndTheCellarOpen) {
+  TMainForm &f = Show();
+  OpenNewCellar({Wine("Penfolds", "Bin 389", "Cabernet Shiraz")});
+  Ini().inisActiveCellar = CellarPath();
+  IOCellarSave(true);
+  AddWine(Wine("Henschke", "Hill of Grace", "Shiraz", 2));
+  AtomicWriteInjectFailureAfter(100);
+  EXPECT_FALSE(f.close());
+  AtomicWriteInjectFailureAfter(-1);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(CellarStore().IsOpen);
+  EXPECT_TRUE(CellarStore().IsChanged);
+  EXPECT_FALSE(Hub().MainFormClosed);
+  EXPECT_NE(answerer->Last().text.find("could not be saved"), std::string::npos);
+  // Once the folder takes the file again the close goes ahead.
+  EXPECT_TRUE(f.close());
+  EXPECT_FALSE(CellarStore().IsOpen);
+}
+
+TEST_F(MainWindowTest, ACloseDuringAWriteIsRefusedEveryTimeAndTheMarkerStays) {
+  TMainForm &f = Show();
+  Hub().TagWizardWriting = true;
+  EXPECT_FALSE(f.close());
+  EXPECT_FALSE(f.close());
+  EXPECT_TRUE(Hub().TagWizardWriting);
+  EXPECT_NE(answerer->Last().text.find("Your cellar is currently being saved"), std::string::npos);
+  Hub().TagWizardWriting = false;
+  Hub().MainWineryDisplayRunning = true;
+  EXPECT_FALSE(f.close());
+  EXPECT_TRUE(Hub().MainWineryDisplayRunning);
+  Hub().MainWineryDisplayRunning = false;
+}
+
+TEST_F(MainWindowTest, DetailLayoutFollowsTheWindowWidth) {
+  TMainForm &f = Show();
+  f.resize(1023, 700);
+  f.MainBgndResize();
+  ASSERT_EQ(f.width(), 1023);
+  const int narrow = f.NotesPagesWidth();
+  f.resize(1024, 700);
+  f.MainBgndResize();
+  ASSERT_EQ(f.width(), 1024);
+  EXPECT_NE(f.NotesPagesWidth(), narrow);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ADropLinksTheLastLocalFileAndIgnoresAddresses) {
+  TMainForm &f = Show();
+  const std::string png = Home() + "label.png";
+  ASSERT_TRUE(AtomicWriteFile(png, "picture"));
+  Ini().IniPage = 1;
+  std::string log = EventsOf([&] { f.MainDropFiles({QUrl("https://example.com/label.png")}); });
+  EXPECT_EQ(log.find("MainDropImageOnCellarWine"), std::string::npos);
+  log = EventsOf([&] {
+    f.MainDropFiles({QUrl::fromLocalFile(QString::fromStdString(Home() + "other.png")),
+                     QUrl::fromLocalFile(QString::fromStdString(png)),
+                     QUrl("https://example.com/label.png")});
+  });
+  EXPECT_NE(log.find("MainDropImageOnCellarWine " + png), std::string::npos);
+}
+
+}  // namespace
