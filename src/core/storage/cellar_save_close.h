@@ -46,6 +46,3 @@ void IOCellarWaitForWebQueue();
 bool IOCellarSaveAs(const std::string &newFile);
 // Program end: backups pruned, save, close, web queue drained.
 void IOCellarSaveAndClose();
-
-// Installs the save into the store and the close into the cellar file.
-void IOCellarInstallSaveCloseHooks();

@@ -5,8 +5,10 @@
 
 #include "core/model/field_ids.h"
 #include "core/storage/cellar_file.h"
+#include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/sort_keys.h"
+#include "core/storage/undo.h"
 #include "core/text/csv_codec.h"
 #include "core/text/hub.h"
 #include "core/text/number_routines.h"
@@ -19,10 +21,6 @@ namespace {
 constexpr int kSortSemaphoreId = 9;
 constexpr int kRecordDigits = 4;
 constexpr int kBottleDigits = 4;
-
-void undoOff() {
-  if (const auto &cantUndo = Hub().Store.UndoCantUndo) cantUndo();
-}
 
 void progressStart(int maximum) {
   if (const auto &hook = RecordSortNeighbours().progressStart)
@@ -122,7 +120,7 @@ void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
   LogLine("IOCellarSort");
   if (!CellarSaveOrSortSemaphoreTryAcquire(kSortSemaphoreId)) return;
   LogLine("> ListSort");
-  undoOff();
+  UndoCantUndo();
   IOCellarFlushDirtyRecord();
   TAccessSortOrder &state = AccessSortOrder();
   if (!state.SortRunning) {
@@ -165,7 +163,7 @@ void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
     state.SortRunning = false;
   }
   progressEnd();
-  undoOff();
+  UndoCantUndo();
   Hub().MainCurrentRecordNumber = 0;
   LogLine("  Sort Check for Corruption");
   IOCellarCorruptionCheck(false);
@@ -215,9 +213,7 @@ void SortDoTheSort(std::string_view apply, const TStringList &request) {
   if (apply.empty() || IOCellarIsReadOnly()) return;
   LogLine("SortDoTheSort " + CsvJoin(request));
   MainHourglassOn();
-  const auto save = [] {
-    if (const auto &hook = CellarStoreHooks().save) hook();
-  };
+  const auto save = [] { IOCellarSave(true); };
   IOCellarFlushDirtyRecord();
   save();
   LogLine("> Sort");
