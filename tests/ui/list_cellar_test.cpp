@@ -168,16 +168,16 @@ TEST_F(ListCellarTest, ModifyRecordLogsATakeOutAsKindTwo) {
   list.Add(wine({"Alpha", "Reserve", "Shiraz", "2015", "3"}), 0, "*");
   list.IsLogChangesToRecord = true;
   TListRecord none;
+  // Each modify logs into the record it writes: one bottle less is a
+  // take-out, any other change a modify.
   TListRecord one = wine({"Alpha", "Reserve", "Shiraz", "2015", "2"});
   list.ModifyRecord(1, one, none, "*", "*", false);
+  EXPECT_EQ(list.SelectRecord(1)->sWineLog(),
+            IOCellarWineLogLine(kWineLogTapveled, 2, "14 Dec 2026", 0.0));
   TListRecord two = wine({"Alpha", "Reserve", "Shiraz", "2015", "0"});
   list.ModifyRecord(1, two, none, "*", "*", false);
-  const std::string log = list.SelectRecord(1)->sWineLog();
-  const size_t takenOut = log.find("1 Bottle Tapveled - Stock is 2");
-  const size_t modified = log.find("Record Modified - Stock is 0");
-  ASSERT_NE(takenOut, std::string::npos) << log;
-  ASSERT_NE(modified, std::string::npos) << log;
-  EXPECT_LT(takenOut, modified);
+  EXPECT_EQ(list.SelectRecord(1)->sWineLog(),
+            IOCellarWineLogLine(kWineLogModified, 0, "14 Dec 2026", 0.0));
 }
 
 TEST_F(ListCellarTest, IndexOfComparesExactly) {
