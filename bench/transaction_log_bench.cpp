@@ -39,7 +39,6 @@ LogBenchCellar &logBenchCellar() {
     c.path = Ini().sIniCellarFolder + "Log Bench.clr";
     ResetCellarStore();
     ResetTransactionLog();
-    InstallTransactionLogHooks();
     IOCellarCreateEmptyCellar(c.path);
     IOCellarEnsureOpen(c.path);
     for (int i = 1; i <= kWines; ++i) {

@@ -1,5 +1,6 @@
-// The platform keeps no program-wide state of its own.
+// The platform's own state: a write failure a test injected.
 
-#include "support/test_support.h"
+#include "platform/atomic_file.h"
+#include "support/program_state.h"
 
-void testsupport::ResetProgramState() {}
+void testsupport::ResetPlatformState() { AtomicWriteInjectFailureAfter(-1); }

@@ -6,6 +6,7 @@
 
 #include "core/model/field_ids.h"
 #include "core/model/grid_object.h"
+#include "core/storage/cellar_records.h"
 #include "core/storage/transaction_log.h"
 #include "core/text/ini_globals.h"
 #include "core/text/run_log.h"
@@ -120,16 +121,6 @@ TEST_F(ListCellarTest, AddWithoutCellarNameTouchesNoLog) {
 }
 
 TEST_F(ListCellarTest, AddLogsIntoTheWineItself) {
-  struct Logged {
-    int kind;
-    int stock;
-    std::string date;
-  };
-  std::vector<Logged> lines;
-  ListCellarNeighbours().wineLogLine = [&](int kind, int stock, double, std::string_view date) {
-    lines.push_back({kind, stock, std::string(date)});
-    return "LINE" + std::to_string(kind);
-  };
   TListCellar list;
   list.IsLogChangesToRecord = true;
   TListRecord none = wine({"Alpha", "", "", "", "0"});
@@ -137,13 +128,12 @@ TEST_F(ListCellarTest, AddLogsIntoTheWineItself) {
   list.Add(none, 0, "*");
   list.Add(wine({"Beta", "", "", "", "2"}), 0, "*");
 
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].kind, 3);
-  EXPECT_EQ(lines[1].kind, 4);
-  EXPECT_EQ(lines[1].stock, 2);
-  EXPECT_EQ(lines[0].date, "14 Dec 2026");
+  // A wine without bottles is logged as modified, one with bottles as added.
   EXPECT_EQ(list.SelectRecord(1)->sModified(), "14 Dec 2026");
-  EXPECT_EQ(list.SelectRecord(1)->sWineLog(), "old\r\nLINE3");
+  EXPECT_EQ(list.SelectRecord(1)->sWineLog(),
+            "old\r\n" + IOCellarWineLogLine(kWineLogModified, 0, "14 Dec 2026", 0.0));
+  EXPECT_EQ(list.SelectRecord(2)->sWineLog(),
+            IOCellarWineLogLine(kWineLogBottlesAdded, 2, "14 Dec 2026", 0.0));
   // No guide estimate: price and value stay 0.
   EXPECT_EQ(list.SelectRecord(2)->rPrice(), 0.0F);
   EXPECT_EQ(list.SelectRecord(2)->rValue(), 0.0F);
@@ -174,20 +164,20 @@ TEST_F(ListCellarTest, ModifyRecordRefusesBlankWinesAndGuardsTheExpectedWine) {
 }
 
 TEST_F(ListCellarTest, ModifyRecordLogsATakeOutAsKindTwo) {
-  std::vector<int> kinds;
-  ListCellarNeighbours().wineLogLine = [&](int kind, int, double, std::string_view) {
-    kinds.push_back(kind);
-    return std::string();
-  };
   TListCellar list;
   list.Add(wine({"Alpha", "Reserve", "Shiraz", "2015", "3"}), 0, "*");
   list.IsLogChangesToRecord = true;
   TListRecord none;
+  // Each modify logs into the record it writes: one bottle less is a
+  // take-out, any other change a modify.
   TListRecord one = wine({"Alpha", "Reserve", "Shiraz", "2015", "2"});
   list.ModifyRecord(1, one, none, "*", "*", false);
+  EXPECT_EQ(list.SelectRecord(1)->sWineLog(),
+            IOCellarWineLogLine(kWineLogTapveled, 2, "14 Dec 2026", 0.0));
   TListRecord two = wine({"Alpha", "Reserve", "Shiraz", "2015", "0"});
   list.ModifyRecord(1, two, none, "*", "*", false);
-  EXPECT_EQ(kinds, (std::vector<int>{2, 3}));
+  EXPECT_EQ(list.SelectRecord(1)->sWineLog(),
+            IOCellarWineLogLine(kWineLogModified, 0, "14 Dec 2026", 0.0));
 }
 
 TEST_F(ListCellarTest, IndexOfComparesExactly) {

@@ -12,6 +12,7 @@
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/main_form.h"
 #include "core/storage/cellar_save_close.h"
+#include "core/commands/ini_startup.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "platform/atomic_file.h"
 
@@ -25,7 +26,7 @@ class MainWindowTest : public CellarTest {
     ResetRestoreExportHooks();
     CellarSaveState().CloseWaitSteps = 3;
     CellarSaveState().WaitStepMs = 1;
-    IOCellarInstallSaveCloseHooks();
+    InstallProgramHooks();
     StartupDone();
     Hub().MainStartupFinished = true;
   }

@@ -26,12 +26,10 @@ constexpr int kComputeValuesJob = 14;
 
 bool isNoYear(int code) { return code < -125; }
 
-std::string trimmedText(std::string_view text) { return std::string(trimBlanks(text)); }
-
 bool isListedCountry(const std::string &code) {
   if (code.empty()) return false;
   for (const std::string &listed : Ini().inisCountryCode)
-    if (AnsiSameText(trimmedText(listed), code)) return true;
+    if (AnsiSameText(trimmed(listed), code)) return true;
   return false;
 }
 
@@ -181,8 +179,8 @@ std::string LoadWinemakerNotes(const TCellar &record, TWineFilter &filter) {
                                                                1, kSearchAll, kSearchCellar) > 0;
   const TCellar &wine = inCellar ? cellarWine : record;
 
-  std::string country = IniCountryTextPrefix(trimmedText(wine.Wine.Names.sRegion));
-  if (!isListedCountry(country)) country = trimmedText(wine.Data.sCountryCode);
+  std::string country = IniCountryTextPrefix(trimmed(wine.Wine.Names.sRegion));
+  if (!isListedCountry(country)) country = trimmed(wine.Data.sCountryCode);
   if (!AnsiSameText(country, Guide().sCountry)) {
     LogLine("> LoadWinemakerNotes");
     if (isListedCountry(country)) RefInitData(country);

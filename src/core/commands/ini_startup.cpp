@@ -32,6 +32,7 @@
 #include "core/storage/multi_section_file.h"
 #include "core/storage/rack_generate.h"
 #include "core/storage/record_sort.h"
+#include "core/storage/storage_wiring.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/winery_file.h"
@@ -352,26 +353,13 @@ constexpr int kFirstRunRelayoutTicks = 2;
 // ---- Hooks of the program ----
 
 void InstallProgramHooks() {
-  InstallTransactionLogHooks();
-  InstallUndoHooks();
-  InstallCellarRecordsHooks();
-  InstallCellarLockHooks();
-  IOCellarInstallSaveCloseHooks();
-  IOCellarInstallWineryHooks();
-  RackInstallGenerateHooks();
-  CellarFieldAccessInstallListRecordReaders();
+  InstallStorageHooks();
   InstallSearchEngineHooks();
   InstallCellarGuideValuesHooks();
   InstallGuideHooks();
   InstallWineListDisplayHooks();
-  // The opening's work that needs no window: the splash closes, undo goes off
-  // and the cellar is sorted by the saved sort.
-  TCellarOpenUserHooks &open = CellarOpenUserHooks();
-  open.hideSplash = StartupHide;
-  open.undoOff = UndoCantUndo;
-  open.sortCellar = [](const std::string &apply, const TStringList &request) {
-    SortDoTheSort(apply, request);
-  };
+  // The opening closes the start-up window, which sits above the store.
+  CellarOpenUserHooks().hideSplash = StartupHide;
 }
 
 // ---- Single instance ----

@@ -30,6 +30,13 @@ void listRecordWineryDetails(std::string_view country, std::string_view winery, 
   RefWineryDetailsToList(record, out, true, false);
 }
 
+// The guide wine of the TapvelID into the record; false when the guide has none.
+bool guideRecordOfTapvelID(uint32_t tapvelId, TCellar &record) {
+  if (RefIndexOfTapvelID(static_cast<int>(tapvelId)) <= 0) return false;
+  RefRecordOfTapvelID(static_cast<int>(tapvelId), 0, record);
+  return true;
+}
+
 }  // namespace
 
 void InstallGuideHooks() {
@@ -39,11 +46,7 @@ void InstallGuideHooks() {
   };
   fields.wineryDetailField = RefGetWineryDetailField;
   fields.winerySentence = RefWinerySentence;
-  fields.recordOfTapvelID = [](uint32_t guideNumber, TCellar &record) {
-    if (RefIndexOfTapvelID(static_cast<int>(guideNumber)) <= 0) return false;
-    RefRecordOfTapvelID(static_cast<int>(guideNumber), 0, record);
-    return true;
-  };
+  fields.recordOfTapvelID = guideRecordOfTapvelID;
 
   WineryGuideHooks().wineryHxtEntryNumber = [](int guideWinery) {
     return static_cast<uint32_t>(RefWineryHxtEntryNumber(guideWinery));
@@ -69,7 +72,7 @@ void InstallGuideHooks() {
   TCellarRecordsHooks &records = CellarRecordsHooks();
   records.guideWineOfTapvelID = [](uint32_t tapvelId) -> std::optional<TCellar> {
     TCellar wine;
-    if (!CellarFieldNeighbours().recordOfTapvelID(tapvelId, wine)) return std::nullopt;
+    if (!guideRecordOfTapvelID(tapvelId, wine)) return std::nullopt;
     return wine;
   };
   records.estimateWineValue = [](const TCellar &record) {

@@ -17,10 +17,15 @@
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
 #include "core/model/rack_read.h"
+#include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/multi_section_file.h"
 #include "core/storage/plain_text_file.h"
+#include "core/storage/rack_generate.h"
+#include "core/storage/transaction_log.h"
+#include "core/storage/undo.h"
+#include "core/storage/winery_file.h"
 #include "core/text/csv_codec.h"
 #include "core/text/file_routines.h"
 #include "core/text/hub.h"
@@ -77,10 +82,6 @@ bool fileIsReadOnly(const std::string &path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return false;
   return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
-}
-
-std::string defaultLogfileName(const std::string &cellarFile) {
-  return FileChangeExt(cellarFile, ".log");
 }
 
 // The configuration file as the "Config" trailer carries it: one
@@ -274,7 +275,7 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   LogLineFlush("> IO 5: Check consistency of " + std::to_string(IOCellarRecordCount()) +
                " records");
   MainSetStatus("Please wait... Checking cellar consistency");
-  if (rebuild && hooks.resetPickLists) hooks.resetPickLists();
+  if (rebuild) IOCellarResetPickLists();
 
   // The rack lines as read are compared before the bottles are placed: placing
   // them changes the racks' pictures, which is no change of the file's racks.
@@ -335,7 +336,7 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
       IOCellarSetModified();
       continue;
     }
-    if (rebuild && hooks.updateFieldLists) hooks.updateFieldLists(record);
+    if (rebuild) IOCellarAddListRecordToDropDownLists(record);
     racks.AddRecord2Racks(record);
     // The number is compared at full width: a record's 16-bit id would wrap
     // at 65536 and count a right number as a wrongly formatted one.
@@ -388,8 +389,8 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   IOCellarFlushDirtyRecord();
 
   LogLine("  IO 5.3 Cleanup logfile");
-  if (hooks.convertOldLogfile) hooks.convertOldLogfile(path);
-  if (hooks.openLogfile) hooks.openLogfile(path);
+  LogConvertOldLogfile(path);
+  LogOpenLogfile(path);
   if (hooks.progressEnd) hooks.progressEnd();
   MainSetStatus("");
   LogLine("> IO 5: Checking complete");
@@ -539,7 +540,6 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
                             const std::string &logFileName, bool winesOnly) {
   TCellarBusyScope busy(kIdSaveCellarFile);
   TCellarStore &s = CellarStore();
-  TCellarFileHooks &hooks = CellarFileHooks();
   IOCellarFlushDirtyRecord();
   // A blank name saves to the open cellar's own path: its letter case is the
   // file system's, so it is kept as it is rather than proper-cased.
@@ -565,11 +565,9 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
 
   TStringList logLines;
   if (withLog) {
-    if (hooks.closeLogfile) hooks.closeLogfile();
-    const std::string logName = !logFileName.empty()
-                                    ? logFileName
-                                    : (hooks.logfileName ? hooks.logfileName(s.sCellarFileName)
-                                                         : defaultLogfileName(s.sCellarFileName));
+    LogCloseLogfile();
+    const std::string logName =
+        !logFileName.empty() ? logFileName : LogLogfileName(s.sCellarFileName);
     std::string logHeader;
     StrListLoadFromFile(logName, logHeader, logLines);
     if (!logHeader.empty() && CsvItem(0, logHeader) != kCellarLogSection)
@@ -618,7 +616,7 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   }
 
   LogLine("> Generate Racklist");
-  if (hooks.generateRacklist) hooks.generateRacklist(target);
+  GenerateRacklist(target);
   LogLine("< Generate Racklist");
   const TStringList &rackLines = CellarRackList().sRackList();
 
@@ -638,12 +636,10 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     ok = Str8ListsSaveToFile(target, 1, sections, "", "", writeOptions);
   } else {
     const std::string config = configTrailerText();
-    static const TStringList kNoWineries;
-    const TStringList *wineries = hooks.wineryList ? hooks.wineryList() : nullptr;
     std::array<std::pair<std::string, const TStringList *>, 8> sections{};
     sections[0] = {header, &wines};
     sections[1] = {std::string(kCellarLogSection), &logLines};
-    sections[2] = {std::string(kWineryDetailsSection), wineries ? wineries : &kNoWineries};
+    sections[2] = {std::string(kWineryDetailsSection), &WineryState().WineryList};
     sections[3] = {std::string(kRacksSection), &rackLines};
     sections[4] = {std::string(kRulesSection), &Ini().inisRuleList};
     sections[5] = {std::string(kReportTemplatesSection), &Ini().inisReportList};
@@ -653,7 +649,7 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     if (ok) {
       s.LogLines.Clear();
       if (target == s.sCellarFileName) s.IsChanged = false;
-      if (!withLog && hooks.saveWineryFile) hooks.saveWineryFile();
+      if (!withLog) IOCellarSaveWineries();
     }
   }
   if (!ok) {
@@ -678,7 +674,7 @@ std::string IOCellarSaveFailedText(const std::string &fileName, const std::strin
 bool IOCellarCreateEmptyCellar(const std::string &fileName) {
   TCellarBusyScope busy(kIdCreateEmpty);
   LogLine("IOCellarCreateEmptyCellar " + fileName);
-  if (CellarFileHooks().createLogfile) CellarFileHooks().createLogfile(fileName);
+  LogCreateLogfile(fileName);
   IOCellarSetHeaderLine();
   TStringList columns;
   columns.Add(IOCellarColumnHeader());
@@ -706,7 +702,6 @@ bool IOCellarCreateEmptyCellar(const std::string &fileName) {
 std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   TCellarBusyScope busy(kIdOpenTheCellar);
   TCellarStore &s = CellarStore();
-  TCellarFileHooks &hooks = CellarFileHooks();
   const std::string answer = IniJoinNameValue(s.ReadOnlyPassword, s.AccessPassword);
   std::string path = fileName;
   if (path.empty()) path = s.IsOpen ? s.sCellarFileName : Ini().inisActiveCellar;
@@ -731,7 +726,7 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
     }
   }
 
-  if (Hub().Store.UndoCantUndo) Hub().Store.UndoCantUndo();
+  UndoCantUndo();
   IOCellarFlushDirtyRecord();
   if (s.IsOpen) {
     IOCellarClose();
@@ -751,8 +746,8 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   const bool readOnlyFile = fileIsReadOnly(path);
   if (readOnlyFile) LogLine("  " + path + " is a read-only file: opened in read-only mode");
   bool lockTaken = false;
-  if (!IOCellarIsReadOnlyByPassword() && !readOnlyFile && hooks.takeLockAtOpening) {
-    if (!hooks.takeLockAtOpening(path)) {
+  if (!IOCellarIsReadOnlyByPassword() && !readOnlyFile) {
+    if (!IOCellarTakeLockAtOpening(path)) {
       failOpen(true);
       return answer;
     }
@@ -761,7 +756,7 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   // Every failure from here leaves no lock behind: a lock without its program
   // would stop the next opening with a question about nobody.
   auto failAfterLock = [&] {
-    if (lockTaken && hooks.releaseLock) hooks.releaseLock(path);
+    if (lockTaken) IOCellarDeleteLock(path);
     failOpen(true);
   };
 
@@ -853,8 +848,7 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
 }
 
 void IOCellarRemoveLeftoverTemporaries(const std::string &path) {
-  TCellarFileHooks &hooks = CellarFileHooks();
-  const std::string log = hooks.logfileName ? hooks.logfileName(path) : defaultLogfileName(path);
+  const std::string log = LogLogfileName(path);
   int removed = 0;
   for (const std::string &file : {path, log}) {
     if (file.empty()) continue;

@@ -34,30 +34,9 @@ inline constexpr std::string_view kBackupsSection = "Backups";
 inline constexpr std::string_view kConfigTrailer = "Config";
 inline constexpr std::string_view kSeeLogfile = "See Logfile";
 
-// What the cellar file calls of units built after it. Each unit installs its
-// part at start-up; the defaults (see the .cpp) keep a cellar file whole
-// without them.
+// The progress of the opening's pass, shown by the window, which installs it;
+// nothing is shown while it is not installed.
 struct TCellarFileHooks {
-  // Transaction log.
-  std::function<void()> closeLogfile;
-  std::function<void(const std::string &cellarFile)> createLogfile;
-  std::function<void(const std::string &cellarFile)> openLogfile;
-  std::function<void(const std::string &cellarFile)> convertOldLogfile;
-  // The cellar's transaction log file; default the path with ".log".
-  std::function<std::string(const std::string &cellarFile)> logfileName;
-  // Winery details list and its file.
-  std::function<const TStringList *()> wineryList;
-  std::function<void()> saveWineryFile;
-  // Rebuilds the open cellar's rack lines from the bottle locations.
-  std::function<void(const std::string &cellarFile)> generateRacklist;
-  // Checks and takes the lock file; false when the user declines to open.
-  std::function<bool(const std::string &cellarFile)> takeLockAtOpening;
-  // Removes the lock the opening took, when the opening fails after all.
-  std::function<void(const std::string &cellarFile)> releaseLock;
-  // Drop-down pick lists: emptied, and fed from each wine.
-  std::function<void()> resetPickLists;
-  std::function<void(TListRecord &record)> updateFieldLists;
-  // Progress of the opening's pass.
   std::function<void(int range, const std::string &text, const std::string &caption)> progressStart;
   std::function<void(int position)> progressStep;
   std::function<void()> progressEnd;

@@ -1,9 +1,6 @@
 #include "core/storage/cellar_locks.h"
-#include "core/text/text_routines.h"
 
 #include <fcntl.h>
-#include "core/storage/cellar_save_close.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +9,7 @@
 #include <optional>
 
 #include "core/storage/cellar_file.h"
+#include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/plain_text_file.h"
@@ -20,11 +18,8 @@
 #include "core/text/message_boxes.h"
 #include "core/text/run_log.h"
 #include "core/text/system_utils.h"
+#include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
-#include "core/storage/cellar_file.h"
-#include "core/storage/cellar_side_files.h"
-#include "core/storage/cellar_store.h"
-#include "core/storage/plain_text_file.h"
 #include "platform/atomic_file.h"
 
 namespace {
@@ -144,11 +139,6 @@ std::string lockQuestion(const std::string &path, const std::string &holder) {
 TCellarLockHooks &CellarLockHooks() {
   static TCellarLockHooks hooks;
   return hooks;
-}
-
-void InstallCellarLockHooks() {
-  CellarFileHooks().takeLockAtOpening = IOCellarTakeLockAtOpening;
-  CellarFileHooks().releaseLock = IOCellarDeleteLock;
 }
 
 std::string IOCellarLockPath(const std::string &path) {

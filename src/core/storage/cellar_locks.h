@@ -18,9 +18,6 @@ struct TCellarLockHooks {
 };
 TCellarLockHooks &CellarLockHooks();
 
-// Installs the lock check into the cellar opening (CellarFileHooks()).
-void InstallCellarLockHooks();
-
 // The full path of the cellar's lock file: the path (blank: the open cellar)
 // with every ".clr" in its file name (any case) replaced by ".lok", or ".lok"
 // appended when the name holds neither; the letter case is kept.

@@ -10,7 +10,9 @@
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/record_sort.h"
 #include "core/storage/transaction_log.h"
+#include "core/storage/undo.h"
 #include "core/storage/web_queue.h"
 #include "core/storage/winery_file.h"
 #include "core/text/csv_codec.h"
@@ -167,7 +169,7 @@ void sortAtOpening() {
   if (first.empty() || AnsiSameText(first, "Now")) return;
   Hub().MainStatusText = "Please wait... Sorting the cellar";
   if (MainBlockIsFree(Hub().MainBusySort)) {
-    if (CellarOpenUserHooks().sortCellar) CellarOpenUserHooks().sortCellar(first, ini.inisSortList);
+    SortDoTheSort(first, ini.inisSortList);
   } else {
     ConfirmMessage(MessageText(86));
   }
@@ -388,7 +390,7 @@ void IOCellarCreateCellar(const std::string &file) {
     return;
   }
 
-  call(hooks.undoOff);
+  UndoCantUndo();
   IOCellarClose();
   IOCellarWaitForWebQueue();
   TCellarStore &store = CellarStore();

@@ -36,9 +36,6 @@ struct TCellarOpenUserHooks {
   std::function<void()> cellarCaption;
   std::function<void()> updateComboLists;
   std::function<void()> displayWines;
-  std::function<void()> undoOff;
-  // Sorts the open cellar by the first item, with the whole "Sort By" setting.
-  std::function<void(const std::string &apply, const TStringList &request)> sortCellar;
   // Progress job of the opening.
   std::function<void(int steps, const std::string &text, const std::string &caption)> progressStart;
   std::function<void()> progressStep;

@@ -28,8 +28,6 @@ constexpr int kIdDeleteRecord = 3123;
 constexpr const char *kClipboardFileName = "Wine Clipboard.clr";
 constexpr const char *kCRLF = "\r\n";
 
-std::string trimmedText(std::string_view text) { return std::string(trimBlanks(text)); }
-
 std::string todayText() { return StrDateDMY(dateToday()); }
 
 std::string baseName(const std::string &path) {
@@ -89,7 +87,7 @@ std::string namesJoined(const TCellar &record) {
 }
 
 std::string currentWineryDetails(const TCellar &record) {
-  return trimmedText(IOCellarReadWineryDetails(record));
+  return trimmed(IOCellarReadWineryDetails(record));
 }
 
 }  // namespace
@@ -110,8 +108,8 @@ void IOCellarSetWineLog(TCellar &record, const std::string &wineLog) {
 }
 
 std::string IOCellarStockValueText(int number, double value) {
-  return trimmedText(StrFromFloat(value)) + " [Total " +
-         trimmedText(StrFromFloat(static_cast<double>(number) * value)) + "]" + kCRLF;
+  return trimmed(StrFromFloat(value)) + " [Total " +
+         trimmed(StrFromFloat(static_cast<double>(number) * value)) + "]" + kCRLF;
 }
 
 std::string IOCellarWineLogLine(int kind, int number, const std::string &date, double value) {
@@ -190,7 +188,7 @@ int IOCellarAddRecord(const std::string &cellarFile, TCellar &record, int /*unus
   record.Data.sCountryCode = GuideValidCountryCode(record.Wine.Names.sRegion);
   TWineStrings &names = record.Wine.Names;
   for (std::string *text : {&names.sWinery, &names.sVariety, &names.sLabel, &names.sRegion})
-    *text = trimmedText(*text);
+    *text = trimmed(*text);
   IOCellarLimitNotesSize(record);
 
   if (record.Data.rPrice == 0.0F && hooks.estimateWineValue)
@@ -208,7 +206,7 @@ int IOCellarAddRecord(const std::string &cellarFile, TCellar &record, int /*unus
   LogLine("   IOCellarAddRecord 3");
 
   if (!store.IOCellarImportRunning && wineryDetails != "*" &&
-      trimmedText(wineryDetails) != currentWineryDetails(record))
+      trimmed(wineryDetails) != currentWineryDetails(record))
     IOCellarWriteWineryDetails(record, wineryDetails, false);
 
   IOCellarFlushDirtyRecord();
@@ -285,7 +283,7 @@ bool IOCellarModifyRecord(const std::string &cellarFile, TCellar &record, int in
   }
 
   if (wineryDetails != "*") {
-    if (trimmedText(wineryDetails) != currentWineryDetails(toStore))
+    if (trimmed(wineryDetails) != currentWineryDetails(toStore))
       IOCellarWriteWineryDetails(toStore, wineryDetails, deleteDetails);
   } else if (deleteDetails && IOCellarWineryIndexOf(IOCellarWineryKey(toStore)) >= 0) {
     IOCellarWriteWineryDetails(toStore, "", true);
@@ -343,15 +341,4 @@ bool IOCellarDeleteRecord(const TCellar &expected, int index, bool redisplay) {
   IOCellarSetModified();
   if (redisplay && CellarRecordsHooks().displayWines) CellarRecordsHooks().displayWines();
   return true;
-}
-
-// ---- Undo ----
-
-void InstallCellarRecordsHooks() {
-  UndoHooks().ModifyRecord = [](TCellar &record, int index, const TCellar &expected) {
-    return IOCellarModifyRecord({}, record, index, expected, "*", "*", false);
-  };
-  UndoHooks().DeleteRecord = [](const TCellar &expected, int index) {
-    return IOCellarDeleteRecord(expected, index, false);
-  };
 }

@@ -82,6 +82,3 @@ struct TCellarRecordsHooks {
   std::function<void()> displayWines;
 };
 TCellarRecordsHooks &CellarRecordsHooks();
-
-// Makes the undo write back and remove wines through these operations.
-void InstallCellarRecordsHooks();

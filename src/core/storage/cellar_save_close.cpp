@@ -12,6 +12,8 @@
 #include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/transaction_log.h"
+#include "core/storage/undo.h"
 #include "core/storage/web_queue.h"
 #include "core/storage/winery_file.h"
 #include "core/text/file_routines.h"
@@ -52,15 +54,6 @@ bool isWebName(const std::string &fileName) {
 
 bool mayQueueUpload(const std::string &fileName) {
   return !Ini().inisWebCellarAccountName.empty() && isWebName(fileName);
-}
-
-std::string logfileOf(const std::string &cellarFile) {
-  const TCellarFileHooks &hooks = CellarFileHooks();
-  return hooks.logfileName ? hooks.logfileName(cellarFile) : FileChangeExt(cellarFile, ".log");
-}
-
-void closeLogfile() {
-  if (CellarFileHooks().closeLogfile) CellarFileHooks().closeLogfile();
 }
 
 // Clears the flag on every way out of the routine that set it.
@@ -135,7 +128,7 @@ void IOCellarQueueWebUploadPlusLog(const std::string &fileName) {
   if (!mayQueueUpload(fileName)) return;
   WebQueueCommand("AspxLOCK", fileName, "");
   WebQueueCommand("AspxUPLOAD", fileName, "");
-  WebQueueCommand("AspxUPLOAD", logfileOf(fileName), "");
+  WebQueueCommand("AspxUPLOAD", LogLogfileName(fileName), "");
   WebQueueCommand("AspxUNLOCK", fileName, "");
 }
 
@@ -161,7 +154,7 @@ bool IOCellarClose() {
     return false;
   }
 
-  if (Hub().Store.UndoCantUndo) Hub().Store.UndoCantUndo();
+  UndoCantUndo();
   TCellarStore &s = CellarStore();
   const std::string loaded = s.sCellarFileName;
   if (s.IsOpen) IOCellarDeleteOldBackups(loaded);
@@ -173,7 +166,7 @@ bool IOCellarClose() {
     LogLineFlush("IOCellarClose refused: the save of " + loaded + " failed");
     return false;
   }
-  closeLogfile();
+  LogCloseLogfile();
   if (s.IsOpen) {
     IOCellarSaveBackupCsv();
     if (!Ini().IniIsTerminating) LogLine("  IO: Closed  \"" + loaded + "\"");
@@ -228,10 +221,10 @@ bool IOCellarSaveAs(const std::string &newFile) {
 
   IOCellarFlushDirtyRecord();
   IOCellarSave(true);
-  closeLogfile();
-  const std::string newLog = logfileOf(newFile);
+  LogCloseLogfile();
+  const std::string newLog = LogLogfileName(newFile);
   removeFile(newLog);
-  const std::string openLog = logfileOf(openName);
+  const std::string openLog = LogLogfileName(openName);
   if (fileExists(openLog)) IOCellarCopyFile(openLog, newLog, true);
 
   if (!IOCellarExport(newFile, true)) return false;
@@ -242,7 +235,7 @@ bool IOCellarSaveAs(const std::string &newFile) {
   QDir().mkpath(QString::fromLocal8Bit(Ini().WINERY_DIR.c_str()));
   WineryState().DetailsChanged = true;
   IOCellarSaveWineries();
-  if (CellarFileHooks().openLogfile) CellarFileHooks().openLogfile(newFile);
+  LogOpenLogfile(newFile);
   return true;
 }
 
@@ -260,8 +253,4 @@ bool IOCellarSaveAndClose() {
   UtilProcessMessages();
   WebWaitForQueueEmpty();
   return closed;
-}
-
-void IOCellarInstallSaveCloseHooks() {
-  CellarStoreHooks().save = [] { IOCellarSave(true); };
 }

@@ -48,6 +48,3 @@ bool IOCellarSaveAs(const std::string &newFile);
 // Program end: backups pruned, save, close, web queue drained. False when the
 // cellar could not be saved: it then stays open, nothing is lost.
 bool IOCellarSaveAndClose();
-
-// Installs the save into the store and the close into the cellar file.
-void IOCellarInstallSaveCloseHooks();

@@ -7,6 +7,8 @@
 #include "core/model/rack_read.h"
 #include "core/model/tag_list.h"
 #include "core/storage/cellar_file.h"
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/undo.h"
 #include "core/text/csv_codec.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
@@ -140,11 +142,6 @@ void ResetCellarStore() {
   installFieldAccessReaders();
 }
 
-TCellarStoreHooks &CellarStoreHooks() {
-  static TCellarStoreHooks hooks;
-  return hooks;
-}
-
 // ---- Busy trace and semaphore ----
 
 bool IOCellarBusyEnter(int callId) {
@@ -269,12 +266,11 @@ bool IOCellarEnsureOpen(const std::string &cellarFile, bool rebuild) {
 int IOCellarRecordCount(const std::string &cellarFile) {
   TCellarBusyScope busy(kIdRecordCount);
   TCellarStore &s = S();
-  TCellarStoreHooks &hooks = CellarStoreHooks();
-  if (hooks.setUndoRecordCountFlag) hooks.setUndoRecordCountFlag(true);
+  UndoSetRecordCountFlag(true);
   if (s.ClipboardMode) return lineRecordCount(s.ClipboardLines);
   IOCellarEnsureOpen(cellarFile);
   const int count = lineRecordCount(s.Lines);
-  if (hooks.setUndoRecordCountFlag) hooks.setUndoRecordCountFlag(false);
+  UndoSetRecordCountFlag(false);
   return count;
 }
 
@@ -644,7 +640,7 @@ void IOCellarCsvToRecord(TCellar &record, std::string_view csv) {
 void IOCellarReadLineFields(int index, TStringList &fields, bool save) {
   TCellarBusyScope busy(kIdReadLineFields);
   IOCellarFlushDirtyRecord();
-  if (save && CellarStoreHooks().save) CellarStoreHooks().save();
+  if (save) IOCellarSave(true);
   CsvSplit(lineAt(activeLines(), index), fields);
 }
 

@@ -16,7 +16,6 @@
 // and a sort apart.
 
 #include <array>
-#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -95,16 +94,6 @@ TCellarStore &CellarStore();
 // A fresh store (tests; a new run). Also installs the store's readers into
 // the field access.
 void ResetCellarStore();
-
-// What the store calls of units built after it. Each is installed by its unit
-// at start-up; an uninstalled one does nothing (see the defaults in the .cpp).
-struct TCellarStoreHooks {
-  // IOCellarSave of the saving unit (a full save when the cellar changed).
-  std::function<void()> save;
-  // The undo's record-count flag.
-  std::function<void(bool)> setUndoRecordCountFlag;
-};
-TCellarStoreHooks &CellarStoreHooks();
 
 // ---- Busy trace and semaphore ----
 

@@ -8,6 +8,7 @@
 #include "core/model/packed_conversion.h"
 #include "core/model/rack_labels.h"
 #include "core/model/wine_colours.h"
+#include "core/storage/cellar_records.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/sort_keys.h"
 #include "core/storage/transaction_log.h"
@@ -44,8 +45,7 @@ std::string changeDate(const std::string &modified) {
 }
 
 std::string wineLogLine(int kind, int stock, double value, std::string_view date) {
-  const auto &hook = ListCellarNeighbours().wineLogLine;
-  return hook ? hook(kind, stock, value, date) : std::string();
+  return IOCellarWineLogLine(kind, stock, std::string(date), value);
 }
 
 std::string packedDetails(const TCellar &packed) {

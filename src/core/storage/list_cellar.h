@@ -129,8 +129,6 @@ struct TListCellarNeighbours {
   // The details the record's winery has now (guide or cellar); the cellar's
   // winery list when uninstalled.
   std::function<std::string(const TCellar &record)> wineryDetailsOfRecord;
-  // The wine-log line of a kind (2 taken out, 3 modified, 4 added).
-  std::function<std::string(int kind, int stock, double value, std::string_view date)> wineLogLine;
   // The country's name of a country code; the code itself when uninstalled.
   std::function<std::string(std::string_view code)> countryCodeToName;
   // The region as the region grouping presents it; the stored region when uninstalled.

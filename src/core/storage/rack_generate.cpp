@@ -67,9 +67,3 @@ void GenerateRacklist(const std::string &cellarFile) {
   }
   RackClearRackCache();
 }
-
-void RackInstallGenerateHooks() {
-  CellarFileHooks().generateRacklist = [](const std::string &cellarFile) {
-    GenerateRacklist(cellarFile);
-  };
-}

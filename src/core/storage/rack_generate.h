@@ -16,6 +16,3 @@ TCellarRack &RackDirectionOverride();
 // every wine are placed again (racks the wines name but the list lacks are
 // added); for another cellar the list becomes that file's stored racks.
 void GenerateRacklist(const std::string &cellarFile = {});
-
-// Installs the rebuild into the cellar file's save.
-void RackInstallGenerateHooks();

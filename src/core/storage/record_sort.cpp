@@ -5,8 +5,10 @@
 
 #include "core/model/field_ids.h"
 #include "core/storage/cellar_file.h"
+#include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/sort_keys.h"
+#include "core/storage/undo.h"
 #include "core/text/csv_codec.h"
 #include "core/text/hub.h"
 #include "core/text/message_boxes.h"
@@ -23,10 +25,6 @@ constexpr int kRecordDigits = 4;
 constexpr int kBottleDigits = 4;
 // "Cannot sort - Cellar Sort or Save currently in progress".
 constexpr int kSortBusyMessage = 86;
-
-void undoOff() {
-  if (const auto &cantUndo = Hub().Store.UndoCantUndo) cantUndo();
-}
 
 void progressStart(int maximum) {
   if (const auto &hook = RecordSortNeighbours().progressStart)
@@ -137,7 +135,7 @@ void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
     return;
   }
   LogLine("> ListSort");
-  undoOff();
+  UndoCantUndo();
   IOCellarFlushDirtyRecord();
   TAccessSortOrder &state = AccessSortOrder();
   if (!state.SortRunning) {
@@ -180,7 +178,7 @@ void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
     state.SortRunning = false;
   }
   progressEnd();
-  undoOff();
+  UndoCantUndo();
   Hub().MainCurrentRecordNumber = 0;
   LogLine("  Sort Check for Corruption");
   IOCellarCorruptionCheck(false);
@@ -230,9 +228,7 @@ void SortDoTheSort(std::string_view apply, const TStringList &request) {
   if (apply.empty() || IOCellarIsReadOnly()) return;
   LogLine("SortDoTheSort " + CsvJoin(request));
   MainHourglassOn();
-  const auto save = [] {
-    if (const auto &hook = CellarStoreHooks().save) hook();
-  };
+  const auto save = [] { IOCellarSave(true); };
   IOCellarFlushDirtyRecord();
   save();
   LogLine("> Sort");

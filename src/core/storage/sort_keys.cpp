@@ -20,12 +20,10 @@ namespace {
 // Where an undated wine sorts: after every date a wine can carry.
 const QDate kUndatedSortDate(2199, 12, 1);
 
-std::string trimmedCopy(std::string_view text) { return std::string(trimBlanks(text)); }
-
 }  // namespace
 
 std::string CellarSortDateKey(std::string_view dateText) {
-  const std::string t = trimmedCopy(dateText);
+  const std::string t = trimmed(dateText);
   const QDate date =
       (t.empty() || t == "." || t == "-") ? kUndatedSortDate : qDateFromDate(StrToDateTolerant(t));
   char key[32];

@@ -286,15 +286,6 @@ void ResetTransactionLog() {
 
 std::string LogOpenLogfileName() { return L().openName; }
 
-void InstallTransactionLogHooks() {
-  TCellarFileHooks &hooks = CellarFileHooks();
-  hooks.closeLogfile = [] { LogCloseLogfile(); };
-  hooks.createLogfile = [](const std::string &cellar) { LogCreateLogfile(cellar); };
-  hooks.openLogfile = [](const std::string &cellar) { LogOpenLogfile(cellar); };
-  hooks.convertOldLogfile = [](const std::string &cellar) { LogConvertOldLogfile(cellar); };
-  hooks.logfileName = [](const std::string &cellar) { return LogLogfileName(cellar); };
-}
-
 std::string LogLogfileName(const std::string &cellarFile) {
   const std::string source = cellarFile.empty() ? CellarStore().sCellarFileName : cellarFile;
   std::string name = IOCellarFileNamePart(source);

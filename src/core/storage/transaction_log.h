@@ -111,10 +111,6 @@ struct TTransactionLogHooks {
   void (*queueWebUpload)(const std::string &path) = nullptr;
 };
 TTransactionLogHooks &TransactionLogHooks();
-
-// Puts the log's routines into the cellar file's hooks (opening, saving,
-// creating a cellar reach the log through them).
-void InstallTransactionLogHooks();
 // Back to the state of a fresh start: no log open, nothing pending.
 void ResetTransactionLog();
 // The open log's file name; blank when none is open (tests, diagnostics).

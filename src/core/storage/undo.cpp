@@ -3,6 +3,7 @@
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/tag_next.h"
+#include "core/storage/cellar_records.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/transaction_log.h"
@@ -18,38 +19,6 @@ namespace {
 // overwrite another wine.
 constexpr const char *kUndoMovedMessage =
     "The wine to undo is no longer at its place in the cellar, so nothing was undone.";
-
-// The wine at a position is the snapshot's wine when its names and vintage
-// are the same.
-bool sameWine(const TCellar &stored, const TCellar &expected) {
-  return stored.Wine.Names.sWinery == expected.Wine.Names.sWinery &&
-         stored.Wine.Names.sLabel == expected.Wine.Names.sLabel &&
-         stored.Wine.Names.sVariety == expected.Wine.Names.sVariety &&
-         stored.Wine.iVintage == expected.Wine.iVintage;
-}
-
-bool storedIsExpected(const TCellar &expected, int index) {
-  if (index < 1 || index > IOCellarRecordCount()) return false;
-  TCellar stored;
-  IOCellarGetRecord({}, stored, index, false);
-  return sameWine(stored, expected);
-}
-
-bool defaultDeleteRecord(const TCellar &expected, int index) {
-  // The added wine is the last one unless something moved it; only then is
-  // it removed here.
-  if (index != IOCellarRecordCount() || !storedIsExpected(expected, index)) return false;
-  TCellar removed;
-  IOCellarDeleteLastRecord({}, removed);
-  return true;
-}
-
-bool defaultModifyRecord(TCellar &record, int index, const TCellar &expected) {
-  if (!storedIsExpected(expected, index)) return false;
-  if (!IOCellarModifyRecordChecked({}, record, index, expected)) return false;
-  IOCellarReadRecord({}, record, index);
-  return true;
-}
 
 std::string wineLogOf(const TCellar &record) { return CellarGetField(record, xID2005Log, 0); }
 
@@ -88,10 +57,9 @@ TUndoHooks &UndoHooks() {
 
 void InstallUndoHooks() {
   Hub().Store.UndoCantUndo = [] { UndoCantUndo(); };
-  CellarStoreHooks().setUndoRecordCountFlag = [](bool set) {
-    UndoState().Record.bRecordCountFlag = set ? 1 : 0;
-  };
 }
+
+void UndoSetRecordCountFlag(bool set) { UndoState().Record.bRecordCountFlag = set ? 1 : 0; }
 
 void UndoSuspend(bool flag) { UndoState().Suspended = flag ? 1 : 0; }
 
@@ -158,9 +126,7 @@ void UndoUndo() {
   bool restored = true;
   switch (state.Action) {
     case kUndoAdd: {
-      const bool deleted = hooks.DeleteRecord ? hooks.DeleteRecord(snapshot, state.Position)
-                                              : defaultDeleteRecord(snapshot, state.Position);
-      restored = deleted;
+      restored = IOCellarDeleteRecord(snapshot, state.Position, false);
       if (hooks.MainSetLastShownRecord) hooks.MainSetLastShownRecord(snapshot);
       break;
     }
@@ -170,8 +136,7 @@ void UndoUndo() {
       // The snapshot is the expected wine: it is written back only over the
       // same wine, never over one that a delete, sort or import moved there.
       const TCellar expected = snapshot;
-      restored = hooks.ModifyRecord ? hooks.ModifyRecord(snapshot, state.Position, expected)
-                                    : defaultModifyRecord(snapshot, state.Position, expected);
+      restored = IOCellarModifyRecord({}, snapshot, state.Position, expected, "*", "*", false);
       if (restored) {
         if (hooks.MainShowCellarLog) hooks.MainShowCellarLog(wineLogOf(snapshot));
         if (hooks.MainSetLastShownRecord) hooks.MainSetLastShownRecord(snapshot);

@@ -43,24 +43,20 @@ struct TUndoState {
 TUndoState &UndoState();
 void ResetUndo();
 
-// What the undo calls of the window and of the store's record operations.
-// The window part is installed by the window logic; an uninstalled hook does
-// nothing. The record operations default to the open store's checked writes.
+// What the undo calls of the window, installed by the window; an uninstalled
+// hook does nothing.
 struct TUndoHooks {
   std::function<void(bool enabled, const std::string &hint)> MainSetUndoButton;
   std::function<void(const TCellar &record)> MainSetLastShownRecord;
   std::function<void(const std::string &wineLog)> MainShowCellarLog;
   std::function<void()> CellarRedisplayAll;
-  // Deletes the wine at the index when it is the expected one; true when it did.
-  std::function<bool(const TCellar &expected, int index)> DeleteRecord;
-  // Writes the record at the index when the wine there is the expected one;
-  // the record receives the record as stored. True when it wrote.
-  std::function<bool(TCellar &record, int index, const TCellar &expected)> ModifyRecord;
 };
 TUndoHooks &UndoHooks();
 
-// Makes the store and the hub reach the undo (record-count flag, switching off).
+// Makes the hub reach the undo (switching off).
 void InstallUndoHooks();
+// Set while the store counts its records: no snapshot is taken meanwhile.
+void UndoSetRecordCountFlag(bool set);
 
 // The hint of the disabled button, and the start of the enabled one.
 inline constexpr const char *kUndoOffHint = "Can't Undo";

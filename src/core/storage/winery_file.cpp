@@ -309,11 +309,6 @@ void CellarUpdateComboLists() {
 }
 
 void IOCellarInstallWineryHooks() {
-  TCellarFileHooks &file = CellarFileHooks();
-  file.wineryList = [] { return &WineryState().WineryList; };
-  file.saveWineryFile = [] { IOCellarSaveWineries(); };
-  file.resetPickLists = [] { IOCellarResetPickLists(); };
-  file.updateFieldLists = [](TListRecord &record) { IOCellarAddListRecordToDropDownLists(record); };
   TCellarFieldNeighbours &fields = CellarFieldNeighbours();
   fields.cellarWineryDetails = [](const TCellar &record) {
     return IOCellarReadWineryDetails(record);

@@ -127,6 +127,6 @@ void IOCellarResetPickLists();
 // Rebuilds the main window's drop-down lists while a cellar is open.
 void CellarUpdateComboLists();
 
-// Installs the winery list, the winery-file save and the pick-list feeding
-// into the cellar file and the field access. Start-up calls it once.
+// Makes the field access read a record's winery details from the cellar's
+// winery list. Start-up calls it once.
 void IOCellarInstallWineryHooks();

@@ -51,8 +51,6 @@ constexpr std::array<const char *, 9> kMonthLines = {
     "dek.    ",
 };
 
-std::string trimmedCopy(std::string_view text) { return std::string(trimBlanks(text)); }
-
 // The month lines lower-cased, and again with every "." made a blank; built once.
 struct TMonthLines {
   std::array<std::string, kMonthLines.size()> plain;
@@ -132,7 +130,7 @@ int DateSeparatorPos(std::string_view text) {
 }
 
 std::string StrYear2To4(std::string_view text) {
-  const std::string t = trimmedCopy(text);
+  const std::string t = trimmed(text);
   if (t.empty() || t == kNotAvailable) return std::string(text);
   const int value = StrToIntTolerant(t);
   if (value >= 100) return std::string(text);
@@ -140,18 +138,18 @@ std::string StrYear2To4(std::string_view text) {
 }
 
 double StrToDateTolerant(std::string_view text) {
-  const std::string t = trimmedCopy(text);
+  const std::string t = trimmed(text);
   const int a = DateSeparatorPos(t);
   const std::string dayText = a > 0 ? t.substr(0, a - 1) : std::string();
-  const std::string rest = a > 0 ? trimmedCopy(std::string_view(t).substr(a)) : t;
+  const std::string rest = a > 0 ? trimmed(std::string_view(t).substr(a)) : t;
   const int b = a > 0 ? DateSeparatorPos(rest) : 0;
-  const std::string yearText = b > 0 ? trimmedCopy(std::string_view(rest).substr(b)) : rest;
+  const std::string yearText = b > 0 ? trimmed(std::string_view(rest).substr(b)) : rest;
   // A date needs a year. Without a digit in its year's place ("n/a", "12 Mar",
   // "5 Sept", "12 xyz", "12-") a text is no date: taken apart below it would
   // become today, or a day in the year 2000. Only an empty text is today.
   if (!t.empty() && !holdsDigit(yearText)) return 0.0;
   const std::string monthText =
-      b > 0 ? trimmedCopy(AnsiLowerCase(std::string_view(rest).substr(0, b - 1))) : rest;
+      b > 0 ? trimmed(AnsiLowerCase(std::string_view(rest).substr(0, b - 1))) : rest;
 
   int day = StrToIntTolerant(dayText);
   int month = monthOfWord(monthText);
@@ -188,7 +186,7 @@ std::string StrDateDMY(double date) {
 }
 
 std::string StrYearOfDate(std::string_view text) {
-  const std::string t = trimmedCopy(text);
+  const std::string t = trimmed(text);
   if (t.empty() || StrToIntTolerant(t) == kNoYearCode) return std::string();
   const double date = StrToDateTolerant(t);
   // A text that is no date has no year; the day-zero year would be a wrong one.

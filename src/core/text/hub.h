@@ -123,7 +123,6 @@ struct THub {
   // Set to 20 by a click on a Cellar grid row: each tick then logs its progress.
   int MainDebugTickCount = 0;
   // Set by the close query: the scheduled relayout no longer runs.
-  bool MainClosing = false;
 
   TMainHooks Hooks;
   TMainPageRecordAccess PageRecords;

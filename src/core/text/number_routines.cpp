@@ -19,8 +19,6 @@ constexpr size_t kLongTextLimit = 11;
 // Zeros put before a number that is cut to a width.
 constexpr const char *kTwelveZeros = "000000000000";
 
-std::string trimmedCopy(std::string_view text) { return std::string(trimBlanks(text)); }
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads a decimal floating-point number from the start of text: optional
@@ -135,7 +133,7 @@ std::string StrToLocalDecimal(std::string_view text) {
 }
 
 int StrToIntTolerant(std::string_view text) {
-  const std::string t = trimmedCopy(text);
+  const std::string t = trimmed(text);
   if (t.empty() || t == kNotAvailable || t.size() >= kIntTextLimit) return 0;
   double value = 0.0;
   if (!readTolerantNumber(StrToDotDecimal(t), value)) return 0;
@@ -148,7 +146,7 @@ int StrToIntTolerant(std::string_view text) {
 }
 
 int StrToIntLong(std::string_view text) {
-  const std::string t = trimmedCopy(text);
+  const std::string t = trimmed(text);
   if (t.empty() || t == kNotAvailable || t.size() >= kLongTextLimit) return 0;
   double value = 0.0;
   if (!readTolerantNumber(StrToDotDecimal(t), value)) return 0;
@@ -158,7 +156,7 @@ int StrToIntLong(std::string_view text) {
 }
 
 int16_t StrToSmallTolerant(std::string_view text) {
-  const std::string t = trimmedCopy(text);
+  const std::string t = trimmed(text);
   if (t.empty() || t == kNotAvailable) return 0;
   double value = 0.0;
   if (!readTolerantNumber(StrToDotDecimal(t), value) || !std::isfinite(value)) return 0;
@@ -167,7 +165,7 @@ int16_t StrToSmallTolerant(std::string_view text) {
 }
 
 double StrToFloatTolerant(std::string_view text) {
-  std::string t = trimmedCopy(text);
+  std::string t = trimmed(text);
   if (t.empty() || t == kNotAvailable) return 0.0;
   std::erase_if(t, [](char c) { return c == '$' || c == '*'; });
   t = StrToDotDecimal(t);
@@ -178,7 +176,7 @@ double StrToFloatTolerant(std::string_view text) {
 }
 
 int64_t StrToInt64Digits(std::string_view text) {
-  const std::string t = trimmedCopy(text);
+  const std::string t = trimmed(text);
   std::string digits;
   for (char c : t) {
     const auto code = static_cast<unsigned char>(c);
@@ -198,7 +196,7 @@ uint32_t StrToIntDigits(std::string_view text) {
 }
 
 std::string StrFromScientific(std::string_view text) {
-  const std::string t = trimmedCopy(text);
+  const std::string t = trimmed(text);
   const size_t e = t.find_first_of("eE");
   if (e == std::string::npos || e == 0) return t;
   const std::string converted = StrToDotDecimal(t);
@@ -252,11 +250,11 @@ std::string UtilInt64ToStr(int64_t value) { return std::to_string(value); }
 std::string StrFromFloat(double value) { return StrToLocalDecimal(UtilFloatToStr(8, 2, value)); }
 
 std::string StrFromFloatDecimals(int decimals, double value) {
-  return trimmedCopy(StrToLocalDecimal(UtilFloatToStr(7, decimals, value)));
+  return trimmed(StrToLocalDecimal(UtilFloatToStr(7, decimals, value)));
 }
 
 std::string StrFromFloatOrNA(double value) {
-  return value == 0.0 ? std::string(kNotAvailable) : trimmedCopy(StrFromFloat(value));
+  return value == 0.0 ? std::string(kNotAvailable) : trimmed(StrFromFloat(value));
 }
 
 std::string StrFromFloatOrBlank(int decimals, double value) {
@@ -265,17 +263,17 @@ std::string StrFromFloatOrBlank(int decimals, double value) {
 
 std::string StrZeroPadFloat(int width, double value) {
   if (width <= 0) return std::string();
-  std::string text = kTwelveZeros + StrToLocalDecimal(trimmedCopy(StrFromFloat(value)));
+  std::string text = kTwelveZeros + StrToLocalDecimal(trimmed(StrFromFloat(value)));
   if (text.size() < static_cast<size_t>(width)) text.insert(0, width - text.size(), '0');
   return text.substr(text.size() - width);
 }
 
 std::string StrInchToMm(std::string_view text) {
-  return trimmedCopy(StrFromFloat(StrToFloatTolerant(text) * 25.4));
+  return trimmed(StrFromFloat(StrToFloatTolerant(text) * 25.4));
 }
 
 std::string StrMmToInch(std::string_view text) {
-  return trimmedCopy(StrFromFloat(StrToFloatTolerant(text) / 25.4));
+  return trimmed(StrFromFloat(StrToFloatTolerant(text) / 25.4));
 }
 
 // ---- Arithmetic ----

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "core/commands/ini_startup.h"
 #include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
@@ -15,18 +16,11 @@ class CellarBackgroundTest : public CellarTest {
  protected:
   void SetUp() override {
     CellarTest::SetUp();
-    InstallCellarLockHooks();
-    IOCellarInstallSaveCloseHooks();
-    ResetCellarSaveState();
-    ResetCellarBackground();
+    InstallProgramHooks();
     Ini().inisCellarAutosaveMinutes = "5";
     Ini().inisCellarAutosaveEnabled = "";
     Ini().inisAutomaticallyBackupCellar = "Y";
     StartupDone();
-  }
-  void TearDown() override {
-    ResetCellarBackground();
-    CellarTest::TearDown();
   }
 
   static void Ticks(int n) {

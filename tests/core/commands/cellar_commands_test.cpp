@@ -7,6 +7,7 @@
 
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/file_dialog.h"
+#include "core/commands/ini_startup.h"
 #include "core/commands/web_open.h"
 #include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_open_user.h"
@@ -24,13 +25,7 @@ class CellarCommandsTest : public CellarTest {
  protected:
   void SetUp() override {
     CellarTest::SetUp();
-    InstallCellarLockHooks();
-    IOCellarInstallSaveCloseHooks();
-    ResetCellarSaveState();
-    CellarOpenUserHooks() = TCellarOpenUserHooks{};
-    ResetCellarCommandHooks();
-    ResetWebOpenHooks();
-    ResetFileDialogHooks();
+    InstallProgramHooks();
     FileDialogHooks().Answer = [this](const TFileDialogRequest &) -> TFileDialogAnswer {
       if (dialogAnswers.empty()) return std::string();
       TFileDialogAnswer answer = dialogAnswers.front();
@@ -40,14 +35,6 @@ class CellarCommandsTest : public CellarTest {
     Ini().inisCreateSampleCellar = "N";
     Ini().inisAutomaticallyBackupCellar = "N";
     StartupDone();
-  }
-  void TearDown() override {
-    CellarGuideValuesNeighbours() = TCellarGuideValuesNeighbours{};
-    ResetFileDialogHooks();
-    ResetWebOpenHooks();
-    ResetCellarCommandHooks();
-    CellarOpenUserHooks() = TCellarOpenUserHooks{};
-    CellarTest::TearDown();
   }
 
   static bool Exists(const std::string &path) {

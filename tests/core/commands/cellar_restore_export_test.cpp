@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/commands/file_dialog.h"
+#include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
 #include "core/commands/restore_options.h"
 #include "core/storage/cellar_locks.h"
@@ -27,30 +28,17 @@ class CellarRestoreExportTest : public CellarTest {
  protected:
   void SetUp() override {
     CellarTest::SetUp();
-    ResetCellarSaveState();
-    ResetWineryState();
-    ResetFileDialogHooks();
-    ResetRestoreOptions();
-    ResetRestoreExportHooks();
-    Ini().WINERY_DIR = Home() + "Wineries/";
+    InstallProgramHooks();
     Ini().sIniBackupDirectory = Ini().BACKUP_DIR;
     Ini().inisAutomaticallyBackupCellar = "N";
     Ini().inisAutomaticallyBackupCellarOnClose = "N";
     Ini().inisBackupNewFileDaily = "N";
     CellarSaveState().CloseWaitSteps = 3;
     CellarSaveState().WaitStepMs = 1;
-    IOCellarInstallSaveCloseHooks();
     StartupDone();
-    InstallCellarLockHooks();
-    RackInstallGenerateHooks();
   }
   void TearDown() override {
     while (CellarSaveOrSortSemaphoreBusy()) CellarSaveOrSortSemaphoreRelease();
-    ResetFileDialogHooks();
-    ResetRestoreOptions();
-    ResetRestoreExportHooks();
-    ResetCellarSaveState();
-    ResetWineryState();
     CellarTest::TearDown();
   }
 

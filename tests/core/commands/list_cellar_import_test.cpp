@@ -1,4 +1,5 @@
 #include "core/commands/list_cellar_import.h"
+#include "core/commands/ini_startup.h"
 #include "core/guide/guide_load.h"
 
 #include <gtest/gtest.h>
@@ -33,29 +34,16 @@ class ListCellarImportTest : public CellarTest {
   void SetUp() override {
     CellarTest::SetUp();
     IniInitDates();
-    ResetImportHooks();
-    ResetCellarSaveState();
-    ResetWineryState();
-    Ini().WINERY_DIR = Home() + "Wineries/";
+    InstallProgramHooks();
     Ini().sIniBackupDirectory = Ini().BACKUP_DIR;
     CellarSaveState().CloseWaitSteps = 3;
     CellarSaveState().WaitStepMs = 1;
-    IOCellarInstallSaveCloseHooks();
-    InstallCellarLockHooks();
-    RackInstallGenerateHooks();
     StartupDone();
     FldSelectHooks().Answer = [this](TFldSelectMode, const std::string &,
                                      const std::vector<std::string> &, const std::string &caption) {
       picked.push_back(caption);
       return pickAnswer;
     };
-  }
-  void TearDown() override {
-    FldSelectHooks().Answer = nullptr;
-    ResetImportHooks();
-    ResetCellarSaveState();
-    ResetWineryState();
-    CellarTest::TearDown();
   }
 
   static std::string Fixture(const std::string &name) {

@@ -1,13 +1,14 @@
 #pragma once
-// Real cellars in a temporary home and a small wine guide written as files and
-// loaded the way the program loads it, for the searches and the store routines
-// that look wines up in the guide.
+// Real cellars in a temporary home, wired as the program wires them, and a
+// small wine guide written as files and loaded the way the program loads it,
+// for the searches and the store routines that look wines up in the guide.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/commands/ini_startup.h"
 #include "core/commands/search_engine.h"
 #include "core/guide/guide_files.h"
 #include "core/guide/guide_load.h"
@@ -25,21 +26,13 @@ class SearchTest : public CellarTest {
  protected:
   void SetUp() override {
     CellarTest::SetUp();
-    ResetGuide();
-    RefResetLoaders();
-    ResetSearchState();
+    InstallProgramHooks();
     IniInitDates();
     Ini().REF_DIR = Home() + "Ref/";
     Ini().IniInstallOK = true;
     Ini().inisCountryCode = {"USA", "FRA"};
     Ini().inisCountryVCR = {"1.0", "1.0"};
     Ini().IniValueRange = 0.2;
-  }
-  void TearDown() override {
-    ResetGuide();
-    RefResetLoaders();
-    ResetSearchState();
-    CellarTest::TearDown();
   }
 
   // Three wineries, their wines grouped as the guide keeps them:

@@ -16,9 +16,11 @@
 #include <random>
 #include <thread>
 
+#include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/multi_section_file.h"
+#include "core/storage/winery_file.h"
 #include "core/text/file_routines.h"
 #include "core/text/ini_passwords.h"
 #include "core/text/system_utils.h"
@@ -46,8 +48,7 @@ class CellarFileTest : public CellarTest {
                "Password=pbkdf2$1000$00$00\r\nWeb Cellar Account Password=tiger\r\n"
                "Page=1\r\nSequence=7\r\nAfter=cut\r\n");
     Ini().sIniFile = ini;
-    static TStringList wineries{"AUS Penfolds,Magill SA,+61 8 8301 5400"};
-    CellarFileHooks().wineryList = [] { return &wineries; };
+    WineryState().WineryList = TStringList{"AUS Penfolds,Magill SA,+61 8 8301 5400"};
     OpenNewCellar({});
     TCellar first = Wine("Penfolds", "Bin 28 \"Kalimna\"", "Shiraz, Mataro", 2);
     CellarSetField(first, xID2005Vintage, 0, "2019");
@@ -778,14 +779,13 @@ TEST_F(CellarFileTest, ReadOnlyCellarFileOpensReadOnlyAndIsNeverReplaced) {
   OpenNewCellar({Wine("A", "One", "Red")});
   ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
   ForgetOpenCellar();
+  IOCellarDeleteLock(CellarPath());
   ASSERT_EQ(::chmod(CellarPath().c_str(), 0444), 0);
   const std::string old = FileBytes(CellarPath());
-  int locks = 0;
-  CellarFileHooks().takeLockAtOpening = [&locks](const std::string &) { return ++locks > 0; };
 
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
   EXPECT_TRUE(IOCellarIsReadOnly());
-  EXPECT_EQ(locks, 0);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(IOCellarLockPath(CellarPath()))));
   AddWine(Wine("B", "Two", "Red"));
   EXPECT_FALSE(IOCellarSaveCellarFile({}, "", false, "", false));
   EXPECT_EQ(FileBytes(CellarPath()), old);
@@ -805,7 +805,7 @@ TEST_F(CellarFileTest, ReadOnlyCellarFileOpensReadOnlyAndIsNeverReplaced) {
   ASSERT_TRUE(IOCellarCreateEmptyCellar(CellarPath("Next.clr")));
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath("Next.clr")));
   EXPECT_FALSE(IOCellarIsReadOnly());
-  EXPECT_EQ(locks, 1);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(IOCellarLockPath(CellarPath("Next.clr")))));
   EXPECT_EQ(FileBytes(CellarPath()), old);
 }
 

@@ -12,10 +12,6 @@ namespace {
 
 class CellarLocksTest : public CellarTest {
  protected:
-  void SetUp() override {
-    CellarTest::SetUp();
-    InstallCellarLockHooks();
-  }
   static bool Exists(const std::string &path) {
     return QFile::exists(QString::fromStdString(path));
   }

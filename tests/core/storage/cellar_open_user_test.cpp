@@ -20,14 +20,7 @@ class CellarOpenUserTest : public CellarTest {
  protected:
   void SetUp() override {
     CellarTest::SetUp();
-    InstallCellarLockHooks();
-    IOCellarInstallSaveCloseHooks();
-    CellarOpenUserHooks() = TCellarOpenUserHooks{};
     StartupDone();
-  }
-  void TearDown() override {
-    CellarOpenUserHooks() = TCellarOpenUserHooks{};
-    CellarTest::TearDown();
   }
 
   static bool Exists(const std::string &path) {
@@ -312,18 +305,14 @@ TEST_F(CellarOpenUserTest, LoggedInElsewhereCancelOpensNothingAndOkForcesTheLock
 
 TEST_F(CellarOpenUserTest, SortAtOpeningFollowsTheFirstSortByItem) {
   SaveCellar("Home.clr");
-  std::vector<std::string> sorted;
-  CellarOpenUserHooks().sortCellar = [&](const std::string &apply, const TStringList &) {
-    sorted.push_back(apply);
-  };
   Ini().inisSortList = TStringList{"Now", "Winery"};
   EXPECT_TRUE(CellarUserOpenCellar(CellarPath("Home.clr")));
-  EXPECT_TRUE(sorted.empty());
+  EXPECT_FALSE(Logged("SortDoTheSort"));
   ASSERT_TRUE(IOCellarClose());
 
   Ini().inisSortList = TStringList{"Winery", "Vintage"};
   EXPECT_TRUE(CellarUserOpenCellar(CellarPath("Home.clr")));
-  EXPECT_EQ(sorted, std::vector<std::string>{"Winery"});
+  EXPECT_TRUE(Logged("SortDoTheSort Winery,Vintage"));
   EXPECT_EQ(Hub().MainStatusText, "Please wait... Cellar sorted");
 }
 

@@ -11,24 +11,6 @@ namespace {
 
 class CellarRecordsTest : public CellarTest {
  protected:
-  void SetUp() override {
-    CellarTest::SetUp();
-    ResetTransactionLog();
-    ResetUndo();
-    UndoHooks() = TUndoHooks{};
-    CellarRecordsHooks() = TCellarRecordsHooks{};
-    InstallTransactionLogHooks();
-    InstallUndoHooks();
-    InstallCellarRecordsHooks();
-  }
-  void TearDown() override {
-    ResetTransactionLog();
-    ResetUndo();
-    UndoHooks() = TUndoHooks{};
-    CellarRecordsHooks() = TCellarRecordsHooks{};
-    CellarTest::TearDown();
-  }
-
   static TCellar Valued(TCellar wine, float value) {
     wine.Wine.rValue = value;
     wine.Data.rPrice = value;

@@ -18,9 +18,6 @@ class CellarSaveCloseTest : public CellarTest {
  protected:
   void SetUp() override {
     CellarTest::SetUp();
-    ResetCellarSaveState();
-    ResetWineryState();
-    Ini().WINERY_DIR = Home() + "Wineries/";
     Ini().sIniBackupDirectory = Ini().BACKUP_DIR;
     Ini().inisAutomaticallyBackupCellar = "Y";
     Ini().inisAutomaticallyBackupCellarOnClose = "N";
@@ -28,15 +25,10 @@ class CellarSaveCloseTest : public CellarTest {
     // A close must not wait a minute in a test.
     CellarSaveState().CloseWaitSteps = 3;
     CellarSaveState().WaitStepMs = 1;
-    IOCellarInstallSaveCloseHooks();
     StartupDone();
-    InstallCellarLockHooks();
-    RackInstallGenerateHooks();
   }
   void TearDown() override {
     while (CellarSaveOrSortSemaphoreBusy()) CellarSaveOrSortSemaphoreRelease();
-    ResetCellarSaveState();
-    ResetWineryState();
     CellarTest::TearDown();
   }
 

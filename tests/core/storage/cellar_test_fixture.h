@@ -1,8 +1,9 @@
 #pragma once
-// A fresh cellar store in a temporary home for each storage test: the work,
-// cellar and backup folders made, the settings, hub, message driver, run log,
-// rack list and web queue reset, and a scripted answerer in front of the user.
-// Helpers make wines and small cellars on real files.
+// A fresh cellar store in a temporary home for each storage test: the program's
+// state reset (the test main's ResetProgramState), the storage wired as the
+// program wires it, the work, cellar, backup and winery folders made, and a
+// scripted answerer in front of the user. Helpers make wines and small cellars
+// on real files.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 #include "core/model/rack_read.h"
 #include "core/storage/cellar_file.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/storage_wiring.h"
 #include "core/storage/web_queue.h"
 #include "core/text/csv_codec.h"
 #include "core/text/message_test_fixture.h"
@@ -52,24 +54,15 @@ class CellarTest : public MessageTest {
  protected:
   void SetUp() override {
     MessageTest::SetUp();
-    ResetCellarStore();
-    ResetWebQueue();
-    CellarRackList().Clear();
-    CellarFileHooks() = TCellarFileHooks{};
-    CellarStoreHooks() = TCellarStoreHooks{};
+    InstallStorageHooks();
     Ini().TEMP_DIR = Home() + "Temp/";
     Ini().sIniCellarFolder = Home() + "Cellars/";
     Ini().BACKUP_DIR = Home() + "Backups/";
+    Ini().WINERY_DIR = Home() + "Wineries/";
     Ini().sUserDir = Home() + "Tapvel";
     IniDefaultUserFields();
     for (const std::string &folder : {Ini().TEMP_DIR, Ini().sIniCellarFolder, Ini().BACKUP_DIR})
       QDir().mkpath(QString::fromStdString(folder));
-  }
-  void TearDown() override {
-    AtomicWriteInjectFailureAfter(-1);
-    ResetCellarStore();
-    CellarRackList().Clear();
-    MessageTest::TearDown();
   }
 
   std::string CellarPath(const std::string &name = "Test Cellar.clr") const {

@@ -21,20 +21,11 @@ class TransactionLogTest : public CellarTest {
  protected:
   void SetUp() override {
     CellarTest::SetUp();
-    ResetTransactionLog();
-    ResetUndo();
-    InstallTransactionLogHooks();
     gBackups.clear();
-    TransactionLogHooks() = TTransactionLogHooks{};
     TransactionLogHooks().backupFile = [](const std::string &path) {
       gBackups.push_back(path);
       return path;
     };
-  }
-  void TearDown() override {
-    ResetTransactionLog();
-    TransactionLogHooks() = TTransactionLogHooks{};
-    CellarTest::TearDown();
   }
 
   static TCellar Typed(const std::string &winery, const std::string &label, int stock,

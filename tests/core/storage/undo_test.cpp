@@ -12,23 +12,12 @@ class UndoTest : public CellarTest {
  protected:
   void SetUp() override {
     CellarTest::SetUp();
-    ResetTransactionLog();
-    InstallTransactionLogHooks();
-    ResetUndo();
-    UndoHooks() = TUndoHooks{};
-    InstallUndoHooks();
     UndoHooks().MainSetUndoButton = [this](bool enabled, const std::string &hint) {
       buttonEnabled = enabled;
       buttonHint = hint;
     };
     UndoHooks().MainShowCellarLog = [this](const std::string &log) { shownLog = log; };
     TagNextBeforeWizard().clear();
-  }
-  void TearDown() override {
-    UndoHooks() = TUndoHooks{};
-    ResetUndo();
-    ResetTransactionLog();
-    CellarTest::TearDown();
   }
 
   static TCellar Red(const std::string &winery, const std::string &label, int stock) {
@@ -108,7 +97,14 @@ TEST_F(UndoTest, UndoingATapvelWritesTheWineBackOnce) {
   EXPECT_EQ(StockAt(1), 6);
   EXPECT_EQ(Ini().inisTagNext, "1000007");
   EXPECT_EQ(UndoState().Action, kUndoNone);
-  EXPECT_EQ(shownLog, CellarGetField(original, xID2005Log, 0));
+  // The write-back is a modify, which appends its line to the wine's own log;
+  // the Cellar page shows the log as stored.
+  EXPECT_EQ(shownLog, CellarGetField(original, xID2005Log, 0) +
+                          "14 Dec 2026 - Record Modified - Stock is 6 valued at 20.00 [Total "
+                          "120.00]\r\n");
+  TCellar stored;
+  IOCellarReadRecord({}, stored, 1);
+  EXPECT_EQ(shownLog, CellarGetField(stored, xID2005Log, 0));
   EXPECT_EQ(TransactionLines(), 0) << "the take-out and its undo left a line";
 
   // A second press finds nothing to undo.
@@ -149,8 +145,9 @@ TEST_F(UndoTest, SnapshotOfAnotherCellarIsKeptButNotUndone) {
   OpenNewCellar({Red("Penfolds", "Bin 28", 6)}, "A.clr");
   TapvelOne(1);
   // Opening normally switches undo off; here the snapshot outlives it.
-  Hub().Store.UndoCantUndo = nullptr;
+  UndoSuspend(true);
   OpenNewCellar({Red("Wynns", "Black Label", 3)}, "B.clr");
+  UndoSuspend(false);
   UndoCantUndo();
   EXPECT_FALSE(buttonEnabled);
   EXPECT_EQ(UndoState().Action, kUndoTapvel);

@@ -17,26 +17,8 @@ class WineClipboardTest : public CellarTest {
  protected:
   void SetUp() override {
     CellarTest::SetUp();
-    ResetTransactionLog();
-    ResetUndo();
-    ResetCellarSaveState();
-    UndoHooks() = TUndoHooks{};
-    CellarRecordsHooks() = TCellarRecordsHooks{};
-    WineClipboardHooks() = TWineClipboardHooks{};
-    InstallTransactionLogHooks();
-    InstallUndoHooks();
-    InstallCellarRecordsHooks();
-    IOCellarInstallSaveCloseHooks();
     StartupDone();
     Ini().sIniToday = "14 Dec 2026";
-  }
-  void TearDown() override {
-    ResetTransactionLog();
-    ResetUndo();
-    ResetCellarSaveState();
-    UndoHooks() = TUndoHooks{};
-    CellarRecordsHooks() = TCellarRecordsHooks{};
-    CellarTest::TearDown();
   }
 
   static bool Exists(const std::string &path) {

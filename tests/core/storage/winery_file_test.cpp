@@ -204,9 +204,6 @@ TEST_F(WineryFileTest, OpeningFillsThePickListsAndSavingCarriesTheWineryList) {
   EXPECT_EQ(PickLists().Wineries, (TStringList{"", "Henschke", "Penfolds"}));
   EXPECT_EQ(PickLists().Labels, (TStringList{"", "Bin 389", "Hill"}));
   EXPECT_GE(PickLists().Varieties.IndexOf("Cabernet Shiraz"), 0);
-  CellarFileHooks() = TCellarFileHooks{};
-  CellarFieldNeighbours().cellarWineryDetails = nullptr;
-  CellarFieldNeighbours().wineryNotesEntry = nullptr;
 }
 
 TEST_F(WineryFileTest, HxtEntryComesFromTheGuideByGuideWineryNumber) {

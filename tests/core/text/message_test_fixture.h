@@ -1,6 +1,7 @@
 #pragma once
-// A fresh message driver, hub, settings and run log for each message test, with
-// every reminder switched on and a scripted answerer in front of the user.
+// A fresh message driver, hub, settings and run log for each message test (the
+// program's state reset by TempHomeTest), with every reminder switched on and a
+// scripted answerer in front of the user.
 
 #include <QFile>
 #include <memory>
@@ -19,11 +20,6 @@ class MessageTest : public TempHomeTest {
  protected:
   void SetUp() override {
     TempHomeTest::SetUp();
-    ResetIniGlobals();
-    ResetHub();
-    ResetConfirm();
-    ConfirmModuleReset();
-    runlog::Reset();
     Ini().PromptFlags = PadPromptFlags("");
     // No confirm timer runs in tests: the driver steps itself at once.
     Confirm().SetPassMs(0);

@@ -1,0 +1,34 @@
+// The commands: start-up, searches, background step, page state, the dialogs'
+// answers and every slot of the commands that the window fills.
+
+#include "core/commands/cellar_background.h"
+#include "core/commands/cellar_commands.h"
+#include "core/commands/cellar_guide_values.h"
+#include "core/commands/cellar_restore_export.h"
+#include "core/commands/field_select.h"
+#include "core/commands/file_dialog.h"
+#include "core/commands/ini_startup.h"
+#include "core/commands/list_cellar_import.h"
+#include "core/commands/restore_options.h"
+#include "core/commands/search_engine.h"
+#include "core/commands/startup_window.h"
+#include "core/commands/web_open.h"
+#include "core/commands/wine_transfer.h"
+#include "support/program_state.h"
+
+void testsupport::ResetCommandsState() {
+  IniResetStartup();
+  ResetSearchState();
+  ResetCellarBackground();
+  ResetCellarPageState();
+  ResetRestoreOptions();
+  ResetFileDialogHooks();
+  ResetRestoreExportHooks();
+  ResetCellarCommandHooks();
+  ResetWebOpenHooks();
+  ResetImportHooks();
+  FldSelectHooks() = TFldSelectHooks{};
+  StartupWindowHooks() = TStartupWindowHooks{};
+  WineTransferHooks() = TWineTransferHooks{};
+  CellarGuideValuesNeighbours() = TCellarGuideValuesNeighbours{};
+}

@@ -1,0 +1,7 @@
+// The window layer keeps its state in the widgets each test makes; the core's
+// window interface is put back to none.
+
+#include "core/text/window_interface.h"
+#include "support/program_state.h"
+
+void testsupport::ResetUiState() { InstallWindow(nullptr); }
