@@ -218,8 +218,13 @@ void TCellarRackList::AddCSV2Racks(std::string_view wineLine) {
 }
 
 void TCellarRackList::AddRecord2Racks(TListRecord &record) {
-  placeBottles(record.bRedOrWhite(), CsvSplit(record.sRackNameCSV()),
-               CsvSplit(record.sRackRowCsv()), CsvSplit(record.sRackColCsv()));
+  AddBottleLists2Racks(record.bRedOrWhite(), record.sRackNameCSV(), record.sRackRowCsv(),
+                       record.sRackColCsv());
+}
+
+void TCellarRackList::AddBottleLists2Racks(int typeBits, std::string_view names,
+                                           std::string_view rows, std::string_view cols) {
+  placeBottles(typeBits, CsvSplit(names), CsvSplit(rows), CsvSplit(cols));
 }
 
 // ---- TListOfRacks ----

@@ -275,6 +275,32 @@ bool convertOldWineLog(TListRecord &record) {
   return true;
 }
 
+const std::string &fieldOf(const TStringList &fields, int index) {
+  static const std::string kNone;
+  return index < fields.Count() ? fields[index] : kNone;
+}
+
+// True when the consistency pass below would find nothing to repair or
+// report in the wine line n split into fields: no apostrophe in the barcode,
+// no blank at an edge of a name, a name at all, the right number, the
+// drinking window estimated, no doubled backslashes in the image and a log
+// of the present form. A line that fails goes through the full check.
+bool lineIsSound(const TStringList &fields, int n) {
+  if (fieldOf(fields, rfBarcode).find('\'') != std::string::npos) return false;
+  for (int field : {rfWinery, rfVariety, rfLabel, rfRegion})
+    if (StrHasEdgeSpace(fieldOf(fields, field))) return false;
+  if (fieldOf(fields, rfWinery).empty() && fieldOf(fields, rfLabel).empty() &&
+      fieldOf(fields, rfVariety).empty())
+    return false;
+  if (StrToIntTolerant(fieldOf(fields, rfRecordID)) != n) return false;
+  if (!fieldOf(fields, rfVintage).empty() && !fieldOf(fields, rfBest).empty()) {
+    for (int field : {rfTasteNext, rfHoldTil, rfDrinkBy})
+      if (fieldOf(fields, field).empty()) return false;
+  }
+  if (fieldOf(fields, rfImage).find("\\\\\\") != std::string::npos) return false;
+  return fieldOf(fields, rfWineLog).find("--------") == std::string::npos;
+}
+
 // The opening's check and repair of every wine (the rack list is already read).
 void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey &key) {
   TCellarStore &s = CellarStore();
@@ -304,6 +330,9 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
 
   TProblemRecords blank;
   TProblemRecords wrongFormat;
+  // The pick lists are fed from records, so a rebuild makes one of every line.
+  const bool needsRecord = rebuild && hooks.updateFieldLists;
+  TStringList fields;
   // Blank wines are left out while the lines are walked, and every kept line
   // moves up to its new number once: a damaged file of many junk lines (bytes
   // above 127 end a line in the compact form) still opens in one pass.
@@ -320,6 +349,18 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
     }
     if (n != line) lines[static_cast<size_t>(n)] = std::move(lines[static_cast<size_t>(line)]);
     if (!key.empty()) s.Lines[n] = IOCellarUnscrambleLine(line, s.Lines[n], key);
+    // Most lines of a cellar in use need nothing: they are split once and
+    // their bottles placed, without a record being made of them.
+    CsvSplit(lines[static_cast<size_t>(n)], fields);
+    if (!needsRecord && lineIsSound(fields, n)) {
+      const int16_t stock = ListRecordStockOf(fieldOf(fields, rfQty));
+      racks.AddBottleLists2Racks(ListRecordTypeBitsOf(fieldOf(fields, rfRWSF)),
+                                 BottleListPadded(fieldOf(fields, rfRackNameCsv), stock),
+                                 BottleListPadded(fieldOf(fields, rfRackRowCsv), stock),
+                                 BottleListPadded(fieldOf(fields, rfRackColCsv), stock));
+      ++n;
+      continue;
+    }
     TListRecord record;
     record.CsvToList(s.Lines[n]);
     bool changed = false;
