@@ -374,7 +374,9 @@ std::string TListRecord::RackLocationList(bool collapse, bool rowFirst) {
 // ---- The stored line ----
 
 void TListRecord::CsvToList(std::string_view line) {
-  m_fields = CsvSplit(line);
+  // Into the fields' own slots, so that a record reused line after line
+  // allocates only where a field outgrows its slot.
+  CsvSplit(line, m_fields);
   EnsureLastField();
   sTagCSV(Raw(rfTagCsv));
   sRackNameCSV(Raw(rfRackNameCsv));

@@ -211,7 +211,10 @@ void TCellarRackList::placeBottles(int typeBits, const TStringList &names, const
 
 void TCellarRackList::AddCSV2Racks(std::string_view wineLine) {
   const WineLineColumns &c = wineLineColumns();
-  const TStringList fields = CsvSplit(wineLine);
+  // Split into the slots of the last line: placing the bottles of every wine
+  // line then allocates only where a field outgrows its slot.
+  static TStringList fields;
+  CsvSplit(wineLine, fields);
   placeBottles(WineTypeFromText(StrListGet(c.type, fields)),
                CsvSplit(StrListGet(c.rackNames, fields)), CsvSplit(StrListGet(c.rackRows, fields)),
                CsvSplit(StrListGet(c.rackCols, fields)));

@@ -150,7 +150,7 @@ std::string withBarcodeApostrophes(const std::string &storeLine) {
 // padded to the stock, trailing empty fields left off, one level of escaping),
 // with the barcode between apostrophes. record is scratch, reused line by line.
 std::string savedWineLine(TListRecord &record, const std::string &storeLine) {
-  record.Clear();
+  // Reading the line replaces every field and bottle list the record holds.
   record.CsvToList(storeLine);
   const std::string &barcode = record.Raw(rfBarcode);
   if (barcode.find('\'') == std::string::npos) record.SetStr(rfBarcode, "'" + barcode + "'");
