@@ -281,12 +281,11 @@ const std::string &fieldOf(const TStringList &fields, int index) {
 }
 
 // True when the consistency pass below would find nothing to repair or
-// report in the wine line n split into fields: no apostrophe in the barcode,
-// no blank at an edge of a name, a name at all, the right number, the
+// report in the wine line n split into fields (apart from the apostrophes of
+// its barcode): no blank at an edge of a name, a name at all, the right number, the
 // drinking window estimated, no doubled backslashes in the image and a log
 // of the present form. A line that fails goes through the full check.
 bool lineIsSound(const TStringList &fields, int n) {
-  if (fieldOf(fields, rfBarcode).find('\'') != std::string::npos) return false;
   for (int field : {rfWinery, rfVariety, rfLabel, rfRegion})
     if (StrHasEdgeSpace(fieldOf(fields, field))) return false;
   if (fieldOf(fields, rfWinery).empty() && fieldOf(fields, rfLabel).empty() &&
@@ -352,7 +351,15 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
     // Most lines of a cellar in use need nothing: they are split once and
     // their bottles placed, without a record being made of them.
     CsvSplit(lines[static_cast<size_t>(n)], fields);
-    if (!needsRecord && lineIsSound(fields, n)) {
+    // The save writes barcodes between apostrophes; a plain one loses them here
+    // by an edit of the line, as below.
+    std::optional<std::string> withoutApostrophes;
+    if (!needsRecord && fieldOf(fields, rfBarcode).find('\'') != std::string::npos)
+      withoutApostrophes = withoutBarcodeApostrophes(s.Lines[n]);
+    if (!needsRecord &&
+        (withoutApostrophes || fieldOf(fields, rfBarcode).find('\'') == std::string::npos) &&
+        lineIsSound(fields, n)) {
+      if (withoutApostrophes) s.Lines[n] = std::move(*withoutApostrophes);
       const int16_t stock = ListRecordStockOf(fieldOf(fields, rfQty));
       racks.AddBottleLists2Racks(ListRecordTypeBitsOf(fieldOf(fields, rfRWSF)),
                                  BottleListPadded(fieldOf(fields, rfRackNameCsv), stock),
