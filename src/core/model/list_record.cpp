@@ -63,6 +63,23 @@ TStringList BottleListSplit(std::string_view text) {
   return list;
 }
 
+std::string BottleListPadded(std::string_view stored, int16_t stock) {
+  TStringList list = BottleListSplit(stored);
+  if (!list.Empty()) {
+    while (list.Count() < stock) list.Add({});
+  }
+  return BottleListJoin(list);
+}
+
+int16_t ListRecordStockOf(std::string_view qty) {
+  return static_cast<int16_t>(static_cast<uint16_t>(StrToIntTolerant(qty)));
+}
+
+uint8_t ListRecordTypeBitsOf(std::string_view rwsf) {
+  if (rwsf.empty()) return kWineTypeOther;
+  return static_cast<uint8_t>(WineTypeFromChar(rwsf.front()));
+}
+
 TListRecordNeighbours &ListRecordNeighbours() {
   static TListRecordNeighbours neighbours;
   return neighbours;
@@ -357,7 +374,9 @@ std::string TListRecord::RackLocationList(bool collapse, bool rowFirst) {
 // ---- The stored line ----
 
 void TListRecord::CsvToList(std::string_view line) {
-  m_fields = CsvSplit(line);
+  // Into the fields' own slots, so that a record reused line after line
+  // allocates only where a field outgrows its slot.
+  CsvSplit(line, m_fields);
   EnsureLastField();
   sTagCSV(Raw(rfTagCsv));
   sRackNameCSV(Raw(rfRackNameCsv));
@@ -444,11 +463,7 @@ void TListRecord::iVintage(int8_t code) { SetStr(rfVintage, CodeToYearText(code)
 int8_t TListRecord::iBest() const { return static_cast<int8_t>(YearTextToCode(sBest())); }
 void TListRecord::iBest(int8_t code) { SetStr(rfBest, CodeToYearText(code)); }
 
-uint8_t TListRecord::bRedOrWhite() const {
-  const std::string &letter = Raw(rfRWSF);
-  if (letter.empty()) return kWineTypeOther;
-  return static_cast<uint8_t>(WineTypeFromChar(letter.front()));
-}
+uint8_t TListRecord::bRedOrWhite() const { return ListRecordTypeBitsOf(Raw(rfRWSF)); }
 void TListRecord::bRedOrWhite(uint8_t bits) { SetStr(rfRWSF, WineTypeLetter(bits)); }
 
 uint8_t TListRecord::iVR() const {
@@ -467,9 +482,7 @@ int16_t TListRecord::iAlcohol10() const {
 }
 void TListRecord::iAlcohol10(int16_t v) { SetStr(rfAlc, StrFromFloatOrBlank(1, v / 10.0)); }
 
-int16_t TListRecord::nwQty() const {
-  return static_cast<int16_t>(static_cast<uint16_t>(StrToIntTolerant(Raw(rfQty))));
-}
+int16_t TListRecord::nwQty() const { return ListRecordStockOf(Raw(rfQty)); }
 void TListRecord::nwQty(int16_t v) { SetStr(rfQty, StrFromInt(v)); }
 
 uint16_t TListRecord::nwBottlesPerCase() const {

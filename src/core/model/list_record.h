@@ -114,6 +114,13 @@ std::string BottleListJoin(const TStringList &list);
 // quotes (lists written by older versions), else ";". Fields are unquoted and
 // decoded as every delimited field is.
 TStringList BottleListSplit(std::string_view text);
+// A stored per-bottle field as a record read from its line joins it again:
+// split, padded with empty entries up to the stock when it lists any bottle.
+std::string BottleListPadded(std::string_view stored, int16_t stock);
+// The stock a record reads from its stored quantity text.
+int16_t ListRecordStockOf(std::string_view qty);
+// The wine-type bits a record reads from its stored type letter.
+uint8_t ListRecordTypeBitsOf(std::string_view rwsf);
 
 class TListRecord {
  public:

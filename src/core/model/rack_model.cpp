@@ -211,15 +211,23 @@ void TCellarRackList::placeBottles(int typeBits, const TStringList &names, const
 
 void TCellarRackList::AddCSV2Racks(std::string_view wineLine) {
   const WineLineColumns &c = wineLineColumns();
-  const TStringList fields = CsvSplit(wineLine);
+  // Split into the slots of the last line: placing the bottles of every wine
+  // line then allocates only where a field outgrows its slot.
+  static TStringList fields;
+  CsvSplit(wineLine, fields);
   placeBottles(WineTypeFromText(StrListGet(c.type, fields)),
                CsvSplit(StrListGet(c.rackNames, fields)), CsvSplit(StrListGet(c.rackRows, fields)),
                CsvSplit(StrListGet(c.rackCols, fields)));
 }
 
 void TCellarRackList::AddRecord2Racks(TListRecord &record) {
-  placeBottles(record.bRedOrWhite(), CsvSplit(record.sRackNameCSV()),
-               CsvSplit(record.sRackRowCsv()), CsvSplit(record.sRackColCsv()));
+  AddBottleLists2Racks(record.bRedOrWhite(), record.sRackNameCSV(), record.sRackRowCsv(),
+                       record.sRackColCsv());
+}
+
+void TCellarRackList::AddBottleLists2Racks(int typeBits, std::string_view names,
+                                           std::string_view rows, std::string_view cols) {
+  placeBottles(typeBits, CsvSplit(names), CsvSplit(rows), CsvSplit(cols));
 }
 
 // ---- TListOfRacks ----

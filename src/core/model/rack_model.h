@@ -80,6 +80,10 @@ class TCellarRackList {
   // Places the bottles of a wine line (stored fields in record-field order).
   void AddCSV2Racks(std::string_view wineLine);
   void AddRecord2Racks(TListRecord &record);
+  // As AddRecord2Racks, from the per-bottle lists as the record joins them
+  // (see BottleListPadded).
+  void AddBottleLists2Racks(int typeBits, std::string_view names, std::string_view rows,
+                            std::string_view cols);
   const TStringList &RackNameList() const { return m_names; }
 
  protected:

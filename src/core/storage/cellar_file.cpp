@@ -142,7 +142,7 @@ std::string withBarcodeApostrophes(const std::string &storeLine) {
 // padded to the stock, trailing empty fields left off, one level of escaping),
 // with the barcode between apostrophes. record is scratch, reused line by line.
 std::string savedWineLine(TListRecord &record, const std::string &storeLine) {
-  record.Clear();
+  // Reading the line replaces every field and bottle list the record holds.
   record.CsvToList(storeLine);
   const std::string &barcode = record.Raw(rfBarcode);
   if (barcode.find('\'') == std::string::npos) record.SetStr(rfBarcode, "'" + barcode + "'");
@@ -267,6 +267,31 @@ bool convertOldWineLog(TListRecord &record) {
   return true;
 }
 
+const std::string &fieldOf(const TStringList &fields, int index) {
+  static const std::string kNone;
+  return index < fields.Count() ? fields[index] : kNone;
+}
+
+// True when the consistency pass below would find nothing to repair or
+// report in the wine line n split into fields (apart from the apostrophes of
+// its barcode): no blank at an edge of a name, a name at all, the right number, the
+// drinking window estimated, no doubled backslashes in the image and a log
+// of the present form. A line that fails goes through the full check.
+bool lineIsSound(const TStringList &fields, int n) {
+  for (int field : {rfWinery, rfVariety, rfLabel, rfRegion})
+    if (StrHasEdgeSpace(fieldOf(fields, field))) return false;
+  if (fieldOf(fields, rfWinery).empty() && fieldOf(fields, rfLabel).empty() &&
+      fieldOf(fields, rfVariety).empty())
+    return false;
+  if (StrToIntTolerant(fieldOf(fields, rfRecordID)) != n) return false;
+  if (!fieldOf(fields, rfVintage).empty() && !fieldOf(fields, rfBest).empty()) {
+    for (int field : {rfTasteNext, rfHoldTil, rfDrinkBy})
+      if (fieldOf(fields, field).empty()) return false;
+  }
+  if (fieldOf(fields, rfImage).find("\\\\\\") != std::string::npos) return false;
+  return fieldOf(fields, rfWineLog).find("--------") == std::string::npos;
+}
+
 // The opening's check and repair of every wine (the rack list is already read).
 void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey &key) {
   TCellarStore &s = CellarStore();
@@ -296,6 +321,9 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
 
   TProblemRecords blank;
   TProblemRecords wrongFormat;
+  // The pick lists are fed from records, so a rebuild makes one of every line.
+  const bool needsRecord = rebuild && hooks.updateFieldLists;
+  TStringList fields;
   // Blank wines are left out while the lines are walked, and every kept line
   // moves up to its new number once: a damaged file of many junk lines (bytes
   // above 127 end a line in the compact form) still opens in one pass.
@@ -312,6 +340,26 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
     }
     if (n != line) lines[static_cast<size_t>(n)] = std::move(lines[static_cast<size_t>(line)]);
     if (!key.empty()) s.Lines[n] = IOCellarUnscrambleLine(line, s.Lines[n], key);
+    // Most lines of a cellar in use need nothing: they are split once and
+    // their bottles placed, without a record being made of them.
+    CsvSplit(lines[static_cast<size_t>(n)], fields);
+    // The save writes barcodes between apostrophes; a plain one loses them here
+    // by an edit of the line, as below.
+    std::optional<std::string> withoutApostrophes;
+    if (!needsRecord && fieldOf(fields, rfBarcode).find('\'') != std::string::npos)
+      withoutApostrophes = withoutBarcodeApostrophes(s.Lines[n]);
+    if (!needsRecord &&
+        (withoutApostrophes || fieldOf(fields, rfBarcode).find('\'') == std::string::npos) &&
+        lineIsSound(fields, n)) {
+      if (withoutApostrophes) s.Lines[n] = std::move(*withoutApostrophes);
+      const int16_t stock = ListRecordStockOf(fieldOf(fields, rfQty));
+      racks.AddBottleLists2Racks(ListRecordTypeBitsOf(fieldOf(fields, rfRWSF)),
+                                 BottleListPadded(fieldOf(fields, rfRackNameCsv), stock),
+                                 BottleListPadded(fieldOf(fields, rfRackRowCsv), stock),
+                                 BottleListPadded(fieldOf(fields, rfRackColCsv), stock));
+      ++n;
+      continue;
+    }
     TListRecord record;
     record.CsvToList(s.Lines[n]);
     bool changed = false;

@@ -87,6 +87,19 @@ bool isBottleListColumn(int xID) {
          xID == xID2005RackRows;
 }
 
+// The columns a brief read leaves blank: the long texts and the per-bottle
+// lists, whose reading costs most and which sorts by names and numbers never read.
+bool isLongTextColumn(int xID) {
+  return xID == xID2005UserNotes1 || xID == xID2005UserNotes2 || xID == xID2005Log ||
+         xID == xIDWinemakerNotes || isBottleListColumn(xID);
+}
+
+void fieldsToRecord(TCellar &record, std::span<const int> columns, const TStringList &fields,
+                    bool brief);
+void lineToRecord(TCellar &record, int index, bool brief);
+void getRecord(TCellar &record, int index, bool brief);
+bool readRecord(const std::string &cellarFile, TCellar &record, int index, bool brief);
+
 void commaToSemicolon(std::string &text) { std::replace(text.begin(), text.end(), ',', ';'); }
 
 TStringList &activeLines() { return S().ClipboardMode ? S().ClipboardLines : S().Lines; }
@@ -131,6 +144,22 @@ void collapseTripleBackslashes(std::string &text) {
   if (text.find("\\\\\\") == std::string::npos) return;
   size_t pos;
   while ((pos = text.find("\\\\\\")) != std::string::npos) text.replace(pos, 3, "\\\\");
+}
+
+// Puts the number n into the first field of a wine line in place, when that
+// field is a plain number ending at the line's first comma: the rest of the
+// line stays as it is, byte for byte. False when the line needs splitting.
+bool patchPlainFirstField(std::string &line, int n, bool &changed) {
+  const size_t comma = line.find(',');
+  if (comma == std::string::npos || comma == 0) return false;
+  const std::string_view first = std::string_view(line).substr(0, comma);
+  if (first.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const std::string id = std::to_string(n);
+  if (first != id) {
+    line.replace(0, comma, id);
+    changed = true;
+  }
+  return true;
 }
 
 }  // namespace
@@ -274,34 +303,70 @@ int IOCellarRecordCount(const std::string &cellarFile) {
   return count;
 }
 
-void IOCellarLineToRecord(TCellar &record, int index) {
+void IOCellarLineToRecord(TCellar &record, int index) { lineToRecord(record, index, false); }
+
+namespace {
+
+void lineToRecord(TCellar &record, int index, bool brief) {
   TCellarStore &s = S();
-  std::string line = lineAt(activeLines(), index);
   s.IsReading = true;
-  collapseTripleBackslashes(line);
   if (index == 1) UtilProcessMessages();
-  TStringList fields;
-  CsvSplit(line, fields);
-  IOCellarFieldsToRecord(record, IOCellarColumnList(), fields);
+  // The line is split into fields kept from the last read, so reading wine
+  // after wine allocates only where a field outgrows its slot. A read nested
+  // in another (a field setter reading a wine) splits into a list of its own.
+  static TStringList scratch;
+  static bool scratchInUse = false;
+  TStringList nested;
+  TStringList &fields = scratchInUse ? nested : scratch;
+  const bool ownsScratch = !scratchInUse;
+  scratchInUse = true;
+  const TStringList &lines = activeLines();
+  const std::string_view line =
+      index >= 0 && index < lines.Count() ? std::string_view(lines[index]) : std::string_view();
+  if (line.find("\\\\\\") == std::string_view::npos) {
+    CsvSplit(line, fields);
+  } else {
+    std::string copy(line);
+    collapseTripleBackslashes(copy);
+    CsvSplit(copy, fields);
+  }
+  fieldsToRecord(record, IOCellarColumnList(), fields, brief);
+  if (ownsScratch) scratchInUse = false;
   s.IsReading = false;
 }
 
-void IOCellarGetRecord(const std::string &, TCellar &record, int index, bool notes) {
+void getRecord(TCellar &record, int index, bool brief) {
   TCellarBusyScope busy(kIdGetRecord);
   TCellarStore &s = S();
   if (index == s.DirtyIndex && index != 0 && !s.ClipboardMode) {
     record = s.DirtyRecord;
   } else {
-    IOCellarLineToRecord(record, index);
+    lineToRecord(record, index, brief);
   }
+  record.Wine.nVintages = 1;
+}
+
+}  // namespace
+
+void IOCellarGetRecord(const std::string &, TCellar &record, int index, bool notes) {
+  getRecord(record, index, false);
   // The notes come out of the line with their real line breaks already (see
   // IOCellarFieldsToRecord), so asking for them needs no second pass: that pass
   // would turn a typed "/n" or "~" into a line break.
   (void)notes;
-  record.Wine.nVintages = 1;
 }
 
 bool IOCellarReadRecord(const std::string &cellarFile, TCellar &record, int index) {
+  return readRecord(cellarFile, record, index, false);
+}
+
+bool IOCellarReadRecordBrief(const std::string &cellarFile, TCellar &record, int index) {
+  return readRecord(cellarFile, record, index, true);
+}
+
+namespace {
+
+bool readRecord(const std::string &cellarFile, TCellar &record, int index, bool brief) {
   TCellarBusyScope busy(kIdReadRecord);
   TCellarStore &s = S();
   if (s.ClipboardMode) {
@@ -329,7 +394,7 @@ bool IOCellarReadRecord(const std::string &cellarFile, TCellar &record, int inde
   }
   // Reading another wine first puts the pending change into its line.
   if (s.DirtyIndex != 0 && s.DirtyIndex != index) IOCellarFlushDirtyRecord();
-  IOCellarGetRecord(cellarFile, record, index, true);
+  getRecord(record, index, brief);
   // Merit points from the old 0..9 scale.
   if (record.Wine.iMeritPoints < 10)
     record.Wine.iMeritPoints = static_cast<int8_t>(record.Wine.iMeritPoints * 10);
@@ -337,6 +402,8 @@ bool IOCellarReadRecord(const std::string &cellarFile, TCellar &record, int inde
   record.Wine.bMerit2 = static_cast<uint8_t>(record.Wine.iMeritPoints);
   const float value = record.Wine.rValue;
   if (value != 0.0F && (value < kLowestValue || value > kHighestValue)) {
+    // The repair writes the whole wine back, so it needs the whole wine.
+    if (brief) return readRecord(cellarFile, record, index, false);
     record.Wine.rValue = 0.0F;
     s.ValueRepairRunning = true;
     IOCellarRewriteRecord(cellarFile, record, index);
@@ -349,6 +416,8 @@ bool IOCellarReadRecord(const std::string &cellarFile, TCellar &record, int inde
   }
   return true;
 }
+
+}  // namespace
 
 bool IOCellarWriteRecord(const std::string &cellarFile, const TCellar &record, int index,
                          bool clearGuideIds, bool checkIds) {
@@ -520,9 +589,10 @@ void CellarResetIDs(bool) {
   TStringList &lines = activeLines();
   LogLine("> CellarResetIDs of " + std::to_string(lineRecordCount(lines)) + " records");
   bool changed = false;
+  TStringList fields;
   for (int n = 1; n < lines.Count(); ++n) {
     if (MainPumpAndIsClosing()) break;
-    TStringList fields;
+    if (patchPlainFirstField(lines[n], n, changed)) continue;
     CsvSplit(lines[n], fields);
     const std::string id = std::to_string(n);
     if (fields.Empty()) fields.Add("");
@@ -607,15 +677,28 @@ std::string IOCellarRecordToCsv(const std::string &cellarFile, const TCellar &re
 
 void IOCellarFieldsToRecord(TCellar &record, std::span<const int> columns,
                             const TStringList &fields) {
+  fieldsToRecord(record, columns, fields, false);
+}
+
+namespace {
+
+void fieldsToRecord(TCellar &record, std::span<const int> columns, const TStringList &fields,
+                    bool brief) {
   TCellarBusyScope busy(kIdFieldsToRecord);
   record = BlankRecord();
   std::string refYear;
   int k = 0;
+  std::string bottleList;
   for (int id : columns) {
     if (id == xIDEndExport) break;
-    std::string text = k < fields.Count() ? fields[k] : std::string();
+    std::string_view text = k < fields.Count() ? std::string_view(fields[k]) : std::string_view();
     ++k;
-    if (isBottleListColumn(id)) commaToSemicolon(text);
+    if (brief && isLongTextColumn(id)) continue;
+    if (isBottleListColumn(id)) {
+      bottleList.assign(text);
+      commaToSemicolon(bottleList);
+      text = bottleList;
+    }
     if (id == xID2005RefYr) {
       refYear = text;
       continue;
@@ -630,6 +713,8 @@ void IOCellarFieldsToRecord(TCellar &record, std::span<const int> columns,
   }
   if (!refYear.empty()) CellarSetField(record, xID2005RefYr, 0, refYear);
 }
+
+}  // namespace
 
 void IOCellarCsvToRecord(TCellar &record, std::string_view csv) {
   TStringList fields;

@@ -142,6 +142,10 @@ bool IOCellarEnsureOpen(const std::string &cellarFile, bool rebuild = false);
 int IOCellarRecordCount(const std::string &cellarFile = {});
 // The record with the read repairs; false only when the cellar cannot be opened.
 bool IOCellarReadRecord(const std::string &cellarFile, TCellar &record, int index);
+// As IOCellarReadRecord, with the notes, the winemaker notes, the log and the
+// per-bottle lists left blank (a pending change comes whole): for passes that
+// read only names, dates and numbers, such as most sorts.
+bool IOCellarReadRecordBrief(const std::string &cellarFile, TCellar &record, int index);
 // The record from the dirty record or its line, without repairs.
 void IOCellarGetRecord(const std::string &cellarFile, TCellar &record, int index, bool notes);
 // Makes the record the dirty record after the write guards; true when it did.

@@ -67,6 +67,17 @@ std::vector<int> permutationOf(const TStringList &order, int n) {
   return old;
 }
 
+// Keys made from names, dates of the wine and numbers only: a sort by these
+// reads each wine briefly, without its notes, log and per-bottle lists.
+bool keysReadNoLongText(const TSortKeyIDs &keys) {
+  static constexpr std::array kShortKeys = {xIDWinery,     xIDLabel, xIDVariety, xIDVintage,
+                                            xIDValue,      xIDPrice, xIDCountry, xIDRegion,
+                                            xID2005Region, xIDMerit, xIDStock};
+  return std::all_of(keys.begin(), keys.end(), [](int id) {
+    return id == -1 || std::find(kShortKeys.begin(), kShortKeys.end(), id) != kShortKeys.end();
+  });
+}
+
 }  // namespace
 
 TRecordSortNeighbours &RecordSortNeighbours() {
@@ -89,8 +100,13 @@ void CellarBuildSortOrder(const std::string &cellarFile, TCellar &work, bool per
   const int n = IOCellarRecordCount(cellarFile);
   std::vector<std::string> lines;
   lines.reserve(static_cast<size_t>(std::max(n, 0)));
+  const bool brief = keysReadNoLongText(keys);
   for (int i = 1; i <= n; ++i) {
-    IOCellarReadRecord(cellarFile, work, i);
+    if (brief) {
+      IOCellarReadRecordBrief(cellarFile, work, i);
+    } else {
+      IOCellarReadRecord(cellarFile, work, i);
+    }
     const int quantity = work.Data.nwStock;
     const std::string number = StrZeroPad(i, kRecordDigits);
     if (!perBottle || quantity == 0) {
@@ -101,6 +117,8 @@ void CellarBuildSortOrder(const std::string &cellarFile, TCellar &work, bool per
                         StrZeroPad(b, kBottleDigits));
     }
   }
+  // The caller's record ends as the last wine, whole, as after a full pass.
+  if (brief && n >= 1) IOCellarReadRecord(cellarFile, work, n);
   LogLine("Sort list done");
   // Keys hold only digits and commas: plain byte order is the order they were built for.
   std::sort(lines.begin(), lines.end());

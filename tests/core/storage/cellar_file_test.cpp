@@ -16,6 +16,9 @@
 #include <random>
 #include <thread>
 
+#include "core/model/list_record.h"
+#include "core/model/rack_model.h"
+#include "core/model/rack_read.h"
 #include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_test_fixture.h"
@@ -174,6 +177,35 @@ TEST_F(CellarFileTest, MissingFileIsReportedAndRecoveredFromACopyTemporary) {
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
   EXPECT_EQ(IOCellarRecordCount(), 1);
   EXPECT_TRUE(Logged("Recovered " + CellarPath() + " from "));
+}
+
+// The opening places every wine's bottles in the racks just as a record made
+// of its line places them, also where a per-bottle list is shorter than the
+// stock and a bottle names a rack the cellar does not have.
+TEST_F(CellarFileTest, OpeningPlacesTheBottlesAsTheirRecordsDo) {
+  TCellar main = Wine("A", "One", "Red", 3);
+  CellarSetField(main, xID2005RackNames, 0, "Main;Main");
+  CellarSetField(main, xID2005RackCols, 0, "1;2");
+  CellarSetField(main, xID2005RackRows, 0, "1;2");
+  TCellar side = Wine("B", "Two", "White", 1);
+  CellarSetField(side, xID2005RackNames, 0, "Side");
+  CellarSetField(side, xID2005RackCols, 0, "2");
+  CellarSetField(side, xID2005RackRows, 0, "1");
+  OpenNewCellar({main, side});
+  CellarRackList().SetRackList(TStringList{"Main,\"oo,oo\",N,N,1,Y,Y"});
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ForgetOpenCellar();
+
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  TListOfRacks expected;
+  expected.SetRackList(CsvSplit(IOCellarReadRacksSection(CellarPath())));
+  for (int n = 1; n < CellarStore().Lines.Count(); ++n) {
+    TListRecord record;
+    record.CsvToList(CellarStore().Lines.Items()[static_cast<size_t>(n)]);
+    expected.AddRecord2Racks(record);
+  }
+  EXPECT_EQ(CellarRackList().sRackList(), expected.sRackList());
+  EXPECT_GE(CellarRackList().GetRackIndex("Side"), 0);
 }
 
 TEST_F(CellarFileTest, BlankWinesAreDroppedAndReported) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/storage/cellar_test_fixture.h"
+#include "core/storage/sort_keys.h"
 #include "core/text/ini_passwords.h"
 
 namespace {
@@ -205,6 +206,35 @@ TEST_F(CellarStoreTest, ReadRepairsOldMeritAndImpossibleValues) {
     EXPECT_EQ(CellarStore().IsChanged, c.rewritten);
     if (c.rewritten) EXPECT_EQ(CsvItem(10, CellarStore().Lines[1]), "");
   }
+}
+
+// A brief read gives every key a sort by names and numbers reads as the full
+// read gives it, and leaves the long texts and bottle lists out; a damaged
+// value it meets is still repaired from the whole wine.
+TEST_F(CellarStoreTest, BriefReadKeepsTheSortKeysAndLeavesTheLongTextsOut) {
+  OpenNewCellar({FullWine(), Wine("A", "One", "Red")});
+  TCellar full;
+  TCellar brief;
+  ASSERT_TRUE(IOCellarReadRecord({}, full, 1));
+  ASSERT_TRUE(IOCellarReadRecordBrief({}, brief, 1));
+  for (const int xID : {xIDWinery, xIDLabel, xIDVariety, xIDVintage, xIDValue, xIDPrice, xIDCountry,
+                        xIDRegion, xID2005Region, xIDMerit, xIDStock})
+    EXPECT_EQ(CellarSortKey(brief, xID, 0, "", ""), CellarSortKey(full, xID, 0, "", "")) << xID;
+  EXPECT_EQ(brief.Data.sUserNotes1, "");
+  EXPECT_EQ(brief.Data.sWineLog, "");
+  EXPECT_EQ(CellarGetField(brief, xID2005RackNames, 0), "");
+
+  TStringList fields;
+  CsvSplit(CellarStore().Lines[1], fields);
+  fields[10] = "0.05";
+  CellarStore().Lines[1] = StrEncode(CsvJoin(fields));
+  ASSERT_TRUE(IOCellarReadRecordBrief({}, brief, 1));
+  EXPECT_FLOAT_EQ(brief.Wine.rValue, 0.0F);
+  IOCellarFlushDirtyRecord();
+  TCellar repaired;
+  ASSERT_TRUE(IOCellarReadRecord({}, repaired, 1));
+  EXPECT_EQ(repaired.Data.sUserNotes1, full.Data.sUserNotes1);
+  EXPECT_EQ(repaired.Data.sRackNames, full.Data.sRackNames);
 }
 
 TEST_F(CellarStoreTest, ShortLineAndLineBeyondTheEndReadBlank) {
