@@ -1,4 +1,11 @@
 #pragma once
+// The commands built so far are declared with their own units.
+#include "core/commands/cellar_sort_commands.h"
+#include "core/commands/grid_columns.h"
+#include "core/commands/main_menu.h"
+#include "core/commands/sort_request.h"
+#include "ui/main_graph_commands.h"
+#include "ui/sort_dialog.h"
 // The commands of the main window that later parts of the program bring. Each
 // one stands in under its own name: it tells the user plainly that the command
 // is not built yet (those run on every key or tab change only log it). The
@@ -6,10 +13,6 @@
 
 #include <string>
 
-void DoMainResetDefaultCellarFolder1Click();
-void DoMainFilePrint();
-void DoMainMenuItemPrintSheetOfTagsClick();
-void DoMainPrintBlankTags1Click();
 void DoMainCellar1Click();
 void DoMainWineClipboard1Click();
 void DoMainWineReference1Click();
@@ -18,27 +21,8 @@ void DoMainWineryMap1Click();
 void DoMainFoodMatch1Click();
 void DoMainBasicFieldsintopofpage1Click();
 void DoMainExtendedFieldsintopofpage1Click();
-void DoMainReports1Click();
-void DoMainAllWinesAddedorTapveledGraph1Click();
 void DoMainMaturityCurveGraph1Click();
 void DoMainRefresh1Click();
-void DoMainMultipleFieldSortClick();
-void DoMainWinery1Click();
-void DoMainLabel1Click();
-void DoMainVariety1Click();
-void DoMainRegion1Click();
-void DoMainVintage1Click();
-void DoMainPeakYear1Click();
-void DoMainValueGuide1Click();
-void DoMainWineMerit1Click();
-void DoMainWineType1Click();
-void DoMainBottlePrice1Click();
-void DoMainPurchased1Click();
-void DoMainTotalBottles1Click();
-void DoMainLocation1Click();
-void DoMainBottleSize1Click();
-void DoMainUserField3Click();
-void DoMainTagClick();
 void DoMainLoadcountrydatabase1Click();
 void DoMainMenuRemoveEntriesWithZeroStockClick();
 void DoMainMenuMoveEntriesWithZeroStockClick();
@@ -49,44 +33,19 @@ void DoMainAllocate1Click();
 void DoMainAllocateaUniqueRackLocationtoEveryBottle1Click();
 void DoMainAllocateaUniqueSKUtoeachrecord1Click();
 void DoMainRemoveRackOrTagInformationClick();
-void DoMainShowAllOptionalPrompts1Click();
-void DoMainHideAllOptionalPrompts1Click();
 void DoMainPreferences1Click();
-void DoMainHelpContents();
-void DoMainWhatsNew1Click();
-void DoMainGettingStarted1Click();
 void DoMainRecreatetheSampleCellar1Click();
-void DoMainHowDoIClick();
 void DoMainWatchtheVideoClick();
-void DoMainHelpGlossary();
-void DoMainHelpInformation();
 void DoMainHelpAbout();
-void DoMainContactTapvel1Click();
 void DoMainCheckwebforversionupdatesClick();
-void DoMainClearCellarHistory2Click();
-void DoMainReSort1Click();
-void DoMainReSort2Click();
-void DoMainReSort3Click();
-void DoMainReSort4Click();
-void DoMainReSort5Click();
-void DoMainReSort6Click();
-void DoMainReSort7Click();
-void DoMainReSort8Click();
-void DoMainReSort9Click();
-void DoMainClearReSortCellarList1Click();
 void DoMainAddtoWineClipboard1Click();
-void DoMainClearWineClipboard1Click();
 void DoMainCopyImagetoClipboard1Click();
 void DoMainPasteImagefromClipboard1Click();
 void DoMainViewWineClipboard1Click();
 void DoMainMenuCellarSortClick();
 void DoMainMenuCellarSortbyClick();
-void DoMainMenuCellarSmallFontsClick();
 void DoMainMenuCellarAutofitcolumnwidthClick();
 void DoMainMenuCellarAutofitallcolumnwidthsClick();
-void DoMainMenuCellarInsertColumnClick();
-void DoMainMenuCellarChangeColumnClick();
-void DoMainMenuCellarDeleteColumnClick();
 void DoMainMenuCellarDefaultColumnsClick();
 void DoMainTransfer1bottleto1Click();
 void DoMainMenuCopyRecordtoCellarClick();
@@ -111,8 +70,6 @@ void DoMainSpeedButtonTapvelOrModifyClick();
 void DoMainMainPictureButtonClick();
 void DoMainPrintButtonClick();
 void DoMainMenuRulesClick();
-void DoMainSpeedButtonGraphClick();
-void DoMainEditUndo();
 void DoMainSpeedButtonClearMostClick();
 void DoMainSpeedButtonClearAllClick();
 void DoMainSpeedButtonBarcodeClick();
@@ -120,7 +77,6 @@ void DoMainSpeedButtonTagsClick();
 void DoMainSpeedButtonAddAWineClick();
 void DoMainSpeedButtonEmailClick();
 void DoMainSpeedButtonWWWClick();
-void DoMainSpeedButtonTapvelWwwClick();
 void DoMainSpeedButtonViewWineClick();
 void DoMainSpeedButtonClearOtherWinesClick();
 void DoMainSearchForKeyPress();

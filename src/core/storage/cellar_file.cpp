@@ -322,7 +322,7 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   TProblemRecords blank;
   TProblemRecords wrongFormat;
   // The pick lists are fed from records, so a rebuild makes one of every line.
-  const bool needsRecord = rebuild && hooks.updateFieldLists;
+  const bool needsRecord = rebuild;
   TStringList fields;
   // Blank wines are left out while the lines are walked, and every kept line
   // moves up to its new number once: a damaged file of many junk lines (bytes
