@@ -12,11 +12,14 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/text/system_utils.h"
+#include "platform/ansi_text.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -258,6 +261,21 @@ QWidget *buildWinePage(TMainForm &form, const TPageNames &n, QWidget *&panel, QT
   return page;
 }
 
+// A browser tab shows the local start page it is handed. Its links are not
+// followed inside the tab: they go to the program's address opener, which
+// refuses what it may not open and shows the rest in the user's browser.
+QWidget *browserPage(const QString &pageName, const QString &browserName) {
+  auto *page = named<QWidget>(nullptr, pageName);
+  auto *layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto *browser = named<QTextBrowser>(page, browserName);
+  browser->setOpenLinks(false);
+  QObject::connect(browser, &QTextBrowser::anchorClicked, browser,
+                   [](const QUrl &url) { UtilOpenUrl(QStringToAnsi(url.toString())); });
+  layout->addWidget(browser);
+  return page;
+}
+
 }  // namespace
 
 void MainBuildPages(TMainForm &form, QTabWidget &pages) {
@@ -280,6 +298,6 @@ void MainBuildPages(TMainForm &form, QTabWidget &pages) {
                      "AddWineLabelImage",        false};
   pages.addTab(buildWinePage(form, addWine, form.PanelAddWineDetails, form.StringGridAddWineWines),
                "Add Wine");
-  pages.addTab(named<QWidget>(nullptr, "TabSheetWineryBrowser"), "Winery Website");
-  pages.addTab(named<QWidget>(nullptr, "TabSheetSearchResults"), "Web Search");
+  pages.addTab(browserPage("TabSheetWineryBrowser", "WineryBrowser"), "Winery Website");
+  pages.addTab(browserPage("TabSheetSearchResults", "SearchBrowser"), "Web Search");
 }

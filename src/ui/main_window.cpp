@@ -31,6 +31,7 @@
 #include "core/commands/cellar_commands.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/main_form.h"
+#include "core/commands/scheduler.h"
 #include "core/commands/startup_window.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
@@ -83,6 +84,8 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
   setObjectName("MainForm");
   setWindowTitle("Vintrova");
   setAcceptDrops(true);
+  // The window logic starts before the window exists: nothing may tick yet.
+  MainSchedulerReset();
   formInstance() = this;
   Hub().MainFormExists = true;
   LogEvent(this, "FormCreate");
@@ -111,7 +114,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
 
 TMainForm::~TMainForm() {
   LogLine("DoMain Finalization");
-  Hub().MainSchedulerAllowed = false;
+  MainSchedulerStop();
   Hub().MainFormExists = false;
   if (formInstance() == this) formInstance() = nullptr;
 }
@@ -338,14 +341,9 @@ void TMainForm::fillSearchEngines() {
 }
 
 void TMainForm::doMainFormCreate() {
-  THub &hub = Hub();
-  LogLine("DoMain Initialization");
-  hub.MainSchedulerAllowed = false;
-  hub.MainTimerWasBlocked = false;
-  RunAfterDelay(0, nullptr);
-  hub.CountdownBgndInit = 1000;
+  MainSchedulerHoldForCreation();
   MainInstallWindowHooks();
-  ShowPage(MainStartPageNumber(hub.ActivePageNumber));
+  MainSetPageOrder();
   MainRestoreWindowPosition();
   fillSearchEngines();
   if (Ini().IniPage < 0) Ini().IniPage = 0;
@@ -376,23 +374,19 @@ void TMainForm::doMainFormActivate() {
   }
   if (WinePages->currentIndex() == 0) ShowPage(MainStartPageNumber(0));
   doMainFormResize();
-  Hub().MainSchedulerAllowed = true;
+  MainSchedulerActivate();
 }
 
-// The one place where the window hands over to the scheduler: its countdowns
-// for the background start-up, the start pages and the checks are set, and
-// from here on its ticks may run.
+// Creation ends with the start cellar open: the scheduler's start-up
+// countdowns are armed and its timers run. The background load in the 4th
+// working tick hides the start-up window and does the first-run work.
 void TMainForm::startScheduler() {
-  THub &hub = Hub();
-  hub.CountdownBgndInit = 4;
+  MainSchedulerArm();
   MainUpdateReopenMenu("");
-  hub.MainTimerHold = false;
-  // The background start-up's first-run work, once the window is up.
-  QTimer::singleShot(0, this, [] {
-    StartupHide();
-    Ini1stRunAfterInstall();
-  });
+  MainStartTimers(this);
 }
+
+void TMainForm::MainSetPageOrder() { ShowPage(MainStartPageNumber(Hub().ActivePageNumber)); }
 
 void TMainForm::showEvent(QShowEvent *e) {
   QMainWindow::showEvent(e);
@@ -574,5 +568,6 @@ void TMainForm::closeEvent(QCloseEvent *e) {
     return;
   }
   LogEvent(this, "Close");
+  MainSchedulerStop();
   e->accept();
 }

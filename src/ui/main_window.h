@@ -39,6 +39,8 @@ class TMainForm : public QMainWindow {
   void UpdateCellarCaption();
   // Shows the tab of a page number through the page-change logic.
   void ShowPage(int page);
+  // Shows the start page's tab ("Start Page") through the page-change logic.
+  void MainSetPageOrder();
   void ClearAddWinePage();
   void ResetCellarPage();
   void UpdateButtons();

@@ -3,13 +3,19 @@
 // before it exists or after it is gone.
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTextBrowser>
+#include <QUrl>
 
 #include "core/commands/cellar_commands.h"
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/main_form.h"
+#include "core/commands/main_help.h"
+#include "core/commands/scheduler.h"
 #include "core/storage/cellar_open_user.h"
 #include "core/storage/winery_file.h"
 #include "core/text/hub.h"
@@ -27,15 +33,37 @@ auto onForm(Action action) {
   };
 }
 
-void fillCombo(TMainForm &form, const char *name, const TStringList &items) {
+void fillCombo(TMainForm &form, const char *name, const TStringList &items,
+               const QString &first = QString(), bool withFirst = false) {
   auto *combo = form.findChild<QComboBox *>(name);
   if (combo == nullptr) return;
   MainBlockScope screen(Hub().MainBusyScreen);
   const QString text = combo->currentText();
+  QStringList choices;
+  choices.reserve(items.Count() + 1);
+  if (withFirst) choices << first;
+  for (int i = 0; i < items.Count(); ++i) choices << AnsiToQString(items[i]);
   combo->clear();
-  for (int i = 0; i < items.Count(); ++i) combo->addItem(AnsiToQString(items[i]));
+  combo->addItems(choices);
   combo->setEditText(text);
 }
+
+// The start pages are local files; a hand-over that is no file address is
+// dropped rather than shown.
+void showStartPage(TMainForm &form, const char *browserName, const std::string &url) {
+  auto *browser = form.findChild<QTextBrowser *>(browserName);
+  const QUrl address(AnsiToQString(url));
+  if (browser == nullptr || !address.isLocalFile()) return;
+  browser->setSearchPaths({QFileInfo(address.toLocalFile()).absolutePath()});
+  browser->setSource(address);
+}
+
+// The tab of the winery's own website.
+constexpr int kWineryWebsitePageIndex = 3;
+
+// The Add Wine name drop-downs the background load fills again.
+constexpr const char *kAddWineNameBoxes[] = {"sAddWineWinery", "sAddWineLabel", "sAddWineVariety",
+                                             "sAddWineRegion"};
 
 }  // namespace
 
@@ -99,6 +127,41 @@ void MainInstallWindowHooks() {
     TMainForm *form = MainForm();
     return form != nullptr ? form->findChild<QObject *>(AnsiToQString(name)) : nullptr;
   });
+
+  TSchedulerWindowHooks &w = Scheduler().Window;
+  w.MainBgndResize = onForm([](TMainForm &f) { f.MainBgndResize(); });
+  w.MainFormHasFocus = [] { return MainForm() != nullptr && MainForm()->isActiveWindow(); };
+  w.MainSetPageOrder = onForm([](TMainForm &f) { f.MainSetPageOrder(); });
+  w.ShowHelpTopic = [](const std::string &topic) { MainShowHelpTopic(topic); };
+  w.MainClearAddWineFields = onForm([](TMainForm &f) {
+    f.ClearAddWinePage();
+    MainBlockScope screen(Hub().MainBusyScreen);
+    for (const char *name : kAddWineNameBoxes)
+      if (auto *combo = f.findChild<QComboBox *>(name)) combo->clear();
+  });
+  w.FillAddWineDropDowns = onForm([](TMainForm &f, const TBgndInitLists &lists) {
+    fillCombo(f, "sAddWineVariety", lists.Varieties);
+    auto *country = f.findChild<QComboBox *>("sAddWineCountry");
+    if (country != nullptr && country->count() == 0) {
+      fillCombo(f, "sAddWineCountry", lists.Countries);
+      fillCombo(f, "sFieldCellarCountry", lists.Countries, QString(), true);
+    }
+    fillCombo(f, "sAddWineWinery", lists.Wineries);
+    fillCombo(f, "sAddWineRegion", lists.Regions);
+  });
+  w.AfterDropDowns = onForm([](TMainForm &f) {
+    MainBlockScope screen(Hub().MainBusyScreen);
+    if (auto *bottles = f.findChild<QLineEdit *>("sCellarBottles")) bottles->setText("0");
+  });
+  w.CaptionWineryWebsiteTabs = onForm(
+      [](TMainForm &f) { f.WinePages->setTabText(kWineryWebsitePageIndex, "Winery Website"); });
+  w.ShowWineryWebsitePage =
+      onForm([](TMainForm &f, const std::string &url) { showStartPage(f, "WineryBrowser", url); });
+  w.ShowWebSearchPage =
+      onForm([](TMainForm &f, const std::string &url) { showStartPage(f, "SearchBrowser", url); });
+  w.ActiveTabPageNumber = [] {
+    return MainForm() != nullptr ? MainForm()->WinePages->currentIndex() : Hub().ActivePageNumber;
+  };
 
   TCellarOpenUserHooks &o = CellarOpenUserHooks();
   o.clearCellarPage = onForm([](TMainForm &f) { f.ResetCellarPage(); });

@@ -10,6 +10,7 @@
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
 #include "core/commands/restore_options.h"
+#include "core/commands/scheduler.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
 #include "core/commands/web_open.h"
@@ -27,6 +28,7 @@ void testsupport::ResetCommandsState() {
   ResetCellarCommandHooks();
   ResetWebOpenHooks();
   ResetImportHooks();
+  ResetScheduler();
   FldSelectHooks() = TFldSelectHooks{};
   StartupWindowHooks() = TStartupWindowHooks{};
   WineTransferHooks() = TWineTransferHooks{};

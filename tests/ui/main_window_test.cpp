@@ -1,20 +1,27 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 
 #include "core/commands/cellar_restore_export.h"
-#include "core/commands/main_form.h"
-#include "core/storage/cellar_save_close.h"
 #include "core/commands/ini_startup.h"
+#include "core/commands/main_form.h"
+#include "core/commands/scheduler.h"
+#include "core/commands/startup_window.h"
+#include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "platform/atomic_file.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -161,6 +168,49 @@ TEST_F(MainWindowTest, ACloseDuringAWriteIsRefusedEveryTimeAndTheMarkerStays) {
   EXPECT_FALSE(f.close());
   EXPECT_TRUE(Hub().MainWineryDisplayRunning);
   Hub().MainWineryDisplayRunning = false;
+}
+
+TEST_F(MainWindowTest, TheSchedulerFinishesTheStartUpAndCloseStopsItsTimers) {
+  Ini().REF_DIR = Home() + "Ref/";
+  Ini().sIniCountryListFile = Ini().REF_DIR + "Country.txt";
+  QDir().mkpath(QString::fromStdString(Ini().REF_DIR));
+  WriteBytes(Ini().sIniCountryListFile, "USA,US,USA,1\r\n");
+  WriteBytes(Ini().REF_DIR + "startup.htm",
+             FileBytes(testsupport::TestDataPath("../../data/Ref/startup.htm")));
+  Ini().inisCountries.Add("Australia");
+  StartupInstallWidget();
+  StartupShow();
+  TMainForm &f = Show();
+  // Creation armed the start-up and the first activation let the timers work.
+  for (const char *name : {"Timer1", "Timer1Sec", "Timer0p5Sec", "TimerConfirm"}) {
+    ASSERT_NE(MainTimer(name), nullptr) << name;
+    EXPECT_TRUE(MainTimer(name)->isActive()) << name;
+  }
+  EXPECT_TRUE(Hub().MainSchedulerAllowed);
+  EXPECT_TRUE(StartupIsShown());
+  // The background load runs by the 4th working tick, whatever the real timer did meanwhile.
+  for (int tick = 0; tick < 4; ++tick) DoMainTimer1Timer();
+  EXPECT_TRUE(Scheduler().BgndLoadDone);
+  EXPECT_FALSE(StartupIsShown());
+  auto *country = f.findChild<QComboBox *>("sAddWineCountry");
+  ASSERT_NE(country, nullptr);
+  EXPECT_EQ(country->findText("Australia"), 0);
+  EXPECT_EQ(f.findChild<QComboBox *>("sFieldCellarCountry")->itemText(1), "Australia");
+  // Four ticks later both browser tabs show their start page.
+  for (int tick = 0; tick < 5; ++tick) DoMainTimer1Timer();
+  for (const char *name : {"WineryBrowser", "SearchBrowser"}) {
+    auto *browser = f.findChild<QTextBrowser *>(name);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->source().isLocalFile()) << name;
+  }
+  EXPECT_NE(f.findChild<QTextBrowser *>("WineryBrowser")->toPlainText(),
+            f.findChild<QTextBrowser *>("SearchBrowser")->toPlainText());
+  EXPECT_TRUE(f.close());
+  EXPECT_TRUE(Hub().MainClosing);
+  EXPECT_FALSE(Hub().MainSchedulerAllowed);
+  for (const char *name : {"Timer1", "Timer1Sec", "Timer0p5Sec", "TimerConfirm"})
+    EXPECT_FALSE(MainTimer(name)->isActive()) << name;
+  StartupWindowHooks() = TStartupWindowHooks{};
 }
 
 TEST_F(MainWindowTest, DetailLayoutFollowsTheWindowWidth) {
