@@ -8,6 +8,7 @@
 #include "core/commands/cellar_restore_export.h"
 #include "core/text/hub.h"
 #include "ui/main_pending_commands.h"
+#include "ui/main_window_commands.h"
 
 const std::vector<TMainHandler> &MainHandlers() {
   static const std::vector<TMainHandler> handlers = {
@@ -43,7 +44,7 @@ const std::vector<TMainHandler> &MainHandlers() {
       {"AllWinesAddedorTapveledGraph1Click", DoMainAllWinesAddedorTapveledGraph1Click, nullptr,
        nullptr},
       {"CellarTimelineGraph1Click", nullptr, "SpeedButtonGanttClick", nullptr},
-      {"MaturityCurveGraph1Click", DoMainMaturityCurveGraph1Click, nullptr, nullptr},
+      {"MaturityCurveGraph1Click", MainMaturityCurveGraph1Click, nullptr, nullptr},
       {"Refresh1Click", DoMainRefresh1Click, nullptr, nullptr},
       {"MultipleFieldSortClick", DoMainMultipleFieldSortClick, nullptr, nullptr},
       {"Winery1Click", DoMainWinery1Click, nullptr, nullptr},
@@ -116,7 +117,7 @@ const std::vector<TMainHandler> &MainHandlers() {
       {"ReSort8Click", DoMainReSort8Click, nullptr, nullptr},
       {"ReSort9Click", DoMainReSort9Click, nullptr, nullptr},
       {"ClearReSortCellarList1Click", DoMainClearReSortCellarList1Click, nullptr, nullptr},
-      {"AddtoWineClipboard1Click", DoMainAddtoWineClipboard1Click, nullptr, nullptr},
+      {"AddtoWineClipboard1Click", MainAddtoWineClipboard1Click, nullptr, nullptr},
       {"ClearWineClipboard1Click", DoMainClearWineClipboard1Click, nullptr, nullptr},
       {"CopyImagetoClipboard1Click", DoMainCopyImagetoClipboard1Click, nullptr, nullptr},
       {"PasteImagefromClipboard1Click", DoMainPasteImagefromClipboard1Click, nullptr, nullptr},
@@ -159,7 +160,7 @@ const std::vector<TMainHandler> &MainHandlers() {
       {"PopupRichEditSelectAllClick", DoMainPopupRichEditSelectAllClick, nullptr, nullptr},
       {"SpeedButtonTapvelOrModifyClick", DoMainSpeedButtonTapvelOrModifyClick, nullptr, nullptr},
       {"MainPictureButtonClick", DoMainMainPictureButtonClick, nullptr, nullptr},
-      {"PrintButtonClick", DoMainPrintButtonClick, nullptr, nullptr},
+      {"PrintButtonClick", MainPrintButtonClick, nullptr, nullptr},
       {"MenuRulesClick", DoMainMenuRulesClick, nullptr, nullptr},
       {"SpeedButtonGraphClick", DoMainSpeedButtonGraphClick, nullptr, nullptr},
       {"EditUndo", DoMainEditUndo, nullptr, nullptr},
@@ -168,8 +169,8 @@ const std::vector<TMainHandler> &MainHandlers() {
       {"SpeedButtonBarcodeClick", DoMainSpeedButtonBarcodeClick, nullptr, nullptr},
       {"SpeedButtonTagsClick", DoMainSpeedButtonTagsClick, nullptr, nullptr},
       {"SpeedButtonAddAWineClick", DoMainSpeedButtonAddAWineClick, nullptr, nullptr},
-      {"SpeedButtonEmailClick", DoMainSpeedButtonEmailClick, nullptr, nullptr},
-      {"SpeedButtonWWWClick", DoMainSpeedButtonWWWClick, nullptr, nullptr},
+      {"SpeedButtonEmailClick", MainSpeedButtonEmailClick, nullptr, nullptr},
+      {"SpeedButtonWWWClick", MainSpeedButtonWWWClick, nullptr, nullptr},
       {"SpeedButtonTapvelWwwClick", DoMainSpeedButtonTapvelWwwClick, nullptr, nullptr},
       {"SpeedButtonViewWineClick", DoMainSpeedButtonViewWineClick, nullptr, nullptr},
       {"SpeedButtonClearOtherWinesClick", DoMainSpeedButtonClearOtherWinesClick, nullptr, nullptr},
@@ -194,16 +195,17 @@ const std::vector<TMainHandler> &MainHandlers() {
       {"xxxStringGridCellarWinesDblClick", DoMainxxxStringGridCellarWinesDblClick, nullptr,
        nullptr},
       {"StringGridCellarWinesKeyUp", DoMainStringGridCellarWinesKeyUp, nullptr, nullptr},
+      {"RichEditMouseDownEvent", nullptr, nullptr, nullptr},
       {"StringGridAddWineWinesMouseDown", DoMainStringGridAddWineWinesMouseDown, nullptr, nullptr},
       {"StringGridAddWineWinesKeyUp", DoMainStringGridAddWineWinesKeyUp, nullptr, nullptr},
-      {"SearchWWWComboChange", DoMainSearchWWWComboChange, nullptr, nullptr},
+      {"SearchWWWComboChange", MainSearchWWWComboChange, nullptr, nullptr},
       {"SearchWWWButtonClick", DoMainSearchWWWButtonClick, nullptr, nullptr},
       {"WinePagesChange", DoMainWinePagesChange, nullptr, nullptr},
       {"MainPopupCellarMenuPopup", DoMainMainPopupCellarMenuPopup, nullptr, nullptr},
       {"CellarNotesPagesChange", DoMainCellarNotesPagesChange, nullptr, nullptr},
       {"AddWineNotesPagesChange", DoMainAddWineNotesPagesChange, nullptr, nullptr},
       {"ButtonConsensusClick", DoMainButtonConsensusClick, nullptr, nullptr},
-      {"LabelRatingOrMeritClick", DoMainLabelRatingOrMeritClick, nullptr, nullptr},
+      {"LabelRatingOrMeritClick", MainLabelRatingOrMeritClick, nullptr, nullptr},
       {"sCellarRegionLabelClick", DoMainsCellarRegionLabelClick, nullptr, nullptr},
       {"LabelRefRegionClick", DoMainLabelRefRegionClick, nullptr, nullptr},
       {"CellarBarcodeImageClick", DoMainCellarBarcodeImageClick, nullptr, nullptr},

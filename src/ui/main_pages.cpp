@@ -7,12 +7,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <memory>
 #include <string>
@@ -233,8 +233,16 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
                            "AddWineNotes1", "AddWineNotes2"};
   const QStringList tabs{"Winery Details", "Winemaker Notes", "Varietal Notes",
                          "User Notes 1",   "User Notes 2",    "Log"};
-  for (int i = 0; i < memos.size(); ++i)
-    notes->addTab(named<QPlainTextEdit>(notes, memos[i]), tabs[i]);
+  // The details and the user's notes act on a clicked link.
+  const QStringList linkMemos =
+      cellar ? QStringList{"CellarWineryDetailsMemo", "sCellarNotes1", "sCellarNotes2"}
+             : QStringList{"AddWineWineryDetails", "AddWineNotes1", "AddWineNotes2"};
+  for (int i = 0; i < memos.size(); ++i) {
+    auto *memo = named<QTextEdit>(notes, memos[i]);
+    memo->setAcceptRichText(false);
+    if (linkMemos.contains(memos[i])) form.BindRichEdit(memo);
+    notes->addTab(memo, tabs[i]);
+  }
   QObject::connect(notes, &QTabWidget::currentChanged, &form, [&form, notes, cellar] {
     form.RaiseHandler(notes, cellar ? "CellarNotesPagesChange" : "AddWineNotesPagesChange");
   });

@@ -19,48 +19,56 @@ void DoMainWineClipboard1Click() { notBuiltYet("DoMainWineClipboard1Click"); }
 void DoMainWineReference1Click() { notBuiltYet("DoMainWineReference1Click"); }
 void DoMainViewSelectedWineInBrowserClick() { notBuiltYet("DoMainViewSelectedWineInBrowserClick"); }
 void DoMainWineryMap1Click() { notBuiltYet("DoMainWineryMap1Click"); }
-void DoMainFoodMatch1Click() { notBuiltYet("DoMainFoodMatch1Click"); }
 void DoMainBasicFieldsintopofpage1Click() { notBuiltYet("DoMainBasicFieldsintopofpage1Click"); }
-void DoMainExtendedFieldsintopofpage1Click() { notBuiltYet("DoMainExtendedFieldsintopofpage1Click"); }
-void DoMainMaturityCurveGraph1Click() { notBuiltYet("DoMainMaturityCurveGraph1Click"); }
+void DoMainExtendedFieldsintopofpage1Click() {
+  notBuiltYet("DoMainExtendedFieldsintopofpage1Click");
+}
 void DoMainRefresh1Click() { notBuiltYet("DoMainRefresh1Click"); }
 void DoMainLoadcountrydatabase1Click() { notBuiltYet("DoMainLoadcountrydatabase1Click"); }
-void DoMainMenuRemoveEntriesWithZeroStockClick() { notBuiltYet("DoMainMenuRemoveEntriesWithZeroStockClick"); }
-void DoMainMenuMoveEntriesWithZeroStockClick() { notBuiltYet("DoMainMenuMoveEntriesWithZeroStockClick"); }
-void DoMainMoveAllEntriestoCellar1Click() { notBuiltYet("DoMainMoveAllEntriestoCellar1Click"); }
-void DoMainUpdateCellar1Click() { notBuiltYet("DoMainUpdateCellar1Click"); }
-void DoMainAllocateTagPerRecordClick() { notBuiltYet("DoMainAllocateTagPerRecordClick"); }
-void DoMainAllocate1Click() { notBuiltYet("DoMainAllocate1Click"); }
-void DoMainAllocateaUniqueRackLocationtoEveryBottle1Click() { notBuiltYet("DoMainAllocateaUniqueRackLocationtoEveryBottle1Click"); }
-void DoMainAllocateaUniqueSKUtoeachrecord1Click() { notBuiltYet("DoMainAllocateaUniqueSKUtoeachrecord1Click"); }
-void DoMainRemoveRackOrTagInformationClick() { notBuiltYet("DoMainRemoveRackOrTagInformationClick"); }
-void DoMainPreferences1Click() { notBuiltYet("DoMainPreferences1Click"); }
+void DoMainAllocateaUniqueRackLocationtoEveryBottle1Click() {
+  notBuiltYet("DoMainAllocateaUniqueRackLocationtoEveryBottle1Click");
+}
+void DoMainRemoveRackOrTagInformationClick() {
+  notBuiltYet("DoMainRemoveRackOrTagInformationClick");
+}
 void DoMainRecreatetheSampleCellar1Click() { notBuiltYet("DoMainRecreatetheSampleCellar1Click"); }
 void DoMainWatchtheVideoClick() { notBuiltYet("DoMainWatchtheVideoClick"); }
-void DoMainHelpAbout() { notBuiltYet("DoMainHelpAbout"); }
 void DoMainCheckwebforversionupdatesClick() { notBuiltYet("DoMainCheckwebforversionupdatesClick"); }
-void DoMainAddtoWineClipboard1Click() { notBuiltYet("DoMainAddtoWineClipboard1Click"); }
 void DoMainCopyImagetoClipboard1Click() { notBuiltYet("DoMainCopyImagetoClipboard1Click"); }
 void DoMainPasteImagefromClipboard1Click() { notBuiltYet("DoMainPasteImagefromClipboard1Click"); }
 void DoMainViewWineClipboard1Click() { notBuiltYet("DoMainViewWineClipboard1Click"); }
 void DoMainMenuCellarSortClick() { notBuiltYet("DoMainMenuCellarSortClick"); }
 void DoMainMenuCellarSortbyClick() { notBuiltYet("DoMainMenuCellarSortbyClick"); }
-void DoMainMenuCellarAutofitcolumnwidthClick() { notBuiltYet("DoMainMenuCellarAutofitcolumnwidthClick"); }
-void DoMainMenuCellarAutofitallcolumnwidthsClick() { notBuiltYet("DoMainMenuCellarAutofitallcolumnwidthsClick"); }
+void DoMainMenuCellarAutofitcolumnwidthClick() {
+  notBuiltYet("DoMainMenuCellarAutofitcolumnwidthClick");
+}
+void DoMainMenuCellarAutofitallcolumnwidthsClick() {
+  notBuiltYet("DoMainMenuCellarAutofitallcolumnwidthsClick");
+}
 void DoMainMenuCellarDefaultColumnsClick() { notBuiltYet("DoMainMenuCellarDefaultColumnsClick"); }
 void DoMainTransfer1bottleto1Click() { notBuiltYet("DoMainTransfer1bottleto1Click"); }
 void DoMainMenuCopyRecordtoCellarClick() { notBuiltYet("DoMainMenuCopyRecordtoCellarClick"); }
-void DoMainMoveAllWinesInThisRecordtoCellar1Click() { notBuiltYet("DoMainMoveAllWinesInThisRecordtoCellar1Click"); }
+void DoMainMoveAllWinesInThisRecordtoCellar1Click() {
+  notBuiltYet("DoMainMoveAllWinesInThisRecordtoCellar1Click");
+}
 void DoMainMoveThisRecordtoCellar1Click() { notBuiltYet("DoMainMoveThisRecordtoCellar1Click"); }
 void DoMainMenuCellarDeleteRecordClick() { notBuiltYet("DoMainMenuCellarDeleteRecordClick"); }
-void DoMainPrintTagsForSelectedRecordsClick() { notBuiltYet("DoMainPrintTagsForSelectedRecordsClick"); }
+void DoMainPrintTagsForSelectedRecordsClick() {
+  notBuiltYet("DoMainPrintTagsForSelectedRecordsClick");
+}
 void DoMainAddtoWineClipboard2Click() { notBuiltYet("DoMainAddtoWineClipboard2Click"); }
 void DoMainCopyImagetoClipboard2Click() { notBuiltYet("DoMainCopyImagetoClipboard2Click"); }
 void DoMainPasteImagefromClipboard2Click() { notBuiltYet("DoMainPasteImagefromClipboard2Click"); }
 void DoMainMainAddwineSmallFontsClick() { notBuiltYet("DoMainMainAddwineSmallFontsClick"); }
-void DoMainMainAddwineAutofitThisColumnWidthClick() { notBuiltYet("DoMainMainAddwineAutofitThisColumnWidthClick"); }
-void DoMainMainAddwineAutofitAllColumnWidthsClick() { notBuiltYet("DoMainMainAddwineAutofitAllColumnWidthsClick"); }
-void DoMainMainAddwineDisplayAllWinesClick() { notBuiltYet("DoMainMainAddwineDisplayAllWinesClick"); }
+void DoMainMainAddwineAutofitThisColumnWidthClick() {
+  notBuiltYet("DoMainMainAddwineAutofitThisColumnWidthClick");
+}
+void DoMainMainAddwineAutofitAllColumnWidthsClick() {
+  notBuiltYet("DoMainMainAddwineAutofitAllColumnWidthsClick");
+}
+void DoMainMainAddwineDisplayAllWinesClick() {
+  notBuiltYet("DoMainMainAddwineDisplayAllWinesClick");
+}
 void DoMainUndo1Click() { notBuiltYet("DoMainUndo1Click"); }
 void DoMainPopupRichEditCutClick() { notBuiltYet("DoMainPopupRichEditCutClick"); }
 void DoMainPopupRichEditCopyClick() { notBuiltYet("DoMainPopupRichEditCopyClick"); }
@@ -69,17 +77,16 @@ void DoMainPopupRichEditDeleteClick() { notBuiltYet("DoMainPopupRichEditDeleteCl
 void DoMainPopupRichEditSelectAllClick() { notBuiltYet("DoMainPopupRichEditSelectAllClick"); }
 void DoMainSpeedButtonTapvelOrModifyClick() { notBuiltYet("DoMainSpeedButtonTapvelOrModifyClick"); }
 void DoMainMainPictureButtonClick() { notBuiltYet("DoMainMainPictureButtonClick"); }
-void DoMainPrintButtonClick() { notBuiltYet("DoMainPrintButtonClick"); }
 void DoMainMenuRulesClick() { notBuiltYet("DoMainMenuRulesClick"); }
 void DoMainSpeedButtonClearMostClick() { notBuiltYet("DoMainSpeedButtonClearMostClick"); }
 void DoMainSpeedButtonClearAllClick() { notBuiltYet("DoMainSpeedButtonClearAllClick"); }
 void DoMainSpeedButtonBarcodeClick() { notBuiltYet("DoMainSpeedButtonBarcodeClick"); }
 void DoMainSpeedButtonTagsClick() { notBuiltYet("DoMainSpeedButtonTagsClick"); }
 void DoMainSpeedButtonAddAWineClick() { notBuiltYet("DoMainSpeedButtonAddAWineClick"); }
-void DoMainSpeedButtonEmailClick() { notBuiltYet("DoMainSpeedButtonEmailClick"); }
-void DoMainSpeedButtonWWWClick() { notBuiltYet("DoMainSpeedButtonWWWClick"); }
 void DoMainSpeedButtonViewWineClick() { notBuiltYet("DoMainSpeedButtonViewWineClick"); }
-void DoMainSpeedButtonClearOtherWinesClick() { notBuiltYet("DoMainSpeedButtonClearOtherWinesClick"); }
+void DoMainSpeedButtonClearOtherWinesClick() {
+  notBuiltYet("DoMainSpeedButtonClearOtherWinesClick");
+}
 void DoMainSearchForKeyPress() { LogLine("DoMainSearchForKeyPress: not built yet"); }
 void DoMainButtonSearchCellarClick() { notBuiltYet("DoMainButtonSearchCellarClick"); }
 void DoMainButtonSearchCellarAllClick() { notBuiltYet("DoMainButtonSearchCellarAllClick"); }
@@ -97,31 +104,39 @@ void DoMainButtonCellarSearchAllClick() { notBuiltYet("DoMainButtonCellarSearchA
 void DoMainButtonAddWineSearchClick() { notBuiltYet("DoMainButtonAddWineSearchClick"); }
 void DoMainButtonAddWineSearchAllClick() { notBuiltYet("DoMainButtonAddWineSearchAllClick"); }
 void DoMainStringGridCellarWinesMouseDown() { notBuiltYet("DoMainStringGridCellarWinesMouseDown"); }
-void DoMainxxxStringGridCellarWinesDblClick() { notBuiltYet("DoMainxxxStringGridCellarWinesDblClick"); }
-void DoMainStringGridCellarWinesKeyUp() { LogLine("DoMainStringGridCellarWinesKeyUp: not built yet"); }
-void DoMainStringGridAddWineWinesMouseDown() { notBuiltYet("DoMainStringGridAddWineWinesMouseDown"); }
-void DoMainStringGridAddWineWinesKeyUp() { LogLine("DoMainStringGridAddWineWinesKeyUp: not built yet"); }
-void DoMainSearchWWWComboChange() { LogLine("DoMainSearchWWWComboChange: not built yet"); }
+void DoMainxxxStringGridCellarWinesDblClick() {
+  notBuiltYet("DoMainxxxStringGridCellarWinesDblClick");
+}
+void DoMainStringGridCellarWinesKeyUp() {
+  LogLine("DoMainStringGridCellarWinesKeyUp: not built yet");
+}
+void DoMainStringGridAddWineWinesMouseDown() {
+  notBuiltYet("DoMainStringGridAddWineWinesMouseDown");
+}
+void DoMainStringGridAddWineWinesKeyUp() {
+  LogLine("DoMainStringGridAddWineWinesKeyUp: not built yet");
+}
 void DoMainSearchWWWButtonClick() { notBuiltYet("DoMainSearchWWWButtonClick"); }
 void DoMainWinePagesChange() { LogLine("DoMainWinePagesChange: not built yet"); }
 void DoMainMainPopupCellarMenuPopup() { LogLine("DoMainMainPopupCellarMenuPopup: not built yet"); }
 void DoMainCellarNotesPagesChange() { LogLine("DoMainCellarNotesPagesChange: not built yet"); }
 void DoMainAddWineNotesPagesChange() { LogLine("DoMainAddWineNotesPagesChange: not built yet"); }
 void DoMainButtonConsensusClick() { notBuiltYet("DoMainButtonConsensusClick"); }
-void DoMainLabelRatingOrMeritClick() { notBuiltYet("DoMainLabelRatingOrMeritClick"); }
 void DoMainsCellarRegionLabelClick() { notBuiltYet("DoMainsCellarRegionLabelClick"); }
 void DoMainLabelRefRegionClick() { notBuiltYet("DoMainLabelRefRegionClick"); }
 void DoMainCellarBarcodeImageClick() { notBuiltYet("DoMainCellarBarcodeImageClick"); }
 void DoMainImage2Click() { notBuiltYet("DoMainImage2Click"); }
 void DoMainAddWineBarcodeImageClick() { notBuiltYet("DoMainAddWineBarcodeImageClick"); }
-void DoMainsFieldCellarSearchKeyPress() { LogLine("DoMainsFieldCellarSearchKeyPress: not built yet"); }
-void DoMainsFieldAddWineSearchKeyPress() { LogLine("DoMainsFieldAddWineSearchKeyPress: not built yet"); }
+void DoMainsFieldCellarSearchKeyPress() {
+  LogLine("DoMainsFieldCellarSearchKeyPress: not built yet");
+}
+void DoMainsFieldAddWineSearchKeyPress() {
+  LogLine("DoMainsFieldAddWineSearchKeyPress: not built yet");
+}
 void DoMainsFieldCellarSearchChange() { LogLine("DoMainsFieldCellarSearchChange: not built yet"); }
-void DoMainsFieldAddWineSearchChange() { LogLine("DoMainsFieldAddWineSearchChange: not built yet"); }
-void DoMainSpeedButtonContentsClick() { notBuiltYet("DoMainSpeedButtonContentsClick"); }
-void DoMainSpeedButtonGanttClick() { notBuiltYet("DoMainSpeedButtonGanttClick"); }
-void DoMainSpeedButtonAddedClick() { notBuiltYet("DoMainSpeedButtonAddedClick"); }
-void DoMainSpeedButtonTapveledClick() { notBuiltYet("DoMainSpeedButtonTapveledClick"); }
+void DoMainsFieldAddWineSearchChange() {
+  LogLine("DoMainsFieldAddWineSearchChange: not built yet");
+}
 void DoMainFormDestroy() { notBuiltYet("DoMainFormDestroy"); }
 void DoMainPanelCellarDetailsResize() { notBuiltYet("DoMainPanelCellarDetailsResize"); }
 void DoMainPanelAddWineDetailsResize() { notBuiltYet("DoMainPanelAddWineDetailsResize"); }

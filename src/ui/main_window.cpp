@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -41,6 +42,7 @@
 #include "ui/main_event_table.h"
 #include "ui/main_pages.h"
 #include "ui/main_pending_commands.h"
+#include "ui/memo_helpers.h"
 #include "ui/window_side.h"
 
 namespace {
@@ -284,8 +286,35 @@ void TMainForm::BindKeyPress(QWidget *control, const char *handler) {
   control->installEventFilter(this);
 }
 
+void TMainForm::BindRichEdit(QTextEdit *memo) {
+  // The window's own popup replaces the editor's.
+  memo->setContextMenuPolicy(Qt::NoContextMenu);
+  m_richEdits.insert(memo->viewport(), memo);
+  memo->viewport()->installEventFilter(this);
+}
+
+void TMainForm::richEditMouseDown(QTextEdit *memo, const QMouseEvent &mouse) {
+  RaiseHandler(memo, "RichEditMouseDownEvent");
+  if (mouse.button() == Qt::LeftButton) {
+    // The link is the word under the pointer: the caret goes there first.
+    memo->setTextCursor(memo->cursorForPosition(mouse.position().toPoint()));
+    MemoClickLink(memo);
+  }
+  if (mouse.button() == Qt::RightButton || (mouse.modifiers() & Qt::ShiftModifier)) {
+    MainBlockScope command(Hub().MainBusyCommand);
+    if (!command.Acquired()) return;
+    m_richEditTarget = memo;
+    m_menus.value("PopupMenuRichEdit")->popup(mouse.globalPosition().toPoint());
+  }
+}
+
 bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
   const QEvent::Type type = e->type();
+  if (type == QEvent::MouseButtonPress) {
+    auto memo = m_richEdits.constFind(watched);
+    if (memo != m_richEdits.constEnd())
+      richEditMouseDown(memo.value(), *static_cast<QMouseEvent *>(e));
+  }
   // The grids: the mouse goes to their viewport.
   for (QTableWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
     if (grid == nullptr) continue;

@@ -15,6 +15,8 @@ class QMenu;
 class QProgressBar;
 class QTabWidget;
 class QTableWidget;
+class QTextEdit;
+class QMouseEvent;
 class QComboBox;
 struct TMainItemDef;
 
@@ -70,6 +72,10 @@ class TMainForm : public QMainWindow {
   void BindMouseDown(QWidget *control, const char *handler);
   void BindKeys(QWidget *control);
   void BindKeyPress(QWidget *control, const char *handler);
+  // A memo whose clicks open links and whose right click opens the rich-edit popup.
+  void BindRichEdit(QTextEdit *memo);
+  // The memo the rich-edit popup was last opened on.
+  QTextEdit *RichEditTarget() const { return m_richEditTarget; }
 
  protected:
   bool event(QEvent *e) override;
@@ -98,11 +104,14 @@ class TMainForm : public QMainWindow {
   void doMainFormResize();
   void startScheduler();
   void fillSearchEngines();
+  void richEditMouseDown(QTextEdit *memo, const QMouseEvent &mouse);
 
   std::vector<std::string> m_arguments;
   QHash<QString, QAction *> m_actions;
   QHash<QString, QMenu *> m_menus;
   QHash<QObject *, TBinding> m_bindings;
+  QHash<QObject *, QTextEdit *> m_richEdits;  // by their viewports
+  QTextEdit *m_richEditTarget = nullptr;
   bool m_activated = false;
   bool m_shown = false;
   bool m_labelImagesEnabled = true;

@@ -13,9 +13,13 @@
 
 #include "core/commands/cellar_commands.h"
 #include "core/commands/cellar_restore_export.h"
+#include "core/commands/guide_update.h"
 #include "core/commands/main_form.h"
 #include "core/commands/main_help.h"
+#include "core/commands/record_maintenance.h"
 #include "core/commands/scheduler.h"
+#include "core/model/cellar_field_access.h"
+#include "core/model/field_ids.h"
 #include "core/storage/cellar_open_user.h"
 #include "core/storage/winery_file.h"
 #include "core/text/hub.h"
@@ -23,6 +27,7 @@
 #include "platform/ansi_text.h"
 #include "ui/control_routines.h"
 #include "ui/main_window.h"
+#include "ui/memo_helpers.h"
 
 namespace {
 
@@ -162,6 +167,45 @@ void MainInstallWindowHooks() {
   w.ActiveTabPageNumber = [] {
     return MainForm() != nullptr ? MainForm()->WinePages->currentIndex() : Hub().ActivePageNumber;
   };
+
+  TRecordMaintenanceHooks &m = RecordMaintenanceHooks();
+  m.showWineLog = onForm([](TMainForm &f, const std::string &text) {
+    MemoSetText(f.findChild<QWidget *>("MemoCellarLog"), text);
+  });
+  // The Search page's cellar search, as if the user had typed the text there.
+  m.searchCellarFor = onForm([](TMainForm &f, const std::string &text) {
+    if (auto *searchFor = f.findChild<QLineEdit *>("SearchFor")) {
+      MainBlockScope screen(Hub().MainBusyScreen);
+      searchFor->setText(AnsiToQString(text));
+    }
+    f.ShowPage(0);
+    f.RaiseHandler(f.findChild<QObject *>("ButtonSearchCellar"), "ButtonSearchCellarClick");
+  });
+
+  TUpdateHooks &u = UpdateHooks();
+  u.ShowCellarWine = onForm([](TMainForm &f, const TCellar &wine) {
+    MainBlockScope screen(Hub().MainBusyScreen);
+    const std::pair<const char *, int> fields[] = {{"sFieldCellarWinery", xID2005Winery},
+                                                   {"sFieldCellarlabel", xID2005Label},
+                                                   {"sFieldCellarvariety", xID2005Variety},
+                                                   {"sFieldCellarRegion", xID2005Region}};
+    for (const auto &[name, xID] : fields)
+      if (auto *combo = f.findChild<QComboBox *>(name))
+        combo->setEditText(AnsiToQString(CellarGetField(wine, xID, 0)));
+  });
+  u.ProgressStart =
+      onForm([](TMainForm &f, int, int maximum, const std::string &message, const std::string &) {
+        f.ProgressPanel->setText(AnsiToQString(message));
+        f.ProgressBar->setRange(0, maximum);
+        f.ProgressBar->setValue(0);
+        f.ProgressBar->setVisible(true);
+      });
+  u.ProgressStep =
+      onForm([](TMainForm &f, int, int position) { f.ProgressBar->setValue(position); });
+  u.ProgressEnd = onForm([](TMainForm &f, int) {
+    f.ProgressBar->setVisible(false);
+    f.ProgressPanel->clear();
+  });
 
   TCellarOpenUserHooks &o = CellarOpenUserHooks();
   o.clearCellarPage = onForm([](TMainForm &f) { f.ResetCellarPage(); });

@@ -7,8 +7,10 @@
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
+#include "core/commands/guide_update.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
+#include "core/commands/record_maintenance.h"
 #include "core/commands/restore_options.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/search_engine.h"
@@ -29,6 +31,8 @@ void testsupport::ResetCommandsState() {
   ResetWebOpenHooks();
   ResetImportHooks();
   ResetScheduler();
+  ResetUpdateHooks();
+  ResetRecordMaintenanceHooks();
   FldSelectHooks() = TFldSelectHooks{};
   StartupWindowHooks() = TStartupWindowHooks{};
   WineTransferHooks() = TWineTransferHooks{};

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,6 +10,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
@@ -22,6 +24,9 @@
 #include "core/storage/cellar_test_fixture.h"
 #include "platform/atomic_file.h"
 #include "support/test_support.h"
+#include "ui/memo_helpers.h"
+#include "ui/when_shown.h"
+#include "ui/window_side.h"
 
 namespace {
 
@@ -211,6 +216,58 @@ TEST_F(MainWindowTest, TheSchedulerFinishesTheStartUpAndCloseStopsItsTimers) {
   for (const char *name : {"Timer1", "Timer1Sec", "Timer0p5Sec", "TimerConfirm"})
     EXPECT_FALSE(MainTimer(name)->isActive()) << name;
   StartupWindowHooks() = TStartupWindowHooks{};
+}
+
+TEST_F(MainWindowTest, MenuItemsOpenTheirDialogs) {
+  TMainForm &f = Show();
+  const struct {
+    const char *item;
+    const char *dialog;
+    bool underCommandCounter;
+  } cases[] = {{"Preferences1", "PrefDialog", true},
+               {"FoodMatch1", "fMatchFood", true},
+               {"HelpAboutItem", "AboutBox", false}};
+  for (const auto &c : cases) {
+    QString shown;
+    int commandHeld = -1;
+    WhenShown<QDialog>([&](QDialog *dialog) {
+      shown = dialog->objectName();
+      commandHeld = Hub().MainBusyCommand;
+    });
+    f.Action(c.item)->trigger();
+    EXPECT_EQ(shown, c.dialog) << c.item;
+    EXPECT_EQ(commandHeld > 0, c.underCommandCounter) << c.item;
+    EXPECT_EQ(Hub().MainBusyCommand, 0) << c.item;
+  }
+}
+
+TEST_F(MainWindowTest, ANoteOpensTheClickedLinkAndARightClickItsPopup) {
+  InstallWindow(&WidgetWindow());
+  QTextBrowser desktop;
+  QDesktopServices::setUrlHandler("http", &desktop, "setSource");
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  auto *memo = f.findChild<QTextEdit *>("CellarWineryDetailsMemo");
+  ASSERT_NE(memo, nullptr);
+  MemoLoadWithLinks("Visit www.acme.com today", memo);
+  const auto pointAt = [memo](int position) {
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(position);
+    return memo->cursorRect(cursor).center();
+  };
+  QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, pointAt(1));
+  EXPECT_TRUE(desktop.source().isEmpty());
+  const std::string log =
+      EventsOf([&] { QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, pointAt(9)); });
+  EXPECT_EQ(desktop.source().toString(), "http://www.acme.com");
+  EXPECT_NE(log.find("== EVENT: CellarWineryDetailsMemo RichEditMouseDownEvent"),
+            std::string::npos);
+  QTest::mouseClick(memo->viewport(), Qt::RightButton, {}, pointAt(1));
+  EXPECT_TRUE(f.Menu("PopupMenuRichEdit")->isVisible());
+  EXPECT_EQ(f.RichEditTarget(), memo);
+  f.Menu("PopupMenuRichEdit")->close();
+  QDesktopServices::unsetUrlHandler("http");
+  EXPECT_EQ(Hub().MainBusyCommand, 0);
 }
 
 TEST_F(MainWindowTest, DetailLayoutFollowsTheWindowWidth) {

@@ -1,0 +1,125 @@
+#include "ui/main_window_commands.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <set>
+
+#include "core/commands/guide_update.h"
+#include "core/commands/main_menu.h"
+#include "core/commands/record_maintenance.h"
+#include "core/commands/search_engine.h"
+#include "core/commands/wine_transfer.h"
+#include "core/storage/list_cellar.h"
+#include "core/text/hub.h"
+#include "platform/ansi_text.h"
+#include "ui/about_box.h"
+#include "ui/food_dialog.h"
+#include "ui/main_graph_commands.h"
+#include "ui/main_window.h"
+#include "ui/pref_dialog.h"
+
+namespace {
+
+constexpr int kAddWinePage = 2;
+// The options dialog opens on its first page, "Adding Wine".
+constexpr int kOptionsFirstPage = 0;
+
+std::string controlText(const char *name) {
+  TMainForm *form = MainForm();
+  if (form == nullptr) return {};
+  if (auto *label = form->findChild<QLabel *>(name)) return QStringToAnsi(label->text());
+  return {};
+}
+
+}  // namespace
+
+int MainCurrentPage() {
+  TMainForm *form = MainForm();
+  return form != nullptr ? form->WinePages->currentIndex() : Hub().ActivePageNumber;
+}
+
+std::vector<int> MainSelectedCellarRecords() {
+  std::vector<int> records;
+  TMainForm *form = MainForm();
+  if (form == nullptr) return records;
+  std::set<int> rows;
+  for (const QModelIndex &index : form->StringGridCellarWines->selectionModel()->selectedIndexes())
+    rows.insert(index.row());
+  const auto &map = CellarDisplayState().RowRecordMap;
+  for (int row : rows)
+    if (row >= 0 && row < static_cast<int>(map.size()) && map[row] > 0) records.push_back(map[row]);
+  return records;
+}
+
+void DoMainPreferences1Click() {
+  MainBlockScope command(Hub().MainBusyCommand);
+  if (command.Acquired()) PrefShowOptions(kOptionsFirstPage);
+}
+
+void DoMainUpdateCellar1Click() {
+  if (MainRefuseIfCreatingSample()) return;
+  {
+    MainBlockScope command(Hub().MainBusyCommand);
+    if (!command.Acquired()) return;
+    UpdateCellarFromGuide();
+  }
+  MainResetCellarPage();
+}
+
+void DoMainFoodMatch1Click() {
+  MainBlockScope command(Hub().MainBusyCommand);
+  if (!command.Acquired()) return;
+  MainRequestDisplay();
+  FoodShow();
+}
+
+void DoMainHelpAbout() { AboutShow(MainForm()); }
+
+void DoMainSpeedButtonContentsClick() { DoMainCellarContents1Click(); }
+void DoMainSpeedButtonAddedClick() { DoMainAddedtoCellarGraph1Click(); }
+void DoMainSpeedButtonTapveledClick() { DoMainTapveledfromCellarGraph1Click(); }
+void DoMainSpeedButtonGanttClick() { DoMainCellarTimelineGraph1Click(); }
+
+void DoMainMenuRemoveEntriesWithZeroStockClick() { MainRemoveZeroStockRecords(); }
+void DoMainMenuMoveEntriesWithZeroStockClick() { MainMoveZeroStockRecords(); }
+void DoMainMoveAllEntriestoCellar1Click() { CellarTransferAllWines(); }
+void DoMainAllocateTagPerRecordClick() { MainAllocateTagNumbers(false); }
+void DoMainAllocate1Click() { MainAllocateTagNumbers(true); }
+// 0 asks the user for the first number.
+void DoMainAllocateaUniqueSKUtoeachrecord1Click() { MainAllocateSKUs(0); }
+
+void MainPrintButtonClick() { DoMainPrintButtonClick(MainCurrentPage()); }
+
+void MainSpeedButtonEmailClick() {
+  TMainForm *form = MainForm();
+  if (form == nullptr) return;
+  DoMainSpeedButtonEmailClick(QStringToAnsi(form->Action("SpeedButtonEmail")->toolTip()));
+}
+
+// The page's winery link comes with the page records; until a page holds one,
+// the button opens the maker's site as it does for a wine without a link.
+void MainSpeedButtonWWWClick() { DoMainSpeedButtonWWWClick(std::string()); }
+
+void MainSearchWWWComboChange() {
+  TMainForm *form = MainForm();
+  if (form != nullptr)
+    DoMainSearchWWWComboChange(QStringToAnsi(form->SearchWWWCombo->currentText()));
+}
+
+void MainAddtoWineClipboard1Click() { DoMainAddtoWineClipboard1Click(MainSelectedCellarRecords()); }
+
+void MainLabelRatingOrMeritClick() {
+  const std::string caption = DoMainLabelRatingOrMeritClick(controlText("LabelAddwineMerit"));
+  TMainForm *form = MainForm();
+  if (caption.empty() || form == nullptr) return;
+  for (const char *name : {"LabelCellMerit", "LabelAddwineMerit"})
+    if (auto *label = form->findChild<QLabel *>(name)) label->setText(AnsiToQString(caption));
+}
+
+void MainMaturityCurveGraph1Click() {
+  // A wine is shown on the Cellar page once its page state leaves "empty".
+  DoMainMaturityCurveGraph1Click(MainCurrentPage(), Hub().CellarPageState != 0,
+                                 SearchState().PageFilters[kAddWinePage]);
+}
