@@ -22,8 +22,10 @@
 #include "core/commands/startup_window.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
+#include "core/storage/list_cellar.h"
 #include "platform/atomic_file.h"
 #include "support/test_support.h"
+#include "ui/main_window_commands.h"
 #include "ui/memo_helpers.h"
 #include "ui/when_shown.h"
 #include "ui/window_side.h"
@@ -268,6 +270,22 @@ TEST_F(MainWindowTest, ANoteOpensTheClickedLinkAndARightClickItsPopup) {
   f.Menu("PopupMenuRichEdit")->close();
   QDesktopServices::unsetUrlHandler("http");
   EXPECT_EQ(Hub().MainBusyCommand, 0);
+}
+
+TEST_F(MainWindowTest, SelectedCellarRowsGiveTheirRecordsInRowOrder) {
+  TMainForm &f = Show();
+  QTableWidget *grid = f.StringGridCellarWines;
+  grid->setRowCount(4);
+  grid->setColumnCount(1);
+  auto &map = CellarDisplayState().RowRecordMap;
+  map[1] = 5;
+  map[2] = 0;  // a heading or totals row shows no wine
+  map[3] = 7;
+  grid->setSelectionMode(QAbstractItemView::MultiSelection);
+  for (int row : {3, 1, 2}) grid->selectRow(row);
+  EXPECT_EQ(MainSelectedCellarRecords(), (std::vector<int>{5, 7}));
+  grid->clearSelection();
+  EXPECT_TRUE(MainSelectedCellarRecords().empty());
 }
 
 TEST_F(MainWindowTest, DetailLayoutFollowsTheWindowWidth) {
