@@ -6,6 +6,7 @@
 #include "core/commands/search_engine.h"
 #include "core/guide/country_switch.h"
 #include "core/guide/guide_lookup.h"
+#include "core/guide/guide_notes.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/guide_interface.h"
@@ -59,14 +60,9 @@ int randomBelow(int n) {
 }
 
 std::string guideNotes(const TCellar &record) {
-  const auto &reader = CellarFieldNeighbours().readNotesEntry;
-  if (record.Wine.iNotesEntry != 0 && reader) return reader(record.Wine.iNotesEntry);
+  if (record.Wine.iNotesEntry != 0)
+    return RefReadWineHxtEntry(static_cast<int>(record.Wine.iNotesEntry));
   return record.sGuideWineNotes;
-}
-
-std::string wineryDetailField(const TCellar &record, int item) {
-  const auto &reader = CellarFieldNeighbours().wineryDetailField;
-  return reader ? trimmed(reader(record, item)) : std::string();
 }
 
 bool usableSampleWine(const TCellar &record) {
@@ -76,7 +72,7 @@ bool usableSampleWine(const TCellar &record) {
   if (record.Wine.iPeak == kNoYearCode) return false;
   if (StrToIntTolerant(record.Wine.Names.sLabel) > kLabelYearLimit) return false;
   if (trimmed(guideNotes(record)).empty()) return false;
-  return wineryDetailField(record, kExcludedWineryDetail).empty();
+  return trimmed(RefGetWineryDetailField(record, kExcludedWineryDetail)).empty();
 }
 
 std::string dateDaysAgo(int days) { return StrDateDMY(dateToday() - days); }

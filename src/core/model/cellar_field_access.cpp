@@ -199,15 +199,7 @@ std::string reformattedLabels(const TCellar &record, bool row) {
   return exportedList(labels);
 }
 
-std::string rackListText() {
-  return CsvTrimTrailingSeparators(CsvJoin(CellarRackList().sRackList()));
-}
-
 void reloadRackNames() {
-  if (CellarFieldNeighbours().loadRackNameList) {
-    CellarFieldNeighbours().loadRackNameList();
-    return;
-  }
   TStringList &names = Ini().inisCellarRackNameList;
   names.Clear();
   for (const std::string &line : CellarRackList().sRackList()) names.Add(CsvItem(0, line));
@@ -732,7 +724,7 @@ std::string reading(std::string_view cellarFile, const TCellar &record, int xID,
     case xIDRack:
       return StrListItem(bottle, CellarRackList().sRackList());
     case xIDRacks:
-      return rackListText();
+      return CellarRackListText();
     case xIDRackRowColumnList:
       return plainText(locationList(record, true));
     case xIDRackColumnRowList:
@@ -1327,21 +1319,4 @@ void CellarFillBarcode(std::string_view cellarFile, TCellar &record) {
     if (trimBlanks(found.Data.sBarcode).empty()) index = 0;
   }
   if (index != 0) record.Data.sBarcode = found.Data.sBarcode;
-}
-
-// ---- Readers for TListRecord ----
-
-void CellarFieldAccessInstallListRecordReaders() {
-  TListRecordNeighbours &readers = ListRecordNeighbours();
-  readers.rackList = [] { return CsvJoin(CellarRackList().sRackList()); };
-  readers.rackLabel = [](std::string_view rackName, std::string_view label, bool row) {
-    TRackRecord rack;
-    RackReadRack(rack, rackName, false);
-    return row ? RackFormatRowLabel(rack, label) : RackFormatColumnLabel(rack, label);
-  };
-  readers.webLink = [](TListRecord &record) {
-    TCellar packed;
-    ToOldRecord(record, packed);
-    return CellarGetField(packed, xIDCellarWww, 0);
-  };
 }

@@ -115,11 +115,5 @@ struct TCellarFieldNeighbours {
   std::function<std::string(const TCellar &record)> winerySentence;
   // Fills the record with the guide wine of that guide number; false when unknown.
   std::function<bool(uint32_t guideNumber, TCellar &record)> recordOfTapvelID;
-  // Reloads the rack name list from the cellar's rack list.
-  std::function<void()> loadRackNameList;
 };
 TCellarFieldNeighbours &CellarFieldNeighbours();
-
-// Installs the readers TListRecord takes from the rack list and the field
-// access (rack list, rack labels, web link). Start-up calls it once.
-void CellarFieldAccessInstallListRecordReaders();

@@ -4,11 +4,13 @@
 
 #include <cmath>
 
+#include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/food_match.h"
 #include "core/model/guide_interface.h"
 #include "core/model/maturity.h"
 #include "core/model/packed_conversion.h"
+#include "core/model/rack_read.h"
 #include "core/text/csv_codec.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
@@ -254,13 +256,14 @@ std::string TListRecord::GetBottleStr(int index, int bottle) {
     case rfEstDrinkBy:
       return estimatedYear(4);
     case rfWebAddress: {
-      const auto reader = ListRecordNeighbours().webLink;
-      return reader ? reader(*this) : std::string();
+      // The packed record's field access finds the link in the notes and the
+      // winery details.
+      TCellar packed;
+      ToOldRecord(*this, packed);
+      return CellarGetField(packed, xIDCellarWww, 0);
     }
-    case rfRackNames: {
-      const auto reader = ListRecordNeighbours().rackList;
-      return reader ? CsvTrimTrailingSeparators(reader()) : std::string();
-    }
+    case rfRackNames:
+      return CellarRackListText();
     case rfEndOfColumns:
     case rfOldMeritPoints:
     case rfOldConsensusByte:
@@ -328,14 +331,18 @@ void TListRecord::sRackRowCsv(std::string_view v) { setBottleCsv(kRackRows, v); 
 
 std::string TListRecord::BottleLocation(int bottle, bool rowFirst) {
   const std::string rackName = GetBottleRackName(bottle);
-  const auto format = ListRecordNeighbours().rackLabel;
   const std::string storedRow = GetBottleRackRow(bottle);
   const std::string storedCol = GetBottleRackCol(bottle);
   // A label that was never given stays empty rather than becoming the rack's
   // label for position 0.
+  TRackRecord rack;
+  bool rackRead = false;
   const auto label = [&](const std::string &stored, bool row) {
     const std::string text = trimmed(stored);
-    return format && !text.empty() ? format(rackName, text, row) : text;
+    if (text.empty()) return text;
+    if (!rackRead) RackReadRack(rack, rackName, false);
+    rackRead = true;
+    return row ? RackFormatRowLabel(rack, text) : RackFormatColumnLabel(rack, text);
   };
   const std::string row = label(storedRow, true);
   const std::string col = label(storedCol, false);

@@ -393,15 +393,10 @@ class TListRecord {
   uint8_t m_stale[4] = {1, 1, 1, 1};
 };
 
-// What the record reads from units built on top of it: the rack model (the
-// cellar's rack names, a bottle's row and column labels in its rack's style),
-// the packed-record field access (the wine's web link) and the wine guide's
-// winery details. Each unit installs its reader at start-up; an
-// uninstalled reader gives blank, and a rack label then stands as stored.
+// What the record reads from the wine guide, which sits above it: the
+// winery details of its winery. The guide installs the reader at start-up;
+// an uninstalled reader gives blank.
 struct TListRecordNeighbours {
-  std::string (*rackList)() = nullptr;
-  std::string (*webLink)(TListRecord &record) = nullptr;
-  std::string (*rackLabel)(std::string_view rackName, std::string_view label, bool row) = nullptr;
   void (*wineryDetails)(std::string_view country, std::string_view winery,
                         TStringList &out) = nullptr;
 };

@@ -54,6 +54,10 @@ TListOfRacks &CellarRackList() {
   return racks;
 }
 
+std::string CellarRackListText() {
+  return CsvTrimTrailingSeparators(CsvJoin(CellarRackList().sRackList()));
+}
+
 void RackReadRackByIndex(TRackRecord &rack, int index, bool fresh) {
   readIntoRecord(rack, index);
   rackCache().fresh = fresh;

@@ -3,6 +3,7 @@
 // cache: the field access reads the rack of every bottle it formats a label
 // for, bottle after bottle, so the last rack read is kept by name.
 
+#include <string>
 #include <string_view>
 
 #include "core/model/rack_labels.h"
@@ -10,6 +11,8 @@
 
 // The open cellar's rack list: one rack line (rack CSV) per rack.
 TListOfRacks &CellarRackList();
+// The rack list as one CSV line of its rack lines, trailing separators cut.
+std::string CellarRackListText();
 
 // Fills the rack from entry index of the rack list (cleared first); an index
 // outside the list gives a cleared rack with the default picture. The fresh

@@ -143,8 +143,7 @@ bool writeLogFile(const std::string &path, const TStringList &lines) {
 // The safety copy kept before a trim or a conversion rewrites a log; false
 // when it could not be made, and then the log must stay as it is.
 bool backupLogFile(const std::string &path) {
-  if (!TransactionLogHooks().backupFile) return false;
-  if (!TransactionLogHooks().backupFile(path).empty()) return true;
+  if (!IOCellarBackupCellarFile(path).empty()) return true;
   LogLine("Log left as it is: no safety copy of " + path);
   return false;
 }

@@ -103,11 +103,9 @@ void LogConvertOldLogfile(const std::string &cellarFile);
 // ---- Module state ----
 
 // What the log calls of units built after it; a null one does nothing.
-// backupFile makes the "Backup of " copy kept before a trim or conversion
-// rewrites a log; queueWebUpload hands a written log to the web-cellar upload
-// (installed by the saving unit).
+// queueWebUpload hands a written log to the web-cellar upload (installed by
+// the saving unit).
 struct TTransactionLogHooks {
-  std::string (*backupFile)(const std::string &path) = IOCellarBackupCellarFile;
   void (*queueWebUpload)(const std::string &path) = nullptr;
 };
 TTransactionLogHooks &TransactionLogHooks();

@@ -1,7 +1,9 @@
 #include "core/commands/ini_sample_cellar.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,7 +51,7 @@ struct SampleWine {
 
 }  // namespace
 
-// Real cellars in a temporary home, with a small wine guide held in memory.
+// Real cellars in a temporary home, with small wine guides written as files.
 class SampleCellarTest : public CellarTest {
  protected:
   void SetUp() override {
@@ -62,64 +64,50 @@ class SampleCellarTest : public CellarTest {
     IniResetStartup();
     InstallProgramHooks();
     Ini().inisDefaultBottlesPerCase = "12";
-    CellarFieldNeighbours().readNotesEntry = [](uint32_t entry) {
-      return entry == 0 ? std::string() : "Notes of guide wine " + std::to_string(entry);
-    };
-    CellarFieldNeighbours().wineryDetailField = [](const TCellar &record, int item) {
-      return item == 7 && record.Wine.Names.sWinery == "Closed Estate" ? std::string("closed")
-                                                                       : std::string();
-    };
+    Ini().REF_DIR = Home() + "Ref/";
+    Ini().IniInstallOK = true;
   }
   void TearDown() override {
-    CellarFieldNeighbours().readNotesEntry = nullptr;
-    CellarFieldNeighbours().wineryDetailField = nullptr;
     ResetGuide();
     RefResetLoaders();
     IniResetStartup();
     CellarTest::TearDown();
   }
 
-  // Fills the loaded guide with the wines, each with one vintage.
+  // Writes a guide of one country holding the wines, each with one vintage
+  // and its best year six years on, into the home's "Ref" folder and loads it.
+  // The winery "Closed Estate" takes no post.
   static void LoadGuide(const std::vector<GuideWine> &wines) {
     ResetGuide();
     RefResetLoaders();
-    TGuideState &g = Guide();
-    g.sCountry = "AUS";
-    g.wineryNames.Add("");
-    g.labels.Add("");
-    g.varietals.Add("");
-    g.varietals.Add("Shiraz");
-    g.vintages.assign(4, 0);
-    for (size_t i = 0; i < wines.size(); ++i) {
-      const GuideWine &w = wines[i];
-      int winery = g.wineryNames.IndexOf(w.winery);
-      if (winery < 0) winery = g.wineryNames.Add(w.winery);
-      int label = g.labels.IndexOf(w.label);
-      if (label < 0) label = g.labels.Add(w.label);
-      TGuideWine wine;
-      wine.SetWineryNumber(static_cast<uint16_t>(winery));
-      wine.SetLabelNumber(static_cast<uint16_t>(label));
-      wine.SetVarietyNumber(1);
-      wine.SetTypeFlags(1);
-      wine.SetValue(w.value);
-      const int slot = static_cast<int>(i) + 1;
-      wine.bytes[guideblock::kVintageChainStart] = static_cast<uint8_t>(slot);
-      wine.bytes[guideblock::kVintageCount] = 1;
-      wine.bytes[guideblock::kNotesEntry] = w.notes ? static_cast<uint8_t>(slot) : 0;
-      g.amWine.push_back(wine);
-      g.vintages.push_back(static_cast<uint8_t>(w.vintage - 2000));
-      g.vintages.push_back(static_cast<uint8_t>(w.vintage - 2000 + 6));  // best year
-      g.vintages.push_back(5);
-      g.vintages.push_back(0);
+    QDir(QString::fromStdString(Ini().REF_DIR)).removeRecursively();
+    if (wines.empty()) return;
+    std::map<std::string, std::string> wineries;
+    int id = 1000;
+    for (const GuideWine &w : wines) {
+      std::string &block = wineries[w.winery];
+      if (block.empty()) {
+        block = "\nwinery: " + w.winery + "\nregion: AUS SA Test Valley\n";
+        if (w.winery == "Closed Estate") block += "no post: Y\n";
+      }
+      block += "\nwine: " + w.label +
+               "\nvariety: Shiraz\ntype: red\nmerit: 5\nvalue: " + std::to_string(w.value) +
+               "\nid: " + std::to_string(++id) + "\nvintages: " + std::to_string(w.vintage) + "/" +
+               std::to_string(w.vintage + 6) + "/5\n";
+      if (w.notes) block += "notes: Notes of " + w.winery + " " + w.label + "\n";
     }
-    Ini().iWines = static_cast<int>(wines.size());
+    std::string text = "country: AUS\ndata year: 2024\nvariety list: own\n";
+    for (const auto &[name, block] : wineries) text += block;
+    TGuideDescription guide;
+    std::string error;
+    ASSERT_TRUE(RefReadGuideDescription(text, guide, error)) << error;
+    ASSERT_TRUE(RefWriteGuideDescription(guide, Ini().REF_DIR));
+    RefInitData("AUS");
+    ASSERT_EQ(GuideWineCount(), static_cast<int>(wines.size()));
   }
 
-  // Writes the shipped sample guide into the home's "Ref" folder and puts the
-  // program's own hooks back in place of the fixture's stand-ins.
+  // Writes the shipped sample guide into the home's "Ref" folder.
   void InstallShippedGuide() {
-    Ini().REF_DIR = Home() + "Ref/";
-    Ini().IniInstallOK = true;
     QFile description(
         QString::fromStdString(testsupport::TestDataPath("../../data/guide/sample_guide.txt")));
     ASSERT_TRUE(description.open(QIODevice::ReadOnly));
@@ -132,9 +120,6 @@ class SampleCellarTest : public CellarTest {
         QFile::copy(QString::fromStdString(testsupport::TestDataPath("../../data/Ref/Country.txt")),
                     QString::fromStdString(Ini().REF_DIR + "Country.txt")));
     IniLoadCountryList();
-    CellarFieldNeighbours().readNotesEntry = nullptr;
-    CellarFieldNeighbours().wineryDetailField = nullptr;
-    InstallProgramHooks();
   }
 
   static std::vector<GuideWine> TwelveWines() {

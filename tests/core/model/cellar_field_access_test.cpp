@@ -727,7 +727,7 @@ namespace {
 
 TEST_F(CellarFieldAccessTest, ListRecordReadsRacksAndWebLinkThroughTheFieldAccess) {
   CellarRackList().SetRackList({"Main,,Y,N,1,Y,Y"});
-  CellarFieldAccessInstallListRecordReaders();
+  RackClearRackCache();
   CellarFieldNeighbours().cellarWineryDetails = [](const TCellar &) {
     return std::string("www.alpha.com");
   };
@@ -740,7 +740,6 @@ TEST_F(CellarFieldAccessTest, ListRecordReadsRacksAndWebLinkThroughTheFieldAcces
   EXPECT_EQ(record.GetStr(rfRackColRow), "G-2");
   EXPECT_EQ(record.GetStr(rfRackNames), "\"Main,,Y,N,1,Y,Y\"");
   EXPECT_EQ(record.GetStr(rfWebAddress), "www.alpha.com");
-  ListRecordNeighbours() = TListRecordNeighbours{};
 }
 
 }  // namespace

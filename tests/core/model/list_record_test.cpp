@@ -6,6 +6,7 @@
 
 #include "core/model/field_ids.h"
 #include "core/model/guide_interface.h"
+#include "core/model/rack_read.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "core/text/message_driver.h"
@@ -74,6 +75,9 @@ TEST_F(ListRecordTest, NewRecordHas85BlankFields) {
 }
 
 TEST_F(ListRecordTest, PerBottleListsReadAndStore) {
+  // Both racks number their columns and letter their rows.
+  CellarRackList().SetRackList({"Main,,N,Y,1,Y,Y", "Side,,N,Y,1,Y,Y"});
+  RackClearRackCache();
   checkCases({
       {"tags padded to the stock",
        {{rfQty, "3"}, {rfTagCsv, "A;B"}},
@@ -343,24 +347,33 @@ TEST_F(ListRecordTest, RegionFollowsRegionFormat) {
   }
 }
 
-TEST_F(ListRecordTest, NeighbourReadersFeedFields79And80) {
+// The open cellar's rack list and the record's stored web link, as the
+// record's own fields read them.
+TEST_F(ListRecordTest, RackNamesAndWebAddressReadTheCellar) {
   TListRecord rec;
   EXPECT_EQ(rec.GetStr(rfRackNames), "");
-  ListRecordNeighbours().rackList = [] { return std::string("Main,Side,;"); };
-  ListRecordNeighbours().webLink = [](TListRecord &) { return std::string("https://x.test"); };
-  EXPECT_EQ(rec.GetStr(rfRackNames), "Main,Side");
-  EXPECT_EQ(rec.GetStr(rfWebAddress), "https://x.test");
+  EXPECT_EQ(rec.GetStr(rfWebAddress), "");
+  CellarRackList().SetRackList({"Main,,Y,N,1,Y,Y", "Side,,N,Y,1,Y,Y"});
+  EXPECT_EQ(rec.GetStr(rfRackNames), "\"Main,,Y,N,1,Y,Y\",\"Side,,N,Y,1,Y,Y\"");
+  rec.SetFieldStr(rfCellarWWWCsv, "www.beta.test ,1");
+  EXPECT_EQ(rec.GetStr(rfWebAddress), "www.beta.test");
 }
 
+// Each bottle's labels are shown in its own rack's style (letters or
+// numbers); a label never given stays empty, and a rack missing from the list
+// reads as numbers.
 TEST_F(ListRecordTest, RackLabelsTakeTheRackStyleOnlyWhenGiven) {
-  ListRecordNeighbours().rackLabel = [](std::string_view rack, std::string_view label, bool row) {
-    return std::string(rack) + (row ? "/r" : "/c") + std::string(label);
-  };
-  TListRecord rec = recordWith(
-      {{rfQty, "2"}, {rfRackNameCsv, "M;M"}, {rfRackColCsv, "3;4"}, {rfRackRowCsv, ";B"}});
-  EXPECT_EQ(rec.BottleLocation(0, false), "M/c3-");
-  EXPECT_EQ(rec.BottleLocation(0, true), "M/c3");
-  EXPECT_EQ(rec.BottleRackLocation(1, true), "M:M/rB-M/c4");
+  CellarRackList().SetRackList({"Main,,Y,N,1,Y,Y", "Side,,N,Y,1,Y,Y"});
+  RackClearRackCache();
+  TListRecord rec = recordWith({{rfQty, "4"},
+                                {rfRackNameCsv, "Main;Main;side;Gone"},
+                                {rfRackColCsv, "3;4;B;C"},
+                                {rfRackRowCsv, ";2;1;B"}});
+  EXPECT_EQ(rec.BottleLocation(0, false), "C-");
+  EXPECT_EQ(rec.BottleLocation(0, true), "C");
+  EXPECT_EQ(rec.BottleRackLocation(1, true), "Main:2-D");
+  EXPECT_EQ(rec.BottleLocation(2, false), "2-A");
+  EXPECT_EQ(rec.BottleLocation(3, false), "3-2");
 }
 
 TEST_F(ListRecordTest, FoodSuggestionsFollowTheVariety) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <functional>
 
 #include "core/model/packed_conversion.h"
@@ -15,17 +17,14 @@
 
 namespace {
 
-std::vector<std::string> gBackups;
-
 class TransactionLogTest : public CellarTest {
  protected:
-  void SetUp() override {
-    CellarTest::SetUp();
-    gBackups.clear();
-    TransactionLogHooks().backupFile = [](const std::string &path) {
-      gBackups.push_back(path);
-      return path;
-    };
+  // The "Backup of " copy a trim or a conversion keeps of the cellar's log.
+  static std::string LogBackup(const std::string &cellar) {
+    return Ini().BACKUP_DIR + "Backup of " + IOCellarBaseName(LogLogfileName(cellar));
+  }
+  static bool Exists(const std::string &path) {
+    return QFileInfo::exists(QString::fromStdString(path));
   }
 
   static TCellar Typed(const std::string &winery, const std::string &label, int stock,
@@ -282,16 +281,13 @@ TEST_F(TransactionLogTest, RecoveryTakesOnlyTheCopyOfThatVeryLog) {
 }
 
 TEST_F(TransactionLogTest, NothingIsTrimmedOrConvertedWithoutItsSafetyCopy) {
-  TransactionLogHooks().backupFile = [](const std::string &path) {
-    gBackups.push_back(path);
-    return std::string();
-  };
   SetFixedAppClock(QDateTime(QDate(2010, 3, 15), QTime(9, 0)));
   const std::string cellar = CellarPath("Trim.clr");
+  // A folder where the copy belongs: the copy cannot be written.
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(LogBackup(cellar))));
   WriteLog(cellar, {"2008,11,3,R,,W,L,V,1,2", "2010,3,1,R,,W,L,V,5,6"});
   const std::string before = FileBytes(LogLogfileName(cellar));
   LogTrimOldLines(cellar);
-  EXPECT_EQ(gBackups.size(), 1U);
   EXPECT_EQ(FileBytes(LogLogfileName(cellar)), before);
 
   const std::string old =
@@ -300,7 +296,6 @@ TEST_F(TransactionLogTest, NothingIsTrimmedOrConvertedWithoutItsSafetyCopy) {
       "2005,3,1,R,1998,W,L,V,6,5,20,20,0,0,0,0,0,0,0\r\n";
   WriteBytes(LogLogfileName(cellar), old);
   LogConvertOldLogfile(cellar);
-  EXPECT_EQ(gBackups.size(), 2U);
   EXPECT_EQ(FileBytes(LogLogfileName(cellar)), old);
 }
 
@@ -319,6 +314,7 @@ TEST_F(TransactionLogTest, TrimmingDropsOnlyTheOldLeadingLines) {
   const std::string cellar = CellarPath("Trim.clr");
   WriteLog(cellar, {"2008,11,3,R,,W,L,V,1,2", "2008,12,31,R,,W,L,V,2,3", "2009,1,1,R,,W,L,V,3,4",
                     "2008,5,1,R,,W,L,V,4,5", "2010,3,1,R,,W,L,V,5,6"});
+  const std::string untrimmed = FileBytes(LogLogfileName(cellar));
   LogTrimOldLines(cellar);
   const TStringList lines = LogFileLines(cellar);
   ASSERT_EQ(lines.Count(), 5);
@@ -326,13 +322,13 @@ TEST_F(TransactionLogTest, TrimmingDropsOnlyTheOldLeadingLines) {
   EXPECT_EQ(lines[2], "2009,1,1,R,,W,L,V,3,4");
   // Once a line stays, every later line stays whatever its date.
   EXPECT_EQ(lines[3], "2008,5,1,R,,W,L,V,4,5");
-  ASSERT_EQ(gBackups.size(), 1U);
-  EXPECT_EQ(gBackups[0], LogLogfileName(cellar));
+  EXPECT_EQ(FileBytes(LogBackup(cellar)), untrimmed);
 
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(LogBackup(cellar))));
   const std::string before = FileBytes(LogLogfileName(cellar));
   LogTrimOldLines(cellar);
   EXPECT_EQ(FileBytes(LogLogfileName(cellar)), before);
-  EXPECT_EQ(gBackups.size(), 1U) << "nothing to drop needs no backup";
+  EXPECT_FALSE(Exists(LogBackup(cellar))) << "nothing to drop needs no backup";
 }
 
 TEST_F(TransactionLogTest, MonthlyTotalsCountBottlesAndValuesPerType) {
@@ -381,7 +377,7 @@ TEST_F(TransactionLogTest, OldFormatIsJoinedAndRewrittenAfterABackup) {
   WriteBytes(name, data);
   LogConvertOldLogfile(cellar);
 
-  ASSERT_EQ(gBackups.size(), 1U);
+  EXPECT_EQ(FileBytes(LogBackup(cellar)), data);
   const TStringList lines = LogFileLines(cellar);
   ASSERT_EQ(lines.Count(), 4);
   EXPECT_EQ(lines[0], "Cellar Log,2027");
@@ -401,7 +397,7 @@ TEST_F(TransactionLogTest, NewEmptyLogIsNotConverted) {
   const std::string created = FileBytes(LogLogfileName(cellar));
   LogConvertOldLogfile(cellar);
   EXPECT_EQ(FileBytes(LogLogfileName(cellar)), created);
-  EXPECT_TRUE(gBackups.empty());
+  EXPECT_FALSE(Exists(LogBackup(cellar)));
 }
 
 }  // namespace
