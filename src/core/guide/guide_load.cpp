@@ -1,9 +1,13 @@
 #include "core/guide/guide_load.h"
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <algorithm>
+#include <ctime>
+#include <unordered_map>
 
 #include "core/guide/guide_lookup.h"
 #include "core/guide/guide_notes.h"
@@ -37,18 +41,94 @@ QString localName(const std::string &path) {
 // The guide's file names were written for a file system that ignores letter
 // case ("USALABL.DAT" names "USAlabl.dat"). On Linux the name is matched
 // against the folder's entries ignoring case; the exact name wins.
+//
+// Scanning the folder costs far more than the read it serves, and notes and
+// regions are read for every wine of a walk, so each folder's files are kept by
+// their upper-cased names while the folder stays the same one with the same
+// modification time (adding, removing or renaming a file changes it).
+struct TFolderListing {
+  dev_t device = 0;
+  ino_t inode = 0;
+  int64_t changedNs = 0;
+  int64_t listedNs = 0;
+  std::unordered_map<std::string, std::string> byUpperName;
+};
+
+// A file system stamps a change with its own coarse clock (up to 2 s apart on
+// some): a change made soon after the listing, within the same tick as the
+// change before it, would leave the time as it was. Until the folder's last
+// change is this much older than its listing, an answer is checked on disk.
+constexpr int64_t kFolderSettleNs = 2'000'000'000;
+
+std::unordered_map<std::string, TFolderListing> &folderListings() {
+  static std::unordered_map<std::string, TFolderListing> listings;
+  return listings;
+}
+
+int64_t nanoseconds(const timespec &t) {
+  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+std::string upperName(std::string_view name) {
+  std::string upper(name);
+  for (char &c : upper) c = AnsiUpperChar(c);
+  return upper;
+}
+
+int64_t nowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return nanoseconds(now);
+}
+
+void listFolder(const std::string &folder, const struct stat &info, TFolderListing &listing) {
+  listing.device = info.st_dev;
+  listing.inode = info.st_ino;
+  listing.changedNs = nanoseconds(info.st_mtim);
+  listing.listedNs = nowNs();
+  listing.byUpperName.clear();
+  // The first entry of the folder's order wins, as the scan it stands for did.
+  for (const QString &entry : QDir(localName(folder)).entryList(QDir::Files)) {
+    std::string name = QFile::encodeName(entry).toStdString();
+    listing.byUpperName.try_emplace(upperName(name), std::move(name));
+  }
+}
+
+bool isFileOnDisk(const std::string &path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::string resolvedPath(const std::string &path) {
   if (path.empty() || QFileInfo(localName(path)).isFile()) return path;
   const size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const QDir dir(localName(folder));
-  for (const QString &entry : dir.entryList(QDir::Files)) {
-    const std::string candidate = QFile::encodeName(entry).toStdString();
-    if (AnsiSameText(candidate, name))
-      return (slash == std::string::npos ? std::string() : folder) + candidate;
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    folderListings().erase(folder);
+    return path;
   }
-  return path;
+  TFolderListing &listing = folderListings()[folder];
+  bool fresh = false;
+  if (listing.listedNs == 0 || listing.device != info.st_dev || listing.inode != info.st_ino ||
+      listing.changedNs != nanoseconds(info.st_mtim)) {
+    listFolder(folder, info, listing);
+    fresh = true;
+  }
+  const std::string prefix = slash == std::string::npos ? std::string() : folder;
+  auto found = listing.byUpperName.find(upperName(name));
+  if (!fresh && listing.listedNs - listing.changedNs < kFolderSettleNs) {
+    // Once the folder has settled one more listing holds for good; before,
+    // only an answer still found on disk is taken.
+    const bool settledSince = nowNs() - listing.changedNs >= kFolderSettleNs;
+    if (settledSince || found == listing.byUpperName.end() ||
+        !isFileOnDisk(folder + found->second)) {
+      listFolder(folder, info, listing);
+      found = listing.byUpperName.find(upperName(name));
+    }
+  }
+  return found == listing.byUpperName.end() ? path : prefix + found->second;
 }
 
 bool refFileExists(const std::string &path) {
@@ -87,6 +167,8 @@ std::string sharedFileName(std::string_view name) { return Ini().REF_DIR + AnsiU
 }  // namespace
 
 std::string RefResolvedFileName(const std::string &path) { return resolvedPath(path); }
+
+void RefForgetFolderListings() { folderListings().clear(); }
 
 TRefFileNames &RefFiles() {
   static TRefFileNames files;
@@ -353,6 +435,7 @@ TRefData &IniRefWineries() {
 }
 
 void RefResetLoaders() {
+  RefForgetFolderListings();
   // Without a source the lists stay as a caller fills them.
   for (TRefStringList *list :
        {&IniRefVarietals(), &IniRefsBarcodes(), &IniRefsConsensus(), &IniRefsRegions()}) {
@@ -489,6 +572,8 @@ void RefInitData(std::string_view country) {
   if (!ini.IniInstallOK) return;
   TCellarBusyScope busy(kCallRefInitData);
   LogLine("> Ref: RefInitData " + RefFiles().sRefFile);
+  // A guide installed or removed since the last load must be seen.
+  RefForgetFolderListings();
   TGuideState &g = Guide();
   ini.inisCountry = trimmed(country);
   IniSetRefCountryDefault();

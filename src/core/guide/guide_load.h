@@ -58,6 +58,9 @@ std::string RefCountryFileName(std::string_view code, std::string_view name);
 // (installations name "USALABL.DAT" as "USAlabl.dat"); the path itself when
 // there is none.
 std::string RefResolvedFileName(const std::string &path);
+// Drops the folder listings behind RefResolvedFileName; a new guide load and
+// every write into the reference folder take fresh ones.
+void RefForgetFolderListings();
 // Builds every guide path of a country and its exchange factor.
 void IniSetRefFileNames(std::string_view code);
 // The guide country becomes "USA" when blank or "?"; then its file names.

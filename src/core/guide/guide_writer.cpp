@@ -4,11 +4,11 @@
 #include <QFile>
 #include <algorithm>
 
-#include "core/text/csv_codec.h"
-#include "core/text/text_routines.h"
 #include "core/guide/guide_load.h"
 #include "core/guide/guide_notes.h"
 #include "core/storage/multi_section_file.h"
+#include "core/text/csv_codec.h"
+#include "core/text/text_routines.h"
 
 namespace {
 
@@ -250,6 +250,7 @@ std::map<std::string, std::string> RefGuideFileBytes(const TGuideFiles &guide) {
 }
 
 bool RefWriteFileBytes(const std::string &path, const std::string &bytes) {
+  RefForgetFolderListings();
   QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   return file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==

@@ -1,6 +1,11 @@
 #include "core/guide/guide_load.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
 
 #include "core/guide/guide_lookup.h"
 #include "core/model/guide_interface.h"
@@ -279,4 +284,84 @@ TEST_F(GuideLoadTest, FileNamesAndExchangeFactor) {
     EXPECT_EQ(Ini().inisCountry, "USA");
     EXPECT_EQ(RefFiles().sRefFile, Ini().REF_DIR + "USAWINE.REF");
   }
+}
+
+// The folder listings behind the letter-case match must follow files that
+// appear and disappear, also when a change leaves the folder's time as it was
+// (a coarse file-system clock).
+class GuideFileNameTest : public GuideLoadTest {
+ protected:
+  void SetUp() override {
+    GuideLoadTest::SetUp();
+    QDir().mkpath(QString::fromStdString(Ini().REF_DIR));
+  }
+  static void put(const std::string &name) {
+    QFile file(QString::fromStdString(Ini().REF_DIR + name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  static void drop(const std::string &name) {
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(Ini().REF_DIR + name)));
+  }
+  static timespec folderTime() {
+    struct stat info {};
+    EXPECT_EQ(::stat(Ini().REF_DIR.c_str(), &info), 0);
+    return info.st_mtim;
+  }
+  static void setFolderTime(const timespec &t) {
+    const timespec times[2] = {t, t};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Ini().REF_DIR.c_str(), times, 0), 0);
+  }
+  // The folder holding one file, last changed an hour ago; answers that time.
+  static timespec settledWith(const std::string &name) {
+    put(name);
+    timespec old = folderTime();
+    old.tv_sec -= 3600;
+    setFolderTime(old);
+    return old;
+  }
+  static std::string resolved() { return RefResolvedFileName(Ini().REF_DIR + "AUSREGN.DAT"); }
+};
+
+TEST_F(GuideFileNameTest, SettledFolderFollowsFilesThatComeAndGo) {
+  settledWith("AUSregn.dat");
+  EXPECT_EQ(resolved(), Ini().REF_DIR + "AUSregn.dat");
+  EXPECT_EQ(resolved(), Ini().REF_DIR + "AUSregn.dat");
+
+  drop("AUSregn.dat");
+  put("AusRegn.Dat");
+  EXPECT_EQ(resolved(), Ini().REF_DIR + "AusRegn.Dat");
+  drop("AusRegn.Dat");
+  EXPECT_EQ(resolved(), Ini().REF_DIR + "AUSREGN.DAT");
+  // The exact name always wins.
+  put("ausregn.dat");
+  put("AUSREGN.DAT");
+  EXPECT_EQ(resolved(), Ini().REF_DIR + "AUSREGN.DAT");
+  drop("AUSREGN.DAT");
+  EXPECT_EQ(resolved(), Ini().REF_DIR + "ausregn.dat");
+}
+
+TEST_F(GuideFileNameTest, ChangeWithinTheFolderClockTickIsSeen) {
+  EXPECT_EQ(resolved(), Ini().REF_DIR + "AUSREGN.DAT");
+  const timespec listed = folderTime();
+  put("AUSregn.dat");
+  setFolderTime(listed);
+  EXPECT_EQ(resolved(), Ini().REF_DIR + "AUSregn.dat");
+
+  drop("AUSregn.dat");
+  put("AusRegn.Dat");
+  setFolderTime(listed);
+  EXPECT_EQ(resolved(), Ini().REF_DIR + "AusRegn.Dat");
+  drop("AusRegn.Dat");
+  setFolderTime(listed);
+  EXPECT_EQ(resolved(), Ini().REF_DIR + "AUSREGN.DAT");
+}
+
+TEST_F(GuideFileNameTest, GuideLoadTakesAFreshListing) {
+  const timespec old = settledWith("AUSregn.dat");
+  EXPECT_EQ(resolved(), Ini().REF_DIR + "AUSregn.dat");
+  drop("AUSregn.dat");
+  put("AusRegn.Dat");
+  setFolderTime(old);
+  RefInitData("AUS");
+  EXPECT_EQ(resolved(), Ini().REF_DIR + "AusRegn.Dat");
 }
