@@ -68,11 +68,14 @@ std::vector<int> permutationOf(const TStringList &order, int n) {
 }
 
 // Keys made from names, dates of the wine and numbers only: a sort by these
-// reads each wine briefly, without its notes, log and per-bottle lists.
+// reads each wine briefly, without its notes, log and per-bottle lists. The
+// dates named here are each kept in a column of its own; the dates of the last
+// bottle added or taken out are not among them.
 bool keysReadNoLongText(const TSortKeyIDs &keys) {
-  static constexpr std::array kShortKeys = {xIDWinery,     xIDLabel, xIDVariety, xIDVintage,
-                                            xIDValue,      xIDPrice, xIDCountry, xIDRegion,
-                                            xID2005Region, xIDMerit, xIDStock};
+  static constexpr std::array kShortKeys = {
+      xIDWinery,  xIDLabel,     xIDVariety,    xIDVintage,   xIDValue,     xIDPrice,
+      xIDCountry, xIDRegion,    xID2005Region, xIDMerit,     xIDStock,     xIDPeak,
+      xIDBest,    xIDPurchased, xIDModified,   xIDTasteNext, xIDHoldUntil, xIDDrinkBy};
   return std::all_of(keys.begin(), keys.end(), [](int id) {
     return id == -1 || std::find(kShortKeys.begin(), kShortKeys.end(), id) != kShortKeys.end();
   });
@@ -171,11 +174,9 @@ void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
     for (int i = 1; i < static_cast<int>(old.size()); ++i)
       changed = changed || old[static_cast<size_t>(i)] != i;
     LogWriteBuffer();
-    TStringList saved;
     if (changed) {
       LogLine("  ListSort sorted Records start -----");
       if (store.Lines.Count() == n + 1) {
-        saved = store.Lines;
         for (int i = 0; i <= n; ++i) progressStep();
       } else {
         changed = false;
@@ -183,10 +184,20 @@ void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
       LogLine("  ListSort sorted Records end -----");
     }
     if (changed) {
+      // The lines move into their new places in one step, between two pumps of
+      // the progress steps, so a reader entering meanwhile sees either the old
+      // order or the new one whole; the order is a permutation, so each line
+      // is taken exactly once and none is copied.
+      std::vector<std::string> &lines = store.Lines.Items();
+      std::vector<std::string> sorted(lines.size());
+      sorted[0] = std::move(lines[0]);
+      for (int i = 1; i <= n; ++i)
+        sorted[static_cast<size_t>(i)] =
+            std::move(lines[static_cast<size_t>(old[static_cast<size_t>(i)])]);
+      lines.swap(sorted);
       for (int i = 1; i <= n; ++i) {
-        const int from = old[static_cast<size_t>(i)];
-        store.Lines[i] = saved[from];
-        LogLine("  ListSort old to new " + StrFromInt(from) + " -> " + StrFromInt(i));
+        LogLine("  ListSort old to new " + StrFromInt(old[static_cast<size_t>(i)]) + " -> " +
+                StrFromInt(i));
         progressStep();
       }
       LogWriteBuffer();
