@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/commands/grid_columns.h"
 #include "core/text/system_utils.h"
 #include "platform/ansi_text.h"
 #include "ui/main_window.h"
@@ -72,6 +74,48 @@ QComboBox *keyCombo(TMainForm &form, QWidget *parent, const QString &name) {
   c->setEditable(true);
   form.BindKeys(c);
   return c;
+}
+
+// The Cellar page's tag box: its commands need to know when its list opens,
+// each typed character and the text it is left with.
+class TTagCombo : public QComboBox {
+ public:
+  TTagCombo(TMainForm &form, QWidget *parent) : QComboBox(parent), m_form(form) {}
+  void showPopup() override {
+    m_form.RaiseHandler(this, "sCellarTagDropDown");
+    QComboBox::showPopup();
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent *e) override {
+    const QString typed = e->text();
+    if (!typed.isEmpty()) {
+      m_form.RaiseHandler(this, "sCellarTagKeyPress");
+      DoMainsCellarTagKeyPress(typed.at(0).toLatin1(), QStringToAnsi(currentText()));
+    }
+    QComboBox::keyPressEvent(e);
+  }
+  void focusOutEvent(QFocusEvent *e) override {
+    m_form.RaiseHandler(this, "sCellarTagExit");
+    DoMainsCellarTagExit(QStringToAnsi(currentText()));
+    QComboBox::focusOutEvent(e);
+  }
+
+ private:
+  TMainForm &m_form;
+};
+
+// A drop-down whose typing, picks, leaving and key presses raise
+// the handlers named with its prefix.
+void bindComboEvents(TMainForm &form, QComboBox *combo, const QString &prefix) {
+  const char *change = intern((prefix + "Change").toStdString());
+  QObject::connect(combo, &QComboBox::currentTextChanged, &form,
+                   [&form, combo, change] { form.RaiseHandler(combo, change); });
+  const char *picked = intern((prefix + "Select").toStdString());
+  QObject::connect(combo, &QComboBox::activated, &form,
+                   [&form, combo, picked] { form.RaiseHandler(combo, picked); });
+  form.BindExit(combo, intern((prefix + "Exit").toStdString()));
+  form.BindKeyPress(combo, intern((prefix + "KeyPress").toStdString()));
 }
 
 QTableWidget *grid(QWidget *parent, const QString &name) {
@@ -154,6 +198,7 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
                        [&form, combo] { form.RaiseHandler(combo, "AddWineComboCloseUp"); });
     }
     if (!cellar && i == 0) form.BindKeyPress(combo, "sAddWineWineryKeyPress");
+    if (!cellar && i == 4) bindComboEvents(form, combo, "sAddWineCountry");
   }
   const QStringList numbers =
       cellar ? QStringList{"sCellarVintage", "sCellarBestAt",  "sCellarValue", "sCellarVR",
@@ -171,9 +216,17 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
       form.BindMouseDown(label, "LabelRatingOrMeritClick");
     }
     layout->addWidget(label, 2, i);
-    if (numbers[i] == "sCellarTag")
-      layout->addWidget(keyCombo(form, panel, numbers[i]), 3, i);
-    else
+    if (numbers[i] == "sCellarTag") {
+      auto *tag = new TTagCombo(form, panel);
+      tag->setObjectName(numbers[i]);
+      tag->setMinimumWidth(kFieldMinimumWidth);
+      tag->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+      tag->setEditable(true);
+      form.BindKeys(tag);
+      QObject::connect(tag, &QComboBox::currentTextChanged, &form,
+                       [&form, tag] { form.RaiseHandler(tag, "sCellarTagChange"); });
+      layout->addWidget(tag, 3, i);
+    } else
       layout->addWidget(keyEdit(form, panel, numbers[i]), 3, i);
   }
   // The wine-type buttons.

@@ -159,3 +159,12 @@ void MainDropImageOnCellarWine(const std::string &file);
 void MainDropImageOnAddWine(const std::string &file);
 // The Cellar page's take-out-or-save action.
 void MainTapvelOrSaveCellarPage();
+
+// Events that come with every key or turn of the wheel: until their commands
+// are built they only leave a line in the run log, never a message.
+void DoMainIntellimouse1wheel();
+void DoMainsAddWineCountryChange();
+void DoMainsAddWineCountryExit();
+void DoMainsAddWineCountrySelect();
+void DoMainsAddWineCountryKeyPress();
+void DoMainsCellarTagChange();
