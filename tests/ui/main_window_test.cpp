@@ -22,6 +22,7 @@
 #include "core/commands/main_form.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/startup_window.h"
+#include "core/guide/country_switch.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/list_cellar.h"
@@ -157,13 +158,18 @@ TEST_F(MainWindowTest, EveryLoggingRuleOfTheEventTable) {
 }
 
 TEST_F(MainWindowTest, CreationRestoresNotesTabsAndShowsTheProgramPicture) {
+  Ini().IMG_DIR = Home() + "Images/";
   QDir().mkpath(QString::fromStdString(Ini().IMG_DIR));
   QImage picture(8, 8, QImage::Format_RGB32);
   picture.fill(Qt::red);
   ASSERT_TRUE(picture.save(QString::fromStdString(Ini().IMG_DIR + "AboutTapvel.png")));
   Ini().IniCellarNotesPageIndex = 3;
   Ini().IniRefNotesPageIndex = 2;
+  Ini().inisCountry = "FRA";
   TMainForm &f = Show();
+  const std::string country = IniCountryCodeToName("FRA");
+  ASSERT_FALSE(country.empty());
+  EXPECT_EQ(f.findChild<QComboBox *>("sAddWineCountry")->currentText().toStdString(), country);
   EXPECT_EQ(f.findChild<QTabWidget *>("CellarNotesPages")->currentIndex(), 3);
   EXPECT_EQ(f.findChild<QTabWidget *>("AddWineNotesPages")->currentIndex(), 2);
   EXPECT_FALSE(f.findChild<QLabel *>("MainProgramIcon")->pixmap().isNull());
