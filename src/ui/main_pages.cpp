@@ -207,6 +207,11 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
              : QStringList{"sAddWineVintage", "sAddWineBestAt", "sAddWineValue",
                            "sAddWineMerit",   "sAddWineAlc",    "sAddWineBottles",
                            "sAddWineCases",   "sAddWineTotal",  "sAddwineBarcode"};
+  // Leaving a quantity recomputes bottles, cases and total; leaving a year
+  // checks and completes it.
+  const QStringList exitFields{"sCellarBottles",  "sCellarCases",  "sCellarTotal",
+                               "sAddWineBottles", "sAddWineCases", "sAddWineTotal",
+                               "sAddWineVintage", "sAddWineBestAt"};
   for (int i = 0; i < numbers.size(); ++i) {
     auto *label = named<QLabel>(panel, numbers[i] + "Caption");
     label->setText(QString(numbers[i]).remove(0, cellar ? 7 : 8));
@@ -226,8 +231,12 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
       QObject::connect(tag, &QComboBox::currentTextChanged, &form,
                        [&form, tag] { form.RaiseHandler(tag, "sCellarTagChange"); });
       layout->addWidget(tag, 3, i);
-    } else
-      layout->addWidget(keyEdit(form, panel, numbers[i]), 3, i);
+    } else {
+      QLineEdit *edit = keyEdit(form, panel, numbers[i]);
+      if (exitFields.contains(numbers[i]))
+        form.BindExit(edit, intern((numbers[i] + "Exit").toStdString()));
+      layout->addWidget(edit, 3, i);
+    }
   }
   // The wine-type buttons.
   auto *types = new QHBoxLayout;
@@ -294,6 +303,7 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
     auto *memo = named<QTextEdit>(notes, memos[i]);
     memo->setAcceptRichText(false);
     if (linkMemos.contains(memos[i])) form.BindRichEdit(memo);
+    if (memos[i] == "AddWineWineryDetails") form.BindExit(memo, "AddWineWineryDetailsExit");
     notes->addTab(memo, tabs[i]);
   }
   QObject::connect(notes, &QTabWidget::currentChanged, &form, [&form, notes, cellar] {

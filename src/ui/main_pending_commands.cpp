@@ -211,3 +211,12 @@ void DoMainsAddWineCountryExit() { notBuiltYetQuietly("DoMainsAddWineCountryExit
 void DoMainsAddWineCountrySelect() { notBuiltYetQuietly("DoMainsAddWineCountrySelect"); }
 void DoMainsAddWineCountryKeyPress() { notBuiltYetQuietly("DoMainsAddWineCountryKeyPress"); }
 void DoMainsCellarTagChange() { notBuiltYetQuietly("DoMainsCellarTagChange"); }
+void DoMainsCellarBottlesExit() { notBuiltYetQuietly("DoMainsCellarBottlesExit"); }
+void DoMainsCellarCasesExit() { notBuiltYetQuietly("DoMainsCellarCasesExit"); }
+void DoMainsCellarTotalExit() { notBuiltYetQuietly("DoMainsCellarTotalExit"); }
+void DoMainsAddWineBottlesExit() { notBuiltYetQuietly("DoMainsAddWineBottlesExit"); }
+void DoMainsAddWineCasesExit() { notBuiltYetQuietly("DoMainsAddWineCasesExit"); }
+void DoMainsAddWineTotalExit() { notBuiltYetQuietly("DoMainsAddWineTotalExit"); }
+void DoMainsAddWineVintageExit() { notBuiltYetQuietly("DoMainsAddWineVintageExit"); }
+void DoMainsAddWineBestAtExit() { notBuiltYetQuietly("DoMainsAddWineBestAtExit"); }
+void DoMainAddWineWineryDetailsExit() { notBuiltYetQuietly("DoMainAddWineWineryDetailsExit"); }

@@ -153,6 +153,25 @@ TEST_F(MainWindowTest, EveryLoggingRuleOfTheEventTable) {
        {"== EVENT: sCellarTag sCellarTagKeyPress", "== EVENT: sCellarTag sCellarTagChange",
         "== EVENT: sCellarTag sCellarTagExit"})
     EXPECT_NE(log.find(line), std::string::npos) << line;
+  // Leaving a quantity, a year or the winery details.
+  const struct {
+    int Page;
+    const char *Field;
+  } exits[] = {{1, "sCellarTotal"},
+               {2, "sAddWineBottles"},
+               {2, "sAddWineBestAt"},
+               {2, "AddWineWineryDetails"}};
+  for (const auto &[page, name] : exits) {
+    f.WinePages->setCurrentIndex(page);
+    QWidget *field = f.findChild<QWidget *>(name);
+    ASSERT_NE(field, nullptr) << name;
+    log = EventsOf([&] {
+      field->setFocus();
+      field->clearFocus();
+    });
+    const std::string line = std::string("== EVENT: ") + name + " " + name + "Exit";
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
   // A command that is not built yet says so.
   EXPECT_NE(answerer->Last().text.find("not built yet"), std::string::npos);
 }
