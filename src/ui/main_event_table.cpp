@@ -217,6 +217,7 @@ const std::vector<TMainHandler> &MainHandlers() {
       {"sAddWineVintageExit", DoMainsAddWineVintageExit, nullptr, nullptr},
       {"sAddWineBestAtExit", DoMainsAddWineBestAtExit, nullptr, nullptr},
       {"AddWineWineryDetailsExit", DoMainAddWineWineryDetailsExit, nullptr, nullptr},
+      {"sCellarNotesKeyDown", DoMainsCellarNotesKeyDown, nullptr, nullptr},
       {"sCellarTagChange", DoMainsCellarTagChange, nullptr, nullptr},
       {"sCellarTagDropDown", DoMainsCellarTagDropDown, nullptr, nullptr},
       // The tag box passes its key and text to these commands itself.

@@ -238,6 +238,17 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
       layout->addWidget(edit, 3, i);
     }
   }
+  // Barcode scanning, in the row of the wine-type buttons.
+  const QStringList scans = cellar ? QStringList{"CellarBarcodeImage", "CellarBarcodeButton"}
+                                   : QStringList{"AddWineBarcodeImage"};
+  for (int i = 0; i < scans.size(); ++i) {
+    auto *scan = named<QLabel>(panel, scans[i]);
+    scan->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    scan->setText(i == 0 ? "Scan" : "Scanner");
+    form.BindMouseDown(scan, scans[i] == "CellarBarcodeButton"
+                                 ? "Image2Click"
+                                 : intern((scans[i] + "Click").toStdString()));
+  }
   // The wine-type buttons.
   auto *types = new QHBoxLayout;
   const QStringList typeNames{"Red", "White", "Sparkling", "Blush", "Other"};
@@ -253,6 +264,7 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
   maturity->setText("Wine Maturity");
   form.BindMouseDown(maturity, "MaturityCurveGraph1Click");
   types->addWidget(maturity);
+  for (const QString &scan : scans) types->addWidget(panel->findChild<QLabel *>(scan));
   layout->addLayout(types, 4, 0, 1, 6);
   // The twelve option slots: a label, a drop-down and an edit, and a date picker.
   for (int i = 0; i < kMainOptionSlots; ++i) {
@@ -299,11 +311,15 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
   const QStringList linkMemos =
       cellar ? QStringList{"CellarWineryDetailsMemo", "sCellarNotes1", "sCellarNotes2"}
              : QStringList{"AddWineWineryDetails", "AddWineNotes1", "AddWineNotes2"};
+  // A key in a Cellar memo marks the record as changed.
+  const QStringList keyMemos{"CellarWineryDetailsMemo", "CellarWinemakerNotesMemo", "sCellarNotes1",
+                             "sCellarNotes2"};
   for (int i = 0; i < memos.size(); ++i) {
     auto *memo = named<QTextEdit>(notes, memos[i]);
     memo->setAcceptRichText(false);
     if (linkMemos.contains(memos[i])) form.BindRichEdit(memo);
     if (memos[i] == "AddWineWineryDetails") form.BindExit(memo, "AddWineWineryDetailsExit");
+    if (keyMemos.contains(memos[i])) form.BindKeyPress(memo, "sCellarNotesKeyDown");
     notes->addTab(memo, tabs[i]);
   }
   QObject::connect(notes, &QTabWidget::currentChanged, &form, [&form, notes, cellar] {

@@ -220,3 +220,4 @@ void DoMainsAddWineTotalExit() { notBuiltYetQuietly("DoMainsAddWineTotalExit"); 
 void DoMainsAddWineVintageExit() { notBuiltYetQuietly("DoMainsAddWineVintageExit"); }
 void DoMainsAddWineBestAtExit() { notBuiltYetQuietly("DoMainsAddWineBestAtExit"); }
 void DoMainAddWineWineryDetailsExit() { notBuiltYetQuietly("DoMainAddWineWineryDetailsExit"); }
+void DoMainsCellarNotesKeyDown() { notBuiltYetQuietly("DoMainsCellarNotesKeyDown"); }

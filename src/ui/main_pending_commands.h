@@ -177,3 +177,4 @@ void DoMainsAddWineTotalExit();
 void DoMainsAddWineVintageExit();
 void DoMainsAddWineBestAtExit();
 void DoMainAddWineWineryDetailsExit();
+void DoMainsCellarNotesKeyDown();

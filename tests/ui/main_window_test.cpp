@@ -172,6 +172,14 @@ TEST_F(MainWindowTest, EveryLoggingRuleOfTheEventTable) {
     const std::string line = std::string("== EVENT: ") + name + " " + name + "Exit";
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
+  // A key in a Cellar memo, a click on a scanning image.
+  f.WinePages->setCurrentIndex(1);
+  log = EventsOf([&] {
+    QTest::keyClick(f.findChild<QWidget *>("sCellarNotes1"), Qt::Key_A);
+    QTest::mouseClick(f.findChild<QWidget *>("CellarBarcodeButton"), Qt::LeftButton);
+  });
+  EXPECT_NE(log.find("== EVENT: sCellarNotes1 sCellarNotesKeyDown"), std::string::npos);
+  EXPECT_NE(log.find("== EVENT: CellarBarcodeButton Image2Click"), std::string::npos);
   // A command that is not built yet says so.
   EXPECT_NE(answerer->Last().text.find("not built yet"), std::string::npos);
 }
