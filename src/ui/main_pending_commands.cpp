@@ -205,6 +205,7 @@ void MainDropImageOnAddWine(const std::string &file) {
 }
 void MainTapvelOrSaveCellarPage() { notBuiltYet("MainTapvelOrSaveCellarPage"); }
 
+// The wheel logs nothing at all: a line per notch would bury the run log.
 void DoMainIntellimouse1wheel() {}
 void DoMainsAddWineCountryChange() { notBuiltYetQuietly("DoMainsAddWineCountryChange"); }
 void DoMainsAddWineCountryExit() { notBuiltYetQuietly("DoMainsAddWineCountryExit"); }
