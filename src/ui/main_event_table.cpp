@@ -6,6 +6,7 @@
 
 #include "core/commands/cellar_commands.h"
 #include "core/commands/cellar_restore_export.h"
+#include "core/commands/grid_columns.h"
 #include "core/text/hub.h"
 #include "ui/main_pending_commands.h"
 #include "ui/main_window_commands.h"
@@ -201,6 +202,27 @@ const std::vector<TMainHandler> &MainHandlers() {
       {"SearchWWWComboChange", MainSearchWWWComboChange, nullptr, nullptr},
       {"SearchWWWButtonClick", DoMainSearchWWWButtonClick, nullptr, nullptr},
       {"WinePagesChange", DoMainWinePagesChange, nullptr, nullptr},
+      {"FormMouseWheel", nullptr, "Intellimouse1wheel", ""},
+      {"Intellimouse1wheel", DoMainIntellimouse1wheel, nullptr, ""},
+      {"sAddWineCountryChange", DoMainsAddWineCountryChange, nullptr, nullptr},
+      {"sAddWineCountryExit", DoMainsAddWineCountryExit, nullptr, nullptr},
+      {"sAddWineCountrySelect", DoMainsAddWineCountrySelect, nullptr, nullptr},
+      {"sAddWineCountryKeyPress", DoMainsAddWineCountryKeyPress, nullptr, nullptr},
+      {"sCellarBottlesExit", DoMainsCellarBottlesExit, nullptr, nullptr},
+      {"sCellarCasesExit", DoMainsCellarCasesExit, nullptr, nullptr},
+      {"sCellarTotalExit", DoMainsCellarTotalExit, nullptr, nullptr},
+      {"sAddWineBottlesExit", DoMainsAddWineBottlesExit, nullptr, nullptr},
+      {"sAddWineCasesExit", DoMainsAddWineCasesExit, nullptr, nullptr},
+      {"sAddWineTotalExit", DoMainsAddWineTotalExit, nullptr, nullptr},
+      {"sAddWineVintageExit", DoMainsAddWineVintageExit, nullptr, nullptr},
+      {"sAddWineBestAtExit", DoMainsAddWineBestAtExit, nullptr, nullptr},
+      {"AddWineWineryDetailsExit", DoMainAddWineWineryDetailsExit, nullptr, nullptr},
+      {"sCellarNotesKeyDown", DoMainsCellarNotesKeyDown, nullptr, nullptr},
+      {"sCellarTagChange", DoMainsCellarTagChange, nullptr, nullptr},
+      {"sCellarTagDropDown", DoMainsCellarTagDropDown, nullptr, nullptr},
+      // The tag box passes its key and text to these commands itself.
+      {"sCellarTagExit", nullptr, nullptr, nullptr},
+      {"sCellarTagKeyPress", nullptr, nullptr, nullptr},
       {"MainPopupCellarMenuPopup", DoMainMainPopupCellarMenuPopup, nullptr, nullptr},
       {"CellarNotesPagesChange", DoMainCellarNotesPagesChange, nullptr, nullptr},
       {"AddWineNotesPagesChange", DoMainAddWineNotesPagesChange, nullptr, nullptr},

@@ -11,7 +11,7 @@ struct TMainHandler {
   const char *Name;
   TMainCommand Command;  // nullptr: the handler only logs (or raises another)
   const char *Raises;    // a handler raised with the same sender after the log line
-  const char *OwnText;   // logged in place of the event line
+  const char *OwnText;   // logged in place of the event line; "": logs nothing
 };
 
 // A menu item, popup item or tool button; Caption "-" is a separator, and a

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/commands/grid_columns.h"
 #include "core/text/system_utils.h"
 #include "platform/ansi_text.h"
 #include "ui/main_window.h"
@@ -72,6 +74,48 @@ QComboBox *keyCombo(TMainForm &form, QWidget *parent, const QString &name) {
   c->setEditable(true);
   form.BindKeys(c);
   return c;
+}
+
+// The Cellar page's tag box: its commands need to know when its list opens,
+// each typed character and the text it is left with.
+class TTagCombo : public QComboBox {
+ public:
+  TTagCombo(TMainForm &form, QWidget *parent) : QComboBox(parent), m_form(form) {}
+  void showPopup() override {
+    m_form.RaiseHandler(this, "sCellarTagDropDown");
+    QComboBox::showPopup();
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent *e) override {
+    const QString typed = e->text();
+    if (!typed.isEmpty()) {
+      m_form.RaiseHandler(this, "sCellarTagKeyPress");
+      DoMainsCellarTagKeyPress(typed.at(0).toLatin1(), QStringToAnsi(currentText()));
+    }
+    QComboBox::keyPressEvent(e);
+  }
+  void focusOutEvent(QFocusEvent *e) override {
+    m_form.RaiseHandler(this, "sCellarTagExit");
+    DoMainsCellarTagExit(QStringToAnsi(currentText()));
+    QComboBox::focusOutEvent(e);
+  }
+
+ private:
+  TMainForm &m_form;
+};
+
+// A drop-down whose typing, picks, leaving and key presses raise
+// the handlers named with its prefix.
+void bindComboEvents(TMainForm &form, QComboBox *combo, const QString &prefix) {
+  const char *change = intern((prefix + "Change").toStdString());
+  QObject::connect(combo, &QComboBox::currentTextChanged, &form,
+                   [&form, combo, change] { form.RaiseHandler(combo, change); });
+  const char *picked = intern((prefix + "Select").toStdString());
+  QObject::connect(combo, &QComboBox::activated, &form,
+                   [&form, combo, picked] { form.RaiseHandler(combo, picked); });
+  form.BindExit(combo, intern((prefix + "Exit").toStdString()));
+  form.BindKeyPress(combo, intern((prefix + "KeyPress").toStdString()));
 }
 
 QTableWidget *grid(QWidget *parent, const QString &name) {
@@ -154,6 +198,7 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
                        [&form, combo] { form.RaiseHandler(combo, "AddWineComboCloseUp"); });
     }
     if (!cellar && i == 0) form.BindKeyPress(combo, "sAddWineWineryKeyPress");
+    if (!cellar && i == 4) bindComboEvents(form, combo, "sAddWineCountry");
   }
   const QStringList numbers =
       cellar ? QStringList{"sCellarVintage", "sCellarBestAt",  "sCellarValue", "sCellarVR",
@@ -162,6 +207,11 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
              : QStringList{"sAddWineVintage", "sAddWineBestAt", "sAddWineValue",
                            "sAddWineMerit",   "sAddWineAlc",    "sAddWineBottles",
                            "sAddWineCases",   "sAddWineTotal",  "sAddwineBarcode"};
+  // Leaving a quantity recomputes bottles, cases and total; leaving a year
+  // checks and completes it.
+  const QStringList exitFields{"sCellarBottles",  "sCellarCases",  "sCellarTotal",
+                               "sAddWineBottles", "sAddWineCases", "sAddWineTotal",
+                               "sAddWineVintage", "sAddWineBestAt"};
   for (int i = 0; i < numbers.size(); ++i) {
     auto *label = named<QLabel>(panel, numbers[i] + "Caption");
     label->setText(QString(numbers[i]).remove(0, cellar ? 7 : 8));
@@ -171,10 +221,33 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
       form.BindMouseDown(label, "LabelRatingOrMeritClick");
     }
     layout->addWidget(label, 2, i);
-    if (numbers[i] == "sCellarTag")
-      layout->addWidget(keyCombo(form, panel, numbers[i]), 3, i);
-    else
-      layout->addWidget(keyEdit(form, panel, numbers[i]), 3, i);
+    if (numbers[i] == "sCellarTag") {
+      auto *tag = new TTagCombo(form, panel);
+      tag->setObjectName(numbers[i]);
+      tag->setMinimumWidth(kFieldMinimumWidth);
+      tag->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+      tag->setEditable(true);
+      form.BindKeys(tag);
+      QObject::connect(tag, &QComboBox::currentTextChanged, &form,
+                       [&form, tag] { form.RaiseHandler(tag, "sCellarTagChange"); });
+      layout->addWidget(tag, 3, i);
+    } else {
+      QLineEdit *edit = keyEdit(form, panel, numbers[i]);
+      if (exitFields.contains(numbers[i]))
+        form.BindExit(edit, intern((numbers[i] + "Exit").toStdString()));
+      layout->addWidget(edit, 3, i);
+    }
+  }
+  // Barcode scanning, in the row of the wine-type buttons.
+  const QStringList scans = cellar ? QStringList{"CellarBarcodeImage", "CellarBarcodeButton"}
+                                   : QStringList{"AddWineBarcodeImage"};
+  for (int i = 0; i < scans.size(); ++i) {
+    auto *scan = named<QLabel>(panel, scans[i]);
+    scan->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    scan->setText(i == 0 ? "Scan" : "Scanner");
+    form.BindMouseDown(scan, scans[i] == "CellarBarcodeButton"
+                                 ? "Image2Click"
+                                 : intern((scans[i] + "Click").toStdString()));
   }
   // The wine-type buttons.
   auto *types = new QHBoxLayout;
@@ -191,6 +264,7 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
   maturity->setText("Wine Maturity");
   form.BindMouseDown(maturity, "MaturityCurveGraph1Click");
   types->addWidget(maturity);
+  for (const QString &scan : scans) types->addWidget(panel->findChild<QLabel *>(scan));
   layout->addLayout(types, 4, 0, 1, 6);
   // The twelve option slots: a label, a drop-down and an edit, and a date picker.
   for (int i = 0; i < kMainOptionSlots; ++i) {
@@ -237,10 +311,15 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
   const QStringList linkMemos =
       cellar ? QStringList{"CellarWineryDetailsMemo", "sCellarNotes1", "sCellarNotes2"}
              : QStringList{"AddWineWineryDetails", "AddWineNotes1", "AddWineNotes2"};
+  // A key in a Cellar memo marks the record as changed.
+  const QStringList keyMemos{"CellarWineryDetailsMemo", "CellarWinemakerNotesMemo", "sCellarNotes1",
+                             "sCellarNotes2"};
   for (int i = 0; i < memos.size(); ++i) {
     auto *memo = named<QTextEdit>(notes, memos[i]);
     memo->setAcceptRichText(false);
     if (linkMemos.contains(memos[i])) form.BindRichEdit(memo);
+    if (memos[i] == "AddWineWineryDetails") form.BindExit(memo, "AddWineWineryDetailsExit");
+    if (keyMemos.contains(memos[i])) form.BindKeyPress(memo, "sCellarNotesKeyDown");
     notes->addTab(memo, tabs[i]);
   }
   QObject::connect(notes, &QTabWidget::currentChanged, &form, [&form, notes, cellar] {

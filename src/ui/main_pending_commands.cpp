@@ -12,6 +12,10 @@ void notBuiltYet(const char *command) {
   ConfirmMessage("Sorry - this command is not built yet in this version of Vintrova.");
 }
 
+// A field or wheel event fires many times a minute; a message each time
+// would stop the user typing.
+void notBuiltYetQuietly(const char *command) { LogLine(std::string(command) + ": not built yet"); }
+
 }  // namespace
 
 void DoMainCellar1Click() { notBuiltYet("DoMainCellar1Click"); }
@@ -200,3 +204,21 @@ void MainDropImageOnAddWine(const std::string &file) {
   notBuiltYet("MainDropImageOnAddWine");
 }
 void MainTapvelOrSaveCellarPage() { notBuiltYet("MainTapvelOrSaveCellarPage"); }
+
+// The wheel logs nothing at all: a line per notch would bury the run log.
+void DoMainIntellimouse1wheel() {}
+void DoMainsAddWineCountryChange() { notBuiltYetQuietly("DoMainsAddWineCountryChange"); }
+void DoMainsAddWineCountryExit() { notBuiltYetQuietly("DoMainsAddWineCountryExit"); }
+void DoMainsAddWineCountrySelect() { notBuiltYetQuietly("DoMainsAddWineCountrySelect"); }
+void DoMainsAddWineCountryKeyPress() { notBuiltYetQuietly("DoMainsAddWineCountryKeyPress"); }
+void DoMainsCellarTagChange() { notBuiltYetQuietly("DoMainsCellarTagChange"); }
+void DoMainsCellarBottlesExit() { notBuiltYetQuietly("DoMainsCellarBottlesExit"); }
+void DoMainsCellarCasesExit() { notBuiltYetQuietly("DoMainsCellarCasesExit"); }
+void DoMainsCellarTotalExit() { notBuiltYetQuietly("DoMainsCellarTotalExit"); }
+void DoMainsAddWineBottlesExit() { notBuiltYetQuietly("DoMainsAddWineBottlesExit"); }
+void DoMainsAddWineCasesExit() { notBuiltYetQuietly("DoMainsAddWineCasesExit"); }
+void DoMainsAddWineTotalExit() { notBuiltYetQuietly("DoMainsAddWineTotalExit"); }
+void DoMainsAddWineVintageExit() { notBuiltYetQuietly("DoMainsAddWineVintageExit"); }
+void DoMainsAddWineBestAtExit() { notBuiltYetQuietly("DoMainsAddWineBestAtExit"); }
+void DoMainAddWineWineryDetailsExit() { notBuiltYetQuietly("DoMainAddWineWineryDetailsExit"); }
+void DoMainsCellarNotesKeyDown() { notBuiltYetQuietly("DoMainsCellarNotesKeyDown"); }

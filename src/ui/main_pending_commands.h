@@ -159,3 +159,22 @@ void MainDropImageOnCellarWine(const std::string &file);
 void MainDropImageOnAddWine(const std::string &file);
 // The Cellar page's take-out-or-save action.
 void MainTapvelOrSaveCellarPage();
+
+// Events that come with every key or turn of the wheel: until their commands
+// are built they only leave a line in the run log, never a message.
+void DoMainIntellimouse1wheel();
+void DoMainsAddWineCountryChange();
+void DoMainsAddWineCountryExit();
+void DoMainsAddWineCountrySelect();
+void DoMainsAddWineCountryKeyPress();
+void DoMainsCellarTagChange();
+void DoMainsCellarBottlesExit();
+void DoMainsCellarCasesExit();
+void DoMainsCellarTotalExit();
+void DoMainsAddWineBottlesExit();
+void DoMainsAddWineCasesExit();
+void DoMainsAddWineTotalExit();
+void DoMainsAddWineVintageExit();
+void DoMainsAddWineBestAtExit();
+void DoMainAddWineWineryDetailsExit();
+void DoMainsCellarNotesKeyDown();

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 
@@ -34,6 +37,7 @@
 #include "core/commands/main_form.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/startup_window.h"
+#include "core/guide/country_switch.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
@@ -125,10 +129,11 @@ TMainForm::~TMainForm() {
 
 void TMainForm::RaiseHandler(QObject *sender, const char *handler) {
   const TMainHandler *h = findHandler(handler);
-  if (h != nullptr && h->OwnText != nullptr)
-    LogLine(h->OwnText);
-  else
+  if (h != nullptr && h->OwnText != nullptr) {
+    if (*h->OwnText != '\0') LogLine(h->OwnText);
+  } else {
     LogEvent(sender, handler);
+  }
   if (h == nullptr) return;
   if (h->Raises != nullptr) RaiseHandler(sender, h->Raises);
   if (h->Command != nullptr) h->Command();
@@ -230,6 +235,9 @@ void TMainForm::buildToolBar() {
     bar->addAction(action);
   }
   addToolBar(Qt::TopToolBarArea, bar);
+  auto *icon = new QLabel(bar);
+  icon->setObjectName("MainProgramIcon");
+  bar->addWidget(icon);
   auto *www = new QWidget(this);
   www->setObjectName("SearchWWWPanel");
   auto *layout = new QHBoxLayout(www);
@@ -283,6 +291,11 @@ void TMainForm::BindKeys(QWidget *control) {
 
 void TMainForm::BindKeyPress(QWidget *control, const char *handler) {
   m_bindings[control].KeyPress = handler;
+  control->installEventFilter(this);
+}
+
+void TMainForm::BindExit(QWidget *control, const char *handler) {
+  m_bindings[control].Exit = handler;
   control->installEventFilter(this);
 }
 
@@ -340,6 +353,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
     const TBinding &b = found.value();
     if (type == QEvent::MouseButtonPress && b.MouseDown != nullptr)
       RaiseHandler(watched, b.MouseDown);
+    if (type == QEvent::FocusOut && b.Exit != nullptr) RaiseHandler(watched, b.Exit);
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
       const auto *key = static_cast<QKeyEvent *>(e);
       // Command shortcuts reach the menu, not the field.
@@ -369,9 +383,51 @@ void TMainForm::fillSearchEngines() {
   SearchWWWCombo->setCurrentIndex(index < 0 ? 0 : index);
 }
 
+// The tool strip shows the program's picture when the images folder has it;
+// a picture that cannot be read leaves the place empty. The window takes the
+// icon the desktop installed for the program, else that picture.
+void TMainForm::loadProgramIcon() {
+  auto *icon = findChild<QLabel *>("MainProgramIcon");
+  QPixmap picture;
+  if (!picture.load(AnsiToQString(Ini().IMG_DIR + "AboutTapvel.png"))) picture = QPixmap();
+  if (icon != nullptr) icon->setPixmap(picture);
+  QIcon windowIcon = QIcon::fromTheme("example.vintrova.Vintrova");
+  if (windowIcon.isNull() && !picture.isNull()) windowIcon = QIcon(picture);
+  if (!windowIcon.isNull()) setWindowIcon(windowIcon);
+}
+
+// The notes tabs the user last looked at; restoring them is not a change of
+// the user's, so it raises no event.
+void TMainForm::selectSavedNotesTabs() {
+  const std::pair<const char *, int> saved[] = {{"CellarNotesPages", Ini().IniCellarNotesPageIndex},
+                                                {"AddWineNotesPages", Ini().IniRefNotesPageIndex}};
+  for (const auto &[name, index] : saved) {
+    auto *notes = findChild<QTabWidget *>(name);
+    if (notes == nullptr || index < 0 || index >= notes->count()) continue;
+    const QSignalBlocker quiet(notes);
+    notes->setCurrentIndex(index);
+  }
+}
+
+void TMainForm::showCountryName() {
+  MainBlockScope screen(Hub().MainBusyScreen);
+  const std::string name = IniCountryCodeToName(Ini().inisCountry);
+  auto *country = findChild<QComboBox *>("sAddWineCountry");
+  if (country == nullptr || name.empty()) return;
+  const QSignalBlocker quiet(country);
+  country->setCurrentText(AnsiToQString(name));
+}
+
+void TMainForm::wheelEvent(QWheelEvent *e) {
+  RaiseHandler(this, "FormMouseWheel");
+  QMainWindow::wheelEvent(e);
+}
+
 void TMainForm::doMainFormCreate() {
   MainSchedulerHoldForCreation();
   MainInstallWindowHooks();
+  loadProgramIcon();
+  selectSavedNotesTabs();
   MainSetPageOrder();
   MainRestoreWindowPosition();
   fillSearchEngines();
@@ -397,6 +453,7 @@ void TMainForm::doMainFormActivate() {
     LogLine("Main Create - Open");
     MainOpenStartCellar(m_arguments);
     MainHourglassOff();
+    showCountryName();
     UpdateCellarCaption();
     ShowPage(MainStartPageNumber(Hub().ActivePageNumber));
     startScheduler();

@@ -72,6 +72,7 @@ class TMainForm : public QMainWindow {
   void BindMouseDown(QWidget *control, const char *handler);
   void BindKeys(QWidget *control);
   void BindKeyPress(QWidget *control, const char *handler);
+  void BindExit(QWidget *control, const char *handler);
   // A memo whose clicks open links and whose right click opens the rich-edit popup.
   void BindRichEdit(QTextEdit *memo);
   // The memo the rich-edit popup was last opened on.
@@ -84,12 +85,14 @@ class TMainForm : public QMainWindow {
   void showEvent(QShowEvent *e) override;
   void dragEnterEvent(QDragEnterEvent *e) override;
   void dropEvent(QDropEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
   bool eventFilter(QObject *watched, QEvent *e) override;
 
  private:
   struct TBinding {
     const char *MouseDown = nullptr;
     const char *KeyPress = nullptr;
+    const char *Exit = nullptr;
     bool KeyRestart = false;
   };
 
@@ -104,6 +107,9 @@ class TMainForm : public QMainWindow {
   void doMainFormResize();
   void startScheduler();
   void fillSearchEngines();
+  void loadProgramIcon();
+  void selectSavedNotesTabs();
+  void showCountryName();
   void richEditMouseDown(QTextEdit *memo, const QMouseEvent &mouse);
 
   std::vector<std::string> m_arguments;

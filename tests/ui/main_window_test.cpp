@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -20,6 +22,7 @@
 #include "core/commands/main_form.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/startup_window.h"
+#include "core/guide/country_switch.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/list_cellar.h"
@@ -119,8 +122,92 @@ TEST_F(MainWindowTest, EveryLoggingRuleOfTheEventTable) {
     QApplication::sendEvent(f.StringGridCellarWines->viewport(), &wheel);
   });
   EXPECT_EQ(log.find("== EVENT"), std::string::npos);
+  // The wheel over the window itself goes to the wheel handler, silently too.
+  log = EventsOf([&] {
+    QWheelEvent wheel(QPointF(2, 2), f.mapToGlobal(QPointF(2, 2)), {}, QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&f, &wheel);
+  });
+  EXPECT_EQ(log.find("== EVENT"), std::string::npos);
+  // The Add Wine country box and the Cellar tag box: each event its own line.
+  f.WinePages->setCurrentIndex(2);
+  auto *country = f.findChild<QComboBox *>("sAddWineCountry");
+  auto *tag = f.findChild<QComboBox *>("sCellarTag");
+  ASSERT_TRUE(country != nullptr && tag != nullptr);
+  log = EventsOf([&] {
+    country->setFocus();
+    QTest::keyClick(country, Qt::Key_F);
+    country->clearFocus();
+  });
+  for (const char *line : {"== EVENT: sAddWineCountry sAddWineCountryKeyPress",
+                           "== EVENT: sAddWineCountry sAddWineCountryChange",
+                           "== EVENT: sAddWineCountry sAddWineCountryExit"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  f.WinePages->setCurrentIndex(1);
+  log = EventsOf([&] {
+    tag->setFocus();
+    QTest::keyClick(tag, Qt::Key_7);
+    tag->clearFocus();
+  });
+  for (const char *line :
+       {"== EVENT: sCellarTag sCellarTagKeyPress", "== EVENT: sCellarTag sCellarTagChange",
+        "== EVENT: sCellarTag sCellarTagExit"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  // Leaving a quantity, a year or the winery details.
+  const struct {
+    int Page;
+    const char *Field;
+  } exits[] = {{1, "sCellarTotal"},
+               {2, "sAddWineBottles"},
+               {2, "sAddWineBestAt"},
+               {2, "AddWineWineryDetails"}};
+  for (const auto &[page, name] : exits) {
+    f.WinePages->setCurrentIndex(page);
+    QWidget *field = f.findChild<QWidget *>(name);
+    ASSERT_NE(field, nullptr) << name;
+    log = EventsOf([&] {
+      field->setFocus();
+      field->clearFocus();
+    });
+    const std::string line = std::string("== EVENT: ") + name + " " + name + "Exit";
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
+  // A key in a Cellar memo, a click on a scanning image.
+  f.WinePages->setCurrentIndex(1);
+  log = EventsOf([&] {
+    QTest::keyClick(f.findChild<QWidget *>("sCellarNotes1"), Qt::Key_A);
+    QTest::mouseClick(f.findChild<QWidget *>("CellarBarcodeButton"), Qt::LeftButton);
+  });
+  EXPECT_NE(log.find("== EVENT: sCellarNotes1 sCellarNotesKeyDown"), std::string::npos);
+  EXPECT_NE(log.find("== EVENT: CellarBarcodeButton Image2Click"), std::string::npos);
   // A command that is not built yet says so.
   EXPECT_NE(answerer->Last().text.find("not built yet"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, CreationRestoresNotesTabsAndShowsTheProgramPicture) {
+  Ini().IMG_DIR = Home() + "Images/";
+  QDir().mkpath(QString::fromStdString(Ini().IMG_DIR));
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(QString::fromStdString(Ini().IMG_DIR + "AboutTapvel.png")));
+  Ini().IniCellarNotesPageIndex = 3;
+  Ini().IniRefNotesPageIndex = 2;
+  Ini().inisCountry = "FRA";
+  TMainForm &f = Show();
+  const std::string country = IniCountryCodeToName("FRA");
+  ASSERT_FALSE(country.empty());
+  EXPECT_EQ(f.findChild<QComboBox *>("sAddWineCountry")->currentText().toStdString(), country);
+  EXPECT_EQ(f.findChild<QTabWidget *>("CellarNotesPages")->currentIndex(), 3);
+  EXPECT_EQ(f.findChild<QTabWidget *>("AddWineNotesPages")->currentIndex(), 2);
+  EXPECT_FALSE(f.findChild<QLabel *>("MainProgramIcon")->pixmap().isNull());
+  EXPECT_FALSE(f.windowIcon().isNull());
+  form.reset();
+  // A damaged picture and an index beyond the tabs: no picture, the first tab.
+  ASSERT_TRUE(AtomicWriteFile(Ini().IMG_DIR + "AboutTapvel.png", "not a picture"));
+  Ini().IniCellarNotesPageIndex = 40;
+  TMainForm &again = Show();
+  EXPECT_EQ(again.findChild<QTabWidget *>("CellarNotesPages")->currentIndex(), 0);
+  EXPECT_TRUE(again.findChild<QLabel *>("MainProgramIcon")->pixmap().isNull());
 }
 
 TEST_F(MainWindowTest, KeysInAFieldRestartTheDisplayOnDownAndUp) {
