@@ -38,6 +38,7 @@
 #include "core/commands/scheduler.h"
 #include "core/commands/startup_window.h"
 #include "core/guide/country_switch.h"
+#include "core/text/csv_codec.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
@@ -371,16 +372,20 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
 void TMainForm::fillSearchEngines() {
   SearchWWWCombo->clear();
   TIniGlobals &ini = Ini();
-  // The engines of the web search; it brings the full list with its addresses.
-  SearchWWWCombo->addItem("Google");
+  // The engines are the user's list, then the custom engine; no engine is
+  // built in. A chosen engine no longer listed gives way to the first one.
+  for (const std::string &line : ini.inisMainSearchWWWList) {
+    const std::string name = CsvItem(0, line);
+    if (!name.empty()) SearchWWWCombo->addItem(q(name));
+  }
   if (!ini.inisCustomSearchURL.empty() && !ini.inisCustomSearchName.empty())
     SearchWWWCombo->addItem(q(ini.inisCustomSearchName));
   int index = SearchWWWCombo->findText(q(ini.inisWwwSearch));
-  if (index < 0) {
-    index = SearchWWWCombo->findText("Google");
-    if (index >= 0) ini.inisWwwSearch = "Google";
+  if (index < 0 && SearchWWWCombo->count() > 0) {
+    index = 0;
+    ini.inisWwwSearch = QStringToAnsi(SearchWWWCombo->itemText(0));
   }
-  SearchWWWCombo->setCurrentIndex(index < 0 ? 0 : index);
+  SearchWWWCombo->setCurrentIndex(index);
 }
 
 // The tool strip shows the program's picture when the images folder has it;

@@ -91,6 +91,22 @@ TEST_F(MainWindowTest, MenusTabsAndShortcutsAreTheWindowsOwn) {
   EXPECT_EQ(f.Menu("MenuSort")->actions().size(), 19);
 }
 
+// The engine box lists the user's engines and the custom one; an engine no
+// longer listed gives way to the first, and none is built in.
+TEST_F(MainWindowTest, TheEngineBoxListsTheUsersEnginesOnly) {
+  Ini().inisMainSearchWWWList =
+      TStringList{"Alpha,https://a.example/?q=", "Beta,https://b.example/"};
+  Ini().inisCustomSearchName = "Mine";
+  Ini().inisCustomSearchURL = "https://m.example/";
+  Ini().inisWwwSearch = "Gone";
+  TMainForm &f = Show();
+  QStringList engines;
+  for (int i = 0; i < f.SearchWWWCombo->count(); ++i) engines << f.SearchWWWCombo->itemText(i);
+  EXPECT_EQ(engines, (QStringList{"Alpha", "Beta", "Mine"}));
+  EXPECT_EQ(f.SearchWWWCombo->currentText(), "Alpha");
+  EXPECT_EQ(Ini().inisWwwSearch, "Alpha");
+}
+
 TEST_F(MainWindowTest, EveryLoggingRuleOfTheEventTable) {
   TMainForm &f = Show();
   // Plain: the sender's name and the handler's; two controls, one handler.

@@ -217,9 +217,11 @@ std::string MainSearchEngineAddress() {
 
 std::string MainSearchEngineAddressOrDefault() {
   std::string address = MainSearchEngineAddress();
-  if (address.empty()) address = engineAddress("Google");
-  if (address.empty() && !Ini().inisMainSearchWWWList.Empty())
-    address = CsvItem(1, Ini().inisMainSearchWWWList[0]);
+  // No engine is built in: the first of the user's list that has an address.
+  for (const std::string &line : Ini().inisMainSearchWWWList) {
+    if (!address.empty()) break;
+    address = CsvItem(1, line);
+  }
   return address;
 }
 

@@ -52,7 +52,7 @@ std::string DoMainViewSelectedWineInBrowserClick(int page, const TCellar &record
 // The address of the chosen engine ("www Search"), or "Custom Search URL"
 // when the custom engine is chosen.
 std::string MainSearchEngineAddress();
-// The same, falling back to "Google", else the first engine of the list.
+// The same, falling back to the first engine of the list that has an address.
 std::string MainSearchEngineAddressOrDefault();
 // The engine drop-down changed.
 void DoMainSearchWWWComboChange(const std::string &text);

@@ -96,12 +96,12 @@ TEST_F(MainMenuTest, HtmlViewRefusals) {
   EXPECT_EQ(Hub().MainBusyCommand, 0);
 }
 
-TEST_F(MainMenuTest, SearchEngineFallsBackToGoogle) {
-  Ini().inisMainSearchWWWList = TStringList{"Bing,http://b/", "Empty,", "Google,http://g/"};
+TEST_F(MainMenuTest, SearchEngineFallsBackToTheFirstListedEngine) {
+  Ini().inisMainSearchWWWList = TStringList{"Empty,", "Bing,http://b/", "Other,http://o/"};
   const struct {
     const char *chosen;
     const char *address;
-  } cases[] = {{"bing", "http://b/"}, {"Empty", "http://g/"}, {"Vinfind", "http://v/"}};
+  } cases[] = {{"other", "http://o/"}, {"Empty", "http://b/"}, {"Vinfind", "http://v/"}};
   Ini().inisCustomSearchName = "Vinfind";
   Ini().inisCustomSearchURL = "http://v/";
   for (const auto &c : cases) {
