@@ -5,12 +5,14 @@
 #include "core/model/grid_object.h"
 #include "core/model/guide_interface.h"
 #include "core/model/list_record.h"
+#include "core/model/page_records.h"
 #include "core/model/rack_read.h"
 #include "support/program_state.h"
 
 void testsupport::ResetModelState() {
   ResetGuide();
   ResetGridObjects();
+  ResetPageRecords();
   CellarRackList().Clear();
   CellarFieldNeighbours() = TCellarFieldNeighbours{};
   ListRecordNeighbours() = TListRecordNeighbours{};
