@@ -264,6 +264,13 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
   maturity->setText("Wine Maturity");
   form.BindMouseDown(maturity, "MaturityCurveGraph1Click");
   types->addWidget(maturity);
+  // Shown only beside a maturity word: a wine without one has no curve. It
+  // shares the row rather than widening the window.
+  QPushButton *curve =
+      button(form, panel, cellar ? "CellarButtonMaturity" : "ButtonAddwineMaturity", "Curve",
+             "MaturityCurveGraph1Click");
+  curve->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  types->addWidget(curve);
   for (const QString &scan : scans) types->addWidget(panel->findChild<QLabel *>(scan));
   layout->addLayout(types, 4, 0, 1, 6);
   // The twelve option slots: a label, a drop-down and an edit, and a date picker.

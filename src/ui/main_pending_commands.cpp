@@ -195,14 +195,6 @@ void DoMainsAddWineOption9CloseUp() { notBuiltYet("DoMainsAddWineOption9CloseUp"
 void DoMainsAddWineOption10CloseUp() { notBuiltYet("DoMainsAddWineOption10CloseUp"); }
 void DoMainsAddWineOption11CloseUp() { notBuiltYet("DoMainsAddWineOption11CloseUp"); }
 
-void MainDropImageOnCellarWine(const std::string &file) {
-  LogLine("MainDropImageOnCellarWine " + file);
-  notBuiltYet("MainDropImageOnCellarWine");
-}
-void MainDropImageOnAddWine(const std::string &file) {
-  LogLine("MainDropImageOnAddWine " + file);
-  notBuiltYet("MainDropImageOnAddWine");
-}
 void MainTapvelOrSaveCellarPage() { notBuiltYet("MainTapvelOrSaveCellarPage"); }
 
 // The wheel logs nothing at all: a line per notch would bury the run log.

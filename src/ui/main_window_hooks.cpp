@@ -28,6 +28,7 @@
 #include "ui/control_routines.h"
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
+#include "ui/page_display.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void MainInstallWindowHooks() {
   h.MainDoHourglassOff = MainDoHourglassOff;
   h.MainDoRefreshPage = onForm([](TMainForm &f) { f.ShowPage(f.WinePages->currentIndex()); });
   h.MainDoUpdateButtons = onForm([](TMainForm &f) { f.UpdateButtons(); });
-  h.MainDoResetCellarPage = onForm([](TMainForm &f) { f.ResetCellarPage(); });
+  h.MainDoResetCellarPage = MainDoResetCellarPage;
   hub.CloseQuery = DoMainFormCloseQuery;
 
   TConfirmWindowHooks confirm;
@@ -104,9 +105,7 @@ void MainInstallWindowHooks() {
 
   TCellarCommandHooks &c = CellarCommandHooks();
   c.MainLayoutCoolBar = onForm([](TMainForm &f) { f.MainLayoutCoolBar(); });
-  c.MainFocusPageField = onForm([](TMainForm &f) {
-    if (QWidget *page = f.WinePages->currentWidget()) page->setFocus();
-  });
+  c.MainFocusPageField = MainFocusPageField;
   c.MainShowPageIndex = onForm([](TMainForm &f, int index) { f.ShowPage(index); });
   c.MainShowCellarPage = onForm([](TMainForm &f) { f.ShowPage(kCellarPageIndex); });
   c.CellarCaption = onForm([](TMainForm &f) { f.UpdateCellarCaption(); });
@@ -211,4 +210,6 @@ void MainInstallWindowHooks() {
   o.clearCellarPage = onForm([](TMainForm &f) { f.ResetCellarPage(); });
   o.cellarCaption = onForm([](TMainForm &f) { f.UpdateCellarCaption(); });
   o.displayWines = MainRequestDisplay;
+  // Showing a wine: a Cellar grid row's wine comes onto the Cellar page.
+  MainInstallPageDisplay();
 }

@@ -108,5 +108,5 @@ void MemoClickLink(QTextEdit *edit) {
   if (!MainFirstEmail(word).empty())
     SendEmail(word, "", "", "");
   else if (!MainFirstLink(word).empty())
-    UtilOpenUrl(word);
+    UtilOpenUrl(MainOfferedLink(word));
 }

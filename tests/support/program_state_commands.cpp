@@ -8,6 +8,7 @@
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/guide_update.h"
+#include "core/commands/hub_page_routines.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
 #include "core/commands/record_maintenance.h"
@@ -37,4 +38,5 @@ void testsupport::ResetCommandsState() {
   StartupWindowHooks() = TStartupWindowHooks{};
   WineTransferHooks() = TWineTransferHooks{};
   CellarGuideValuesNeighbours() = TCellarGuideValuesNeighbours{};
+  MainResetBackupCellarOnce();
 }

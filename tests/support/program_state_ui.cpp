@@ -3,5 +3,9 @@
 
 #include "core/text/window_interface.h"
 #include "support/program_state.h"
+#include "ui/page_display.h"
 
-void testsupport::ResetUiState() { InstallWindow(nullptr); }
+void testsupport::ResetUiState() {
+  InstallWindow(nullptr);
+  ResetPageDisplayState();
+}

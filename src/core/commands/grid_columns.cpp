@@ -1,6 +1,7 @@
 #include "core/commands/grid_columns.h"
 
 #include "core/commands/field_select.h"
+#include "core/commands/hub_page_routines.h"
 #include "core/model/field_ids.h"
 #include "core/storage/cellar_store.h"
 #include "core/text/csv_codec.h"
@@ -215,7 +216,7 @@ void DoMainShowAllOptionalPrompts1Click() {
 }
 
 void DoMainHideAllOptionalPrompts1Click() {
-  Ini().PromptFlags = std::string(kRemindersAll, 'N');
+  MainHideAllReminders();
   ConfirmMessage(
       "To show optional reminders again, use the menu command\r\n\r\n"
       "         'Tools, Show All Optional Reminders'");

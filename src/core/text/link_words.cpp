@@ -67,21 +67,28 @@ bool MainHasKnownDomain(std::string_view text) {
 }
 
 std::string MainFindLink(std::string_view prefix, std::string_view text) {
-  const bool file = AnsiFindText(prefix, "file://") != std::string_view::npos;
-  if (file) prefix = "file://";
-  if (!file && !MainHasKnownDomain(text)) return {};
+  // Stored notes come from other machines and imports: a link to a local file
+  // found in them is never offered (a web address or e-mail address only).
+  if (AnsiFindText(prefix, "file://") != std::string_view::npos) return {};
+  if (!MainHasKnownDomain(text)) return {};
   const size_t at = AnsiFindText(text, prefix);
   if (at == std::string_view::npos) return {};
   return wordAround(text, at);
 }
 
 std::string MainFirstLink(std::string_view text) {
-  if (text.empty()) return {};
-  const size_t www = AnsiFindText(text, "www.");
-  const size_t file = AnsiFindText(text, "file://");
-  if (file != std::string_view::npos && (www == std::string_view::npos || file < www))
-    return MainFindLink("file://", text);
-  return MainFindLink("www.", text);
+  const std::string link = MainFindLink("www.", text);
+  return MainOfferedLink(link).empty() ? std::string() : link;
+}
+
+std::string MainOfferedLink(std::string_view word) {
+  const std::string link = trimmed(word);
+  const auto startsWith = [&link](std::string_view start) {
+    return link.size() > start.size() && AnsiSameText(link.substr(0, start.size()), start);
+  };
+  if (startsWith("http://") || startsWith("https://") || startsWith("mailto:")) return link;
+  if (startsWith("www.")) return "http://" + link;
+  return {};
 }
 
 std::string MainFirstEmail(std::string_view text) { return MainFindLink("@", text); }

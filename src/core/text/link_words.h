@@ -12,11 +12,15 @@
 // that character is itself a delimiter, the word that follows it.
 std::string MainWordAt(std::string_view text, int position);
 // The link word holding the first occurrence of prefix; empty when the text
-// has none, or (for "www." and "@") when no "." is followed by a known
-// top-level domain anywhere in the text.
+// has none, or when no "." is followed by a known top-level domain anywhere in
+// the text. A "file://" prefix finds nothing: stored text offers no local files.
 std::string MainFindLink(std::string_view prefix, std::string_view text);
-// The "www." or "file://" link that starts first; empty when none.
+// The "www." link of the text, only when it is a web address ("www.",
+// "http://" or "https://" at its start); empty otherwise.
 std::string MainFirstLink(std::string_view text);
+// The address a link word is opened as: http, https or mailto; empty for any
+// other word ("file://", "javascript:", a bare path).
+std::string MainOfferedLink(std::string_view word);
 std::string MainFirstEmail(std::string_view text);
 // True when the text names a known top-level domain after one of its dots.
 bool MainHasKnownDomain(std::string_view text);

@@ -18,7 +18,7 @@ TEST(MainWordAt, TakesTheWordAtOrAfterThePosition) {
   EXPECT_EQ(MainWordAt("", 1), "");
 }
 
-TEST(MainFindLink, NeedsAKnownDomainExceptForFiles) {
+TEST(MainFindLink, NeedsAKnownDomainAndNeverOffersFiles) {
   struct Case {
     const char *prefix;
     const char *text;
@@ -27,16 +27,43 @@ TEST(MainFindLink, NeedsAKnownDomainExceptForFiles) {
       {"www.", "see www without dots", ""},
       {"www.", "see www.acme", ""},
       {"www.", "see www.acme.wine today", "www.acme.wine"},
+      {"www.", "Visit www.abc.com.au today", "www.abc.com.au"},
       {"www.", "see www.acme.zz today", ""},
       {"www.", "see www.acme.company today", ""},
       {"@", "mail Info@Acme.com.au now", "Info@Acme.com.au"},
-      {"file://", "open file://notes here", "file://notes"},
-      {"xfile://", "open file://notes here", "file://notes"},
+      {"file://", "open file://notes here", ""},
+      {"xfile://", "open file://notes.com here", ""},
   };
   for (const Case &c : cases) EXPECT_EQ(MainFindLink(c.prefix, c.text), c.link) << c.text;
-  EXPECT_EQ(MainFirstLink("file://a then www.b.com"), "file://a");
-  EXPECT_EQ(MainFirstLink("www.b.com then file://a"), "www.b.com");
   EXPECT_EQ(MainFirstEmail("no address here.com"), "");
+}
+
+TEST(MainFirstLink, OffersWebAddressesOnly) {
+  struct Case {
+    const char *text;
+    const char *link;
+  } cases[] = {
+      {"file://a then www.b.com", "www.b.com"},
+      {"www.b.com then file://a", "www.b.com"},
+      {"see https://www.b.com/x today", "https://www.b.com/x"},
+      {"open file://www.b.com/etc/passwd", ""},
+      {"run javascript:www.b.com", ""},
+      {"", ""},
+  };
+  for (const Case &c : cases) EXPECT_EQ(MainFirstLink(c.text), c.link) << c.text;
+}
+
+TEST(MainOfferedLink, IsHttpHttpsOrMailto) {
+  struct Case {
+    const char *word;
+    const char *address;
+  } cases[] = {
+      {"www.b.com", "http://www.b.com"}, {"HTTPS://b.com", "HTTPS://b.com"},
+      {"http://b.com", "http://b.com"},  {"mailto:a@b.com", "mailto:a@b.com"},
+      {"file:///etc/passwd", ""},        {"javascript:alert(1)", ""},
+      {"/home/user/notes.txt", ""},      {"www.", ""},
+  };
+  for (const Case &c : cases) EXPECT_EQ(MainOfferedLink(c.word), c.address) << c.word;
 }
 
 TEST(MainBarcode, ChecksAndMendsTheCheckDigit) {

@@ -1,0 +1,202 @@
+#include "ui/page_display.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include "core/commands/grid_columns.h"
+#include "core/commands/ini_startup.h"
+#include "core/commands/wine_list_display.h"
+#include "core/model/page_records.h"
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_test_fixture.h"
+#include "core/storage/list_cellar.h"
+#include "core/text/vintage_code.h"
+#include "platform/app_clock.h"
+#include "ui/main_window.h"
+
+namespace {
+
+class PageDisplayTest : public CellarTest {
+ protected:
+  void SetUp() override {
+    CellarTest::SetUp();
+    ResetCellarSaveState();
+    CellarSaveState().CloseWaitSteps = 3;
+    CellarSaveState().WaitStepMs = 1;
+    InstallProgramHooks();
+    StartupDone();
+    Hub().MainStartupFinished = true;
+    SetFixedAppClock(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+    Ini().inisDefaultBottlesPerCase = "12";
+  }
+  void TearDown() override {
+    form.reset();
+    SetAppClock({});
+    ResetCellarSaveState();
+    CellarTest::TearDown();
+  }
+
+  TMainForm &Show() {
+    form = std::make_unique<TMainForm>();
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    return *form;
+  }
+
+  static TCellar Dated(TCellar wine, int vintage, int peak) {
+    wine.Wine.iVintage = static_cast<int8_t>(VintageToCode(vintage));
+    wine.Wine.iVintageCopy = wine.Wine.iVintage;
+    wine.Wine.iPeak = static_cast<int8_t>(VintageToCode(peak));
+    return wine;
+  }
+
+  // The Cellar grid as a listing leaves it: one row per wine, row r showing record r.
+  void ListWines(int count) {
+    QTableWidget *grid = form->StringGridCellarWines;
+    grid->setRowCount(count + 1);
+    grid->setColumnCount(1);
+    for (int r = 1; r <= count; ++r) {
+      grid->setItem(r, 0, new QTableWidgetItem(QString("wine %1").arg(r)));
+      CellarDisplayState().RowRecordMap[static_cast<size_t>(r)] = static_cast<int16_t>(r);
+    }
+  }
+
+  QString Text(const char *name) const {
+    if (auto *edit = form->findChild<QLineEdit *>(name)) return edit->text();
+    if (auto *combo = form->findChild<QComboBox *>(name)) return combo->currentText();
+    if (auto *label = form->findChild<QLabel *>(name)) return label->text();
+    return "?";
+  }
+
+  std::unique_ptr<TMainForm> form;
+};
+
+// A click on a grid row goes through the list display's slot that the
+// window installs, and the page shows that wine.
+TEST_F(PageDisplayTest, AGridRowsWineComesOntoTheCellarPage) {
+  TCellar tagged = Dated(Wine("Penfolds", "Bin 28", "Shiraz", 25), 2016, 2026);
+  tagged.Data.nwBottlesPerCase = 12;
+  CellarSetField(tagged, xID2005TagN, 0, "A1");
+  CellarSetField(tagged, xID2005TagN, 2, "A2");
+  tagged.Wine.iAlcohol10 = 145;
+  TCellar plain = Wine("Brook", "Creek", "Pinot", 3);
+  OpenNewCellar({tagged, plain});
+  Show();
+  ListWines(2);
+  ASSERT_TRUE(WineListDisplayHooks().showCellarWineFromRow);
+
+  Hub().CellarPageState = 3;  // just sorted
+  WineListDisplayHooks().showCellarWineFromRow(1, "");
+  EXPECT_EQ(Hub().CellarPageState, 0);
+  EXPECT_EQ(Hub().MainCurrentRecordNumber, 1);
+  EXPECT_EQ(Text("sFieldCellarWinery"), "Penfolds");
+  EXPECT_EQ(Text("sFieldCellarlabel"), "Bin 28");
+  EXPECT_EQ(Text("sFieldCellarvariety"), "Shiraz");
+  EXPECT_EQ(Text("sCellarVintage"), "2016");
+  EXPECT_EQ(Text("sCellarBestAt"), "2026");
+  EXPECT_EQ(Text("sCellarAlc"), "14.5");
+  EXPECT_EQ(Text("sCellarCases"), "2");
+  EXPECT_EQ(Text("sCellarBottles"), "1");
+  EXPECT_EQ(Text("sCellarTotal"), "25");
+  auto *tags = form->findChild<QComboBox *>("sCellarTag");
+  ASSERT_EQ(tags->count(), 2);
+  EXPECT_EQ(tags->itemText(0), "A1");
+  EXPECT_EQ(tags->itemText(1), "A2");
+  EXPECT_EQ(Text("LblCellarWineAge"), "DRINK NOW");
+  auto *maturity = form->findChild<QLabel *>("LblCellarWineAge");
+  EXPECT_EQ(maturity->palette().color(QPalette::Window), QColor(0, 255, 0));
+  EXPECT_FALSE(form->findChild<QWidget *>("CellarButtonMaturity")->isHidden());
+  EXPECT_TRUE(form->findChild<QAbstractButton *>("ButtonCellarRed")->isChecked() ==
+              ((tagged.Wine.bWineType & 1) != 0));
+  EXPECT_EQ(PageRecords().CellarPageShown, PageRecords().CellarPageRecord);
+  EXPECT_EQ(Hub().MainBusyScreen, 0);
+
+  // The next row: shown state, no maturity for a wine without years.
+  WineListDisplayHooks().showCellarWineFromRow(2, "");
+  EXPECT_EQ(Hub().CellarPageState, 1);
+  EXPECT_EQ(Text("sFieldCellarWinery"), "Brook");
+  EXPECT_EQ(Text("sCellarVintage"), "");
+  EXPECT_EQ(Text("LblCellarWineAge"), "Wine Maturity");
+  EXPECT_TRUE(form->findChild<QWidget *>("CellarButtonMaturity")->isHidden());
+  EXPECT_EQ(Text("sCellarTotal"), "3");
+
+  // The heading row and a blank row show nothing and leave the page record alone.
+  const TCellar shown = PageRecords().CellarPageRecord;
+  form->StringGridCellarWines->setRowCount(4);
+  CellarDisplayState().RowRecordMap[3] = 1;
+  for (int row : {0, 3, -1}) {
+    WineListDisplayHooks().showCellarWineFromRow(row, "");
+    EXPECT_EQ(PageRecords().CellarPageRecord, shown) << row;
+    EXPECT_EQ(Text("sFieldCellarWinery"), "Brook") << row;
+  }
+}
+
+TEST_F(PageDisplayTest, ANamedTagIsShownAndKept) {
+  TCellar wine = Wine("Penfolds", "Bin 28", "Shiraz", 3);
+  CellarSetField(wine, xID2005TagN, 0, "A1");
+  CellarSetField(wine, xID2005TagN, 1, "A2");
+  OpenNewCellar({wine});
+  Show();
+  ListWines(1);
+  MainCellarDisplayWineFromRow(1, "A2");
+  EXPECT_EQ(Text("sCellarTag"), "A2");
+  EXPECT_EQ(PageRecords().CellarPageRecord.Data.wAccessBottleIndex, 1);
+  EXPECT_EQ(CellarTagBox().CellarShownTag, "A2");
+}
+
+TEST_F(PageDisplayTest, ResettingTheCellarPageClearsItToTheUsersDefaults) {
+  OpenNewCellar({Dated(Wine("Penfolds", "Bin 28", "Shiraz", 25), 2016, 2026)});
+  Show();
+  ListWines(1);
+  MainCellarDisplayWineFromRow(1, "");
+  ASSERT_EQ(Text("sFieldCellarWinery"), "Penfolds");
+  Ini().inisDefaultBottlesPerCase = "6";
+  Ini().inisUserFieldDefaults[10] = "Bought at/nthe door";
+  MainResetCellarPage();
+  EXPECT_EQ(Hub().CellarPageState, 0);
+  EXPECT_EQ(Hub().MainCurrentRecordNumber, 0);
+  EXPECT_EQ(Text("sFieldCellarWinery"), "");
+  EXPECT_EQ(Text("sCellarVintage"), "");
+  EXPECT_EQ(Text("LblCellarWineAge"), "Wine Maturity");
+  const TCellar &record = PageRecords().CellarPageRecord;
+  EXPECT_EQ(record.Data.nwBottlesPerCase, 6);
+  EXPECT_EQ(IOCellarNotesText(record.Data.sUserNotes1), "Bought at\r\nthe door");
+  EXPECT_EQ(Hub().MainBusyScreen, 0);
+}
+
+TEST_F(PageDisplayTest, TheAddWinePageShowsItsRecord) {
+  Show();
+  TCellar &record = PageRecords().AddWinePageRecord;
+  record = Wine("Brook", "Creek", "Pinot", 0);
+  record.Wine.iPeak = static_cast<int8_t>(VintageToCode(2030));
+  record.Wine.iAlcohol10 = 135;
+  MainDisplayAddWinePageRecord();
+  // Without a vintage there are no years and no alcohol.
+  EXPECT_EQ(Text("sAddWineWinery"), "Brook");
+  EXPECT_EQ(Text("sAddWineVintage"), "");
+  EXPECT_EQ(Text("sAddWineBestAt"), "");
+  EXPECT_EQ(Text("sAddWineAlc"), "");
+  EXPECT_EQ(Text("sAddWineCases"), "0");
+  EXPECT_EQ(Text("LblAddWineWineAge"), "Wine Maturity");
+  EXPECT_FALSE(form->findChild<QWidget *>("ButtonAddwineConsensus")->isEnabled());
+  record = Dated(record, 2026, 2045);
+  record.Data.nwStock = 25;
+  record.Data.nwBottlesPerCase = 0;
+  MainDisplayAddWinePageRecord();
+  EXPECT_EQ(Text("sAddWineVintage"), "2026");
+  EXPECT_EQ(Text("sAddWineBestAt"), "2045");
+  EXPECT_EQ(Text("sAddWineAlc"), "13.5");
+  EXPECT_EQ(Text("sAddWineCases"), "2");
+  EXPECT_EQ(Text("sAddWineBottles"), "1");
+  EXPECT_EQ(Text("LblAddWineWineAge"), "YOUNG");
+  EXPECT_EQ(Hub().MainBusyScreen, 0);
+}
+
+}  // namespace
