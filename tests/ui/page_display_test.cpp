@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -136,6 +137,33 @@ TEST_F(PageDisplayTest, AGridRowsWineComesOntoTheCellarPage) {
     EXPECT_EQ(PageRecords().CellarPageRecord, shown) << row;
     EXPECT_EQ(Text("sFieldCellarWinery"), "Brook") << row;
   }
+}
+
+// The stored cellar of the storage tests, opened as the user would open it.
+TEST_F(PageDisplayTest, TheWinesOfAStoredCellarComeOntoThePage) {
+  ASSERT_TRUE(QFile::copy(VINTROVA_TEST_DATA_DIR "/storage/small_cellar.clr",
+                          QString::fromStdString(CellarPath())));
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  Show();
+  ListWines(3);
+  MainCellarDisplayWineFromRow(1, "");
+  EXPECT_EQ(Text("sFieldCellarWinery"), "Penfolds");
+  EXPECT_EQ(Text("sFieldCellarlabel"), "Bin 28 \"Kalimna\"");
+  EXPECT_EQ(Text("sCellarVintage"), "2019");
+  EXPECT_EQ(Text("sCellarTotal"), "2");
+  EXPECT_EQ(Text("LblCellarWineAge"), "Wine Maturity");  // no best year
+  EXPECT_EQ(form->findChild<QComboBox *>("sCellarTag")->count(), 0);
+  MainCellarDisplayWineFromRow(2, "");
+  EXPECT_EQ(Text("sFieldCellarWinery"), QString::fromUtf8("Ch\u00e2teau Margaux"));
+  EXPECT_EQ(Text("sCellarVintage"), "");
+  MainCellarDisplayWineFromRow(3, "");
+  EXPECT_EQ(Text("sFieldCellarWinery"), "Backslash Estate");
+  auto *tags = form->findChild<QComboBox *>("sCellarTag");
+  ASSERT_EQ(tags->count(), 1);
+  EXPECT_EQ(tags->itemText(0), "T1");
+  EXPECT_EQ(Text("sCellarTotal"), "3");
+  EXPECT_EQ(Hub().MainCurrentRecordNumber, 3);
+  EXPECT_EQ(Hub().CellarPageState, 1);
 }
 
 TEST_F(PageDisplayTest, ANamedTagIsShownAndKept) {
