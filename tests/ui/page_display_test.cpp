@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -177,6 +179,28 @@ TEST_F(PageDisplayTest, ANamedTagIsShownAndKept) {
   EXPECT_EQ(Text("sCellarTag"), "A2");
   EXPECT_EQ(PageRecords().CellarPageRecord.Data.wAccessBottleIndex, 1);
   EXPECT_EQ(CellarTagBox().CellarShownTag, "A2");
+}
+
+// A picture deleted since it was linked is forgotten when the wine is read;
+// one still there is kept and shown.
+TEST_F(PageDisplayTest, ALabelPictureThatIsGoneIsForgotten) {
+  Ini().WINE_IMAGE_DIR = Home() + "Images/";
+  QDir().mkpath(QString::fromStdString(Ini().WINE_IMAGE_DIR));
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(QString::fromStdString(Ini().WINE_IMAGE_DIR + "kept.png")));
+  TCellar gone = Wine("Penfolds", "Bin 28", "Shiraz", 2);
+  gone.Data.sImage = "gone.jpg";
+  TCellar kept = Wine("Brook", "Creek", "Pinot", 2);
+  kept.Data.sImage = "kept.png";
+  OpenNewCellar({gone, kept});
+  Show();
+  MainDisplayCellarWine(1);
+  EXPECT_EQ(PageRecords().CellarPageRecord.Data.sImage, "");
+  EXPECT_EQ(PageRecords().CellarPageShown.Data.sImage, "");
+  MainDisplayCellarWine(2);
+  EXPECT_EQ(PageRecords().CellarPageRecord.Data.sImage, "kept.png");
+  EXPECT_FALSE(form->findChild<QLabel *>("CellarLabelImage")->pixmap().isNull());
 }
 
 TEST_F(PageDisplayTest, ResettingTheCellarPageClearsItToTheUsersDefaults) {
