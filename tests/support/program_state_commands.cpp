@@ -10,6 +10,7 @@
 #include "core/commands/guide_update.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
+#include "core/commands/page_commands.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/restore_options.h"
 #include "core/commands/scheduler.h"
@@ -37,4 +38,5 @@ void testsupport::ResetCommandsState() {
   StartupWindowHooks() = TStartupWindowHooks{};
   WineTransferHooks() = TWineTransferHooks{};
   CellarGuideValuesNeighbours() = TCellarGuideValuesNeighbours{};
+  ResetPageCommandState();
 }
