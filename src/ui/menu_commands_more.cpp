@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +55,7 @@
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/link_words.h"
 #include "core/text/message_boxes.h"
 #include "core/text/message_driver.h"
 #include "core/text/run_log.h"
@@ -1008,4 +1011,140 @@ void DoMainMainAddwineDisplayAllWinesClick() {
   MainUpdateButtons();
   MainSetStatus("Please wait...");
   BgndDisplayRefWines(kDisplayAllGuideWines);
+}
+
+// ---- Page entry routines of the window ----
+
+namespace {
+
+// Vintages the Add Wine grid lists of each guide wine while all are shown.
+constexpr int kAllVintages = 99;
+// Option slots on each of the two pages.
+constexpr int kCellarPageSlots = 12;
+// The Add Wine page's option slots are numbered from 20.
+constexpr int kAddWineFirstSlot = 20;
+
+// The option slot's field box and date picker by slot number.
+QComboBox *optionBox(int slot) {
+  const bool addWine = slot >= kAddWineFirstSlot;
+  const int i = addWine ? slot - kAddWineFirstSlot : slot;
+  if (i < 0 || i >= kCellarPageSlots) return nullptr;
+  const std::string name = (addWine ? "sAddWineOption" : "sCellarOption") + std::to_string(i);
+  return control<QComboBox>(name.c_str());
+}
+
+QDateEdit *optionPicker(int slot) {
+  const bool addWine = slot >= kAddWineFirstSlot;
+  const int i = addWine ? slot - kAddWineFirstSlot : slot;
+  if (i < 0 || i >= kCellarPageSlots) return nullptr;
+  const std::string name =
+      (addWine ? "AddWineDateTimePicker" : "CellarDateTimePicker") + std::to_string(i);
+  return control<QDateEdit>(name.c_str());
+}
+
+void datePickerChange(int slot) {
+  QComboBox *box = optionBox(slot);
+  QDateEdit *picker = optionPicker(slot);
+  if (box == nullptr || picker == nullptr) return;
+  box->setEditText(AnsiToQString(ConfirmDatePickerChange(picker->date())));
+}
+
+void casesToStock(const char *bottlesName, const char *casesName, TCellar &record) {
+  MainBlockScope screen(Hub().MainBusyScreen);
+  const TCasesAndBottles result = MainCasesToStock(textOf(bottlesName), textOf(casesName), record);
+  setTextOf(bottlesName, std::to_string(result.Bottles));
+  setTextOf(casesName, std::to_string(result.Cases));
+}
+
+bool g_updateButtonsRunning = false;
+
+}  // namespace
+
+void MainSpinValue(QLineEdit *edit, double step, double fallback, double maximum, double minimum) {
+  if (edit == nullptr) return;
+  bool written = false;
+  const std::string text =
+      MainSpinText(QStringToAnsi(edit->text()), step, fallback, maximum, minimum, written);
+  if (written) edit->setText(AnsiToQString(text));
+  if (edit->isEnabled() && edit->isVisible()) edit->setFocus();
+}
+
+void MainSpinCellarValue(int direction) {
+  auto *value = control<QLineEdit>("sCellarValue");
+  if (value != nullptr)
+    value->setText(AnsiToQString(MainSpinCellarValue(QStringToAnsi(value->text()), direction)));
+}
+
+void MainAddWineCasesToStock() {
+  casesToStock("sAddWineBottles", "sAddWineCases", PageRecords().AddWinePageRecord);
+  MainDisplayAddWinePageRecord();
+}
+
+void MainCellarCasesToStock() {
+  casesToStock("sCellarBottles", "sCellarCases", PageRecords().CellarPageRecord);
+  MainDisplayCellarPageRecord();
+  MainUpdateButtonsDeferred(true);
+}
+
+void MainRedisplayAddWinePage() { MainDisplayAddWinePageRecord(); }
+void MainRedisplayCellarPage() { MainDisplayCellarPageRecord(); }
+
+void MainUpdateButtonsDeferred(bool requestDisplay) {
+  if (g_updateButtonsRunning) {
+    RunAfterDelay(kDelayedSearchTicks,
+                  requestDisplay ? MainUpdateButtonsAndRequestLater : MainUpdateButtonsLater);
+    return;
+  }
+  g_updateButtonsRunning = true;
+  {
+    MainBlockScope screen(Hub().MainBusyScreen);
+    MainBlockScope display(Hub().MainBusyDisplay);
+    if (Hub().CellarPageState == 1) Hub().CellarPageState = 2;
+  }
+  MainUpdateButtons();
+  if (requestDisplay) MainRequestDisplaySoon();
+  g_updateButtonsRunning = false;
+}
+
+void MainUpdateButtonsLater() { MainUpdateButtonsDeferred(false); }
+void MainUpdateButtonsAndRequestLater() { MainUpdateButtonsDeferred(true); }
+
+void MainAddWineShowAllVintages() {
+  const int kept = Ini().IniMaxVintages;
+  Ini().IniMaxVintages = kAllVintages;
+  MainCancelDisplay();
+  MainReadAddWinePageGuarded(false);
+  BgndDisplayRefWines(kAddWineBaseRows);
+  MainCancelDisplay();
+  Ini().IniMaxVintages = kept;
+}
+
+int MainChooseColor(int start) {
+  const int shown = MainChooseColorStart(start);
+  // Colours hold red in their low byte.
+  const QColor initial(shown & 0xFF, (shown >> 8) & 0xFF, (shown >> 16) & 0xFF);
+  const QColor picked = QColorDialog::getColor(initial, MainForm());
+  if (!picked.isValid()) return start;
+  return picked.red() | (picked.green() << 8) | (picked.blue() << 16);
+}
+
+void MainDatePickerEnter(int slot) {
+  QComboBox *box = optionBox(slot);
+  QDateEdit *picker = optionPicker(slot);
+  if (box == nullptr || picker == nullptr) return;
+  const std::string text = ConfirmDatePickerEnter(QStringToAnsi(box->currentText()));
+  box->setEditText(AnsiToQString(text));
+  const QDate date = qDateFromDate(StrToDateTolerant(text));
+  if (date.isValid()) picker->setDate(date);
+}
+
+void MainAddWineDatePickerChange(int slot) { datePickerChange(slot); }
+void MainCellarDatePickerChange(int slot) { datePickerChange(slot); }
+
+void MainBarcodeHint(const std::string &barcode, QLabel *picture) {
+  if (picture == nullptr) return;
+  picture->setVisible(true);
+  picture->setToolTip(MainBarcodeCheckDigitOk(barcode)
+                          ? "EAN/UPC Barcode on the bottle"
+                          : "Incorrect check digit in EAN/UPC Barcode");
 }

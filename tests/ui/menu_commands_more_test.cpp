@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,8 @@
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/list_cellar.h"
+#include "core/text/date_routines.h"
+#include "platform/ansi_text.h"
 #include "support/test_support.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
@@ -391,6 +394,85 @@ TEST_F(MenuCommandsTest, PageCommandsOfTheViewMenu) {
   Raise("Cellar1Click");
   EXPECT_EQ(f.WinePages->currentIndex(), 1);
   EXPECT_EQ(PageRecords().CellarPageRecord, BlankRecord());
+}
+
+}  // namespace
+
+namespace {
+
+// Cases and loose bottles become the page's stock; a shown wine becomes modified.
+TEST_F(MenuCommandsTest, CasesAndBottlesBecomeTheCellarStock) {
+  Show();
+  struct Case {
+    const char *bottles, *cases;
+    int perCase;
+    const char *bottlesAfter, *casesAfter;
+    int stock;
+  };
+  const Case cases[] = {
+      {"14", "0", 12, "2", "1", 14},
+      {"3", "1500", 6, "3", "999", 999 * 6 + 3},
+      {"5", "", 0, "5", "0", 5},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.bottles + std::string("/") + c.cases);
+    Control<QLineEdit>("sCellarBottles")->setText(c.bottles);
+    Control<QLineEdit>("sCellarCases")->setText(c.cases);
+    PageRecords().CellarPageRecord.Data.nwBottlesPerCase = static_cast<uint16_t>(c.perCase);
+    Hub().CellarPageState = 1;
+    MainCellarCasesToStock();
+    EXPECT_EQ(Control<QLineEdit>("sCellarBottles")->text(), c.bottlesAfter);
+    EXPECT_EQ(Control<QLineEdit>("sCellarCases")->text(), c.casesAfter);
+    EXPECT_EQ(PageRecords().CellarPageRecord.Data.nwStock, c.stock);
+    EXPECT_EQ(Hub().CellarPageState, 2);
+    EXPECT_EQ(Hub().MainBusyScreen, 0);
+  }
+}
+
+TEST_F(MenuCommandsTest, SpinButtonsStepTheValueBox) {
+  Show();
+  auto *value = Control<QLineEdit>("sCellarValue");
+  value->setText("$19.50*");
+  MainSpinValue(value, 0.5, 15, 0, 0);
+  EXPECT_EQ(value->text(), "20.00*");
+  const std::tuple<const char *, int, const char *> cases[] = {
+      {"120", 1, "125"}, {"30", 1, "31"}, {"10", 1, "10.50"}, {"", -1, "15.00"}};
+  for (const auto &[before, direction, after] : cases) {
+    value->setText(before);
+    MainSpinCellarValue(direction);
+    EXPECT_EQ(value->text(), after) << before;
+  }
+}
+
+// The slot's date picker and its text follow each other.
+TEST_F(MenuCommandsTest, DatePickersAndTheirSlots) {
+  Show();
+  auto *box = Control<QComboBox>("sCellarOption2");
+  auto *picker = Control<QDateEdit>("CellarDateTimePicker2");
+  box->setEditText("");
+  MainDatePickerEnter(2);
+  EXPECT_EQ(QStringToAnsi(box->currentText()), Ini().sIniToday);
+  EXPECT_EQ(picker->date(), qDateFromDate(dateToday()));
+  picker->setDate(QDate(2019, 3, 7));
+  MainCellarDatePickerChange(2);
+  EXPECT_EQ(box->currentText(), "07 Mar 2019");
+  auto *addWineBox = Control<QComboBox>("sAddWineOption0");
+  addWineBox->setEditText("1 Jan 2020");
+  MainDatePickerEnter(20);
+  EXPECT_EQ(Control<QDateEdit>("AddWineDateTimePicker0")->date(), QDate(2020, 1, 1));
+}
+
+TEST_F(MenuCommandsTest, BarcodeHintSaysWhetherTheCheckDigitIsRight) {
+  Show();
+  QLabel picture;
+  const std::pair<const char *, const char *> cases[] = {
+      {"4006381333931", "EAN/UPC Barcode on the bottle"},
+      {"4006381333932", "Incorrect check digit in EAN/UPC Barcode"},
+      {"1234567890", "Incorrect check digit in EAN/UPC Barcode"}};
+  for (const auto &[code, hint] : cases) {
+    MainBarcodeHint(code, &picture);
+    EXPECT_EQ(picture.toolTip(), hint) << code;
+  }
 }
 
 }  // namespace
