@@ -318,8 +318,11 @@ void MainSearchCountry(const std::string &searchText, bool allCountries) {
   std::string barcode;
   if (grid != nullptr) {
     hits = MainSearchAllCountries(text, grid, barcode);
-    CellarShowTotals(grid, true, hits);
+    // The hits stand above any display that follows: the totals count them
+    // as such, whichever writer put them into the grid.
     CellarDisplayState().BaseRows = hits;
+    CellarDisplayState().DisplayedCount = 0;
+    CellarShowTotals(grid, true, hits);
   }
   if (hits == 1 && MainSearchTextIsBarcode(text) && grid != nullptr) {
     // The one wine found: its country's guide, and the barcode it was found by.

@@ -476,3 +476,52 @@ TEST_F(MenuCommandsTest, BarcodeHintSaysWhetherTheCheckDigitIsRight) {
 }
 
 }  // namespace
+
+#include "core/commands/search_test_fixture.h"
+
+namespace {
+
+class GuideSearchCommandTest : public SearchTest {
+ protected:
+  void TearDown() override {
+    form.reset();
+    SearchTest::TearDown();
+  }
+  std::unique_ptr<TMainForm> form;
+};
+
+// "Search All Countries" with a barcode that one country's guide lists
+// searches that country only, takes the wine's country and barcode into the
+// Add Wine page and puts the loaded guide back.
+TEST_F(GuideSearchCommandTest, AllCountriesBarcodeSearchFindsTheOneCountry) {
+  guidetest::TTestGuide france = usaGuide();
+  france.barcodes = {"", "0093,54321", "999"};
+  loadGuide(france, "FRA");
+  loadGuide();
+  // The country list ends with its separator entry, as the guide's list does.
+  Ini().inisCountryCode = {"USA", "FRA", "---"};
+  Ini().inisCountries = {"USA", "France", "-----"};
+  Ini().inisAddWineColumnList = TStringList{"Winery", "Label", "Country"};
+  StartupDone();
+  form = std::make_unique<TMainForm>();
+  form->show();
+  ScriptedAnswerer answers;
+  form->findChild<QLineEdit *>("SearchFor")->setText("54321");
+  form->RaiseHandler(nullptr, "ButtonSearchAllCountriesClick");
+  EXPECT_EQ(form->WinePages->currentIndex(), 2);
+  EXPECT_TRUE(answers.Asked().empty());
+  EXPECT_EQ(form->StringGridAddWineWines->cell(0, 1), "Acme Cellars");
+  EXPECT_EQ(Hub().MainStatusText, "1 matching wines");
+  EXPECT_EQ(PageRecords().AddWinePageRecord.Data.sBarcode, "54321");
+  EXPECT_EQ(PageRecords().AddWinePageRecord.Data.sCountryCode, "FRA");
+  EXPECT_EQ(Guide().sCountry, "USA");
+  EXPECT_EQ(Hub().MainBusyScreen, 0);
+  EXPECT_EQ(Hub().CountdownPageDisplay, 0);
+  // A text no guide holds: the guide search's suggestions.
+  form->findChild<QLineEdit *>("SearchFor")->setText("Nowhere");
+  form->RaiseHandler(nullptr, "ButtonSearchAllCountriesClick");
+  ASSERT_FALSE(answers.Asked().empty());
+  EXPECT_EQ(answers.Last().text, MainNoGuideHitMessage());
+}
+
+}  // namespace
