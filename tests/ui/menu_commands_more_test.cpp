@@ -22,6 +22,7 @@
 #include "core/commands/page_commands.h"
 #include "core/commands/page_entry.h"
 #include "core/commands/search_commands.h"
+#include "core/commands/search_test_fixture.h"
 #include "core/commands/wine_list_display.h"
 #include "core/commands/word_search.h"
 #include "core/model/page_records.h"
@@ -476,8 +477,6 @@ TEST_F(MenuCommandsTest, BarcodeHintSaysWhetherTheCheckDigitIsRight) {
 }
 
 }  // namespace
-
-#include "core/commands/search_test_fixture.h"
 
 namespace {
 
