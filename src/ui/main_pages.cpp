@@ -22,6 +22,7 @@
 #include "core/commands/grid_columns.h"
 #include "core/text/system_utils.h"
 #include "platform/ansi_text.h"
+#include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -46,6 +47,9 @@ W *named(QWidget *parent, const QString &name) {
 // A field shares the row with its neighbours instead of asking for the width
 // of its text, so the window still fits a small screen.
 constexpr int kFieldMinimumWidth = 40;
+// The wine grids are made with room for 20 columns and rows 20 pixels high.
+constexpr int kWineGridColumns = 20;
+constexpr int kWineGridRowHeight = 20;
 
 template <typename W>
 W *field(QWidget *parent, const QString &name) {
@@ -118,12 +122,11 @@ void bindComboEvents(TMainForm &form, QComboBox *combo, const QString &prefix) {
   form.BindKeyPress(combo, intern((prefix + "KeyPress").toStdString()));
 }
 
-QTableWidget *grid(QWidget *parent, const QString &name) {
-  auto *g = named<QTableWidget>(parent, name);
-  g->setColumnCount(6);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->verticalHeader()->setVisible(false);
+// The two wine grids stand behind their shadow objects, through which every
+// display, colour and column routine reaches them.
+TGridViewWidget *grid(QWidget *parent, const QString &name) {
+  auto *g = new TGridViewWidget(name, parent);
+  GridObjectSetup(g, kWineGridColumns, 1, 0, 1, kWineGridRowHeight);
   return g;
 }
 
@@ -314,10 +317,13 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
                            "AddWineNotes1", "AddWineNotes2"};
   const QStringList tabs{"Winery Details", "Winemaker Notes", "Varietal Notes",
                          "User Notes 1",   "User Notes 2",    "Log"};
-  // The details and the user's notes act on a clicked link.
+  // The details, the winemaker notes and the user's notes act on a clicked
+  // link and open the rich-edit popup.
   const QStringList linkMemos =
-      cellar ? QStringList{"CellarWineryDetailsMemo", "sCellarNotes1", "sCellarNotes2"}
-             : QStringList{"AddWineWineryDetails", "AddWineNotes1", "AddWineNotes2"};
+      cellar ? QStringList{"CellarWineryDetailsMemo", "CellarWinemakerNotesMemo", "sCellarNotes1",
+                           "sCellarNotes2"}
+             : QStringList{"AddWineWineryDetails", "AddWineWinemakerNotes", "AddWineNotes1",
+                           "AddWineNotes2"};
   // A key in a Cellar memo marks the record as changed.
   const QStringList keyMemos{"CellarWineryDetailsMemo", "CellarWinemakerNotesMemo", "sCellarNotes1",
                              "sCellarNotes2"};
@@ -341,7 +347,7 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
   return panel;
 }
 
-QWidget *buildWinePage(TMainForm &form, const TPageNames &n, QWidget *&panel, QTableWidget *&g) {
+QWidget *buildWinePage(TMainForm &form, const TPageNames &n, QWidget *&panel, TGridViewWidget *&g) {
   auto *page = named<QWidget>(nullptr, n.Page);
   auto *layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -44,6 +44,7 @@
 #include "core/text/message_boxes.h"
 #include "core/text/run_log.h"
 #include "platform/ansi_text.h"
+#include "ui/grid_view_widget.h"
 #include "ui/main_event_table.h"
 #include "ui/main_pages.h"
 #include "ui/main_pending_commands.h"
@@ -108,10 +109,10 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
   });
   setCentralWidget(WinePages);
   buildStatusBar();
-  for (QTableWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
+  for (TGridViewWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
     grid->viewport()->installEventFilter(this);
     grid->installEventFilter(this);
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this, grid] {
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid] {
       RaiseHandler(grid, grid == StringGridCellarWines ? "xxxStringGridCellarWinesDblClick"
                                                        : "StringGridAddWineWinesDblClick");
     });
@@ -330,7 +331,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
       richEditMouseDown(memo.value(), *static_cast<QMouseEvent *>(e));
   }
   // The grids: the mouse goes to their viewport.
-  for (QTableWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
+  for (TGridViewWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
     if (grid == nullptr) continue;
     const bool cellar = grid == StringGridCellarWines;
     if (watched == grid->viewport() && type == QEvent::MouseButtonPress) {
@@ -359,6 +360,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
       const auto *key = static_cast<QKeyEvent *>(e);
       // Command shortcuts reach the menu, not the field.
       if (!(key->modifiers() & Qt::ControlModifier)) {
+        if (type == QEvent::KeyPress) LastKey = key->key();
         if (b.KeyRestart) RaiseHandler(watched, "MainDefaultKeyUpRestartDisplay");
         if (type == QEvent::KeyPress && b.KeyPress != nullptr) RaiseHandler(watched, b.KeyPress);
       }

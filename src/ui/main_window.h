@@ -15,6 +15,7 @@ class QMenu;
 class QProgressBar;
 class QTabWidget;
 class QTableWidget;
+class TGridViewWidget;
 class QTextEdit;
 class QMouseEvent;
 class QComboBox;
@@ -55,8 +56,8 @@ class TMainForm : public QMainWindow {
   QLabel *StatusText = nullptr;
   QLabel *ProgressPanel = nullptr;
   QProgressBar *ProgressBar = nullptr;
-  QTableWidget *StringGridCellarWines = nullptr;
-  QTableWidget *StringGridAddWineWines = nullptr;
+  TGridViewWidget *StringGridCellarWines = nullptr;
+  TGridViewWidget *StringGridAddWineWines = nullptr;
   QComboBox *SearchWWWCombo = nullptr;
   QWidget *PanelCellarDetails = nullptr;
   QWidget *PanelAddWineDetails = nullptr;
@@ -75,6 +76,8 @@ class TMainForm : public QMainWindow {
   void BindExit(QWidget *control, const char *handler);
   // A memo whose clicks open links and whose right click opens the rich-edit popup.
   void BindRichEdit(QTextEdit *memo);
+  // The key of the last key press a bound control saw (Qt::Key).
+  int LastKey = 0;
   // The memo the rich-edit popup was last opened on.
   QTextEdit *RichEditTarget() const { return m_richEditTarget; }
 

@@ -29,6 +29,7 @@
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
 #include "ui/page_display.h"
+#include "ui/menu_commands_more.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ constexpr const char *kAddWineNameBoxes[] = {"sAddWineWinery", "sAddWineLabel", 
 void MainInstallWindowHooks() {
   THub &hub = Hub();
   TMainHooks &h = hub.Hooks;
-  h.ClearAll = onForm([](TMainForm &f, int) { f.ClearAddWinePage(); });
+  h.ClearAll = onForm([](TMainForm &, int) { ClearAll(); });
   h.MainTapvelOrSaveCellarPage = [] {
     if (TMainForm *form = MainForm()) form->RaiseHandler(nullptr, "SpeedButtonTapvelOrModifyClick");
   };

@@ -11,6 +11,7 @@
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
+#include "core/commands/page_commands.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/restore_options.h"
 #include "core/commands/scheduler.h"
@@ -39,4 +40,5 @@ void testsupport::ResetCommandsState() {
   WineTransferHooks() = TWineTransferHooks{};
   CellarGuideValuesNeighbours() = TCellarGuideValuesNeighbours{};
   MainResetBackupCellarOnce();
+  ResetPageCommandState();
 }

@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/grid_view_widget.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -377,9 +378,9 @@ TEST_F(MainWindowTest, ANoteOpensTheClickedLinkAndARightClickItsPopup) {
 
 TEST_F(MainWindowTest, SelectedCellarRowsGiveTheirRecordsInRowOrder) {
   TMainForm &f = Show();
-  QTableWidget *grid = f.StringGridCellarWines;
+  TGridViewWidget *grid = f.StringGridCellarWines;
   grid->setRowCount(4);
-  grid->setColumnCount(1);
+  grid->setColCount(1);
   auto &map = CellarDisplayState().RowRecordMap;
   map[1] = 5;
   map[2] = 0;  // a heading or totals row shows no wine

@@ -1,0 +1,526 @@
+#include "ui/menu_commands_more.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include "core/commands/file_dialog.h"
+#include "core/commands/grid_columns.h"
+#include "core/commands/ini_startup.h"
+#include "core/commands/page_commands.h"
+#include "core/commands/page_entry.h"
+#include "core/commands/search_commands.h"
+#include "core/commands/search_test_fixture.h"
+#include "core/commands/wine_list_display.h"
+#include "core/commands/word_search.h"
+#include "core/model/page_records.h"
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_test_fixture.h"
+#include "core/storage/list_cellar.h"
+#include "core/text/date_routines.h"
+#include "platform/ansi_text.h"
+#include "support/test_support.h"
+#include "ui/grid_view_widget.h"
+#include "ui/main_window.h"
+
+namespace {
+
+class MenuCommandsTest : public CellarTest {
+ protected:
+  void SetUp() override {
+    CellarTest::SetUp();
+    ResetCellarSaveState();
+    CellarSaveState().CloseWaitSteps = 3;
+    CellarSaveState().WaitStepMs = 1;
+    InstallProgramHooks();
+    // The cellar's word search as the word search installs it: its hits
+    // written by the display's own row writer.
+    WineListDisplayHooks().searchCellarWords = [](TGridObject *grid, const std::string &text,
+                                                  bool allFields) {
+      Hub().MainDisplayInterrupt = false;
+      const TWordSearchHits hits = SearchCellar(SearchNormaliseText(text), {}, allFields);
+      CellarSetGridColumns(grid, CsvJoin(Ini().inisCellarColumnList));
+      CellarDisplayState().DisplayedCount = 0;
+      CellarDisplayState().HeadingRows = 0;
+      for (const TWordSearchHit &hit : hits) {
+        TCellar record;
+        IOCellarReadRecord({}, record, hit.Number);
+        CellarDisplaySearchHit(text, record, grid, kDisplayCellar, 0, hit.Bottle);
+      }
+      CellarShowTotals(grid, true, -1);
+      return static_cast<int>(hits.size());
+    };
+    StartupDone();
+    Hub().MainStartupFinished = true;
+    Ini().inisCreateSampleCellar = "N";
+    MainSetDefaultCellarColumns();
+  }
+  void TearDown() override {
+    form.reset();
+    ResetCellarSaveState();
+    CellarTest::TearDown();
+  }
+
+  TMainForm &Show() {
+    form = std::make_unique<TMainForm>();
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    return *form;
+  }
+  template <typename T>
+  T *Control(const char *name) {
+    T *control = form->findChild<T *>(name);
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  // Runs the handler as its control would.
+  void Raise(const char *handler) { form->RaiseHandler(nullptr, handler); }
+  void OpenThreeWines() {
+    OpenNewCellar({Wine("Smith Estate", "Reserve", "Shiraz"), Wine("Jones", "Hill", "Merlot"),
+                   Wine("Smith Estate", "Block 5", "Shiraz")});
+  }
+
+  std::unique_ptr<TMainForm> form;
+};
+
+// The Search page's cellar search: the refusal of an empty text, the hits on
+// the Cellar page with their count, and the suggestions after no hit.
+TEST_F(MenuCommandsTest, SearchPageCellarSearchShowsHitsOrSuggestions) {
+  OpenThreeWines();
+  TMainForm &f = Show();
+  struct Case {
+    const char *text;
+    bool allFields;
+    int page;
+    int gridRows;  // -1: not looked at
+    std::string message;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"   ", false, 0, -1, kSearchEmptyTextMessage, ""},
+      {"smith", false, 1, 3, "", "2 matching wines"},
+      {"merlot", true, 1, 2, "", "1 matching wines"},
+      {"Pinot", false, 0, -1, MainNoCellarHitMessage(), ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    f.ShowPage(0);
+    Hub().MainStatusText.clear();
+    Control<QLineEdit>("SearchFor")->setText(c.text);
+    const size_t asked = answerer->Asked().size();
+    const bool heldBefore = Hub().MainTimerHold;
+    Raise(c.allFields ? "ButtonSearchCellarAllClick" : "ButtonSearchCellarClick");
+    EXPECT_EQ(f.WinePages->currentIndex(), c.page);
+    if (c.message.empty()) {
+      EXPECT_EQ(answerer->Asked().size(), asked);
+    } else {
+      ASSERT_EQ(answerer->Asked().size(), asked + 1);
+      EXPECT_EQ(answerer->Last().text, c.message);
+    }
+    if (c.gridRows >= 0) EXPECT_EQ(f.StringGridCellarWines->rowCount(), c.gridRows);
+    if (c.message.empty()) EXPECT_EQ(Hub().MainStatusText, c.status);
+    // Nothing the search took is left held.
+    EXPECT_FALSE(PageCommandState().CellarSearchCommand);
+    EXPECT_EQ(Hub().MainTimerHold, heldBefore);
+    EXPECT_TRUE(Control<QPushButton>("ButtonSearchCellar")->isEnabled());
+    EXPECT_EQ(Hub().MainBusyScreen, 0);
+  }
+  // The last search text went into the Cellar page's own box.
+  EXPECT_EQ(Control<QLineEdit>("sFieldCellarSearch")->text(), "Pinot");
+}
+
+TEST_F(MenuCommandsTest, CellarPageSearchBoxSearchesOnEnterAndNotWhileTheSearchPageSearches) {
+  OpenThreeWines();
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  auto *box = Control<QLineEdit>("sFieldCellarSearch");
+  box->setText("jones");
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(f.StringGridCellarWines->rowCount(), 2);
+  EXPECT_EQ(Hub().MainStatusText, "1 matching wines");
+  // A change while the Search page's search runs starts no display of its own.
+  Hub().CountdownBgndInit = 0;
+  Hub().CountdownCellarSearch = 0;
+  PageCommandState().CellarSearchCommand = true;
+  box->setText("smith");
+  Raise("sFieldCellarSearchChange");
+  EXPECT_EQ(Hub().CountdownCellarSearch, 0);
+  PageCommandState().CellarSearchCommand = false;
+  Raise("sFieldCellarSearchChange");
+  EXPECT_GT(Hub().CountdownCellarSearch, 0);
+}
+
+// Clear Most on the Add Wine page keeps the winery, region and country, and
+// searches for a kept winery when a wine had been entered.
+TEST_F(MenuCommandsTest, ClearMostKeepsTheWineryAndSearchesForIt) {
+  TMainForm &f = Show();
+  for (const bool entered : {false, true}) {
+    SCOPED_TRACE(entered);
+    f.ShowPage(2);
+    Control<QComboBox>("sAddWineWinery")->setEditText("Smith Estate");
+    Control<QComboBox>("sAddWineRegion")->setEditText("Barossa");
+    Control<QComboBox>("sAddWineLabel")->setEditText("Reserve");
+    Control<QLineEdit>("sFieldAddWineSearch")->clear();
+    PageRecords().AddWinePageRecord = Wine("Smith Estate", "Reserve", "Shiraz", 12);
+    Hub().AddWinePageState = entered ? 1 : 0;
+    Hub().DelaySlot = {};
+    Raise("SpeedButtonClearMostClick");
+    EXPECT_EQ(Control<QComboBox>("sAddWineWinery")->currentText(), "Smith Estate");
+    EXPECT_EQ(Control<QComboBox>("sAddWineRegion")->currentText(), "Barossa");
+    EXPECT_EQ(Control<QComboBox>("sAddWineLabel")->currentText(), "");
+    EXPECT_EQ(Control<QComboBox>("sAddWineLabel")->itemText(1), kAddWineLabelPrompt);
+    EXPECT_EQ(PageRecords().AddWinePageRecord, MainNewAddWineRecord());
+    EXPECT_EQ(Control<QLineEdit>("sFieldAddWineSearch")->text(), entered ? "Smith Estate" : "");
+    EXPECT_EQ(static_cast<bool>(Hub().DelaySlot.Callback), entered);
+    EXPECT_EQ(CellarDisplayState().BaseRows, kAddWineBaseRows);
+  }
+}
+
+// The hub's ClearAll hook clears the whole Add Wine page and asks for a display.
+TEST_F(MenuCommandsTest, TheHubsClearAllClearsTheAddWinePage) {
+  Ini().inisAddWineColumnList = TStringList{"Vintage", "Winery"};
+  TMainForm &f = Show();
+  Control<QPushButton>("ButtonAddwineConsensus")->setEnabled(true);
+  Hub().CountdownPageDisplay = 0;
+  MainClearAddWinePage();
+  EXPECT_FALSE(Control<QPushButton>("ButtonAddwineConsensus")->isEnabled());
+  EXPECT_EQ(f.StringGridAddWineWines->cell(0, 0), "Vintage");
+  EXPECT_EQ(f.StringGridAddWineWines->cell(1, 0), "Winery");
+  EXPECT_EQ(CellarDisplayState().BaseRows, kAddWineBaseRows);
+  EXPECT_GT(Hub().CountdownPageDisplay, 0);
+  EXPECT_TRUE(Logged("ClearAll: Start"));
+}
+
+// Formatted text pastes as plain text and reaches the page record's handler
+// as typing would.
+TEST_F(MenuCommandsTest, PasteIntoWinemakerNotesIsPlainAndTakenAsTyping) {
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  auto *memo = Control<QTextEdit>("CellarWinemakerNotesMemo");
+  auto *mime = new QMimeData;
+  mime->setHtml("<b>Dark</b> fruit");
+  mime->setText("Dark fruit");
+  QApplication::clipboard()->setMimeData(mime);
+  QTest::mouseClick(memo->viewport(), Qt::RightButton);
+  f.Menu("PopupMenuRichEdit")->close();
+  ASSERT_EQ(f.RichEditTarget(), memo);
+  Raise("PopupRichEditPasteClick");
+  EXPECT_EQ(memo->toPlainText(), "Dark fruit");
+  EXPECT_FALSE(memo->toHtml().contains("<b>") || memo->toHtml().contains("font-weight:700"));
+  EXPECT_TRUE(Logged("CellarWinemakerNotesMemoKeyPress"));
+  EXPECT_FALSE(Logged("AddWineWinemakerNotesKeyPress"));
+  Raise("PopupRichEditSelectAllClick");
+  Raise("PopupRichEditDeleteClick");
+  EXPECT_EQ(memo->toPlainText(), "");
+  Raise("Undo1Click");
+  EXPECT_EQ(memo->toPlainText(), "Dark fruit");
+}
+
+// The popup shows the column and record items for one row only and names
+// its delete item for what is selected.
+TEST_F(MenuCommandsTest, CellarPopupFollowsTheSelection) {
+  OpenThreeWines();
+  TMainForm &f = Show();
+  CellarRedisplayAll();
+  ASSERT_EQ(f.StringGridCellarWines->rowCount(), 4);
+  QMenu *menu = f.Menu("MainPopupCellarMenu");
+  f.StringGridCellarWines->setSelectionMode(QAbstractItemView::MultiSelection);
+  for (const bool single : {false, true}) {
+    SCOPED_TRACE(single);
+    f.StringGridCellarWines->clearSelection();
+    f.StringGridCellarWines->selectRow(1);
+    if (!single) f.StringGridCellarWines->selectRow(3);
+    Raise("MainPopupCellarMenuPopup");
+    EXPECT_EQ(f.Action("MenuCellarSort")->isVisible(), single);
+    EXPECT_EQ(f.Action("N12")->isVisible(), single);
+    EXPECT_EQ(f.Action("MoveThisRecordtoCellar1")->isVisible(), single);
+    EXPECT_EQ(f.Action("N16")->isVisible(), single);
+    EXPECT_EQ(f.Action("MenuCellarDeleteRecord")->text(),
+              single ? "Delete This Record" : "Delete Selected Records");
+    EXPECT_TRUE(f.Action("PrintTagsForSelectedRecords")->isVisible());
+    EXPECT_TRUE(f.Action("AddtoWineClipboard1")->isVisible());
+  }
+  EXPECT_NE(menu, nullptr);
+}
+
+// "Delete Selected Records" deletes exactly the selected wines of the grid.
+TEST_F(MenuCommandsTest, DeleteFromThePopupDeletesTheSelectedWines) {
+  OpenThreeWines();
+  TMainForm &f = Show();
+  CellarRedisplayAll();
+  f.StringGridCellarWines->setSelectionMode(QAbstractItemView::MultiSelection);
+  f.StringGridCellarWines->selectRow(1);
+  f.StringGridCellarWines->selectRow(3);
+  answerer->Answer(mrOk);
+  f.Action("MenuCellarDeleteRecord")->trigger();
+  ASSERT_EQ(CellarStore().Lines.Count() - 1, 1);
+  TCellar left;
+  ASSERT_TRUE(IOCellarReadRecord({}, left, 1));
+  EXPECT_EQ(left.Wine.Names.sWinery, "Jones");
+}
+
+// A chosen picture file is linked to the Cellar page's wine; another kind
+// of file is refused; cancelling on a linked wine offers to clear it.
+TEST_F(MenuCommandsTest, PictureButtonLinksAndClearsTheLabel) {
+  OpenThreeWines();
+  Show();
+  const std::string picture = Home() + "label.png";
+  QImage(4, 4, QImage::Format_RGB32).save(QString::fromStdString(picture));
+  const std::string text = Home() + "label.jpg";
+  ASSERT_TRUE(AtomicWriteFile(text, "not a picture"));
+  TCellar shown;
+  ASSERT_TRUE(IOCellarReadRecord({}, shown, 2));
+  PageRecords().CellarPageRecord = shown;
+  Hub().CellarPageState = 1;
+  struct Case {
+    std::string chosen;
+    int answer;
+    std::string message;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {text, 0, "Linked file must be an image file", ""},
+      {picture, 0, "", picture},
+      {"", mrCancel, "Press OK to clear this label", picture},
+      {"", mrOk, "Press OK to clear this label", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.chosen + " " + std::to_string(c.answer));
+    FileDialogHooks().Answer = [&c](const TFileDialogRequest &request) {
+      EXPECT_EQ(request.Title, "Open a Label");
+      return TFileDialogAnswer(c.chosen);
+    };
+    if (c.answer != 0) answerer->Answer(c.answer);
+    const size_t asked = answerer->Asked().size();
+    Raise("MainPictureButtonClick");
+    if (c.message.empty()) {
+      EXPECT_EQ(answerer->Asked().size(), asked);
+    } else {
+      ASSERT_GT(answerer->Asked().size(), asked);
+      EXPECT_EQ(answerer->Asked()[asked].text, c.message);
+    }
+    TCellar stored;
+    ASSERT_TRUE(IOCellarReadRecord({}, stored, 2));
+    EXPECT_EQ(stored.Data.sImage, c.stored);
+    EXPECT_EQ(PageRecords().CellarPageRecord.Data.sImage, c.stored);
+  }
+}
+
+// Entry points of parts this version does not have say so plainly; the
+// sample-cellar refusal and the command counter come first.
+TEST_F(MenuCommandsTest, EntriesOfMissingPartsSaySoPlainly) {
+  Show();
+  const std::pair<const char *, const char *> cases[] = {
+      {"SpeedButtonBarcodeClick", "Add scanning"},
+      {"CellarBarcodeImageClick", "Take-out scanning"},
+      {"Image2Click", "Take-out scanning by tag"},
+      {"AddWineBarcodeImageClick", "Add scanning by barcode"},
+      {"SpeedButtonTagsClick", "The Tag and Rack Wizard"},
+      {"AllocateaUniqueRackLocationtoEveryBottle1Click", "Allocating rack locations"},
+      {"CheckwebforversionupdatesClick", "Checking the web for a new version"},
+      {"MenuRulesClick", "The rules dialog"},
+  };
+  for (const auto &[handler, what] : cases) {
+    SCOPED_TRACE(handler);
+    Raise(handler);
+    EXPECT_EQ(answerer->Last().text,
+              std::string(what) + " is not built yet in this version of Vintrova.");
+    EXPECT_EQ(Hub().MainBusyCommand, 0);
+  }
+  Ini().inisCreateSampleCellar = "Y";
+  Raise("AddWineBarcodeImageClick");
+  EXPECT_EQ(answerer->Last().text, "Please wait until the sample cellar has been created");
+  Ini().inisCreateSampleCellar = "N";
+  // Held by another command: nothing at all.
+  const size_t asked = answerer->Asked().size();
+  Hub().MainBusyCommand = 1;
+  Raise("Image2Click");
+  Hub().MainBusyCommand = 0;
+  EXPECT_EQ(answerer->Asked().size(), asked);
+}
+
+// A notes tab chosen by the user is remembered; the Add Wine page's
+// "Search" tab only focuses its search box.
+TEST_F(MenuCommandsTest, NotesTabsAreRemembered) {
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  Control<QTabWidget>("CellarNotesPages")->setCurrentIndex(3);
+  EXPECT_EQ(Ini().inisDefaultCellarPage, "3");
+  f.ShowPage(2);
+  Control<QTabWidget>("AddWineNotesPages")->setCurrentIndex(4);
+  EXPECT_EQ(Ini().inisDefaultAddWinePage, "4");
+}
+
+TEST_F(MenuCommandsTest, BasicAndExtendedFieldsSizeTheDetailPanels) {
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  Raise("ExtendedFieldsintopofpage1Click");
+  const int extended = f.PanelCellarDetails->height();
+  Raise("BasicFieldsintopofpage1Click");
+  const int basic = f.PanelCellarDetails->height();
+  EXPECT_LT(basic, extended);
+  EXPECT_GE(basic,
+            std::min(f.PanelCellarDetails->minimumSizeHint().height(),
+                     qobject_cast<QSplitter *>(f.PanelCellarDetails->parentWidget())->height()));
+}
+
+TEST_F(MenuCommandsTest, PageCommandsOfTheViewMenu) {
+  OpenThreeWines();
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  Raise("Cellar1Click");
+  EXPECT_EQ(answerer->Last().text,
+            "You are already viewing your cellar page.\r\n\r\nPress \"Clear\" to see all wines "
+            "in your cellar");
+  Raise("WineReference1Click");
+  EXPECT_EQ(f.WinePages->currentIndex(), 2);
+  Raise("WineReference1Click");
+  EXPECT_EQ(answerer->Last().text,
+            "You are already viewing the \"Add Wine to Cellar\" page.\r\n\r\nSelect the country "
+            "of the winery then press \"Clear\" to start a new search");
+  Raise("Cellar1Click");
+  EXPECT_EQ(f.WinePages->currentIndex(), 1);
+  EXPECT_EQ(PageRecords().CellarPageRecord, BlankRecord());
+}
+
+}  // namespace
+
+namespace {
+
+// Cases and loose bottles become the page's stock; a shown wine becomes modified.
+TEST_F(MenuCommandsTest, CasesAndBottlesBecomeTheCellarStock) {
+  Show();
+  struct Case {
+    const char *bottles, *cases;
+    int perCase;
+    const char *bottlesAfter, *casesAfter;
+    int stock;
+  };
+  const Case cases[] = {
+      {"14", "0", 12, "2", "1", 14},
+      {"3", "1500", 6, "3", "999", 999 * 6 + 3},
+      {"5", "", 0, "5", "0", 5},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.bottles + std::string("/") + c.cases);
+    Control<QLineEdit>("sCellarBottles")->setText(c.bottles);
+    Control<QLineEdit>("sCellarCases")->setText(c.cases);
+    PageRecords().CellarPageRecord.Data.nwBottlesPerCase = static_cast<uint16_t>(c.perCase);
+    Hub().CellarPageState = 1;
+    MainCellarCasesToStock();
+    EXPECT_EQ(Control<QLineEdit>("sCellarBottles")->text(), c.bottlesAfter);
+    EXPECT_EQ(Control<QLineEdit>("sCellarCases")->text(), c.casesAfter);
+    EXPECT_EQ(PageRecords().CellarPageRecord.Data.nwStock, c.stock);
+    EXPECT_EQ(Hub().CellarPageState, 2);
+    EXPECT_EQ(Hub().MainBusyScreen, 0);
+  }
+}
+
+TEST_F(MenuCommandsTest, SpinButtonsStepTheValueBox) {
+  Show();
+  auto *value = Control<QLineEdit>("sCellarValue");
+  value->setText("$19.50*");
+  MainSpinValue(value, 0.5, 15, 0, 0);
+  EXPECT_EQ(value->text(), "20.00*");
+  const std::tuple<const char *, int, const char *> cases[] = {
+      {"120", 1, "125"}, {"30", 1, "31"}, {"10", 1, "10.50"}, {"", -1, "15.00"}};
+  for (const auto &[before, direction, after] : cases) {
+    value->setText(before);
+    MainSpinCellarValue(direction);
+    EXPECT_EQ(value->text(), after) << before;
+  }
+}
+
+// The slot's date picker and its text follow each other.
+TEST_F(MenuCommandsTest, DatePickersAndTheirSlots) {
+  Show();
+  auto *box = Control<QComboBox>("sCellarOption2");
+  auto *picker = Control<QDateEdit>("CellarDateTimePicker2");
+  box->setEditText("");
+  MainDatePickerEnter(2);
+  EXPECT_EQ(QStringToAnsi(box->currentText()), Ini().sIniToday);
+  EXPECT_EQ(picker->date(), qDateFromDate(dateToday()));
+  picker->setDate(QDate(2019, 3, 7));
+  MainCellarDatePickerChange(2);
+  EXPECT_EQ(box->currentText(), "07 Mar 2019");
+  auto *addWineBox = Control<QComboBox>("sAddWineOption0");
+  addWineBox->setEditText("1 Jan 2020");
+  MainDatePickerEnter(20);
+  EXPECT_EQ(Control<QDateEdit>("AddWineDateTimePicker0")->date(), QDate(2020, 1, 1));
+}
+
+TEST_F(MenuCommandsTest, BarcodeHintSaysWhetherTheCheckDigitIsRight) {
+  Show();
+  QLabel picture;
+  const std::pair<const char *, const char *> cases[] = {
+      {"4006381333931", "EAN/UPC Barcode on the bottle"},
+      {"4006381333932", "Incorrect check digit in EAN/UPC Barcode"},
+      {"1234567890", "Incorrect check digit in EAN/UPC Barcode"}};
+  for (const auto &[code, hint] : cases) {
+    MainBarcodeHint(code, &picture);
+    EXPECT_EQ(picture.toolTip(), hint) << code;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class GuideSearchCommandTest : public SearchTest {
+ protected:
+  void TearDown() override {
+    form.reset();
+    SearchTest::TearDown();
+  }
+  std::unique_ptr<TMainForm> form;
+};
+
+// "Search All Countries" with a barcode that one country's guide lists
+// searches that country only, takes the wine's country and barcode into the
+// Add Wine page and puts the loaded guide back.
+TEST_F(GuideSearchCommandTest, AllCountriesBarcodeSearchFindsTheOneCountry) {
+  guidetest::TTestGuide france = usaGuide();
+  france.barcodes = {"", "0093,54321", "999"};
+  loadGuide(france, "FRA");
+  loadGuide();
+  // The country list ends with its separator entry, as the guide's list does.
+  Ini().inisCountryCode = {"USA", "FRA", "---"};
+  Ini().inisCountries = {"USA", "France", "-----"};
+  Ini().inisAddWineColumnList = TStringList{"Winery", "Label", "Country"};
+  StartupDone();
+  form = std::make_unique<TMainForm>();
+  form->show();
+  ScriptedAnswerer answers;
+  form->findChild<QLineEdit *>("SearchFor")->setText("54321");
+  form->RaiseHandler(nullptr, "ButtonSearchAllCountriesClick");
+  EXPECT_EQ(form->WinePages->currentIndex(), 2);
+  EXPECT_TRUE(answers.Asked().empty());
+  EXPECT_EQ(form->StringGridAddWineWines->cell(0, 1), "Acme Cellars");
+  EXPECT_EQ(Hub().MainStatusText, "1 matching wines");
+  EXPECT_EQ(PageRecords().AddWinePageRecord.Data.sBarcode, "54321");
+  EXPECT_EQ(PageRecords().AddWinePageRecord.Data.sCountryCode, "FRA");
+  EXPECT_EQ(Guide().sCountry, "USA");
+  EXPECT_EQ(Hub().MainBusyScreen, 0);
+  EXPECT_EQ(Hub().CountdownPageDisplay, 0);
+  // A text no guide holds: the guide search's suggestions.
+  form->findChild<QLineEdit *>("SearchFor")->setText("Nowhere");
+  form->RaiseHandler(nullptr, "ButtonSearchAllCountriesClick");
+  ASSERT_FALSE(answers.Asked().empty());
+  EXPECT_EQ(answers.Last().text, MainNoGuideHitMessage());
+}
+
+}  // namespace
