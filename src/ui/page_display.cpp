@@ -1,5 +1,7 @@
 #include "ui/page_display.h"
 
+#include "ui/grid_view_widget.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -277,12 +279,6 @@ int MainCellarRowToRecord(int row) {
   if (TGridObject *grid = CellarGridObject()) {
     for (int col = 0; row < grid->RowCount() && col < grid->ColCount() && blank; ++col)
       blank = trimmed(grid->GetCell(col, row)).empty();
-  } else if (TMainForm *form = MainForm(); form != nullptr && form->StringGridCellarWines) {
-    const QTableWidget *table = form->StringGridCellarWines;
-    for (int col = 0; row < table->rowCount() && col < table->columnCount() && blank; ++col) {
-      const QTableWidgetItem *item = table->item(row, col);
-      blank = item == nullptr || item->text().trimmed().isEmpty();
-    }
   }
   if (blank) return 0;
   return CellarDisplayState().RowRecordMap[static_cast<size_t>(row)];

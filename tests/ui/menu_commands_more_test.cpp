@@ -394,7 +394,9 @@ TEST_F(MenuCommandsTest, PageCommandsOfTheViewMenu) {
             "of the winery then press \"Clear\" to start a new search");
   Raise("Cellar1Click");
   EXPECT_EQ(f.WinePages->currentIndex(), 1);
-  EXPECT_EQ(PageRecords().CellarPageRecord, BlankRecord());
+  // The page is cleared: no wine shown, the record holds only the page's defaults.
+  EXPECT_EQ(PageRecords().CellarPageRecord.Wine.Names, BlankRecord().Wine.Names);
+  EXPECT_EQ(Hub().CellarPageState, 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/commands/grid_columns.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/wine_list_display.h"
+#include "core/model/grid_object.h"
 #include "core/model/page_records.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
@@ -62,11 +63,11 @@ class PageDisplayTest : public CellarTest {
 
   // The Cellar grid as a listing leaves it: one row per wine, row r showing record r.
   void ListWines(int count) {
-    QTableWidget *grid = form->StringGridCellarWines;
-    grid->setRowCount(count + 1);
-    grid->setColumnCount(1);
+    TGridObject *grid = CellarGridObject();
+    grid->SetRowCount(count + 1);
+    grid->SetColCount(1);
     for (int r = 1; r <= count; ++r) {
-      grid->setItem(r, 0, new QTableWidgetItem(QString("wine %1").arg(r)));
+      grid->SetCell(0, r, "wine " + std::to_string(r));
       CellarDisplayState().RowRecordMap[static_cast<size_t>(r)] = static_cast<int16_t>(r);
     }
   }
@@ -132,7 +133,7 @@ TEST_F(PageDisplayTest, AGridRowsWineComesOntoTheCellarPage) {
 
   // The heading row and a blank row show nothing and leave the page record alone.
   const TCellar shown = PageRecords().CellarPageRecord;
-  form->StringGridCellarWines->setRowCount(4);
+  CellarGridObject()->SetRowCount(4);
   CellarDisplayState().RowRecordMap[3] = 1;
   for (int row : {0, 3, -1}) {
     WineListDisplayHooks().showCellarWineFromRow(row, "");

@@ -13,6 +13,7 @@
 #include "core/storage/plain_text_file.h"
 #include "core/storage/winery_file.h"
 #include "core/text/csv_codec.h"
+#include "core/text/file_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "core/text/number_routines.h"
@@ -62,6 +63,9 @@ struct TVarietalNotes {
   TStringList names;
   TStringList related;
   TStringList notes;
+  // Set once the file was read or found missing: a guide without varietal
+  // notes is not an error, and every shown wine would otherwise ask again.
+  bool tried = false;
 };
 
 TVarietalNotes &varietalNotes() {
@@ -469,8 +473,13 @@ void RefResetNotes() {
 
 void RefLoadVarietalNotes() {
   TVarietalNotes &v = varietalNotes();
-  if (!v.names.Empty()) return;
+  if (v.tried) return;
+  v.tried = true;
   const std::string path = RefResolvedFileName(Ini().REF_DIR + AnsiUpperCase("VarietalNotes.hxt"));
+  if (!FileExistsNonEmpty(path)) {
+    LogLine("No varietal notes: " + path);
+    return;
+  }
   TStringList lines;
   std::string name;
   StrListLoadFromFile(path, name, lines);
