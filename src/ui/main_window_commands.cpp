@@ -18,6 +18,7 @@
 #include "ui/food_dialog.h"
 #include "ui/main_graph_commands.h"
 #include "ui/main_window.h"
+#include "ui/page_fields.h"
 #include "ui/pref_dialog.h"
 
 namespace {
@@ -55,7 +56,8 @@ std::vector<int> MainSelectedCellarRecords() {
 
 void DoMainPreferences1Click() {
   MainBlockScope command(Hub().MainBusyCommand);
-  if (command.Acquired()) PrefShowOptions(kOptionsFirstPage);
+  // The slots and the grids follow the settings the dialog changed.
+  if (command.Acquired() && PrefShowOptions(kOptionsFirstPage)) MainSetupGridsAndFields();
 }
 
 void DoMainUpdateCellar1Click() {

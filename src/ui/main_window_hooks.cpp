@@ -28,6 +28,8 @@
 #include "ui/control_routines.h"
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
+#include "ui/page_fields.h"
+#include "ui/page_records_read.h"
 
 namespace {
 
@@ -157,6 +159,7 @@ void MainInstallWindowHooks() {
   w.AfterDropDowns = onForm([](TMainForm &f) {
     MainBlockScope screen(Hub().MainBusyScreen);
     if (auto *bottles = f.findChild<QLineEdit *>("sCellarBottles")) bottles->setText("0");
+    MainSetupOptionFields();
   });
   w.CaptionWineryWebsiteTabs = onForm(
       [](TMainForm &f) { f.WinePages->setTabText(kWineryWebsitePageIndex, "Winery Website"); });
@@ -211,4 +214,6 @@ void MainInstallWindowHooks() {
   o.clearCellarPage = onForm([](TMainForm &f) { f.ResetCellarPage(); });
   o.cellarCaption = onForm([](TMainForm &f) { f.UpdateCellarCaption(); });
   o.displayWines = MainRequestDisplay;
+
+  MainInstallPageRecordHooks();
 }
