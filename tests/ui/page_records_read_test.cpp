@@ -125,6 +125,25 @@ TEST_F(PageRecordsTest, AScannedCodeInTheWineryBoxMovesIntoTheBarcode) {
   EXPECT_EQ(Cellar().Wine.Names.sWinery, "");
 }
 
+TEST_F(PageRecordsTest, ATagTypedIntoTheCellarWineryBoxBecomesTheCurrentTag) {
+  TCellar wine = Wine("Hill", "Reserve", "Shiraz", 2);
+  CellarSetField(wine, xID2005Tags, 0, "A0012,A0013");
+  OpenNewCellar({wine});
+  struct Case {
+    const char *tagBox, *winery, *tag, *wineryAfter;
+  };
+  const Case cases[] = {{"A00", "13", "A0013", ""}, {"A00", "99", "A00", "99"}};
+  for (const Case &c : cases) {
+    Type("sCellarBarcode", "");
+    Type("sCellarTag", c.tagBox);
+    Type("sFieldCellarWinery", c.winery);
+    MainReadCellarPageGuarded(false);
+    EXPECT_EQ(Cellar().Data.sFirstTag, c.tag) << c.winery;
+    EXPECT_EQ(Cellar().Wine.Names.sWinery, c.wineryAfter) << c.winery;
+    EXPECT_EQ(PageFields().CellarWinery.Text(), c.wineryAfter) << c.winery;
+  }
+}
+
 TEST_F(PageRecordsTest, NotesReachTheRecordExactlyAsTyped) {
   for (const std::string typed : {"see http://x.org", "Bread &amp; Wine", "1+1 &#43; more"}) {
     Type("sCellarNotes1", typed);
