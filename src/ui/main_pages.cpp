@@ -23,6 +23,7 @@
 #include "core/text/system_utils.h"
 #include "platform/ansi_text.h"
 #include "ui/grid_view_widget.h"
+#include "ui/lookup_edit.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -259,7 +260,10 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
     const QString name = (cellar ? "ButtonCellar" : "ButtonAddWine") + type;
     const char *handler =
         cellar ? intern(("ButtonCellar" + type + "Click").toStdString()) : "ButtonAddWineRWSFClick";
-    types->addWidget(button(form, panel, name, type, handler));
+    QPushButton *typeButton = button(form, panel, name, type, handler);
+    // A type button stays down while its type is chosen; the page is read from it.
+    typeButton->setCheckable(true);
+    types->addWidget(typeButton);
   }
   types->addWidget(button(form, panel, cellar ? "ButtonCellarConsensus" : "ButtonAddwineConsensus",
                           "Consensus", "ButtonConsensusClick"));
@@ -289,7 +293,7 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
     QObject::connect(combo, &QComboBox::activated, &form,
                      [&form, combo, closeUp] { form.RaiseHandler(combo, closeUp); });
     layout->addWidget(combo, row + 1, column);
-    QLineEdit *edit = field<QLineEdit>(panel, n.OptionEdit + QString::number(i));
+    TAdvEdit *edit = field<TAdvEdit>(panel, n.OptionEdit + QString::number(i));
     if (!cellar) form.BindKeys(edit);
     edit->hide();
     auto *picker = named<QDateEdit>(panel, n.Picker + QString::number(i));

@@ -49,6 +49,7 @@
 #include "ui/main_pages.h"
 #include "ui/main_pending_commands.h"
 #include "ui/memo_helpers.h"
+#include "ui/page_fields.h"
 #include "ui/window_side.h"
 
 namespace {
@@ -102,6 +103,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
   WinePages = new QTabWidget(this);
   WinePages->setObjectName("WinePages");
   MainBuildPages(*this, *WinePages);
+  MainCreateFields(*this);
   connect(WinePages, &QTabWidget::currentChanged, this, [this](int index) {
     RaiseHandler(WinePages, "WinePagesChange");
     Hub().ActivePageNumber = index;
@@ -124,6 +126,7 @@ TMainForm::~TMainForm() {
   LogLine("DoMain Finalization");
   MainSchedulerStop();
   Hub().MainFormExists = false;
+  MainFreeFields();
   if (formInstance() == this) formInstance() = nullptr;
 }
 
@@ -438,6 +441,7 @@ void TMainForm::doMainFormCreate() {
   MainSetPageOrder();
   MainRestoreWindowPosition();
   fillSearchEngines();
+  MainSetupGridsAndFields();
   if (Ini().IniPage < 0) Ini().IniPage = 0;
   UpdateCellarCaption();
   MainUpdateReopenMenu("");

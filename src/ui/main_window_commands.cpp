@@ -19,6 +19,7 @@
 #include "ui/grid_view_widget.h"
 #include "ui/main_graph_commands.h"
 #include "ui/main_window.h"
+#include "ui/page_fields.h"
 #include "ui/pref_dialog.h"
 
 namespace {
@@ -56,7 +57,8 @@ std::vector<int> MainSelectedCellarRecords() {
 
 void DoMainPreferences1Click() {
   MainBlockScope command(Hub().MainBusyCommand);
-  if (command.Acquired()) PrefShowOptions(kOptionsFirstPage);
+  // The slots and the grids follow the settings the dialog changed.
+  if (command.Acquired() && PrefShowOptions(kOptionsFirstPage)) MainSetupGridsAndFields();
 }
 
 void DoMainUpdateCellar1Click() {

@@ -30,6 +30,8 @@
 #include "ui/memo_helpers.h"
 #include "ui/page_display.h"
 #include "ui/menu_commands_more.h"
+#include "ui/page_fields.h"
+#include "ui/page_records_read.h"
 
 namespace {
 
@@ -157,6 +159,7 @@ void MainInstallWindowHooks() {
   w.AfterDropDowns = onForm([](TMainForm &f) {
     MainBlockScope screen(Hub().MainBusyScreen);
     if (auto *bottles = f.findChild<QLineEdit *>("sCellarBottles")) bottles->setText("0");
+    MainSetupOptionFields();
   });
   w.CaptionWineryWebsiteTabs = onForm(
       [](TMainForm &f) { f.WinePages->setTabText(kWineryWebsitePageIndex, "Winery Website"); });
@@ -213,4 +216,6 @@ void MainInstallWindowHooks() {
   o.displayWines = MainRequestDisplay;
   // Showing a wine: a Cellar grid row's wine comes onto the Cellar page.
   MainInstallPageDisplay();
+
+  MainInstallPageRecordHooks();
 }

@@ -301,7 +301,7 @@ void MainCellarDisplayWineFromRow(int row, const std::string &tag) {
     LogLine("  > MainCellarDisplayWineFromRow " + std::to_string(row) + " : " + tag);
     const int n = MainCellarDisplaySelectedRow();
     if (n > 0) {
-      hub.MainCurrentRecordNumber = n;
+      PageRecords().CellarPageRecord.wRecordNumber = static_cast<int16_t>(n);
       TCellar &record = PageRecords().CellarPageRecord;
       LogLine("ReadRecord MainCellarDisplayWineFromRow " + std::to_string(n));
       TCellar &rowRecord = page.CellarRowRecord;
@@ -505,7 +505,7 @@ void MainCellarClearAll(int) {
   if (MainForm() == nullptr) return;
   THub &hub = Hub();
   hub.CellarPageState = 0;
-  hub.MainCurrentRecordNumber = 0;
+  PageRecords().CellarPageRecord.wRecordNumber = 0;
   MainResortIfPending();
   MainClearSearch();
   LogLine("> Clearall: Get Tag list");

@@ -4,6 +4,7 @@
 #include "core/commands/cellar_background.h"
 #include "core/commands/cellar_commands.h"
 #include "core/commands/cellar_guide_values.h"
+#include "core/commands/cellar_page_access.h"
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
@@ -25,7 +26,7 @@ void testsupport::ResetCommandsState() {
   IniResetStartup();
   ResetSearchState();
   ResetCellarBackground();
-  ResetCellarPageState();
+  ResetCellarPageAccess();
   ResetRestoreOptions();
   ResetFileDialogHooks();
   ResetRestoreExportHooks();

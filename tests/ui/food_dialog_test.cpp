@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "core/commands/cellar_page_access.h"
 #include "core/commands/food_apply.h"
 #include "core/commands/hub_wine_routines.h"
 #include "core/commands/wine_transfer.h"
@@ -22,17 +23,17 @@ class FoodDialogTest : public MessageTest {
   void SetUp() override {
     MessageTest::SetUp();
     FoodFormReset();
-    ResetCellarPageState();
+    ResetCellarPageAccess();
     MainClearFilter();
   }
   void TearDown() override {
     FoodFormReset();
     MainClearFilter();
-    ResetCellarPageState();
+    ResetCellarPageAccess();
     MessageTest::TearDown();
   }
   static std::vector<std::string> criteria() { return MainCustomCriteria().Items(); }
-  static int mask() { return CellarPageState().CustomFilter.Wine.bWineType; }
+  static int mask() { return CellarPageFilter().CustomFilter.Wine.bWineType; }
   static QToolButton *button(TfMatchFood *d, const char *name) {
     return d->findChild<QToolButton *>(name);
   }
@@ -49,7 +50,7 @@ TEST_F(FoodDialogTest, OpeningFiltersForBeefWithTheFirstPreparationAndAllWines) 
     EXPECT_EQ(d->windowTitle(), "Match Food with Wine");
     EXPECT_EQ(criteria(), FoodMatchLines("Beef", firstBeef, false).Items());
     EXPECT_EQ(mask(), 31);
-    EXPECT_EQ(CellarPageState().CustomFilter.Data.nwStock, 1);
+    EXPECT_EQ(CellarPageFilter().CustomFilter.Data.nwStock, 1);
     QTest::mouseClick(button(d, "FoodButtonFoodstyleRed"), Qt::LeftButton);
     EXPECT_EQ(mask(), 1);
     QTest::mouseClick(button(d, "FoodButtonFoodstyleAll"), Qt::LeftButton);
@@ -57,7 +58,7 @@ TEST_F(FoodDialogTest, OpeningFiltersForBeefWithTheFirstPreparationAndAllWines) 
   });
   FoodShow();
   // Closing keeps the match.
-  EXPECT_TRUE(CellarPageState().CustomFilterActive);
+  EXPECT_TRUE(CellarPageFilter().CustomFilterActive);
 }
 
 TEST_F(FoodDialogTest, ChoosingAFoodResetsThePreparationToItsFirst) {

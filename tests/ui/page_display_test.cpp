@@ -99,7 +99,7 @@ TEST_F(PageDisplayTest, AGridRowsWineComesOntoTheCellarPage) {
   Hub().CellarPageState = 3;  // just sorted
   WineListDisplayHooks().showCellarWineFromRow(1, "");
   EXPECT_EQ(Hub().CellarPageState, 0);
-  EXPECT_EQ(Hub().MainCurrentRecordNumber, 1);
+  EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 1);
   EXPECT_EQ(Text("sFieldCellarWinery"), "Penfolds");
   EXPECT_EQ(Text("sFieldCellarlabel"), "Bin 28");
   EXPECT_EQ(Text("sFieldCellarvariety"), "Shiraz");
@@ -165,7 +165,7 @@ TEST_F(PageDisplayTest, TheWinesOfAStoredCellarComeOntoThePage) {
   ASSERT_EQ(tags->count(), 1);
   EXPECT_EQ(tags->itemText(0), "T1");
   EXPECT_EQ(Text("sCellarTotal"), "3");
-  EXPECT_EQ(Hub().MainCurrentRecordNumber, 3);
+  EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 3);
   EXPECT_EQ(Hub().CellarPageState, 1);
 }
 
@@ -214,7 +214,7 @@ TEST_F(PageDisplayTest, ResettingTheCellarPageClearsItToTheUsersDefaults) {
   Ini().inisUserFieldDefaults[10] = "Bought at/nthe door";
   MainResetCellarPage();
   EXPECT_EQ(Hub().CellarPageState, 0);
-  EXPECT_EQ(Hub().MainCurrentRecordNumber, 0);
+  EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 0);
   EXPECT_EQ(Text("sFieldCellarWinery"), "");
   EXPECT_EQ(Text("sCellarVintage"), "");
   EXPECT_EQ(Text("LblCellarWineAge"), "Wine Maturity");

@@ -4,6 +4,7 @@
 
 #include "core/commands/word_search.h"
 #include "core/model/grid_object.h"
+#include "core/model/page_records.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "ui/grid_view_widget.h"
 
@@ -49,7 +50,7 @@ TEST_F(WordSearchGridTest, CellarHitsBecomeRowsUnderTheColumnHeadings) {
   EXPECT_EQ(Row(2), (std::vector<std::string>{"", "Acme Cellars", "Estate"}));
   EXPECT_EQ(grid->RowCount(), 3);
   EXPECT_EQ(grid->GetCellColor(0, 1), static_cast<uint32_t>(Ini().IniAlternateCellarColor));
-  EXPECT_EQ(Hub().MainCurrentRecordNumber, 3);
+  EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 3);
 
   // Nothing found: the heading row and one empty row stay.
   EXPECT_EQ(SearchForWine(kWordSearchCellar, grid, "Nebbiolo", false, barcode, false, {}), 0);

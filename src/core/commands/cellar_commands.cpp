@@ -5,6 +5,7 @@
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/web_open.h"
+#include "core/model/page_records.h"
 #include "core/storage/backups.h"
 #include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_open_user.h"
@@ -92,7 +93,7 @@ bool isSaveNameChar(char c) {
 
 void resetPageRecordState() {
   Hub().CellarPageState = 0;
-  Hub().MainCurrentRecordNumber = 0;
+  PageRecords().CellarPageRecord.wRecordNumber = 0;
 }
 
 bool automaticBackup() { return Ini().inisAutomaticallyBackupCellar == "Y"; }

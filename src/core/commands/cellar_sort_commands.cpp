@@ -3,6 +3,7 @@
 #include "core/commands/search_engine.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
+#include "core/model/page_records.h"
 #include "core/model/rack_read.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/list_cellar.h"
@@ -33,7 +34,7 @@ void MainCellarSort(int xID) {
   MainHourglassOn();
   THub &hub = Hub();
   hub.CellarPageState = 0;
-  hub.MainCurrentRecordNumber = 0;
+  PageRecords().CellarPageRecord.wRecordNumber = 0;
   IOCellarFlushDirtyRecord();
   UndoCantUndo();
   const bool descending = xID == state().lastSortField;

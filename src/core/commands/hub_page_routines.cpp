@@ -6,6 +6,7 @@
 #include "core/commands/hub_wine_routines.h"
 #include "core/commands/search_average.h"
 #include "core/commands/search_engine.h"
+#include "core/commands/cellar_page_access.h"
 #include "core/commands/wine_transfer.h"
 #include "core/guide/country_switch.h"
 #include "core/guide/guide_lookup.h"
@@ -230,7 +231,7 @@ void MainAddWinePageFilter(TWineFilter &filter) {
   filter.Wine.Names.sRegion = record.Wine.Names.sRegion;
   addFullCriteria(record, filter);
   SearchState().PageFilters[0] = filter;
-  if (CellarPageState().CustomFilterActive) filter = CellarPageState().CustomFilter;
+  if (CellarPageFilter().CustomFilterActive) filter = CellarPageFilter().CustomFilter;
   SearchState().PageFilters[1] = filter;
 }
 
@@ -444,7 +445,7 @@ void MainDropImageOnCellarWine(const std::string &file) {
     ConfirmMessage("Please select a smaller file (less than 4Mb");
     return;
   }
-  const int index = Hub().MainCurrentRecordNumber;
+  const int index = PageRecords().CellarPageRecord.wRecordNumber;
   TCellar &record = PageRecords().CellarPageRecord;
   if (size > 0 && fileLabelImage(record, index, file, ext))
     PageRecords().CellarPageShown.Data.sImage = record.Data.sImage;

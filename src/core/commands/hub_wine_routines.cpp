@@ -1,7 +1,8 @@
 #include "core/commands/hub_wine_routines.h"
 
+#include "core/commands/cellar_page_access.h"
 #include "core/commands/search_average.h"
-#include "core/commands/wine_transfer.h"
+#include "core/model/page_records.h"
 #include "core/text/text_routines.h"
 #include "core/text/vintage_code.h"
 #include "platform/ansi_text.h"
@@ -27,7 +28,7 @@ TStringList &MainCustomCriteria() {
 
 void MainSetCustomFilter(const TWineFilter &filter, const TStringList &lines) {
   MainCustomCriteria() = lines;
-  TCellarPageState &page = CellarPageState();
+  TCellarPageFilter &page = CellarPageFilter();
   page.CustomFilter = filter;
   page.CustomFilter.Criteria = &MainCustomCriteria();
   page.CustomFilterActive = true;
@@ -35,13 +36,13 @@ void MainSetCustomFilter(const TWineFilter &filter, const TStringList &lines) {
 
 void MainClearFilter() {
   MainCustomCriteria().Clear();
-  TCellarPageState &page = CellarPageState();
+  TCellarPageFilter &page = CellarPageFilter();
   page.CustomFilterActive = false;
   page.CustomFilter = BlankFilter();
 }
 
 void MainClearSearch() {
-  TCellar &record = CellarPageState().Record;
+  TCellar &record = PageRecords().CellarPageRecord;
   record.Wine.SetTapvelID(0);
   record.Wine.SetConsensusIndex(0);
   MainClearFilter();

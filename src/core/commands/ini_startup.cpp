@@ -21,6 +21,7 @@
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/guide_interface.h"
+#include "core/model/page_records.h"
 #include "core/settings/data_folders.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/cellar_locks.h"
@@ -418,7 +419,7 @@ void IniInitialiseVariables() {
 
   Hub().AddWinePageState = 0;
   Hub().CellarPageState = 0;
-  Hub().MainCurrentRecordNumber = 0;
+  PageRecords().CellarPageRecord.wRecordNumber = 0;
   CellarStore().BusyDepth = 0;
 
   state().blankRecord = BlankRecord();

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <set>
 
+#include "core/commands/cellar_page_access.h"
 #include "core/commands/deletion_password.h"
 #include "core/commands/wine_transfer.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/grid_object.h"
 #include "core/model/list_record.h"
+#include "core/model/page_records.h"
 #include "core/storage/backups.h"
 #include "core/storage/cellar_records.h"
 #include "core/storage/cellar_side_files.h"
@@ -224,13 +226,12 @@ void MainMoveOneBottle(int record) {
   if (record <= 0) return;
   MainBlockScope busy(Hub().MainBusyCommand);
   if (!busy.Acquired()) return;
-  TCellarPageState &page = CellarPageState();
-  const std::string tag = page.TagBox;
+  const std::string tag = MainPageBoxText(TPageBox::CellarTag);
   CellarPageShowRecord(record);
-  page.Record.Data.nwStock = 1;
-  page.TagBox = tag;
+  PageRecords().CellarPageRecord.Data.nwStock = 1;
+  MainSetPageBoxText(TPageBox::CellarTag, tag);
   CellarTransferWineToCellar();
-  Hub().MainCurrentRecordNumber = record;
+  PageRecords().CellarPageRecord.wRecordNumber = static_cast<int16_t>(record);
   UndoCantUndo();
 }
 
@@ -241,7 +242,6 @@ void MainMoveAllBottlesOfRecord(int record) {
   std::string target;
   CellarMoveRecordToCellar(record, true, target);
   CellarPageShowRecord(record);
-  Hub().MainCurrentRecordNumber = CellarPageState().RecordIndex;
   UndoCantUndo();
 }
 
@@ -257,7 +257,7 @@ std::string MainMoveOrCopyRecord(bool move, int record) {
   std::string target;
   // A target that did not take the bottles keeps the record here.
   if (!CellarMoveRecordToCellar(record, move, target)) return {};
-  Hub().MainCurrentRecordNumber = record;
+  PageRecords().CellarPageRecord.wRecordNumber = static_cast<int16_t>(record);
   if (move) {
     const int index = MainFindRecordOfWine(moved, record);
     if (index > 0 && IOCellarDeleteRecord(moved, index, true)) showWineLog("=== Record Moved ===");
@@ -266,7 +266,7 @@ std::string MainMoveOrCopyRecord(bool move, int record) {
   IOCellarFlushDirtyRecord();
   Hub().CellarPageState = 0;
   if (!move) {
-    const TCellar &shown = CellarPageState().Record;
+    const TCellar &shown = PageRecords().CellarPageRecord;
     ConfirmMessage(std::to_string(shown.Data.nwStock) + " bottle(s) of " +
                    CellarFullWineName(shown) + " (plus their Tag and Rack information)" +
                    " copied to " + target);

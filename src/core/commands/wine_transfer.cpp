@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/commands/cellar_page_access.h"
 #include "core/commands/deletion_password.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/search_engine.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
+#include "core/model/page_records.h"
 #include "core/model/tag_list.h"
 #include "core/storage/backups.h"
 #include "core/storage/cellar_records.h"
@@ -310,34 +312,27 @@ std::string chooseTargetCellar(const std::string &title) {
 
 // The request of the Cellar page's wine as shown.
 TCellarTransferRequest pageRequest(const std::string &target) {
-  const TCellarPageState &page = CellarPageState();
-  const TCellar &rec = page.Record;
+  const TCellar &rec = PageRecords().CellarPageRecord;
   TCellarTransferRequest r;
   r.Target = target;
   r.Source = CellarStore().sCellarFileName;
   r.SourceFilter = MainCellarPageFilter();
-  r.RecordIndex = static_cast<uint16_t>(std::max(0, page.RecordIndex));
-  r.Notes1 = page.UserNotes1Box;
-  r.Notes2 = page.UserNotes2Box;
-  r.WineryDetails = page.WineryDetailsBox;
+  r.RecordIndex = static_cast<uint16_t>(std::max<int>(0, rec.wRecordNumber));
+  r.Notes1 = MainPageBoxText(TPageBox::CellarNotes1);
+  r.Notes2 = MainPageBoxText(TPageBox::CellarNotes2);
+  r.WineryDetails = MainPageBoxText(TPageBox::CellarWineryDetails);
   r.Quantity = static_cast<uint16_t>(stockOf(rec));
   r.BottlesPerCase = rec.Data.nwBottlesPerCase;
   r.UserField1 = CellarGetField(rec, xID2005UserField1, 0);
   r.UserField2 = CellarGetField(rec, xID2005UserField2, 0);
   r.Purchased = CellarGetField(rec, xID2005Purchased, 0);
   r.Price = rec.Data.rPrice;
-  r.Tag = page.TagBox;
+  r.Tag = MainPageBoxText(TPageBox::CellarTag);
   r.AdjustSource = true;
   return r;
 }
 
 }  // namespace
-
-TCellarPageState &CellarPageState() {
-  static TCellarPageState state;
-  return state;
-}
-void ResetCellarPageState() { CellarPageState() = TCellarPageState{}; }
 
 TWineTransferHooks &WineTransferHooks() {
   static TWineTransferHooks hooks;
@@ -494,22 +489,25 @@ void CellarTransferAdjustSource(const TCellarTransferRequest &r, const TCellar &
 // ---- The Cellar page's commands ----
 
 TWineFilter MainCellarPageFilter() {
-  const TCellarPageState &page = CellarPageState();
-  if (page.CustomFilterActive) return page.CustomFilter;
+  const TCellarPageFilter &custom = CellarPageFilter();
+  if (custom.CustomFilterActive) return custom.CustomFilter;
+  const TCellar &record = PageRecords().CellarPageRecord;
   TWineFilter filter = BlankFilter();
-  filter.Wine = page.Record.Wine;
-  filter.Data = page.Record.Data;
+  filter.Wine = record.Wine;
+  filter.Data = record.Data;
   return filter;
 }
 
 void CellarPageShowRecord(int recordIndex) {
-  TCellarPageState &page = CellarPageState();
-  IOCellarReadRecord({}, page.Record, recordIndex);
-  page.RecordIndex = recordIndex;
-  page.UserNotes1Box = IOCellarNotesText(page.Record.Data.sUserNotes1);
-  page.UserNotes2Box = IOCellarNotesText(page.Record.Data.sUserNotes2);
-  page.WineryDetailsBox = IOCellarReadWineryDetails(page.Record);
-  page.TagBox = CellarBottleTag(page.Record, page.Record.Data.wAccessBottleIndex);
+  TCellar &record = PageRecords().CellarPageRecord;
+  IOCellarReadRecord({}, record, recordIndex);
+  record.wRecordNumber = static_cast<int16_t>(recordIndex);
+  // The boxes first, so that the commands find them even before the page is
+  // painted; the display writes the same texts again.
+  MainSetPageBoxText(TPageBox::CellarNotes1, IOCellarNotesText(record.Data.sUserNotes1));
+  MainSetPageBoxText(TPageBox::CellarNotes2, IOCellarNotesText(record.Data.sUserNotes2));
+  MainSetPageBoxText(TPageBox::CellarWineryDetails, IOCellarReadWineryDetails(record));
+  MainSetPageBoxText(TPageBox::CellarTag, CellarBottleTag(record, record.Data.wAccessBottleIndex));
   if (WineTransferHooks().displayCellarPageRecord) WineTransferHooks().displayCellarPageRecord();
 }
 
@@ -560,7 +558,7 @@ void CellarMoveThisRecordToCellar(int recordIndex) {
 void CellarCopyRecordToCellar(int recordIndex) {
   std::string target;
   if (!CellarMoveRecordToCellar(recordIndex, false, target)) return;
-  const TCellar &rec = CellarPageState().Record;
+  const TCellar &rec = PageRecords().CellarPageRecord;
   ConfirmMessage(std::to_string(stockOf(rec)) + " bottle(s) of " + CellarFullWineName(rec) +
                  " (plus their Tag and Rack information)" + " copied to " + target);
 }
@@ -624,7 +622,7 @@ void CellarMoveWinesToCellar(const std::string &target, bool all) {
   for (const TMoved &m : moved) {
     TCellar record;
     IOCellarCsvToRecord(record, m.line);
-    CellarPageState().AddWineUserNotes1Box = IOCellarNotesText(record.Data.sUserNotes1);
+    MainSetPageBoxText(TPageBox::AddWineNotes1, IOCellarNotesText(record.Data.sUserNotes1));
     if (WineTransferHooks().showNames) WineTransferHooks().showNames(record);
     // The wine keeps its own log: moving it does not erase its history.
     const int index = IOCellarAddRecord(target, record, 0, "*", "*");

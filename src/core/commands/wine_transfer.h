@@ -54,28 +54,6 @@ struct TCellarTransferRequest {
   bool AdjustSource = true;
 };
 
-// What the transfer commands read of the Cellar page: its record and the
-// texts of its boxes, and the Add Wine page's notes box that the batch move
-// fills as its progress display. The page logic keeps it current; box texts
-// are plain, as shown.
-struct TCellarPageState {
-  std::string TabCaption;
-  TCellar Record = BlankRecord();
-  int RecordIndex = 0;
-  std::string UserNotes1Box;
-  std::string UserNotes2Box;
-  std::string WineryDetailsBox;
-  std::string TagBox;
-  std::string ValueBox;
-  std::string AddWineUserNotes1Box;
-  // A custom filter of the Cellar page in force; used instead of the filter
-  // made from the page record.
-  bool CustomFilterActive = false;
-  TWineFilter CustomFilter = BlankFilter();
-};
-TCellarPageState &CellarPageState();
-void ResetCellarPageState();
-
 // What the transfer calls of the window; an uninstalled hook does nothing.
 struct TWineTransferHooks {
   // Shows the Cellar page's record (after the record commands read it).
@@ -102,7 +80,7 @@ void CellarTransferAdjustSource(const TCellarTransferRequest &request, const TCe
 // The filter the Cellar page's commands use: the page's custom filter when one
 // is in force, else a filter of all fields of the page's record.
 TWineFilter MainCellarPageFilter();
-// Reads the open cellar's record into the Cellar page and shows it.
+// Reads the open cellar's record into the Cellar page record and shows it.
 void CellarPageShowRecord(int recordIndex);
 
 // Transfers the Cellar page's wine (its shown stock) to a chosen cellar.

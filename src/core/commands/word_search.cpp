@@ -14,6 +14,7 @@
 #include "core/model/field_ids.h"
 #include "core/model/grid_object.h"
 #include "core/model/guide_interface.h"
+#include "core/model/page_records.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/list_cellar.h"
 #include "core/storage/multi_section_file.h"
@@ -188,7 +189,7 @@ TWordSearchHits SearchCellar(const std::string &text, const std::string &cellarF
   const bool hasDigit = StrToIntTolerant(StrKeepDigits(text)) != 0;
   LogLineFlush();
   LogLine(" CELLAR SearchForWine 1 = " + CsvJoin(words));
-  Hub().MainCurrentRecordNumber = 0;
+  PageRecords().CellarPageRecord.wRecordNumber = 0;
 
   const TStringList &lines = CellarStore().Lines;
   if (lines.Count() == 0) return hits;
@@ -316,7 +317,7 @@ int SearchForWine(int target, TGridObject *grid, const std::string &text, bool a
       colour = static_cast<uint32_t>(Ini().IniReferenceColor);
     } else {
       IOCellarReadRecord(countryOrCellar, record, hit.Number);
-      Hub().MainCurrentRecordNumber = hit.Number;
+      PageRecords().CellarPageRecord.wRecordNumber = static_cast<int16_t>(hit.Number);
       colour = static_cast<uint32_t>(Ini().IniAlternateCellarColor);
     }
     SearchWriteGridRow(grid, row++, columns, record, hit.Bottle, colour);

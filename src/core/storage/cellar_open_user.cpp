@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/model/page_records.h"
 #include "core/model/rack_read.h"
 #include "core/storage/cellar_file.h"
 #include "core/storage/cellar_locks.h"
@@ -238,7 +239,7 @@ bool openCellar(const std::string &file) {
   step();
 
   call(hooks.forgetCellarPageRecord);
-  Hub().MainCurrentRecordNumber = 0;
+  PageRecords().CellarPageRecord.wRecordNumber = 0;
   Ini().inisCellarRackNameList.Clear();
   IOCellarDeleteTaglist(file);
   Ini().inisActiveCellar = file;
@@ -451,7 +452,7 @@ void CellarCreateCellar(const std::string &chosen) {
   IOCellarCreateCellar(file);
   LogLine(" < CellarCreateCellar " + file);
   Hub().CellarPageState = 0;
-  Hub().MainCurrentRecordNumber = 0;
+  PageRecords().CellarPageRecord.wRecordNumber = 0;
   if (Hub().MainFormExists) call(CellarOpenUserHooks().displayWines);
   call(CellarOpenUserHooks().updateComboLists);
 }

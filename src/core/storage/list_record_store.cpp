@@ -3,6 +3,7 @@
 // nothing above the model.
 
 #include "core/model/list_record.h"
+#include "core/model/page_records.h"
 
 #include "core/model/packed_conversion.h"
 #include "core/storage/cellar_records.h"
@@ -44,14 +45,14 @@ void TListRecord::ReadRecord(int n) {
   // A change still held as the deferred record would otherwise be read stale.
   IOCellarFlushDirtyRecord();
   FromCsv(storedWineLine(n));
-  Hub().MainCurrentRecordNumber = wID();
+  PageRecords().CellarPageRecord.wRecordNumber = static_cast<int16_t>(wID());
 }
 
 void TListRecord::UpdateFieldLists() { IOCellarAddListRecordToDropDownLists(*this); }
 
 bool TListRecord::ModifyRecord() {
   const int n = wID();
-  if (n == 0 || n != Hub().MainCurrentRecordNumber) return false;
+  if (n == 0 || n != PageRecords().CellarPageRecord.wRecordNumber) return false;
   TCellar stored;
   if (!IOCellarReadRecord({}, stored, n)) return false;
   // An empty stored name matches anything; otherwise it must stand in ours.

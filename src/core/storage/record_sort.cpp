@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/model/field_ids.h"
+#include "core/model/page_records.h"
 #include "core/storage/cellar_file.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_store.h"
@@ -208,7 +209,7 @@ void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
   }
   progressEnd();
   UndoCantUndo();
-  Hub().MainCurrentRecordNumber = 0;
+  PageRecords().CellarPageRecord.wRecordNumber = 0;
   LogLine("  Sort Check for Corruption");
   IOCellarCorruptionCheck(false);
   LogLine("< Sort");

@@ -2,6 +2,7 @@
 
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
+#include "core/model/page_records.h"
 #include "core/model/tag_next.h"
 #include "core/storage/cellar_records.h"
 #include "core/storage/cellar_side_files.h"
@@ -157,7 +158,7 @@ void UndoUndo() {
       ConfirmMessage(kUndoMovedMessage);
     }
   }
-  if (state.Position == Hub().MainCurrentRecordNumber) {
+  if (state.Position == PageRecords().CellarPageRecord.wRecordNumber) {
     MainResetCellarPage();
   } else if (hooks.CellarRedisplayAll) {
     hooks.CellarRedisplayAll();

@@ -87,7 +87,6 @@ struct THub {
   int MainProgressOwner = 0;          // the activity that owns the progress bar
   int MainBgndStartCountdown = 1;     // 0 once the start-up background work ran
   int MainAutosaveCountdown = 0;      // seconds until the autosave
-  int MainCurrentRecordNumber = 0;    // the wine shown on the Cellar page
 
   // Pages and page-record states.
   int ActivePageNumber = 0;    // 0 Search, 1 Cellar, 2 Add Wine, 3 Winery Website, 4 Web Search
@@ -95,6 +94,10 @@ struct THub {
   int AddWinePageState = 0;    // 0 empty, 1 entered, 2 added
   bool MainWideLayout = true;  // the window is laid out wide
   bool MainStartupFinished = false;  // the first activation waits for it
+
+  // Set while the program writes the Cellar page's winery, label and variety:
+  // their change events do nothing then.
+  bool MainWritingNameFields = false;
 
   // The status text the next scheduler tick paints.
   std::string MainStatusText;

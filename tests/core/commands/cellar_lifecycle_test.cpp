@@ -9,7 +9,9 @@
 #include <QString>
 #include <deque>
 
+#include "core/commands/cellar_page_access.h"
 #include "core/commands/cellar_world_fixture.h"
+#include "core/model/page_records.h"
 
 namespace {
 
@@ -324,8 +326,8 @@ TEST_F(CellarLifecycleTest, TransfersMoveABottleAndARecordWithTheirPlacesAndNote
   // "Move 1 Bottle" of the first wine: the page shows it with its tag T2.
   dialogAnswers.push_back(second);
   CellarPageShowRecord(1);
-  CellarPageState().Record.Data.nwStock = 1;
-  CellarPageState().TagBox = "T2";
+  PageRecords().CellarPageRecord.Data.nwStock = 1;
+  MainSetPageBoxText(TPageBox::CellarTag, "T2");
   CellarTransferWineToCellar();
   EXPECT_EQ(CellarStore().sCellarFileName, home) << Questions();
 

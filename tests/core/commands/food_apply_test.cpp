@@ -1,4 +1,5 @@
 #include "core/commands/food_apply.h"
+#include "core/commands/cellar_page_access.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ class FoodApplyTest : public SearchTest {
  protected:
   void SetUp() override {
     SearchTest::SetUp();
-    ResetCellarPageState();
+    ResetCellarPageAccess();
     ResetCellarCommandHooks();
     MainClearFilter();
     CellarCommandHooks().MainShowCellarPage = [this] { shown.push_back(1); };
@@ -46,7 +47,7 @@ class FoodApplyTest : public SearchTest {
   void TearDown() override {
     MainClearFilter();
     ResetCellarCommandHooks();
-    ResetCellarPageState();
+    ResetCellarPageAccess();
     SearchTest::TearDown();
   }
   std::vector<int> shown;
@@ -73,7 +74,7 @@ TEST_F(FoodApplyTest, TheMatchBecomesTheCellarPagesCustomFilter) {
 
   FoodApplyMatch("Beef", style, FoodWineStyleMask("All Wines"), false);
 
-  const TCellarPageState &page = CellarPageState();
+  const TCellarPageFilter &page = CellarPageFilter();
   ASSERT_TRUE(page.CustomFilterActive);
   ASSERT_EQ(page.CustomFilter.Criteria, &MainCustomCriteria());
   EXPECT_EQ(page.CustomFilter.Criteria->Items(), FoodMatchLines("Beef", style, false).Items());
@@ -94,8 +95,8 @@ TEST_F(FoodApplyTest, TheMatchBecomesTheCellarPagesCustomFilter) {
   Hub().ActivePageNumber = 2;
   FoodApplyMatch("Fish", "", FoodWineStyleMask("Red"), false);
   EXPECT_EQ(shown, std::vector<int>{2});
-  EXPECT_EQ(CellarPageState().CustomFilter.Wine.bWineType, 1);
-  EXPECT_EQ(CellarPageState().CustomFilter.Criteria->Count(), 3);
+  EXPECT_EQ(CellarPageFilter().CustomFilter.Wine.bWineType, 1);
+  EXPECT_EQ(CellarPageFilter().CustomFilter.Criteria->Count(), 3);
 }
 
 }  // namespace

@@ -293,7 +293,7 @@ TEST_F(HubPageRoutinesTest, DroppedPicturesOnTheCellarWine) {
   MainDropImageOnCellarWine(picture("label.png", 10));
   EXPECT_EQ(answerer->Last().text, "Please select a wine before you drop the image");
   ASSERT_TRUE(IOCellarReadRecord({}, PageRecords().CellarPageRecord, 1));
-  Hub().MainCurrentRecordNumber = 1;
+  PageRecords().CellarPageRecord.wRecordNumber = 1;
   Hub().CellarPageState = 1;
   MainDropImageOnCellarWine(picture("label.tif", 10));
   EXPECT_EQ(answerer->Last().text, "You can drop GIF, JPEG or PNG image files");

@@ -1,4 +1,6 @@
 #include "core/commands/wine_transfer.h"
+#include "core/commands/cellar_page_access.h"
+#include "core/model/page_records.h"
 
 #include <gtest/gtest.h>
 
@@ -57,21 +59,21 @@ class WineTransferTest : public CellarWorldTest {
   static TCellarTransferRequest Request(const std::string &target, int index, int quantity,
                                         const std::string &tag = {}) {
     CellarPageShowRecord(index);
-    TCellarPageState &page = CellarPageState();
-    page.Record.Data.nwStock = static_cast<int16_t>(quantity);
-    page.TagBox = tag;
+    TCellar &page = PageRecords().CellarPageRecord;
+    page.Data.nwStock = static_cast<int16_t>(quantity);
+    MainSetPageBoxText(TPageBox::CellarTag, tag);
     TCellarTransferRequest r;
     r.Target = target;
     r.SourceFilter = MainCellarPageFilter();
     r.RecordIndex = static_cast<uint16_t>(index);
-    r.Notes1 = page.UserNotes1Box;
-    r.Notes2 = page.UserNotes2Box;
+    r.Notes1 = MainPageBoxText(TPageBox::CellarNotes1);
+    r.Notes2 = MainPageBoxText(TPageBox::CellarNotes2);
     r.WineryDetails = "*";
     r.Quantity = static_cast<uint16_t>(quantity);
-    r.BottlesPerCase = page.Record.Data.nwBottlesPerCase;
+    r.BottlesPerCase = page.Data.nwBottlesPerCase;
     r.Tag = tag;
-    r.UserField1 = CellarGetField(page.Record, xID2005UserField1, 0);
-    r.UserField2 = CellarGetField(page.Record, xID2005UserField2, 0);
+    r.UserField1 = CellarGetField(page, xID2005UserField1, 0);
+    r.UserField2 = CellarGetField(page, xID2005UserField2, 0);
     return r;
   }
 
@@ -368,8 +370,8 @@ TEST_F(WineTransferTest, PageCommandsMoveTheShownBottleOrCopyTheRecord) {
   FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return AwayPath(); };
   // "Move 1 Bottle": the page shows the wine with a quantity of 1 and the tag.
   CellarPageShowRecord(1);
-  CellarPageState().Record.Data.nwStock = 1;
-  CellarPageState().TagBox = "T7";
+  PageRecords().CellarPageRecord.Data.nwStock = 1;
+  MainSetPageBoxText(TPageBox::CellarTag, "T7");
   // A transfer command already running keeps this one out.
   MainBlock(Hub().MainBusyTransfer);
   CellarTransferWineToCellar();
@@ -377,8 +379,8 @@ TEST_F(WineTransferTest, PageCommandsMoveTheShownBottleOrCopyTheRecord) {
   MainUnblock(Hub().MainBusyTransfer);
 
   CellarPageShowRecord(1);
-  CellarPageState().Record.Data.nwStock = 1;
-  CellarPageState().TagBox = "T7";
+  PageRecords().CellarPageRecord.Data.nwStock = 1;
+  MainSetPageBoxText(TPageBox::CellarTag, "T7");
   CellarTransferWineToCellar();
   EXPECT_EQ(FileDialogHooks().Asked.back().Title, "Transfer Wine To Cellar");
   EXPECT_EQ(Hub().MainBusyTransfer, 0);

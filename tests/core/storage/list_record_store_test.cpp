@@ -1,6 +1,7 @@
 // The wine record read from the open cellar's lines.
 
 #include "core/model/list_record.h"
+#include "core/model/page_records.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/winery_file.h"
 #include "core/text/hub.h"
@@ -22,7 +23,7 @@ TEST_F(ListRecordStoreTest, ReadsTheOpenCellarsLinesAndBecomesTheShownWine) {
   ASSERT_TRUE(IOCellarWriteRecord({}, changed, 1, false, false));
   record.ReadRecord(1);
   EXPECT_EQ(record.sLabel(), "One Reserve");
-  EXPECT_EQ(Hub().MainCurrentRecordNumber, 1);
+  EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 1);
 }
 
 TEST_F(ListRecordStoreTest, FeedsTheDropDownListsOnce) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/model/page_records.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/sort_keys.h"
 #include "core/text/hub.h"
@@ -135,24 +136,24 @@ TEST_F(RecordSortTest, IOCellarSortRewritesTheLineOrder) {
     progress.push_back("end " + std::to_string(job));
   };
   CellarStore().IsChanged = false;
-  Hub().MainCurrentRecordNumber = 2;
+  PageRecords().CellarPageRecord.wRecordNumber = 2;
 
   IOCellarSort(" ", keysOf({xIDWinery}));
   EXPECT_EQ(wineries(), (std::vector<std::string>{"Apple", "Banana", "Cherry"}));
   for (int i = 1; i <= 3; ++i)
     EXPECT_EQ(IOCellarReadFieldOfLine(i, xID2005RecordID), std::to_string(i));
   EXPECT_TRUE(CellarStore().IsChanged);
-  EXPECT_EQ(Hub().MainCurrentRecordNumber, 0);
+  EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 0);
   EXPECT_EQ(progress, (std::vector<std::string>{"start 9 9 Sorting", "end 9"}));
   EXPECT_EQ(steps, 4 + 3);
   EXPECT_FALSE(CellarSaveOrSortSemaphoreBusy());
 
   // Already in order: nothing is rewritten.
   CellarStore().IsChanged = false;
-  Hub().MainCurrentRecordNumber = 2;
+  PageRecords().CellarPageRecord.wRecordNumber = 2;
   IOCellarSort(" ", keysOf({xIDWinery}));
   EXPECT_FALSE(CellarStore().IsChanged);
-  EXPECT_EQ(Hub().MainCurrentRecordNumber, 0);
+  EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 0);
 }
 
 TEST_F(RecordSortTest, IOCellarSortWaitsForNoSaveAndSaysSo) {
