@@ -79,30 +79,19 @@ void DoMainPopupRichEditCopyClick() { notBuiltYet("DoMainPopupRichEditCopyClick"
 void DoMainPopupRichEditPasteClick() { notBuiltYet("DoMainPopupRichEditPasteClick"); }
 void DoMainPopupRichEditDeleteClick() { notBuiltYet("DoMainPopupRichEditDeleteClick"); }
 void DoMainPopupRichEditSelectAllClick() { notBuiltYet("DoMainPopupRichEditSelectAllClick"); }
-void DoMainSpeedButtonTapvelOrModifyClick() { notBuiltYet("DoMainSpeedButtonTapvelOrModifyClick"); }
 void DoMainMainPictureButtonClick() { notBuiltYet("DoMainMainPictureButtonClick"); }
 void DoMainMenuRulesClick() { notBuiltYet("DoMainMenuRulesClick"); }
-void DoMainSpeedButtonClearMostClick() { notBuiltYet("DoMainSpeedButtonClearMostClick"); }
 void DoMainSpeedButtonClearAllClick() { notBuiltYet("DoMainSpeedButtonClearAllClick"); }
 void DoMainSpeedButtonBarcodeClick() { notBuiltYet("DoMainSpeedButtonBarcodeClick"); }
 void DoMainSpeedButtonTagsClick() { notBuiltYet("DoMainSpeedButtonTagsClick"); }
 void DoMainSpeedButtonAddAWineClick() { notBuiltYet("DoMainSpeedButtonAddAWineClick"); }
 void DoMainSpeedButtonViewWineClick() { notBuiltYet("DoMainSpeedButtonViewWineClick"); }
-void DoMainSpeedButtonClearOtherWinesClick() {
-  notBuiltYet("DoMainSpeedButtonClearOtherWinesClick");
-}
 void DoMainSearchForKeyPress() { LogLine("DoMainSearchForKeyPress: not built yet"); }
 void DoMainButtonSearchCellarClick() { notBuiltYet("DoMainButtonSearchCellarClick"); }
 void DoMainButtonSearchCellarAllClick() { notBuiltYet("DoMainButtonSearchCellarAllClick"); }
 void DoMainButtonSearchCountryClick() { notBuiltYet("DoMainButtonSearchCountryClick"); }
 void DoMainButtonSearchAllCountriesClick() { notBuiltYet("DoMainButtonSearchAllCountriesClick"); }
 void DoMainButtonSearchSelectCountryClick() { notBuiltYet("DoMainButtonSearchSelectCountryClick"); }
-void DoMainButtonCellarRedClick() { notBuiltYet("DoMainButtonCellarRedClick"); }
-void DoMainButtonCellarWhiteClick() { notBuiltYet("DoMainButtonCellarWhiteClick"); }
-void DoMainButtonCellarSparklingClick() { notBuiltYet("DoMainButtonCellarSparklingClick"); }
-void DoMainButtonCellarBlushClick() { notBuiltYet("DoMainButtonCellarBlushClick"); }
-void DoMainButtonCellarOtherClick() { notBuiltYet("DoMainButtonCellarOtherClick"); }
-void DoMainButtonAddWineRWSFClick() { notBuiltYet("DoMainButtonAddWineRWSFClick"); }
 void DoMainButtonCellarSearchClick() { notBuiltYet("DoMainButtonCellarSearchClick"); }
 void DoMainButtonCellarSearchAllClick() { notBuiltYet("DoMainButtonCellarSearchAllClick"); }
 void DoMainButtonAddWineSearchClick() { notBuiltYet("DoMainButtonAddWineSearchClick"); }
@@ -203,7 +192,6 @@ void MainDropImageOnAddWine(const std::string &file) {
   LogLine("MainDropImageOnAddWine " + file);
   notBuiltYet("MainDropImageOnAddWine");
 }
-void MainTapvelOrSaveCellarPage() { notBuiltYet("MainTapvelOrSaveCellarPage"); }
 
 // The wheel logs nothing at all: a line per notch would bury the run log.
 void DoMainIntellimouse1wheel() {}

@@ -4,6 +4,7 @@
 #include "core/commands/cellar_background.h"
 #include "core/commands/cellar_commands.h"
 #include "core/commands/cellar_guide_values.h"
+#include "core/commands/cellar_page_commands.h"
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
@@ -15,6 +16,7 @@
 #include "core/commands/scheduler.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
+#include "core/commands/tapvel.h"
 #include "core/commands/web_open.h"
 #include "core/commands/wine_transfer.h"
 #include "support/program_state.h"
@@ -37,4 +39,6 @@ void testsupport::ResetCommandsState() {
   StartupWindowHooks() = TStartupWindowHooks{};
   WineTransferHooks() = TWineTransferHooks{};
   CellarGuideValuesNeighbours() = TCellarGuideValuesNeighbours{};
+  TapvelWindowHooks() = TTapvelWindowHooks{};
+  CellarPageWindowHooks() = TCellarPageWindowHooks{};
 }
