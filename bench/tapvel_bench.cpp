@@ -52,6 +52,7 @@ TTapvelBench &bench() {
     // "Do not show this reminder again".
     SetPromptFlag(15, 'N');
     SetPromptFlag(14, 'N');
+    Ini().inisCreateSampleCellar = "N";
     Hub().ActivePageNumber = 1;
     return made;
   }();
@@ -67,7 +68,8 @@ void showNextWine(int &n) {
     IOCellarReadRecord({}, pages.CellarPageRecord, n);
   } while (pages.CellarPageRecord.Data.nwStock < 2);
   pages.CellarPageShown = pages.CellarPageRecord;
-  pages.CellarShownTag = pages.CellarPageRecord.Data.sFirstTag;
+  pages.CellarShownTag = CellarBottleTag(pages.CellarPageRecord, 0);
+  pages.CellarPageRecord.Data.sFirstTag = pages.CellarShownTag;
   Hub().MainCurrentRecordNumber = n;
   Hub().CellarPageState = 1;
 }
@@ -82,8 +84,12 @@ void TapvelOneBottle4000(benchmark::State &state) {
     state.ResumeTiming();
     MainTapvelOrSaveCellarPage();
     state.PauseTiming();
-    if (PageRecords().CellarPageRecord.Data.nwStock != before - 1)
+    TCellar stored;
+    IOCellarReadRecord({}, stored, n);
+    if (stored.Data.nwStock != before - 1) {
       state.SkipWithError("no bottle was taken out");
+      break;
+    }
     state.ResumeTiming();
   }
 }

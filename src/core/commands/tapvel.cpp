@@ -398,6 +398,9 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
     if (!silent) ConfirmMsg(kEndReminder, status);
     MainSetStatus(status);
     TagPackBottleLists(stored);
+    // The packed lists' first tag is the wine's first tag again.
+    const TStringList tags = CellarSplitBottleList(stored.Data.sTags);
+    stored.Data.sFirstTag = tags.Empty() ? std::string() : tags[0];
     IOCellarStampModified(stored);
     if (upperName(stored) != upperName(before)) {
       refuseMismatch("Wine record does not match the wine being tapveled", before, wine, &stored);

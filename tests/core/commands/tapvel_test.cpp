@@ -154,6 +154,8 @@ TEST_F(TapvelTest, NamedTagTakesThatBottle) {
     EXPECT_EQ(asked[0].buttons, mbOK);
     EXPECT_EQ(Stored(n).Data.nwStock, c.stock - 1);
     EXPECT_EQ(Tags(Stored(n)), c.tagsAfter);
+    // The wine's first tag is its first bottle's, for the next take-out.
+    EXPECT_EQ(StrDecodeCopy(Stored(n).Data.sFirstTag), c.tagsAfter[0]);
     EXPECT_EQ(Hub().MainStatusText,
               "Changes to 2018 Acme Tagged " + std::string(c.name) + " Shiraz saved");
     EXPECT_EQ(UndoState().Action, kUndoTapvel);
