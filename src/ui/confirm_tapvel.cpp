@@ -72,6 +72,12 @@ void MsgFormLayoutForTapvel(TMsgForm &form, const MessageRequest &request) {
   ObjCaption(form.sDlgMessage, request.text);
   ObjCaption(form.sDlgFieldname, request.fieldName);
   form.sDlgFieldValue->setText(AnsiToQString(request.defaultText));
+  // The picker starts at the field's date; moving it writes the field.
+  const double date = StrToDateTolerant(request.defaultText);
+  if (date > 0) {
+    const QSignalBlocker blocker(form.DateSelectPicker);
+    form.DateSelectPicker->setDate(qDateFromDate(date));
+  }
   form.ComboBoxAppendNote->clear();
   for (const std::string &item : request.noteItems)
     form.ComboBoxAppendNote->addItem(AnsiToQString(item));

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +54,7 @@ TEST_F(ConfirmTapvelFormTest, OkOnlyFormGivesDateAndNote) {
     ASSERT_EQ(form->ComboBoxAppendNote->count(), 3);
     EXPECT_EQ(form->ComboBoxAppendNote->currentIndex(), 0);
     EXPECT_FALSE(form->sDlgAppendTapvelText->isEnabled());
+    EXPECT_EQ(form->DateSelectPicker->date(), QDate(2026, 12, 14));
     form->ComboBoxAppendNote->setCurrentIndex(1);
     EXPECT_TRUE(form->sDlgAppendTapvelText->isEnabled());
     form->sDlgAppendTapvelText->setPlainText("Shared with Sam\nat dinner");

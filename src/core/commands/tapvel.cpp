@@ -126,7 +126,12 @@ bool confirmTapvel(TCellar &record, const std::string &wineText, int buttons) {
 }
 
 // The name of the setting's notes field as the note choice shows it.
-std::string noteFieldDisplayName(const std::string &field) { return IniDecoratedFieldName(field); }
+// A field without a caption of the user's shows its bare name, not "()".
+std::string noteFieldDisplayName(const std::string &field) {
+  std::string name = IniDecoratedFieldName(field);
+  if (name.size() > 3 && name.ends_with(" ()")) name.resize(name.size() - 3);
+  return name;
+}
 
 }  // namespace
 
@@ -273,7 +278,6 @@ void MainTapvelOrModifyRecord(bool noTagGiven, bool interactive, bool silent) {
     }
     call(h.wineLogCaretToEnd);
     MainUpdateButtons();
-    call(h.addToValueLists, page);
   } catch (...) {
     MainHourglassOff();
     throw;

@@ -61,8 +61,6 @@ struct TTapvelWindowHooks {
   std::function<void()> clearTagBox;
   std::function<std::string()> wineryDetailsText;
   std::function<std::string()> wineLogText;
-  // Adds the wine's winery, label, variety and region to the page's value lists.
-  std::function<void(const TCellar &record)> addToValueLists;
 };
 TTapvelWindowHooks &TapvelWindowHooks();
 

@@ -258,7 +258,8 @@ TEST_F(TapvelTest, QuestionGivesDateAndNoteAndRemembersItsAnswer) {
 
 TEST_F(TapvelTest, NoteChoiceNamesTheBareField) {
   const std::string choice = TapvelNoteChoice("User Notes 1");
-  EXPECT_EQ(choice, "Add Note To " + IniDecoratedFieldName("User Notes 1"));
+  EXPECT_EQ(choice.rfind("Add Note To User Notes 1", 0), 0U);
+  EXPECT_EQ(choice.find("()"), std::string::npos);
   EXPECT_EQ(TapvelNoteFieldOfChoice(choice), "User Notes 1");
   EXPECT_EQ(TapvelNoteFieldOfChoice("Add Note To User Notes 1 (Tasting)"), "User Notes 1");
   EXPECT_EQ(TapvelNoteFieldOfChoice("add note to User Notes 2"), "User Notes 2");
