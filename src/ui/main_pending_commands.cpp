@@ -19,15 +19,8 @@ void notBuiltYetQuietly(const char *command) { LogLine(std::string(command) + ":
 }  // namespace
 
 void DoMainWineryMap1Click() { notBuiltYet("DoMainWineryMap1Click"); }
-void DoMainSpeedButtonTapvelOrModifyClick() { notBuiltYet("DoMainSpeedButtonTapvelOrModifyClick"); }
 void DoMainSpeedButtonAddAWineClick() { notBuiltYet("DoMainSpeedButtonAddAWineClick"); }
 void DoMainSearchForKeyPress() { LogLine("DoMainSearchForKeyPress: not built yet"); }
-void DoMainButtonCellarRedClick() { notBuiltYet("DoMainButtonCellarRedClick"); }
-void DoMainButtonCellarWhiteClick() { notBuiltYet("DoMainButtonCellarWhiteClick"); }
-void DoMainButtonCellarSparklingClick() { notBuiltYet("DoMainButtonCellarSparklingClick"); }
-void DoMainButtonCellarBlushClick() { notBuiltYet("DoMainButtonCellarBlushClick"); }
-void DoMainButtonCellarOtherClick() { notBuiltYet("DoMainButtonCellarOtherClick"); }
-void DoMainButtonAddWineRWSFClick() { notBuiltYet("DoMainButtonAddWineRWSFClick"); }
 void DoMainStringGridCellarWinesMouseDown() { notBuiltYet("DoMainStringGridCellarWinesMouseDown"); }
 void DoMainxxxStringGridCellarWinesDblClick() {
   notBuiltYet("DoMainxxxStringGridCellarWinesDblClick");
@@ -96,7 +89,6 @@ void DoMainsAddWineOption9CloseUp() { notBuiltYet("DoMainsAddWineOption9CloseUp"
 void DoMainsAddWineOption10CloseUp() { notBuiltYet("DoMainsAddWineOption10CloseUp"); }
 void DoMainsAddWineOption11CloseUp() { notBuiltYet("DoMainsAddWineOption11CloseUp"); }
 
-void MainTapvelOrSaveCellarPage() { notBuiltYet("MainTapvelOrSaveCellarPage"); }
 
 // The wheel logs nothing at all: a line per notch would bury the run log.
 void DoMainIntellimouse1wheel() {}

@@ -18,6 +18,7 @@
 #include "core/commands/main_help.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/scheduler.h"
+#include "core/commands/tapvel.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/storage/cellar_open_user.h"
@@ -25,6 +26,7 @@
 #include "core/text/hub.h"
 #include "core/text/message_driver.h"
 #include "platform/ansi_text.h"
+#include "ui/confirm_tapvel.h"
 #include "ui/control_routines.h"
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
@@ -80,9 +82,7 @@ void MainInstallWindowHooks() {
   THub &hub = Hub();
   TMainHooks &h = hub.Hooks;
   h.ClearAll = onForm([](TMainForm &, int) { ClearAll(); });
-  h.MainTapvelOrSaveCellarPage = [] {
-    if (TMainForm *form = MainForm()) form->RaiseHandler(nullptr, "SpeedButtonTapvelOrModifyClick");
-  };
+  h.MainTapvelOrSaveCellarPage = MainTapvelOrSaveCellarPage;
   h.MainDoHourglassOn = MainDoHourglassOn;
   h.MainDoHourglassOff = MainDoHourglassOff;
   h.MainDoRefreshPage = onForm([](TMainForm &f) { f.ShowPage(f.WinePages->currentIndex()); });
@@ -218,4 +218,6 @@ void MainInstallWindowHooks() {
   MainInstallPageDisplay();
 
   MainInstallPageRecordHooks();
+
+  InstallTapvelWindowHooks();
 }

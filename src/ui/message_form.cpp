@@ -20,6 +20,7 @@
 #include "core/text/message_driver.h"
 #include "core/text/run_log.h"
 #include "platform/ansi_text.h"
+#include "ui/confirm_tapvel.h"
 #include "ui/control_routines.h"
 #include "ui/prompt_dialog.h"
 
@@ -164,6 +165,7 @@ class WidgetPresenter : public MessagePresenter {
   MessageAnswer Present(const MessageRequest &request) override {
     // The start-up window stays on top: a reminder would open behind it.
     if (request.kind == MessageKind::Question) StartupHide();
+    if (request.kind == MessageKind::Tapvel) return ShowConfirmTapvelForm(request);
     return request.kind == MessageKind::Message ? showMessageForm(request)
                                                 : showPromptDialog(request);
   }

@@ -5,6 +5,7 @@
 #include "core/commands/cellar_commands.h"
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/cellar_page_access.h"
+#include "core/commands/cellar_page_commands.h"
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
@@ -18,6 +19,7 @@
 #include "core/commands/scheduler.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
+#include "core/commands/tapvel.h"
 #include "core/commands/web_open.h"
 #include "core/commands/wine_transfer.h"
 #include "support/program_state.h"
@@ -42,4 +44,6 @@ void testsupport::ResetCommandsState() {
   CellarGuideValuesNeighbours() = TCellarGuideValuesNeighbours{};
   MainResetBackupCellarOnce();
   ResetPageCommandState();
+  TapvelWindowHooks() = TTapvelWindowHooks{};
+  CellarPageWindowHooks() = TCellarPageWindowHooks{};
 }

@@ -14,6 +14,8 @@
 #include "core/storage/multi_section_file.h"
 #include "core/storage/plain_text_file.h"
 #include "core/storage/record_sort.h"
+#include "core/storage/rule_engine.h"
+#include "core/storage/tag_wizard.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/web_queue.h"
@@ -46,4 +48,6 @@ void testsupport::ResetStorageState() {
   WineClipboardHooks() = TWineClipboardHooks{};
   DropDownHooks() = TDropDownHooks{};
   WineryGuideHooks() = TWineryGuideHooks{};
+  TagWizardSavedRecord() = 0;
+  RuleMovedWine() = 0;
 }

@@ -4,6 +4,4 @@
 #include "core/commands/cellar_page_commands.h"
 #include "core/commands/hub_page_routines.h"
 
-void ClearSome() {}
-void ClearOtherWines() {}
 int BgndDisplayRefWines(int) { return 0; }

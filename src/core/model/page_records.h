@@ -4,6 +4,8 @@
 // work on these records, never on the page controls; the pages write a record
 // into their controls and read the controls back into it.
 
+#include <string>
+
 #include "core/model/packed_record.h"
 
 struct TPageRecords {
@@ -11,6 +13,8 @@ struct TPageRecords {
   // The Cellar record as it was last shown; the save commands compare with it.
   TCellar CellarPageShown = BlankRecord();
   TCellar AddWinePageRecord = BlankRecord();
+  // The tag the Cellar page showed before the user changed its tag box.
+  std::string CellarShownTag;
 };
 
 // The program's page records, alive for the whole run.

@@ -194,7 +194,9 @@ bool headerPasswordField(TCellarStore &s, std::string &field, TCellarLineKey &ke
   if (!s.ReadOnlyPassword.empty() && !IniIsLocalPasswordHash(s.ReadOnlyPassword))
     s.ReadOnlyPassword = IniHashLocalPassword(s.ReadOnlyPassword);
   if (!s.AccessPassword.empty() && !IniIsLocalPasswordHash(s.AccessPassword)) {
-    const std::string clear = s.AccessPassword;
+    // The entry is checked in the form IOCellarPasswordEntry keeps, so the
+    // verifier is made of that form too: "p@ss" is entered as "pss".
+    const std::string clear = IOCellarPasswordEntry(s.AccessPassword);
     s.AccessPassword = IniHashLocalPassword(clear);
     IOCellarUnlockAccess(s.AccessPassword, clear);
   }
@@ -544,8 +546,9 @@ bool IOCellarAskAccessPassword(const std::string &file, std::string_view passwor
                          "Access to " + IOCellarClrFileName(file) + " is protected by a password" +
                              kCRLF + kCRLF + "Please enter the access password for this cellar",
                          std::string()));
-  const bool matches = IniIsLocalPasswordHash(access) ? IOCellarUnlockAccess(access, entry)
-                                                      : AnsiSameText(entry, access);
+  const bool matches = IniIsLocalPasswordHash(access)
+                           ? IOCellarUnlockAccess(access, entry)
+                           : AnsiSameText(entry, IOCellarPasswordEntry(access));
   if (matches) return true;
   ConfirmMessage("Sorry - the password you entered does not match the current password.");
   return false;

@@ -55,6 +55,12 @@ void InitRules() {
   if (IOCellarCreateEmptyCellar(target)) LogLine("Rules: Created " + target);
 }
 
+int &RuleMovedWine() {
+  static int record = 0;
+  return record;
+}
+
 void RuleAction(const std::string &event, int recordNumber) {
+  RuleMovedWine() = 0;
   LogLine("RuleAction " + event + " " + std::to_string(recordNumber));
 }

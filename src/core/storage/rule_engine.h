@@ -19,3 +19,7 @@ void InitRules();
 // cellar. The rule actions come with the rules themselves; until then no rule
 // runs, and every record change still ends here.
 void RuleAction(const std::string &event, int recordNumber);
+
+// The record a "Move wine" rule moved to another cellar and deleted here in
+// the last RuleAction (0: none); RuleAction starts it at 0.
+int &RuleMovedWine();

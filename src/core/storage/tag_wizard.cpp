@@ -9,3 +9,8 @@ bool TagEditTags(TCellar &record, const std::string &prompt, int bottlesToPlace,
           " bottles) " + message);
   return false;
 }
+
+int &TagWizardSavedRecord() {
+  static int record = 0;
+  return record;
+}

@@ -13,3 +13,7 @@
 // command that asked goes on without tags, exactly as after a Cancel.
 bool TagEditTags(TCellar &record, const std::string &prompt, int bottlesToPlace,
                  const std::string &message);
+
+// The record the wizard wrote itself during the running take-out (0: none);
+// the take-out then writes nothing more. Each take-out starts it at 0.
+int &TagWizardSavedRecord();

@@ -73,6 +73,8 @@ MessageAnswer PresentMessage(const MessageRequest &request) {
     MessageAnswer answer;
     answer.result = ConfirmCannotShowResult(request.buttons);
     answer.input = request.defaultText;
+    answer.noteChoice = request.noteChoice;
+    answer.noteText = request.noteText;
     return answer;
   }
   return presenter->Present(shown);

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/text/message_boxes.h"
 
@@ -21,6 +22,7 @@ enum class MessageKind {
   Message,   // an information or error message (the message form, OK only)
   Input,     // an input box
   Password,  // an input box that shows "*" for every typed character
+  Tapvel,    // the take-out question: a date field and a note for a notes field
 };
 
 struct MessageRequest {
@@ -31,8 +33,14 @@ struct MessageRequest {
   int reminder = 0;
   TMsgDlgType type = mtConfirmation;
   int buttons = mbOK;
-  // The field's starting text of an input or password box.
+  // The field's starting text of an input or password box, or the take-out's date.
   std::string defaultText;
+  // The take-out question: the date field's label, the note choices (the
+  // first blank), the choice shown and the note text it starts with.
+  std::string fieldName;
+  std::vector<std::string> noteItems;
+  std::string noteChoice;
+  std::string noteText;
 };
 
 struct MessageAnswer {
@@ -41,6 +49,9 @@ struct MessageAnswer {
   bool dontShowAgain = false;
   // The field's text of an input or password box when it closed.
   std::string input;
+  // The take-out question's note choice and note text when it closed.
+  std::string noteChoice;
+  std::string noteText;
 };
 
 // Puts a request in front of the user and waits for the answer.

@@ -32,6 +32,10 @@ class ScriptedAnswerer : public MessagePresenter {
   void Answer(int result, bool dontShowAgain = false);
   // Queues the text an input or password box is closed with (OK).
   void AnswerInput(const std::string &text, int result = mrOk);
+  // Closes the take-out question with the date text, the note choice and the
+  // note text (as the user left the form).
+  void AnswerTapvel(int result, const std::string &date, const std::string &noteChoice,
+                    const std::string &noteText, bool dontShowAgain = false);
   // Runs while the next request is "on screen", before it is answered (for
   // example to raise a second question over the first).
   void WhileShowing(std::function<void()> action) { m_whileShowing = std::move(action); }
@@ -47,6 +51,7 @@ class ScriptedAnswerer : public MessagePresenter {
   struct Scripted {
     MessageAnswer answer;
     bool hasInput = false;
+    bool hasNote = false;
   };
   std::deque<Scripted> m_answers;
   std::vector<AskedMessage> m_asked;

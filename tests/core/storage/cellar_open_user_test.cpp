@@ -398,3 +398,15 @@ TEST_F(CellarOpenUserTest, CreatingAWebCellarTheServerLacksQueuesItsUpload) {
 }
 
 }  // namespace
+
+TEST_F(CellarOpenUserTest, AccessPasswordWithPunctuationMatchesAsTyped) {
+  // Both sides keep only letters and digits: a stored "p@ss-1" is entered as
+  // typed, also after the cellar was rewritten with its verifier.
+  SaveCellar("Punct.clr", "", "p@ss-1");
+  const std::string path = CellarPath("Punct.clr");
+  answerer->AnswerInput("p@ss-1");
+  ASSERT_TRUE(CellarUserOpenCellar(path));
+  ASSERT_TRUE(IOCellarClose());
+  answerer->AnswerInput("P@SS 1");
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+}

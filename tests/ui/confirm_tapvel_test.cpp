@@ -1,0 +1,159 @@
+// The take-out question on the real message form, and the Cellar page's main
+// button in the real main window, offscreen.
+
+#include "ui/confirm_tapvel.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include "core/commands/ini_startup.h"
+#include "core/commands/tapvel.h"
+#include "core/model/page_records.h"
+#include "core/storage/cellar_records.h"
+#include "core/storage/cellar_test_fixture.h"
+#include "ui/control_routines.h"
+#include "ui/main_window.h"
+#include "ui/message_form.h"
+#include "ui/page_display.h"
+#include "ui/when_shown.h"
+
+namespace {
+
+class ConfirmTapvelFormTest : public MessageTest {
+ protected:
+  void SetUp() override {
+    MessageTest::SetUp();
+    answerer.reset();
+    SetMessagePresenter(&WidgetMessagePresenter());
+    StartupDone();
+    Ini().sIniToday = "14 Dec 2026";
+  }
+  void TearDown() override {
+    SetMessagePresenter(nullptr);
+    MessageTest::TearDown();
+  }
+};
+
+TEST_F(ConfirmTapvelFormTest, OkOnlyFormGivesDateAndNote) {
+  Ini().inisTapvelAppendNoteTo = "";
+  Ini().inisTapvelAppendNoteText = "";
+  WhenShown<TMsgForm>([](TMsgForm *form) {
+    EXPECT_EQ(form->sDlgMessage->text().toStdString(), "Tapvel one bottle of 2018 Acme Shiraz?");
+    EXPECT_EQ(form->sDlgFieldname->text().toStdString(), "Date Tapveled");
+    EXPECT_EQ(form->sDlgFieldValue->text().toStdString(), "14 Dec 2026");
+    EXPECT_FALSE(form->BtnCancel->isVisible());
+    EXPECT_TRUE(form->CheckBoxDontShowAgain->isVisible());
+    ASSERT_EQ(form->ComboBoxAppendNote->count(), 3);
+    EXPECT_EQ(form->ComboBoxAppendNote->currentIndex(), 0);
+    EXPECT_FALSE(form->sDlgAppendTapvelText->isEnabled());
+    EXPECT_EQ(form->DateSelectPicker->date(), QDate(2026, 12, 14));
+    form->ComboBoxAppendNote->setCurrentIndex(1);
+    EXPECT_TRUE(form->sDlgAppendTapvelText->isEnabled());
+    form->sDlgAppendTapvelText->setPlainText("Shared with Sam\nat dinner");
+    form->sDlgFieldValue->setText("12 Dec 2026");
+    form->BtnOk->click();
+  });
+  TConfirmTapvelClass popup;
+  popup.idPrompt = 15;
+  popup.Msg = "Tapvel one bottle of 2018 Acme Shiraz?";
+  EXPECT_TRUE(popup.ConfirmPopup());
+  EXPECT_EQ(popup.sFieldResult, "12 Dec 2026");
+  EXPECT_EQ(popup.sAddNoteField, "User Notes 1");
+  EXPECT_EQ(popup.sAddNoteResult, "Shared with Sam\r\nat dinner\r\n");
+  // The next question offers the same note again.
+  EXPECT_EQ(Ini().inisTapvelAppendNoteTo, "User Notes 1");
+  EXPECT_EQ(PromptFlag(15), 'Y');
+}
+
+TEST_F(ConfirmTapvelFormTest, ClosedFormAnswersCancel) {
+  WhenShown<TMsgForm>([](TMsgForm *form) {
+    EXPECT_TRUE(form->BtnCancel->isVisible());
+    form->reject();
+  });
+  TConfirmTapvelClass popup;
+  popup.idPrompt = 15;
+  popup.Msg = "Tapvel one bottle of X?";
+  popup.Buttons = 1;
+  EXPECT_FALSE(popup.ConfirmPopup());
+  EXPECT_EQ(popup.sAddNoteField, "");
+}
+
+// The button of the real window on a real cellar.
+class TapvelButtonTest : public CellarTest {
+ protected:
+  void SetUp() override {
+    CellarTest::SetUp();
+    InstallProgramHooks();
+    StartupDone();
+    Hub().MainStartupFinished = true;
+    Ini().sIniToday = "14 Dec 2026";
+  }
+  void TearDown() override {
+    form.reset();
+    CellarTest::TearDown();
+  }
+  std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(TapvelButtonTest, ButtonTakesTheShownWineOut) {
+  form = std::make_unique<TMainForm>();
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  OpenNewCellar({Wine("Acme", "Walk", "Shiraz", 3)});
+  form->ShowPage(1);
+  // The wine comes onto the page the way a click on its row brings it.
+  MainDisplayCellarWine(1);
+  Hub().CellarPageState = 1;
+  answerer->Answer(mrOk);
+
+  form->Action("SpeedButtonTapvelOrModify")->trigger();
+
+  EXPECT_TRUE(Logged("== EVENT: SpeedButtonTapvelOrModify SpeedButtonTapvelOrModifyClick"));
+  ASSERT_FALSE(answerer->Asked().empty());
+  EXPECT_EQ(answerer->Asked()[0].kind, MessageKind::Tapvel);
+  TCellar stored;
+  IOCellarReadRecord({}, stored, 1);
+  EXPECT_EQ(stored.Data.nwStock, 2);
+  EXPECT_TRUE(Logged("RuleAction Tapveled 1"));
+  // The end message tells what happened (the status line shows it too).
+  EXPECT_TRUE(Logged("ConfirmMsg: One bottle of Acme Walk Shiraz tapveled"));
+}
+
+TEST_F(TapvelButtonTest, PartialClearsKeepTheirFields) {
+  form = std::make_unique<TMainForm>();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->ShowPage(1);
+  struct Case {
+    const char *button;
+    std::vector<std::string> kept;  // winery, label, variety, region, country
+  } cases[] = {
+      {"SpeedButtonClearMost", {"Acme", "", "", "", "France"}},
+      {"SpeedButtonClearOtherWines", {"Acme", "Reserve", "Shiraz", "", "France"}},
+  };
+  const std::vector<const char *> fields = {"sFieldCellarWinery", "sFieldCellarlabel",
+                                            "sFieldCellarvariety", "sFieldCellarRegion",
+                                            "sFieldCellarCountry"};
+  for (const Case &c : cases) {
+    const std::vector<std::string> texts = {"Acme", "Reserve", "Shiraz", "Barossa", "France"};
+    for (size_t i = 0; i < fields.size(); ++i)
+      ObjCaption(form->findChild<QObject *>(fields[i]), texts[i]);
+    form->Action(c.button)->trigger();
+    std::vector<std::string> after;
+    for (const char *field : fields)
+      after.push_back(ObjCaption(form->findChild<QObject *>(field), kCaptionUnchanged));
+    EXPECT_EQ(after, c.kept) << c.button;
+  }
+}
+
+}  // namespace
