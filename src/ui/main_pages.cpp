@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "core/commands/grid_columns.h"
+#include "core/model/grid_object.h"
 #include "core/text/system_utils.h"
 #include "platform/ansi_text.h"
+#include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -118,12 +120,12 @@ void bindComboEvents(TMainForm &form, QComboBox *combo, const QString &prefix) {
   form.BindKeyPress(combo, intern((prefix + "KeyPress").toStdString()));
 }
 
-QTableWidget *grid(QWidget *parent, const QString &name) {
-  auto *g = named<QTableWidget>(parent, name);
-  g->setColumnCount(6);
+// The wine grids are reached through their shadow objects, like every grid.
+TGridViewWidget *grid(QWidget *parent, const QString &name) {
+  auto *g = new TGridViewWidget(name, parent);
+  GridObjectSetup(g, 6, 1, 0, 1, kGridKeepValue);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->verticalHeader()->setVisible(false);
   return g;
 }
 
@@ -290,6 +292,7 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
   auto *search = new QHBoxLayout;
   auto *searchEdit = field<QLineEdit>(panel, n.Search);
   form.BindKeyPress(searchEdit, intern((n.Search + "KeyPress").toStdString()));
+  if (!n.Cellar) form.BindKeyUp(searchEdit, "sFieldAddWineSearchKeyUp");
   search->addWidget(searchEdit);
   search->addWidget(button(form, panel, n.SearchButton, "Search",
                            intern((n.SearchButton + "Click").toStdString())));
@@ -334,7 +337,7 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
   return panel;
 }
 
-QWidget *buildWinePage(TMainForm &form, const TPageNames &n, QWidget *&panel, QTableWidget *&g) {
+QWidget *buildWinePage(TMainForm &form, const TPageNames &n, QWidget *&panel, TGridViewWidget *&g) {
   auto *page = named<QWidget>(nullptr, n.Page);
   auto *layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -86,7 +86,6 @@ void DoMainSpeedButtonClearMostClick() { notBuiltYet("DoMainSpeedButtonClearMost
 void DoMainSpeedButtonClearAllClick() { notBuiltYet("DoMainSpeedButtonClearAllClick"); }
 void DoMainSpeedButtonBarcodeClick() { notBuiltYet("DoMainSpeedButtonBarcodeClick"); }
 void DoMainSpeedButtonTagsClick() { notBuiltYet("DoMainSpeedButtonTagsClick"); }
-void DoMainSpeedButtonAddAWineClick() { notBuiltYet("DoMainSpeedButtonAddAWineClick"); }
 void DoMainSpeedButtonViewWineClick() { notBuiltYet("DoMainSpeedButtonViewWineClick"); }
 void DoMainSpeedButtonClearOtherWinesClick() {
   notBuiltYet("DoMainSpeedButtonClearOtherWinesClick");

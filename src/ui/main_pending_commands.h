@@ -61,7 +61,6 @@ void DoMainSpeedButtonClearMostClick();
 void DoMainSpeedButtonClearAllClick();
 void DoMainSpeedButtonBarcodeClick();
 void DoMainSpeedButtonTagsClick();
-void DoMainSpeedButtonAddAWineClick();
 void DoMainSpeedButtonViewWineClick();
 void DoMainSpeedButtonClearOtherWinesClick();
 void DoMainSearchForKeyPress();

@@ -32,6 +32,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "core/commands/bgnd_grid.h"
 #include "core/commands/cellar_commands.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/main_form.h"
@@ -44,6 +45,7 @@
 #include "core/text/message_boxes.h"
 #include "core/text/run_log.h"
 #include "platform/ansi_text.h"
+#include "ui/grid_view_widget.h"
 #include "ui/main_event_table.h"
 #include "ui/main_pages.h"
 #include "ui/main_pending_commands.h"
@@ -108,10 +110,10 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
   });
   setCentralWidget(WinePages);
   buildStatusBar();
-  for (QTableWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
+  for (TGridViewWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
     grid->viewport()->installEventFilter(this);
     grid->installEventFilter(this);
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this, grid] {
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid] {
       RaiseHandler(grid, grid == StringGridCellarWines ? "xxxStringGridCellarWinesDblClick"
                                                        : "StringGridAddWineWinesDblClick");
     });
@@ -295,6 +297,11 @@ void TMainForm::BindKeyPress(QWidget *control, const char *handler) {
   control->installEventFilter(this);
 }
 
+void TMainForm::BindKeyUp(QWidget *control, const char *handler) {
+  m_bindings[control].KeyUp = handler;
+  control->installEventFilter(this);
+}
+
 void TMainForm::BindExit(QWidget *control, const char *handler) {
   m_bindings[control].Exit = handler;
   control->installEventFilter(this);
@@ -330,7 +337,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
       richEditMouseDown(memo.value(), *static_cast<QMouseEvent *>(e));
   }
   // The grids: the mouse goes to their viewport.
-  for (QTableWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
+  for (TGridViewWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
     if (grid == nullptr) continue;
     const bool cellar = grid == StringGridCellarWines;
     if (watched == grid->viewport() && type == QEvent::MouseButtonPress) {
@@ -361,6 +368,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
       if (!(key->modifiers() & Qt::ControlModifier)) {
         if (b.KeyRestart) RaiseHandler(watched, "MainDefaultKeyUpRestartDisplay");
         if (type == QEvent::KeyPress && b.KeyPress != nullptr) RaiseHandler(watched, b.KeyPress);
+        if (type == QEvent::KeyRelease && b.KeyUp != nullptr) RaiseHandler(watched, b.KeyUp);
       }
     }
   }
@@ -517,6 +525,7 @@ void TMainForm::UpdateCellarCaption() { WinePages->setTabText(1, q(MainCellarTab
 void TMainForm::ClearAddWinePage() {
   clearFields(PanelAddWineDetails);
   StringGridAddWineWines->setRowCount(0);
+  BgndClearAddWineShownFlags();
   Hub().AddWinePageState = 0;
 }
 

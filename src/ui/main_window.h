@@ -15,6 +15,7 @@ class QMenu;
 class QProgressBar;
 class QTabWidget;
 class QTableWidget;
+class TGridViewWidget;
 class QTextEdit;
 class QMouseEvent;
 class QComboBox;
@@ -55,8 +56,8 @@ class TMainForm : public QMainWindow {
   QLabel *StatusText = nullptr;
   QLabel *ProgressPanel = nullptr;
   QProgressBar *ProgressBar = nullptr;
-  QTableWidget *StringGridCellarWines = nullptr;
-  QTableWidget *StringGridAddWineWines = nullptr;
+  TGridViewWidget *StringGridCellarWines = nullptr;
+  TGridViewWidget *StringGridAddWineWines = nullptr;
   QComboBox *SearchWWWCombo = nullptr;
   QWidget *PanelCellarDetails = nullptr;
   QWidget *PanelAddWineDetails = nullptr;
@@ -72,6 +73,7 @@ class TMainForm : public QMainWindow {
   void BindMouseDown(QWidget *control, const char *handler);
   void BindKeys(QWidget *control);
   void BindKeyPress(QWidget *control, const char *handler);
+  void BindKeyUp(QWidget *control, const char *handler);
   void BindExit(QWidget *control, const char *handler);
   // A memo whose clicks open links and whose right click opens the rich-edit popup.
   void BindRichEdit(QTextEdit *memo);
@@ -93,6 +95,7 @@ class TMainForm : public QMainWindow {
     const char *MouseDown = nullptr;
     const char *KeyPress = nullptr;
     const char *Exit = nullptr;
+    const char *KeyUp = nullptr;
     bool KeyRestart = false;
   };
 

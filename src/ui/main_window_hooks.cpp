@@ -25,6 +25,7 @@
 #include "core/text/hub.h"
 #include "core/text/message_driver.h"
 #include "platform/ansi_text.h"
+#include "ui/add_wine_window.h"
 #include "ui/control_routines.h"
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
@@ -211,4 +212,5 @@ void MainInstallWindowHooks() {
   o.clearCellarPage = onForm([](TMainForm &f) { f.ResetCellarPage(); });
   o.cellarCaption = onForm([](TMainForm &f) { f.UpdateCellarCaption(); });
   o.displayWines = MainRequestDisplay;
+  AddWineInstallWindowHooks();
 }

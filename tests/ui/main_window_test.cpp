@@ -28,6 +28,7 @@
 #include "core/storage/list_cellar.h"
 #include "platform/atomic_file.h"
 #include "support/test_support.h"
+#include "ui/grid_view_widget.h"
 #include "ui/main_window_commands.h"
 #include "ui/memo_helpers.h"
 #include "ui/when_shown.h"
@@ -377,9 +378,9 @@ TEST_F(MainWindowTest, ANoteOpensTheClickedLinkAndARightClickItsPopup) {
 
 TEST_F(MainWindowTest, SelectedCellarRowsGiveTheirRecordsInRowOrder) {
   TMainForm &f = Show();
-  QTableWidget *grid = f.StringGridCellarWines;
+  TGridViewWidget *grid = f.StringGridCellarWines;
   grid->setRowCount(4);
-  grid->setColumnCount(1);
+  grid->setColCount(1);
   auto &map = CellarDisplayState().RowRecordMap;
   map[1] = 5;
   map[2] = 0;  // a heading or totals row shows no wine
