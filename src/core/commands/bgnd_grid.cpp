@@ -398,7 +398,11 @@ void BgndCellarDisplayAddwineSearchTask() {
   TGridUpdate update(grid);
   std::string barcode;
   const std::string text = AddWineGridDisplay().sSearchText;
-  int count = SearchForWine(kWordSearchGuide, grid, text, false, barcode, false, Ini().inisCountry);
+  // The heading row first; the search then only adds rows, so the list
+  // display's totals (which count its own rows) never cut the hits short.
+  SearchSetGridColumns(grid, Ini().inisAddWineColumnList);
+  grid->SetRowCount(1);
+  int count = SearchForWine(kWordSearchGuide, grid, text, false, barcode, true, Ini().inisCountry);
   grid->SetRowCount(count + 1);
   if (!Hub().MainDisplayInterrupt) {
     if (alternateCellarCounts()) {
@@ -408,7 +412,6 @@ void BgndCellarDisplayAddwineSearchTask() {
                              Ini().inisAlternateCellar);
       grid->SetRowCount(count + 1);
     }
-    CellarShowTotals(grid, true, count);
     const int rows = grid->RowCount();
     if (count > 0)
       MainSetStatus(count >= kSearchAtLeastRows
