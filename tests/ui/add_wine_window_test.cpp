@@ -11,8 +11,8 @@
 #include "core/commands/bgnd_grid.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/scheduler.h"
-#include "core/guide/guide_description.h"
 #include "core/guide/guide_load.h"
+#include "core/guide/sample_guide_files.h"
 #include "core/model/field_ids.h"
 #include "core/model/guide_interface.h"
 #include "core/model/page_records.h"
@@ -45,14 +45,8 @@ class AddWineWindowTest : public CellarTest {
     Ini().inisCellarHideZeroStock = "N";
     IniInitialiseIDLists();
     IniDefaultAddWineColumns();
-    QFile description(
-        QString::fromStdString(testsupport::TestDataPath("../../data/guide/sample_guide.txt")));
-    ASSERT_TRUE(description.open(QIODevice::ReadOnly));
-    TGuideDescription guide;
-    std::string error;
-    ASSERT_TRUE(RefReadGuideDescription(description.readAll().toStdString(), guide, error))
-        << error;
-    ASSERT_TRUE(RefWriteGuideDescription(guide, Ini().REF_DIR));
+    guidetest::WriteShippedGuide(Ini().REF_DIR);
+    if (HasFatalFailure()) return;
     RefInitData("AUS");
     ASSERT_GT(GuideWineCount(), 0);
     OpenNewCellar({});
