@@ -11,6 +11,7 @@
 #include "core/commands/bgnd_grid.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/scheduler.h"
+#include "core/commands/wine_list_display.h"
 #include "core/guide/guide_load.h"
 #include "core/guide/sample_guide_files.h"
 #include "core/model/field_ids.h"
@@ -140,6 +141,37 @@ TEST_F(AddWineWindowTest, ABarcodeWithoutItsLeadingZeroShowsTheOneGuideWine) {
   EXPECT_EQ(page.Wine.Names.sLabel, "Bench Riesling");
   EXPECT_EQ(page.Data.sBarcode, "629100000116");
   EXPECT_EQ(Box("sAddwineBarcode")->text(), "629100000116");
+}
+
+}  // namespace
+
+namespace {
+
+// A Cellar search equal to one bottle's tag shows that bottle; a part of a tag
+// only with "Select Partially Entered Tags".
+TEST_F(AddWineWindowTest, ACellarSearchForATagShowsThatBottle) {
+  TCellar wine = Wine("Acme Cellars", "Reserve", "Merlot", 2);
+  wine.Data.sTags = "10012;10345";
+  OpenNewCellar({wine});
+  Ini().inisActiveCellar = CellarPath();
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  std::vector<std::string> shown;
+  WineListDisplayHooks().showCellarWineFromRow = [&](int row, const std::string &tag) {
+    shown.push_back(std::to_string(row) + ":" + tag);
+  };
+  struct Case {
+    std::string text, partial, shown;
+  } cases[] = {{"10345", "N", "1:10345"}, {"0345", "Y", "1:10345"}, {"0345", "N", ""}};
+  for (const Case &c : cases) {
+    shown.clear();
+    Ini().inisSelectPartiallyEnteredTags = c.partial;
+    Box("sFieldCellarSearch")->setText(QString::fromStdString(c.text));
+    MainDoStartBgndCellarSearchDisplay();
+    Ticks(8);
+    EXPECT_EQ(shown.empty() ? std::string() : shown.back(), c.shown) << c.text << " " << c.partial;
+  }
+  WineListDisplayHooks().showCellarWineFromRow = {};
 }
 
 }  // namespace

@@ -428,14 +428,18 @@ void BgndDisplayCellarSearchTask() {
   if (grid == nullptr) return;
   TGridUpdate update(grid);
   std::string barcode;
-  const int count = SearchForWine(kWordSearchCellar, grid, text, false, barcode, false, {});
+  SearchSetGridColumns(grid, Ini().inisCellarColumnList);
+  grid->SetRowCount(1);
+  const int count = SearchForWine(kWordSearchCellar, grid, text, false, barcode, true, {});
+  grid->SetRowCount(count + 1);
   grid->SelectRow(0);
   AddWineSetBox("CellarWineryDetailsMemo", "");
   if (grid->RowCount() > 1)
     MainSetStatus(count > 0 ? std::to_string(count) + " matching wines" : "No matching wines");
   const std::string typed = trimmed(text);
   if (count != 1 || !onlyDigits(typed)) return;
-  const int record = CellarDisplayState().RowRecordMap[1];
+  // The one hit's record: the search makes it the current one.
+  const int record = Hub().MainCurrentRecordNumber;
   TCellar wine = BlankRecord();
   if (record <= 0 || !IOCellarReadRecord({}, wine, record)) return;
   std::string tag;
