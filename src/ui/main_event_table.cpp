@@ -8,6 +8,7 @@
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/grid_columns.h"
 #include "core/text/hub.h"
+#include "ui/add_wine_window.h"
 #include "ui/main_pending_commands.h"
 #include "ui/main_window_commands.h"
 
@@ -237,6 +238,7 @@ const std::vector<TMainHandler> &MainHandlers() {
       {"sFieldAddWineSearchKeyPress", DoMainsFieldAddWineSearchKeyPress, nullptr, nullptr},
       {"sFieldCellarSearchChange", DoMainsFieldCellarSearchChange, nullptr, nullptr},
       {"sFieldAddWineSearchChange", DoMainsFieldAddWineSearchChange, nullptr, nullptr},
+      {"sFieldAddWineSearchKeyUp", DoMainsFieldAddWineSearchKeyUp, nullptr, ""},
       {"SpeedButtonContentsClick", DoMainSpeedButtonContentsClick, nullptr, nullptr},
       {"SpeedButtonGanttClick", DoMainSpeedButtonGanttClick, nullptr, nullptr},
       {"SpeedButtonAddedClick", DoMainSpeedButtonAddedClick, nullptr, nullptr},

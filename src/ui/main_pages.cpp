@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/commands/grid_columns.h"
+#include "core/model/grid_object.h"
 #include "core/text/system_utils.h"
 #include "platform/ansi_text.h"
 #include "ui/grid_view_widget.h"
@@ -128,6 +129,8 @@ void bindComboEvents(TMainForm &form, QComboBox *combo, const QString &prefix) {
 TGridViewWidget *grid(QWidget *parent, const QString &name) {
   auto *g = new TGridViewWidget(name, parent);
   GridObjectSetup(g, kWineGridColumns, 1, 0, 1, kWineGridRowHeight);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
   return g;
 }
 
@@ -304,6 +307,7 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
   auto *search = new QHBoxLayout;
   auto *searchEdit = field<QLineEdit>(panel, n.Search);
   form.BindKeyPress(searchEdit, intern((n.Search + "KeyPress").toStdString()));
+  if (!n.Cellar) form.BindKeyUp(searchEdit, "sFieldAddWineSearchKeyUp");
   search->addWidget(searchEdit);
   search->addWidget(button(form, panel, n.SearchButton, "Search",
                            intern((n.SearchButton + "Click").toStdString())));

@@ -19,7 +19,6 @@ void notBuiltYetQuietly(const char *command) { LogLine(std::string(command) + ":
 }  // namespace
 
 void DoMainWineryMap1Click() { notBuiltYet("DoMainWineryMap1Click"); }
-void DoMainSpeedButtonAddAWineClick() { notBuiltYet("DoMainSpeedButtonAddAWineClick"); }
 void DoMainSearchForKeyPress() { LogLine("DoMainSearchForKeyPress: not built yet"); }
 void DoMainStringGridCellarWinesMouseDown() { notBuiltYet("DoMainStringGridCellarWinesMouseDown"); }
 void DoMainxxxStringGridCellarWinesDblClick() {

@@ -17,6 +17,14 @@
 void DoMainWineryMap1Click();
 void DoMainSpeedButtonTapvelOrModifyClick();
 void DoMainSpeedButtonAddAWineClick();
+void DoMainMainPictureButtonClick();
+void DoMainMenuRulesClick();
+void DoMainSpeedButtonClearMostClick();
+void DoMainSpeedButtonClearAllClick();
+void DoMainSpeedButtonBarcodeClick();
+void DoMainSpeedButtonTagsClick();
+void DoMainSpeedButtonViewWineClick();
+void DoMainSpeedButtonClearOtherWinesClick();
 void DoMainSearchForKeyPress();
 void DoMainButtonCellarRedClick();
 void DoMainButtonCellarWhiteClick();

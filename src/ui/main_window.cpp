@@ -32,6 +32,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "core/commands/bgnd_grid.h"
 #include "core/commands/cellar_commands.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/main_form.h"
@@ -299,6 +300,11 @@ void TMainForm::BindKeyPress(QWidget *control, const char *handler) {
   control->installEventFilter(this);
 }
 
+void TMainForm::BindKeyUp(QWidget *control, const char *handler) {
+  m_bindings[control].KeyUp = handler;
+  control->installEventFilter(this);
+}
+
 void TMainForm::BindExit(QWidget *control, const char *handler) {
   m_bindings[control].Exit = handler;
   control->installEventFilter(this);
@@ -366,6 +372,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
         if (type == QEvent::KeyPress) LastKey = key->key();
         if (b.KeyRestart) RaiseHandler(watched, "MainDefaultKeyUpRestartDisplay");
         if (type == QEvent::KeyPress && b.KeyPress != nullptr) RaiseHandler(watched, b.KeyPress);
+        if (type == QEvent::KeyRelease && b.KeyUp != nullptr) RaiseHandler(watched, b.KeyUp);
       }
     }
   }
@@ -523,6 +530,7 @@ void TMainForm::UpdateCellarCaption() { WinePages->setTabText(1, q(MainCellarTab
 void TMainForm::ClearAddWinePage() {
   clearFields(PanelAddWineDetails);
   StringGridAddWineWines->setRowCount(0);
+  BgndClearAddWineShownFlags();
   Hub().AddWinePageState = 0;
 }
 

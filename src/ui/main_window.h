@@ -73,6 +73,7 @@ class TMainForm : public QMainWindow {
   void BindMouseDown(QWidget *control, const char *handler);
   void BindKeys(QWidget *control);
   void BindKeyPress(QWidget *control, const char *handler);
+  void BindKeyUp(QWidget *control, const char *handler);
   void BindExit(QWidget *control, const char *handler);
   // A memo whose clicks open links and whose right click opens the rich-edit popup.
   void BindRichEdit(QTextEdit *memo);
@@ -96,6 +97,7 @@ class TMainForm : public QMainWindow {
     const char *MouseDown = nullptr;
     const char *KeyPress = nullptr;
     const char *Exit = nullptr;
+    const char *KeyUp = nullptr;
     bool KeyRestart = false;
   };
 

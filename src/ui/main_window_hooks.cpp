@@ -27,6 +27,7 @@
 #include "core/text/message_driver.h"
 #include "platform/ansi_text.h"
 #include "ui/confirm_tapvel.h"
+#include "ui/add_wine_window.h"
 #include "ui/control_routines.h"
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
@@ -220,4 +221,5 @@ void MainInstallWindowHooks() {
   MainInstallPageRecordHooks();
 
   InstallTapvelWindowHooks();
+  AddWineInstallWindowHooks();
 }

@@ -29,6 +29,7 @@
 #include "core/storage/list_cellar.h"
 #include "platform/atomic_file.h"
 #include "support/test_support.h"
+#include "ui/grid_view_widget.h"
 #include "ui/main_window_commands.h"
 #include "ui/memo_helpers.h"
 #include "ui/when_shown.h"

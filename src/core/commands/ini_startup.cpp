@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/commands/bgnd_grid.h"
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/cellar_sort_commands.h"
 #include "core/commands/ini_sample_cellar.h"
@@ -359,6 +360,7 @@ void InstallProgramHooks() {
   InstallCellarGuideValuesHooks();
   InstallGuideHooks();
   InstallWineListDisplayHooks();
+  InstallBgndGridHooks();
   // The opening closes the start-up window, which sits above the store.
   CellarOpenUserHooks().hideSplash = StartupHide;
 }

@@ -15,6 +15,7 @@
 #include "core/guide/guide_load.h"
 #include "core/guide/guide_lookup.h"
 #include "core/guide/guide_notes.h"
+#include "core/guide/sample_guide_files.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/guide_interface.h"
@@ -108,14 +109,8 @@ class SampleCellarTest : public CellarTest {
 
   // Writes the shipped sample guide into the home's "Ref" folder.
   void InstallShippedGuide() {
-    QFile description(
-        QString::fromStdString(testsupport::TestDataPath("../../data/guide/sample_guide.txt")));
-    ASSERT_TRUE(description.open(QIODevice::ReadOnly));
-    TGuideDescription guide;
-    std::string error;
-    ASSERT_TRUE(RefReadGuideDescription(description.readAll().toStdString(), guide, error))
-        << error;
-    ASSERT_TRUE(RefWriteGuideDescription(guide, Ini().REF_DIR));
+    guidetest::WriteShippedGuide(Ini().REF_DIR);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(
         QFile::copy(QString::fromStdString(testsupport::TestDataPath("../../data/Ref/Country.txt")),
                     QString::fromStdString(Ini().REF_DIR + "Country.txt")));

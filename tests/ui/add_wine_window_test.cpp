@@ -1,0 +1,178 @@
+#include "ui/add_wine_window.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/commands/addwine_lookup.h"
+#include "core/commands/bgnd_grid.h"
+#include "core/commands/ini_startup.h"
+#include "core/commands/scheduler.h"
+#include "core/commands/wine_list_display.h"
+#include "core/guide/guide_load.h"
+#include "core/guide/sample_guide_files.h"
+#include "core/model/field_ids.h"
+#include "core/model/guide_interface.h"
+#include "core/model/page_records.h"
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_store.h"
+#include "core/storage/cellar_test_fixture.h"
+#include "core/text/date_routines.h"
+#include "platform/app_clock.h"
+#include "support/test_support.h"
+#include "ui/grid_view_widget.h"
+#include "ui/main_window.h"
+
+namespace {
+
+// The main window over a cellar and the shipped sample guide; the scheduler
+// is driven one tick at a time.
+class AddWineWindowTest : public CellarTest {
+ protected:
+  void SetUp() override {
+    CellarTest::SetUp();
+    InstallProgramHooks();
+    StartupDone();
+    Hub().MainStartupFinished = true;
+    SetFixedAppClock(QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
+    IniInitDates();
+    Ini().REF_DIR = Home() + "Ref/";
+    Ini().IniInstallOK = true;
+    Ini().inisCountry = "AUS";
+    Ini().inisTagEnable = "DY";
+    Ini().inisCellarHideZeroStock = "N";
+    IniInitialiseIDLists();
+    IniDefaultAddWineColumns();
+    guidetest::WriteShippedGuide(Ini().REF_DIR);
+    if (HasFatalFailure()) return;
+    RefInitData("AUS");
+    ASSERT_GT(GuideWineCount(), 0);
+    OpenNewCellar({});
+    Ini().inisActiveCellar = CellarPath();
+    ResetPageRecords();
+  }
+  void TearDown() override {
+    form.reset();
+    SetAppClock({});
+    CellarTest::TearDown();
+  }
+
+  TMainForm &Show() {
+    form = std::make_unique<TMainForm>();
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // Start-up is over: only the ticks this test gives run.
+    THub &hub = Hub();
+    hub.CountdownBgndInit = 0;
+    hub.CountdownStartPages = hub.CountdownContribute = hub.CountdownUpdateCheck = 0;
+    hub.CountdownStartHold = hub.CountdownIdleHold = hub.CountdownResize = 0;
+    hub.CountdownPageDisplay = 0;
+    hub.MainSchedulerAllowed = true;
+    hub.MainTimerHold = false;
+    form->ShowPage(2);
+    return *form;
+  }
+  static void Ticks(int n) {
+    for (int i = 0; i < n; ++i) DoMainTimer1Timer();
+  }
+  std::string Cell(int col, int row) const { return form->StringGridAddWineWines->cell(col, row); }
+  QLineEdit *Box(const char *name) const { return form->findChild<QLineEdit *>(name); }
+
+  std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(AddWineWindowTest, ATypedWineIsFoundFilledAndAddedThenMerged) {
+  TMainForm &f = Show();
+  QLineEdit *search = Box("sFieldAddWineSearch");
+  ASSERT_NE(search, nullptr);
+  QTest::keyClicks(search, "kestrel ridge");
+  EXPECT_FALSE(Logged(" Main pre Search")) << "no search while typing";
+  Ticks(3);
+  ASSERT_GE(f.StringGridAddWineWines->rowCount(), 2);
+  EXPECT_EQ(Cell(4, 1), "Amberhill Estate");
+  EXPECT_EQ(Cell(5, 1), "Kestrel Ridge");
+
+  // The row's wine on the page, its suggested best year and value filled in.
+  AddWineLookUpGridRow(1, "");
+  TCellar &page = PageRecords().AddWinePageRecord;
+  EXPECT_EQ(page.Wine.Names.sWinery, "Amberhill Estate");
+  EXPECT_EQ(page.Wine.Names.sLabel, "Kestrel Ridge");
+  EXPECT_GT(page.Wine.TapvelID(), 0U);
+  EXPECT_EQ(Hub().AddWinePageState, 1);
+  EXPECT_FALSE(Box("sAddWineBestAt")->text().isEmpty());
+  EXPECT_FALSE(Box("sAddWineValue")->text().isEmpty());
+
+  // Added as a new record, then two more bottles joined to it.
+  Box("sAddWineTotal")->setText("3");
+  page.Data.rPrice = 20.0F;
+  f.Action("SpeedButtonAddAWine")->trigger();
+  ASSERT_EQ(IOCellarRecordCount(), 1);
+  answerer->Answer(mrYes);
+  Box("sAddWineTotal")->setText("2");
+  page.Data.rPrice = 26.0F;
+  f.Action("SpeedButtonAddAWine")->trigger();
+  ASSERT_EQ(IOCellarRecordCount(), 1);
+  ASSERT_TRUE(IOCellarSave(false));
+  const std::string file = FileBytes(CellarPath());
+  EXPECT_NE(file.find("Amberhill Estate"), std::string::npos);
+  EXPECT_NE(file.find("Kestrel Ridge"), std::string::npos);
+  TCellar stored;
+  ASSERT_TRUE(IOCellarReadRecord({}, stored, 1));
+  EXPECT_EQ(stored.Data.nwStock, 5);
+  EXPECT_FLOAT_EQ(stored.Data.rPrice, 22.4F);
+  EXPECT_NE(answerer->Last().text.find("New total is 5 bottle(s)"), std::string::npos);
+}
+
+TEST_F(AddWineWindowTest, ABarcodeWithoutItsLeadingZeroShowsTheOneGuideWine) {
+  // The guide stores this wine's code as "0629100000116".
+  RefInitData("CAN");
+  Ini().inisCountry = "CAN";
+  Show();
+  TCellar &page = PageRecords().AddWinePageRecord;
+  page = BlankRecord();
+  page.Data.sBarcode = "629100000116";
+  Box("sAddwineBarcode")->setText("629100000116");
+  MainRequestDisplay();
+  Ticks(20);
+  EXPECT_EQ(page.Wine.Names.sWinery, "Aurora Bench Winery");
+  EXPECT_EQ(page.Wine.Names.sLabel, "Bench Riesling");
+  EXPECT_EQ(page.Data.sBarcode, "629100000116");
+  EXPECT_EQ(Box("sAddwineBarcode")->text(), "629100000116");
+}
+
+}  // namespace
+
+namespace {
+
+// A Cellar search equal to one bottle's tag shows that bottle; a part of a tag
+// only with "Select Partially Entered Tags".
+TEST_F(AddWineWindowTest, ACellarSearchForATagShowsThatBottle) {
+  TCellar wine = Wine("Acme Cellars", "Reserve", "Merlot", 2);
+  wine.Data.sTags = "10012;10345";
+  OpenNewCellar({wine});
+  Ini().inisActiveCellar = CellarPath();
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  std::vector<std::string> shown;
+  WineListDisplayHooks().showCellarWineFromRow = [&](int row, const std::string &tag) {
+    shown.push_back(std::to_string(row) + ":" + tag);
+  };
+  struct Case {
+    std::string text, partial, shown;
+  } cases[] = {{"10345", "N", "1:10345"}, {"0345", "Y", "1:10345"}, {"0345", "N", ""}};
+  for (const Case &c : cases) {
+    shown.clear();
+    Ini().inisSelectPartiallyEnteredTags = c.partial;
+    Box("sFieldCellarSearch")->setText(QString::fromStdString(c.text));
+    MainDoStartBgndCellarSearchDisplay();
+    Ticks(8);
+    EXPECT_EQ(shown.empty() ? std::string() : shown.back(), c.shown) << c.text << " " << c.partial;
+  }
+  WineListDisplayHooks().showCellarWineFromRow = {};
+}
+
+}  // namespace
