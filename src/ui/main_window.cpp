@@ -48,6 +48,7 @@
 #include "ui/main_pages.h"
 #include "ui/main_pending_commands.h"
 #include "ui/memo_helpers.h"
+#include "ui/page_events.h"
 #include "ui/window_side.h"
 
 namespace {
@@ -101,11 +102,8 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
   WinePages = new QTabWidget(this);
   WinePages->setObjectName("WinePages");
   MainBuildPages(*this, *WinePages);
-  connect(WinePages, &QTabWidget::currentChanged, this, [this](int index) {
-    RaiseHandler(WinePages, "WinePagesChange");
-    Hub().ActivePageNumber = index;
-    Ini().IniPage = index;
-  });
+  connect(WinePages, &QTabWidget::currentChanged, this,
+          [this] { RaiseHandler(WinePages, "WinePagesChange"); });
   setCentralWidget(WinePages);
   buildStatusBar();
   for (QTableWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
@@ -116,6 +114,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
                                                        : "StringGridAddWineWinesDblClick");
     });
   }
+  MainInstallPageEvents(*this);
   doMainFormCreate();
 }
 

@@ -25,9 +25,11 @@
 #include "core/text/hub.h"
 #include "core/text/message_driver.h"
 #include "platform/ansi_text.h"
+#include "ui/command_availability.h"
 #include "ui/control_routines.h"
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
+#include "ui/page_events.h"
 
 namespace {
 
@@ -82,7 +84,10 @@ void MainInstallWindowHooks() {
   h.MainDoHourglassOn = MainDoHourglassOn;
   h.MainDoHourglassOff = MainDoHourglassOff;
   h.MainDoRefreshPage = onForm([](TMainForm &f) { f.ShowPage(f.WinePages->currentIndex()); });
-  h.MainDoUpdateButtons = onForm([](TMainForm &f) { f.UpdateButtons(); });
+  h.MainDoUpdateButtons = onForm([](TMainForm &f) {
+    f.UpdateButtons();
+    MainDoUpdateButtons();
+  });
   h.MainDoResetCellarPage = onForm([](TMainForm &f) { f.ResetCellarPage(); });
   hub.CloseQuery = DoMainFormCloseQuery;
 
@@ -121,13 +126,7 @@ void MainInstallWindowHooks() {
   r.resetPageDisplay = MainRequestDisplay;
 
   TDropDownHooks &d = DropDownHooks();
-  d.fillFieldDropDowns = onForm([](TMainForm &f) {
-    const TPickLists &lists = PickLists();
-    fillCombo(f, "sFieldCellarWinery", lists.Wineries);
-    fillCombo(f, "sFieldCellarlabel", lists.Labels);
-    fillCombo(f, "sFieldCellarvariety", lists.Varieties);
-    fillCombo(f, "sFieldCellarRegion", lists.Regions);
-  });
+  d.fillFieldDropDowns = MainFillFieldDropDowns;
   DropDownInstallControls([](std::string_view name) -> QObject * {
     TMainForm *form = MainForm();
     return form != nullptr ? form->findChild<QObject *>(AnsiToQString(name)) : nullptr;
@@ -170,6 +169,8 @@ void MainInstallWindowHooks() {
 
   TRecordMaintenanceHooks &m = RecordMaintenanceHooks();
   m.showWineLog = onForm([](TMainForm &f, const std::string &text) {
+    // Showing the log is no edit of the wine.
+    MainBlockScope screen(Hub().MainBusyScreen);
     MemoSetText(f.findChild<QWidget *>("MemoCellarLog"), text);
   });
   // The Search page's cellar search, as if the user had typed the text there.

@@ -10,6 +10,7 @@
 #include "core/commands/guide_update.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
+#include "core/commands/multi_select.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/restore_options.h"
 #include "core/commands/scheduler.h"
@@ -24,6 +25,7 @@ void testsupport::ResetCommandsState() {
   ResetSearchState();
   ResetCellarBackground();
   ResetCellarPageState();
+  ResetMultiSelect();
   ResetRestoreOptions();
   ResetFileDialogHooks();
   ResetRestoreExportHooks();

@@ -3,5 +3,11 @@
 
 #include "core/text/window_interface.h"
 #include "support/program_state.h"
+#include "ui/page_events.h"
+#include "ui/row_selection.h"
 
-void testsupport::ResetUiState() { InstallWindow(nullptr); }
+void testsupport::ResetUiState() {
+  InstallWindow(nullptr);
+  ResetGridClickState();
+  MainTypedAddWineBarcode().clear();
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Adding bottles (declarations the page events need).
+
+void MainAddWineToCellar();

@@ -1,0 +1,6 @@
+#pragma once
+// Page-driven commands (declarations the page events need).
+
+#include <string>
+
+void MainAddWineSelectCountry(const std::string &name);
