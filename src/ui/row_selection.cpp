@@ -4,8 +4,10 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/commands/addwine_lookup.h"
@@ -36,8 +38,9 @@ namespace {
 
 constexpr int kCellarPage = 1;
 constexpr int kAddWinePage = 2;
-// A press put off while a display is replaced comes back on the ninth tick.
-constexpr int kDelayedPressTicks = 10;
+// A press put off while a display is replaced comes back when the ninth
+// scheduler tick of 100 ms would run.
+constexpr int kDelayedPressMs = 900;
 // Ticks that log their progress after a click on a Cellar grid row.
 constexpr int kDebugTicks = 20;
 // The message shown when a sort or save holds the cellar.
@@ -51,6 +54,13 @@ struct TDelayedMouseDown {
 TDelayedMouseDown &delayedMouseDown() {
   static TDelayedMouseDown delayed;
   return delayed;
+}
+
+// A timer of its own rather than the hub's two delayed-callback slots: a
+// later request there may take the slot over, and the press would be lost.
+QPointer<QTimer> &replayTimer() {
+  static QPointer<QTimer> timer;
+  return timer;
 }
 
 void saveColWidths(const char *grid) {
@@ -78,7 +88,7 @@ void cellarMouseDown(const TMainInput &input) {
   // stays set from the last request and would put every press off.
   if ((hub.MainDisplayInterrupt && hub.MainDisplayRunning) || state.CellarMouseDownBusy) {
     delayedMouseDown() = {true, input};
-    RunAfterDelay(kDelayedPressTicks, replayMouseDown);
+    if (replayTimer() != nullptr) replayTimer()->start();
     CellarSearchAbortIfRunning();
     LogLine("===================== DELAY Mouse Down");
     return;
@@ -168,6 +178,11 @@ void MainPaintCellarSelection() {
 void MainInstallRowSelection(TMainForm &form) {
   // The rows the user selects are the run's selection, painted in the grid's
   // selection colour; the grid itself selects nothing.
+  auto *timer = new QTimer(&form);
+  timer->setSingleShot(true);
+  timer->setInterval(kDelayedPressMs);
+  QObject::connect(timer, &QTimer::timeout, &form, replayMouseDown);
+  replayTimer() = timer;
   QTableWidget *cellar = form.StringGridCellarWines;
   cellar->setSelectionMode(QAbstractItemView::NoSelection);
   QObject::connect(cellar, &QTableWidget::currentCellChanged, &form,

@@ -70,12 +70,15 @@ TEST_F(RowSelectionTest, APressDuringADisplayIsReplayedOnceLater) {
   std::string log = LogOf([&] { Click(grid, 6); });
   EXPECT_NE(log.find("===================== DELAY Mouse Down"), std::string::npos);
   EXPECT_EQ(Rows(), "");
+  // A second press meanwhile takes the place of the first.
+  Click(grid, 7);
   Hub().MainDisplayRunning = false;
   Hub().MainDisplayInterrupt = false;
-  log = LogOf([] {
-    for (int tick = 0; tick < 30; ++tick) MainDelaySlotsTick();
+  log = LogOf([&] {
+    EXPECT_TRUE(QTest::qWaitFor([] { return MultiSelect().Count() > 0; }, 5000));
+    QTest::qWait(1200);
   });
-  EXPECT_EQ(Rows(), "6");
+  EXPECT_EQ(Rows(), "7");
   size_t replays = 0;
   for (size_t at = log.find("DELAYED Mouse Down"); at != std::string::npos;
        at = log.find("DELAYED Mouse Down", at + 1))
