@@ -9,8 +9,10 @@
 #include "core/commands/grid_columns.h"
 #include "core/text/hub.h"
 #include "ui/add_wine_window.h"
+#include "ui/field_events.h"
 #include "ui/main_pending_commands.h"
 #include "ui/main_window_commands.h"
+#include "ui/page_events.h"
 
 const std::vector<TMainHandler> &MainHandlers() {
   static const std::vector<TMainHandler> handlers = {
@@ -192,7 +194,7 @@ const std::vector<TMainHandler> &MainHandlers() {
       {"ButtonCellarSearchAllClick", DoMainButtonCellarSearchAllClick, nullptr, nullptr},
       {"ButtonAddWineSearchClick", DoMainButtonAddWineSearchClick, nullptr, nullptr},
       {"ButtonAddWineSearchAllClick", DoMainButtonAddWineSearchAllClick, nullptr, nullptr},
-      {"MainDefaultKeyUpRestartDisplay", MainRequestDisplay, nullptr, nullptr},
+      {"MainDefaultKeyUpRestartDisplay", MainDefaultKeyUpRestartDisplay, nullptr, nullptr},
       {"StringGridCellarWinesMouseDown", DoMainStringGridCellarWinesMouseDown, nullptr, nullptr},
       {"xxxStringGridCellarWinesDblClick", DoMainxxxStringGridCellarWinesDblClick, nullptr,
        nullptr},
@@ -301,7 +303,14 @@ const std::vector<TMainHandler> &MainHandlers() {
       {"WinePagesChanging", nullptr, nullptr, nullptr},
       {"StringGridAddWineWinesDblClick", nullptr, nullptr, nullptr},
   };
-  return handlers;
+  // The page fields' handlers come after the window's own.
+  static const std::vector<TMainHandler> all = [] {
+    std::vector<TMainHandler> table = handlers;
+    const std::vector<TMainHandler> &fields = MainFieldEventHandlers();
+    table.insert(table.end(), fields.begin(), fields.end());
+    return table;
+  }();
+  return all;
 }
 
 const std::vector<TMainMenuDef> &MainMenuDefs() {

@@ -51,6 +51,7 @@
 #include "ui/main_pending_commands.h"
 #include "ui/memo_helpers.h"
 #include "ui/page_fields.h"
+#include "ui/page_events.h"
 #include "ui/window_side.h"
 
 namespace {
@@ -105,11 +106,8 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
   WinePages->setObjectName("WinePages");
   MainBuildPages(*this, *WinePages);
   MainCreateFields(*this);
-  connect(WinePages, &QTabWidget::currentChanged, this, [this](int index) {
-    RaiseHandler(WinePages, "WinePagesChange");
-    Hub().ActivePageNumber = index;
-    Ini().IniPage = index;
-  });
+  connect(WinePages, &QTabWidget::currentChanged, this,
+          [this] { RaiseHandler(WinePages, "WinePagesChange"); });
   setCentralWidget(WinePages);
   buildStatusBar();
   for (TGridViewWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
@@ -120,6 +118,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
                                                        : "StringGridAddWineWinesDblClick");
     });
   }
+  MainInstallPageEvents(*this);
   doMainFormCreate();
 }
 

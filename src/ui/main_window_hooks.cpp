@@ -35,6 +35,8 @@
 #include "ui/menu_commands_more.h"
 #include "ui/page_fields.h"
 #include "ui/page_records_read.h"
+#include "ui/command_availability.h"
+#include "ui/page_events.h"
 
 namespace {
 
@@ -87,7 +89,10 @@ void MainInstallWindowHooks() {
   h.MainDoHourglassOn = MainDoHourglassOn;
   h.MainDoHourglassOff = MainDoHourglassOff;
   h.MainDoRefreshPage = onForm([](TMainForm &f) { f.ShowPage(f.WinePages->currentIndex()); });
-  h.MainDoUpdateButtons = onForm([](TMainForm &f) { f.UpdateButtons(); });
+  h.MainDoUpdateButtons = onForm([](TMainForm &f) {
+    f.UpdateButtons();
+    MainDoUpdateButtons();
+  });
   h.MainDoResetCellarPage = MainDoResetCellarPage;
   hub.CloseQuery = DoMainFormCloseQuery;
 
@@ -124,13 +129,7 @@ void MainInstallWindowHooks() {
   r.resetPageDisplay = MainRequestDisplay;
 
   TDropDownHooks &d = DropDownHooks();
-  d.fillFieldDropDowns = onForm([](TMainForm &f) {
-    const TPickLists &lists = PickLists();
-    fillCombo(f, "sFieldCellarWinery", lists.Wineries);
-    fillCombo(f, "sFieldCellarlabel", lists.Labels);
-    fillCombo(f, "sFieldCellarvariety", lists.Varieties);
-    fillCombo(f, "sFieldCellarRegion", lists.Regions);
-  });
+  d.fillFieldDropDowns = MainFillFieldDropDowns;
   DropDownInstallControls([](std::string_view name) -> QObject * {
     TMainForm *form = MainForm();
     return form != nullptr ? form->findChild<QObject *>(AnsiToQString(name)) : nullptr;
@@ -174,6 +173,8 @@ void MainInstallWindowHooks() {
 
   TRecordMaintenanceHooks &m = RecordMaintenanceHooks();
   m.showWineLog = onForm([](TMainForm &f, const std::string &text) {
+    // Showing the log is no edit of the wine.
+    MainBlockScope screen(Hub().MainBusyScreen);
     MemoSetText(f.findChild<QWidget *>("MemoCellarLog"), text);
   });
   // The Search page's cellar search, as if the user had typed the text there.

@@ -31,6 +31,7 @@
 #include "core/commands/main_menu.h"
 #include "core/commands/page_commands.h"
 #include "core/commands/page_entry.h"
+#include "core/commands/page_field_rules.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/search_commands.h"
@@ -61,6 +62,7 @@
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
+#include "ui/field_events.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_graph_commands.h"
 #include "ui/main_window.h"
@@ -363,6 +365,20 @@ void MainSelectCountry(const std::string &countryName) {
     MainHourglassOff();
   }
   if (MainCurrentPage() != kSearchPage) ClearAll();
+}
+
+void MainAddWineSelectCountry(const std::string &countryName) {
+  auto *combo = control<QComboBox>("sAddWineCountry");
+  if (combo == nullptr || combo->findText(AnsiToQString(countryName)) < 0) return;
+  MainReadAddWinePageGuarded(false);
+  LogLine("MainAddWineSelectCountry");
+  // The typed wine survives the switch: it comes back under the new country.
+  const TCellar kept = PageRecords().AddWinePageRecord;
+  MainSelectCountry(countryName);
+  TCellar &record = PageRecords().AddWinePageRecord;
+  record = kept;
+  record.Data.sCountryCode = Ini().inisCountry;
+  MainDisplayAddWinePageRecord();
 }
 
 void MainDelayedAddWineSearch() {
@@ -1022,55 +1038,7 @@ namespace {
 
 // Vintages the Add Wine grid lists of each guide wine while all are shown.
 constexpr int kAllVintages = 99;
-// Option slots on each of the two pages.
-constexpr int kCellarPageSlots = 12;
-// The Add Wine page's option slots are numbered from 20.
-constexpr int kAddWineFirstSlot = 20;
-
-// The option slot's field box and date picker by slot number.
-QComboBox *optionBox(int slot) {
-  const bool addWine = slot >= kAddWineFirstSlot;
-  const int i = addWine ? slot - kAddWineFirstSlot : slot;
-  if (i < 0 || i >= kCellarPageSlots) return nullptr;
-  const std::string name = (addWine ? "sAddWineOption" : "sCellarOption") + std::to_string(i);
-  return control<QComboBox>(name.c_str());
-}
-
-QDateEdit *optionPicker(int slot) {
-  const bool addWine = slot >= kAddWineFirstSlot;
-  const int i = addWine ? slot - kAddWineFirstSlot : slot;
-  if (i < 0 || i >= kCellarPageSlots) return nullptr;
-  const std::string name =
-      (addWine ? "AddWineDateTimePicker" : "CellarDateTimePicker") + std::to_string(i);
-  return control<QDateEdit>(name.c_str());
-}
-
-void datePickerChange(int slot) {
-  QComboBox *box = optionBox(slot);
-  QDateEdit *picker = optionPicker(slot);
-  if (box == nullptr || picker == nullptr) return;
-  box->setEditText(AnsiToQString(ConfirmDatePickerChange(picker->date())));
-}
-
-void casesToStock(const char *bottlesName, const char *casesName, TCellar &record) {
-  MainBlockScope screen(Hub().MainBusyScreen);
-  const TCasesAndBottles result = MainCasesToStock(textOf(bottlesName), textOf(casesName), record);
-  setTextOf(bottlesName, std::to_string(result.Bottles));
-  setTextOf(casesName, std::to_string(result.Cases));
-}
-
-bool g_updateButtonsRunning = false;
-
 }  // namespace
-
-void MainSpinValue(QLineEdit *edit, double step, double fallback, double maximum, double minimum) {
-  if (edit == nullptr) return;
-  bool written = false;
-  const std::string text =
-      MainSpinText(QStringToAnsi(edit->text()), step, fallback, maximum, minimum, written);
-  if (written) edit->setText(AnsiToQString(text));
-  if (edit->isEnabled() && edit->isVisible()) edit->setFocus();
-}
 
 void MainSpinCellarValue(int direction) {
   auto *value = control<QLineEdit>("sCellarValue");
@@ -1078,36 +1046,8 @@ void MainSpinCellarValue(int direction) {
     value->setText(AnsiToQString(MainSpinCellarValue(QStringToAnsi(value->text()), direction)));
 }
 
-void MainAddWineCasesToStock() {
-  casesToStock("sAddWineBottles", "sAddWineCases", PageRecords().AddWinePageRecord);
-  MainDisplayAddWinePageRecord();
-}
-
-void MainCellarCasesToStock() {
-  casesToStock("sCellarBottles", "sCellarCases", PageRecords().CellarPageRecord);
-  MainDisplayCellarPageRecord();
-  MainUpdateButtonsDeferred(true);
-}
-
 void MainRedisplayAddWinePage() { MainDisplayAddWinePageRecord(); }
 void MainRedisplayCellarPage() { MainDisplayCellarPageRecord(); }
-
-void MainUpdateButtonsDeferred(bool requestDisplay) {
-  if (g_updateButtonsRunning) {
-    RunAfterDelay(kDelayedSearchTicks,
-                  requestDisplay ? MainUpdateButtonsAndRequestLater : MainUpdateButtonsLater);
-    return;
-  }
-  g_updateButtonsRunning = true;
-  {
-    MainBlockScope screen(Hub().MainBusyScreen);
-    MainBlockScope display(Hub().MainBusyDisplay);
-    if (Hub().CellarPageState == 1) Hub().CellarPageState = 2;
-  }
-  MainUpdateButtons();
-  if (requestDisplay) MainRequestDisplaySoon();
-  g_updateButtonsRunning = false;
-}
 
 void MainUpdateButtonsLater() { MainUpdateButtonsDeferred(false); }
 void MainUpdateButtonsAndRequestLater() { MainUpdateButtonsDeferred(true); }
@@ -1131,18 +1071,6 @@ int MainChooseColor(int start) {
   return picked.red() | (picked.green() << 8) | (picked.blue() << 16);
 }
 
-void MainDatePickerEnter(int slot) {
-  QComboBox *box = optionBox(slot);
-  QDateEdit *picker = optionPicker(slot);
-  if (box == nullptr || picker == nullptr) return;
-  const std::string text = ConfirmDatePickerEnter(QStringToAnsi(box->currentText()));
-  box->setEditText(AnsiToQString(text));
-  const QDate date = qDateFromDate(StrToDateTolerant(text));
-  if (date.isValid()) picker->setDate(date);
-}
-
-void MainAddWineDatePickerChange(int slot) { datePickerChange(slot); }
-void MainCellarDatePickerChange(int slot) { datePickerChange(slot); }
 
 void MainBarcodeHint(const std::string &barcode, QLabel *picture) {
   if (picture == nullptr) return;

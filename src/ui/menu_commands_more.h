@@ -23,6 +23,9 @@ void MainSearchCellarPage(bool allFields);
 void MainSearchCountry(const std::string &text, bool allCountries);
 // Loads the named country's guide when it is listed and not loaded.
 void MainSelectCountry(const std::string &countryName);
+// The Add Wine country box chose a listed country: the page's wine is kept
+// and shown again under that country.
+void MainAddWineSelectCountry(const std::string &countryName);
 // The delayed Add Wine search after a clear that kept a winery.
 void MainDelayedAddWineSearch();
 
@@ -133,29 +136,15 @@ void DoMainMainAddwineDisplayAllWinesClick();
 class QLineEdit;
 class QLabel;
 
-// Steps the number in the edit control (the spin buttons); keeps its "*".
-void MainSpinValue(QLineEdit *edit, double step, double fallback, double maximum, double minimum);
 // Steps the Cellar page's value box up (direction > 0) or down.
 void MainSpinCellarValue(int direction);
-// Cases and loose bottles of the page into its record's stock.
-void MainAddWineCasesToStock();
-void MainCellarCasesToStock();
 void MainRedisplayAddWinePage();
 void MainRedisplayCellarPage();
-// A shown Cellar wine becomes modified and the buttons follow; with
-// requestDisplay a display follows soon. A second run while one is under way
-// is queued.
-void MainUpdateButtonsDeferred(bool requestDisplay);
 void MainUpdateButtonsLater();
 void MainUpdateButtonsAndRequestLater();
 // Every guide vintage of the Add Wine page's wine in the Add Wine grid.
 void MainAddWineShowAllVintages();
 // The colour dialog from the start colour; the start colour on cancel.
 int MainChooseColor(int start);
-// The option slot's date picker takes the slot's date (today for an empty slot).
-void MainDatePickerEnter(int slot);
-// The option slot's text becomes the picker's date.
-void MainAddWineDatePickerChange(int slot);
-void MainCellarDatePickerChange(int slot);
 // The barcode picture's hint says whether the check digit is right.
 void MainBarcodeHint(const std::string &barcode, QLabel *picture);

@@ -14,6 +14,7 @@
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
 #include "core/commands/page_commands.h"
+#include "core/commands/multi_select.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/restore_options.h"
 #include "core/commands/scheduler.h"
@@ -29,6 +30,7 @@ void testsupport::ResetCommandsState() {
   ResetSearchState();
   ResetCellarBackground();
   ResetCellarPageAccess();
+  ResetMultiSelect();
   ResetRestoreOptions();
   ResetFileDialogHooks();
   ResetRestoreExportHooks();

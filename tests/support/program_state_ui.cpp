@@ -4,8 +4,12 @@
 #include "core/text/window_interface.h"
 #include "support/program_state.h"
 #include "ui/page_display.h"
+#include "ui/page_events.h"
+#include "ui/row_selection.h"
 
 void testsupport::ResetUiState() {
   InstallWindow(nullptr);
   ResetPageDisplayState();
+  ResetGridClickState();
+  MainTypedAddWineBarcode().clear();
 }

@@ -114,6 +114,7 @@ TEST_F(TapvelButtonTest, ButtonTakesTheShownWineOut) {
   // The wine comes onto the page the way a click on its row brings it.
   MainDisplayCellarWine(1);
   Hub().CellarPageState = 1;
+  MainUpdateButtons();
   answerer->Answer(mrOk);
 
   form->Action("SpeedButtonTapvelOrModify")->trigger();
@@ -146,8 +147,13 @@ TEST_F(TapvelButtonTest, PartialClearsKeepTheirFields) {
                                             "sFieldCellarCountry"};
   for (const Case &c : cases) {
     const std::vector<std::string> texts = {"Acme", "Reserve", "Shiraz", "Barossa", "France"};
-    for (size_t i = 0; i < fields.size(); ++i)
-      ObjCaption(form->findChild<QObject *>(fields[i]), texts[i]);
+    {
+      // Filled as a display fills them; this test's country list is empty, so
+      // the country box's own event would not keep "France".
+      MainBlockScope screen(Hub().MainBusyScreen);
+      for (size_t i = 0; i < fields.size(); ++i)
+        ObjCaption(form->findChild<QObject *>(fields[i]), texts[i]);
+    }
     form->Action(c.button)->trigger();
     std::vector<std::string> after;
     for (const char *field : fields)

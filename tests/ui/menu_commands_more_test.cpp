@@ -1,4 +1,5 @@
 #include "ui/menu_commands_more.h"
+#include "ui/field_events.h"
 
 #include <QAction>
 #include <QApplication>

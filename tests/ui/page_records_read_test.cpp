@@ -178,8 +178,9 @@ TEST_F(PageRecordsTest, WineTypeComesFromASlotUnlessTheButtonsAreAskedFor) {
   Cellar() = Wine("Hill", "Reserve", "Shiraz");
   Ini().inisOptionalFieldList[4] = "2005Wine Type";
   MainSetupOptionFields();
-  Press("ButtonCellarRed");
+  // The slot's edit redisplays the page, so the button goes down after it.
   MainOptionField(4)->SetText("White");
+  Press("ButtonCellarRed");
   UpdateCellarPageRecordFromScreen(false);
   EXPECT_EQ(Cellar().Wine.bWineType, kWineTypeWhite);
   UpdateCellarPageRecordFromScreen(true);

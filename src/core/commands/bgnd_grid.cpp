@@ -192,6 +192,12 @@ void BgndClearAddWineShownFlags() {
   bgnd().AddWineShown2 = false;
 }
 
+bool BgndPageListDisplayed(int page) {
+  // The guide's list stays until something clears its flags; the Cellar list
+  // follows the open cellar and is filled again on each visit.
+  return page == kAddWinePage && bgnd().AddWineShown2;
+}
+
 int BgndDisplayTask(int page) {
   THub &hub = Hub();
   if (MainIsClosing()) return 0;

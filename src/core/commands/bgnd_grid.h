@@ -72,6 +72,8 @@ void BgndDisplayCellarWinery();
 // The Add Wine page's two "shown" flags: either clear lets the page display
 // fill the Add Wine grid from the guide; the clear commands clear both.
 void BgndClearAddWineShownFlags();
+// True once the page's list has been displayed; a page switch then asks for no display.
+bool BgndPageListDisplayed(int page);
 // The unit's start (tests, the window logic's start) and end.
 void BgndInit();
 void BgndFinish();

@@ -24,6 +24,8 @@ void resetKeeping(std::initializer_list<const char *> kept) {
   const TCellarPageWindowHooks &h = CellarPageWindowHooks();
   if (h.clearWineryDetails) h.clearWineryDetails();
   if (!h.setFieldText) return;
+  // The program writes these texts back: the fields' change events stay quiet.
+  MainBlockScope screen(Hub().MainBusyScreen);
   for (const auto &[control, text] : texts) h.setFieldText(control, text);
 }
 

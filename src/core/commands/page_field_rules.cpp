@@ -1,0 +1,73 @@
+#include "core/commands/page_field_rules.h"
+
+#include "core/storage/cellar_store.h"
+#include "core/text/date_routines.h"
+#include "core/text/hub.h"
+#include "core/text/text_routines.h"
+
+namespace {
+
+bool startsWithText(const std::string &whole, const std::string &part) {
+  return whole.size() >= part.size() && StrSameText(whole.substr(0, part.size()), part);
+}
+
+}  // namespace
+
+std::string MainSearchForNumber(const std::string &typed) {
+  const std::string text = StrStripLeadingZeros(trimmed(typed));
+  if (text.empty()) return {};
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == ',' || code > 127;
+    if (!allowed) return {};
+  }
+  return text;
+}
+
+std::string MainCountryChoice(const std::string &typed, const std::vector<std::string> &items) {
+  std::string text = trimmed(typed);
+  if (StrSameText(text, "USA") || StrSameText(text, "US")) text = "United States";
+  if (text.empty()) return {};
+  // Several countries may begin with a short text: the first is the one the
+  // user sees at the top of the list, so it is the one taken.
+  for (const std::string &item : items)
+    if (startsWithText(item, text)) return item;
+  return {};
+}
+
+std::string MainWidenYearText(const std::string &text) {
+  const std::string t = trimmed(text);
+  if (t.size() != 2 || StrKeepDigits(t) != t) return text;
+  return StrYear2To4(t);
+}
+
+void MainUpdateButtonsDeferred(bool request) {
+  static bool running = false;
+  if (running) {
+    MainRunAfterDelay([request] { MainUpdateButtonsDeferred(request); });
+    return;
+  }
+  running = true;
+  {
+    THub &hub = Hub();
+    MainBlockScope screen(hub.MainBusyScreen);
+    MainBlockScope display(hub.MainBusyDisplay);
+    if (hub.CellarPageState == 1) hub.CellarPageState = 2;
+  }
+  // The button hook runs only while no display task holds its counter.
+  MainUpdateButtons();
+  if (request) MainRequestDisplaySoon();
+  running = false;
+}
+
+bool MainCellarHoldsBarcodeOrTag(const std::string &text) {
+  if (text.empty() || !CellarStore().IsOpen) return false;
+  const int count = IOCellarRecordCount();
+  for (int i = 1; i <= count; ++i) {
+    TCellar record;
+    if (!IOCellarReadRecord({}, record, i)) continue;
+    if (StrContainsText(text, record.Data.sBarcode) || StrContainsText(text, record.Data.sTags))
+      return true;
+  }
+  return false;
+}

@@ -1,0 +1,358 @@
+#include "ui/page_events.h"
+
+#include "ui/page_display.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include "core/commands/bgnd_grid.h"
+#include "core/commands/cellar_commands.h"
+#include "core/commands/hub_page_routines.h"
+#include "core/commands/hub_wine_routines.h"
+#include "core/commands/main_form.h"
+#include "core/commands/main_menu.h"
+#include "core/commands/page_field_rules.h"
+#include "core/guide/guide_notes.h"
+#include "core/model/cellar_field_access.h"
+#include "core/model/field_ids.h"
+#include "core/model/grid_object.h"
+#include "core/model/page_records.h"
+#include "core/settings/ini_config.h"
+#include "core/storage/winery_file.h"
+#include "core/text/hub.h"
+#include "core/text/ini_globals.h"
+#include "core/text/run_log.h"
+#include "core/text/screen_cursor.h"
+#include "core/text/text_routines.h"
+#include "platform/ansi_text.h"
+#include "ui/command_availability.h"
+#include "ui/field_events.h"
+#include "ui/main_pending_commands.h"
+#include "ui/main_window.h"
+#include "ui/main_window_commands.h"
+#include "ui/memo_helpers.h"
+#include "ui/page_records_read.h"
+#include "ui/row_selection.h"
+
+namespace {
+
+constexpr int kSearchPage = 0;
+constexpr int kCellarPage = 1;
+constexpr int kAddWinePage = 2;
+constexpr int kWineryWebsitePage = 3;
+constexpr int kWebSearchPage = 4;
+// Ticks until a page's first list display.
+constexpr int kFirstDisplayTicks = 3;
+// The panel layout runs at the next scheduler tick.
+constexpr int kPanelLayoutTicks = 2;
+// The Add Wine page's first option slot.
+constexpr int kAddWineFirstSlot = 20;
+
+TMainInput &lastInput() {
+  static TMainInput input;
+  return input;
+}
+
+// Sees every press before the widget and its handlers do.
+class TInputRecorder : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *e) override {
+    const QEvent::Type type = e->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+      const auto *mouse = static_cast<QMouseEvent *>(e);
+      TMainInput input;
+      input.Target = watched;
+      input.Button = mouse->button();
+      input.Buttons = mouse->buttons();
+      input.Modifiers = mouse->modifiers();
+      input.Pos = mouse->position().toPoint();
+      input.Global = mouse->globalPosition().toPoint();
+      lastInput() = input;
+    } else if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+      const auto *key = static_cast<QKeyEvent *>(e);
+      TMainInput input;
+      input.Target = watched;
+      input.Modifiers = key->modifiers();
+      input.Key = key->key();
+      input.Text = key->text();
+      lastInput() = input;
+    }
+    return QObject::eventFilter(watched, e);
+  }
+};
+
+// Raises a handler when the watched control is resized.
+class TResizeWatcher : public QObject {
+ public:
+  TResizeWatcher(TMainForm &form, const char *handler)
+      : QObject(&form), m_form(form), m_handler(handler) {}
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *e) override {
+    if (e->type() == QEvent::Resize) m_form.RaiseHandler(watched, m_handler);
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  TMainForm &m_form;
+  const char *m_handler;
+};
+
+template <typename W = QWidget>
+W *child(const char *name) {
+  TMainForm *form = MainForm();
+  return form != nullptr ? form->findChild<W *>(name) : nullptr;
+}
+
+bool isOn(const std::string &setting) { return setting == "N1" || setting == "Y1"; }
+
+void focusPageField() {
+  if (CellarCommandHooks().MainFocusPageField) CellarCommandHooks().MainFocusPageField();
+}
+
+// The panel's height is kept between the bottom of its value field and the
+// bottom of its last row of fields.
+void layoutPanel(bool cellar) {
+  TMainForm *form = MainForm();
+  if (form == nullptr) return;
+  form->update();
+  form->MainLayoutDetailPanels();
+  QWidget *panel = cellar ? form->PanelCellarDetails : form->PanelAddWineDetails;
+  auto *value = panel->findChild<QWidget *>(cellar ? "sCellarValue" : "sAddWineValue");
+  auto *bottom = panel->findChild<QWidget *>(cellar ? "sFieldCellarSearch" : "sFieldAddWineSearch");
+  if (value == nullptr || bottom == nullptr) return;
+  const int lowest = value->mapTo(panel, QPoint(0, value->height())).y() + 2;
+  const int highest = bottom->mapTo(panel, QPoint(0, bottom->height())).y() + 7;
+  if (panel->minimumHeight() != lowest) panel->setMinimumHeight(lowest);
+  if (highest >= lowest && panel->maximumHeight() != highest) panel->setMaximumHeight(highest);
+  if (!cellar)
+    if (auto *splitter = form->findChild<QSplitter *>("AddWineSplitter")) {
+      QList<int> sizes = splitter->sizes();
+      if (sizes.size() == 2 && sizes[0] != panel->height()) {
+        sizes[1] += sizes[0] - panel->height();
+        sizes[0] = panel->height();
+        splitter->setSizes(sizes);
+      }
+    }
+}
+
+}  // namespace
+
+const TMainInput &MainLastInput() { return lastInput(); }
+void MainSetLastInput(const TMainInput &input) { lastInput() = input; }
+
+TShiftState MainShiftStateOf(const TMainInput &input) {
+  TShiftState shift = 0;
+  if (input.Modifiers & Qt::ShiftModifier) shift |= kShiftShift;
+  if (input.Modifiers & Qt::AltModifier) shift |= kShiftAlt;
+  if (input.Modifiers & Qt::ControlModifier) shift |= kShiftCtrl;
+  const Qt::MouseButtons buttons = input.Buttons | input.Button;
+  if (buttons & Qt::LeftButton) shift |= kShiftLeft;
+  if (buttons & Qt::RightButton) shift |= kShiftRight;
+  if (buttons & Qt::MiddleButton) shift |= kShiftMiddle;
+  return shift;
+}
+
+void MainInstallPageEvents(TMainForm &form) {
+  qApp->installEventFilter(new TInputRecorder(&form));
+  form.PanelCellarDetails->installEventFilter(new TResizeWatcher(form, "PanelCellarDetailsResize"));
+  form.PanelAddWineDetails->installEventFilter(
+      new TResizeWatcher(form, "PanelAddWineDetailsResize"));
+  if (QMenu *resort = form.Menu("ResortCellar1"))
+    QObject::connect(resort, &QMenu::aboutToShow, &form, [] { MainUpdateReSortMenu(); });
+  MainUpdateReSortMenu();
+  MainInstallFieldEvents(form);
+  MainInstallRowSelection(form);
+}
+
+// ---- Page change ----
+
+void PageChange() {
+  TMainForm *form = MainForm();
+  THub &hub = Hub();
+  if (form == nullptr || !hub.MainFormExists) return;
+  TIniGlobals &ini = Ini();
+  form->Action("SpeedButtonClearOtherWines")->setVisible(true);
+  QApplication::setApplicationDisplayName(kIniProductName);
+  form->setWindowTitle(kIniProductName);
+  const int previous = hub.ActivePageNumber;
+  int page = form->WinePages->currentIndex();
+  MainSetActivePage(page);
+  if (page == kAddWinePage) {
+    LogEvent(form, "New Page=Add Wine");
+    if (PageRecords().AddWinePageRecord.Data.sCountryCode.empty()) DoMainsAddWineCountryChange();
+    MainSwitchGuideToRecordCountry(PageRecords().AddWinePageRecord);
+    if (ini.inisAutoClearAllAddWineFields == "Y") MainResetPageDisplay();
+    if (isOn(ini.inisAutosizeAddwineColumns)) MainResetPageDisplay();
+  }
+  const bool cellar = page == kCellarPage;
+  if (cellar) {
+    LogEvent(form, "New Page=Cellar");
+    LogLine("PageChange -  Entering Cellar Page ");
+    if (ini.inisAutoClearAllCellarFields == "Y") MainResetPageDisplay();
+    if (isOn(ini.inisAutosizeCellarColumns)) MainResetPageDisplay();
+  }
+  form->Action("SpeedButtonClearOtherWines")->setVisible(cellar);
+  form->MainLayoutDetailPanels();
+  // The two browser tabs act as buttons: the user stays on the page they
+  // were chosen from, which the inner page change restores completely.
+  if (page == kWineryWebsitePage) {
+    LogEvent(form, "New Page=Winery Website");
+    form->ShowPage(previous);
+    MainSpeedButtonWWWClick();
+  }
+  page = form->WinePages->currentIndex();
+  if (page == kWebSearchPage) {
+    LogEvent(form, "Search Results");
+    form->ShowPage(previous);
+    DoMainSearchWWWButtonClick();
+  }
+  page = form->WinePages->currentIndex();
+  if (page >= kSearchPage && page <= kAddWinePage) ini.IniPage = page;
+  if (page == kSearchPage) LogEvent(form, "New Page=" + std::to_string(page));
+  LogLine("PageChange -  SaveAllColWidths ");
+  for (const char *grid : {"StringGridAddWineWines", "StringGridCellarWines"})
+    if (TGridObject *object = MainGridObjectNamed(grid)) object->GridSetColWidths();
+  if (page < 0) page = 0;
+  if (!BgndPageListDisplayed(page) && !hub.MainDisplayRunning)
+    hub.CountdownPageDisplay = kFirstDisplayTicks;
+  form->Action("MainPictureButton")->setEnabled(page == kCellarPage && hub.CellarPageState == 1);
+  form->Action("PrintButton")
+      ->setToolTip(page == kCellarPage || page == kAddWinePage
+                       ? "Print the current view (Clear all fields to print all wines)"
+                       : "Print a report");
+  MainSetStatus("");
+  form->setAcceptDrops(page == kCellarPage || page == kAddWinePage);
+  LogLine("< Main: PagesChange " + std::to_string(page));
+  LogLine("PageChange -  SetHints ");
+  MainClearFilter();
+  MainDoUpdateButtons();
+  LogLine("PageChange -  SetFocus ");
+  focusPageField();
+  LogLine("PageChange done ");
+}
+
+void DoMainWinePagesChange() { PageChange(); }
+
+// ---- Window events ----
+
+void DoMainPanelCellarDetailsResize() {
+  RunAfterDelay(kPanelLayoutTicks, [] { layoutPanel(true); });
+}
+void DoMainPanelAddWineDetailsResize() {
+  RunAfterDelay(kPanelLayoutTicks, [] { layoutPanel(false); });
+}
+
+// The field bindings live with the window's controls and go with them.
+void DoMainFormDestroy() { LogLine("FormDestroy"); }
+
+void DoMainzzzWinePagesMouseMove() {
+  if (MainScreenCursor(-1) != crHourGlass) MainScreenCursor(crDefault);
+}
+
+void DoMainLblWineAgeMouseMove() { MainResetCursor(); }
+
+// ---- Field events ----
+
+void MainDefaultKeyUpRestartDisplay() {
+  if (!MainAddWineGridClickRunning()) MainRequestDisplay();
+}
+
+void DoMainSearchForKeyPress() {
+  const TMainInput &input = MainLastInput();
+  if (input.Key != Qt::Key_Return && input.Key != Qt::Key_Enter) return;
+  auto *searchFor = child<QLineEdit>("SearchFor");
+  if (searchFor == nullptr) return;
+  const std::string text = MainSearchForNumber(QStringToAnsi(searchFor->text()));
+  if (text.empty()) return;
+  {
+    MainBlockScope screen(Hub().MainBusyScreen);
+    searchFor->setText(AnsiToQString(text));
+  }
+  if (MainCellarHoldsBarcodeOrTag(text)) {
+    LogLine("SearchFor: " + text + " is in the cellar");
+    DoMainButtonSearchCellarClick();
+  } else {
+    LogLine("SearchFor: " + text + " is searched in the wine guide");
+    DoMainButtonSearchCountryClick();
+  }
+}
+
+std::string &MainTypedAddWineBarcode() {
+  static std::string typed;
+  return typed;
+}
+
+void DoMainsAddwineBarcodeKeyPress() {
+  const TMainInput &input = MainLastInput();
+  std::string &typed = MainTypedAddWineBarcode();
+  if (input.Key == Qt::Key_Backspace) {
+    if (!trimmed(typed).empty()) typed.pop_back();
+    return;
+  }
+  auto *field = child<QLineEdit>("sAddwineBarcode");
+  const std::string text = field != nullptr ? QStringToAnsi(field->text()) : std::string();
+  typed = trimmed(text + QStringToAnsi(input.Text));
+}
+
+void DoMainAddWineWineryDetailsExit() {
+  MainBlockScope screen(Hub().MainBusyScreen);
+  if (!screen.Acquired()) return;
+  auto *memo = child<QTextEdit>("AddWineWineryDetails");
+  if (memo == nullptr) return;
+  const TCellar &record = PageRecords().AddWinePageRecord;
+  const std::string typed = trimmed(QStringToAnsi(memo->toPlainText()));
+  const std::string stored = trimmed(RefWineryDetailsOfRecord(record, true));
+  if (typed == stored) return;
+  IOCellarWriteWineryDetails(record, typed, false);
+}
+
+void MainAddWineFieldChanged() {
+  MainReadAddWinePageGuarded(false);
+  const TStringList &fields = Ini().inisOptionalFieldList;
+  auto *first = child<QComboBox>("sAddWineOption0");
+  if (first != nullptr && kAddWineFirstSlot < fields.Count()) {
+    const int xID = IniFieldNameToID(fields[kAddWineFirstSlot]);
+    if (xID >= 0)
+      CellarSetField(PageRecords().AddWinePageRecord, xID, 0, QStringToAnsi(first->currentText()));
+  }
+  Hub().AddWinePageState = 1;
+  MainUpdateButtons();
+  MainRequestDisplaySoon();
+}
+
+void MainFillFieldDropDowns() {
+  const TPickLists &lists = PickLists();
+  const std::pair<const char *, const TStringList *> boxes[] = {
+      {"sFieldCellarWinery", &lists.Wineries},
+      {"sFieldCellarlabel", &lists.Labels},
+      {"sFieldCellarRegion", &lists.Regions},
+      {"sFieldCellarvariety", &lists.Varieties}};
+  MainBlockScope screen(Hub().MainBusyScreen);
+  for (const auto &[name, list] : boxes) {
+    auto *combo = child<QComboBox>(name);
+    if (combo == nullptr) continue;
+    const bool variety = list == &lists.Varieties;
+    const QString text = combo->currentText();
+    QStringList items;
+    for (const std::string &item : *list)
+      // A variety list holding a comma names a blend, not one variety.
+      if (!variety || item.find(',') == std::string::npos) items << AnsiToQString(item);
+    combo->clear();
+    combo->addItems(items);
+    combo->setEditText(text);
+  }
+}

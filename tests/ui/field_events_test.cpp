@@ -1,0 +1,198 @@
+#include "ui/field_events.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "core/model/page_records.h"
+#include "core/text/date_routines.h"
+#include "core/text/ini_globals.h"
+#include "platform/ansi_text.h"
+#include "ui/page_window_fixture.h"
+
+namespace {
+
+class FieldEventsTest : public PageWindowTest {
+ protected:
+  void SetUp() override {
+    PageWindowTest::SetUp();
+    Ini().IniThisYear = 2026;
+  }
+  std::string Text(const char *name) {
+    QWidget *w = form->findChild<QWidget *>(name);
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) return QStringToAnsi(edit->text());
+    if (auto *combo = qobject_cast<QComboBox *>(w)) return QStringToAnsi(combo->currentText());
+    ADD_FAILURE() << name;
+    return {};
+  }
+  void SetText(const char *name, const char *text) {
+    form->findChild<QLineEdit *>(name)->setText(text);
+  }
+  void Spin(const char *spin, bool up, int times) {
+    auto *button = form->findChild<QToolButton *>(QString(spin) + (up ? "Up" : "Down"));
+    ASSERT_NE(button, nullptr) << spin;
+    for (int i = 0; i < times; ++i) QTest::mouseClick(button, Qt::LeftButton);
+  }
+};
+
+TEST_F(FieldEventsTest, SpinButtonsKeepToTheirLimits) {
+  const struct {
+    int Page;
+    const char *Spin;
+    const char *Box;
+    const char *Start;
+    bool Up;
+    int Times;
+    const char *Result;
+  } cases[] = {
+      {1, "CellarbestSpin", "sCellarBestAt", "2049", true, 3, "2050"},
+      {1, "CellarbestSpin", "sCellarBestAt", "1951", false, 3, "1950"},
+      {1, "CellarbestSpin", "sCellarBestAt", "", false, 1, "2025"},
+      {1, "CellarbestSpin", "sCellarBestAt", "", true, 1, "2026"},
+      {2, "SpinAddWineBestAt", "sAddWineBestAt", "2124", true, 3, "2125"},
+      {2, "SpinAddWineBestAt", "sAddWineBestAt", "1876", false, 3, "1875"},
+      {2, "SpinAddWineBestAt", "sAddWineBestAt", "", false, 1, "2025"},
+      {2, "SpinAddWineBestAt", "sAddWineBestAt", "08", true, 1, "2009"},
+      {2, "SpinAddWineVintage", "sAddWineVintage", "2025", true, 3, "2026"},
+      {2, "SpinAddWineVintage", "sAddWineVintage", "1876", false, 3, "1875"},
+      {2, "SpinAddWineVintageRating", "sAddWineMerit", "98", true, 1, "100"},
+      {2, "SpinAddWineAlc", "sAddWineAlc", "", true, 1, "12.00"},
+      {2, "SpinAddWineValue", "sAddWineValue", "$19.50*", true, 1, "20.00*"},
+      {1, "CellarvalueSpin", "sCellarValue", "120", true, 1, "125"},
+      {1, "CellarVRSpin", "sCellarVR", "3", false, 1, "1"},
+      {1, "SpinCellarAlc", "sCellarAlc", "99.8", true, 1, "100.00"},
+  };
+  TMainForm &f = Show();
+  for (const auto &c : cases) {
+    f.ShowPage(c.Page);
+    SetText(c.Box, c.Start);
+    Spin(c.Spin, c.Up, c.Times);
+    EXPECT_EQ(Text(c.Box), c.Result) << c.Spin << " from '" << c.Start << "'";
+  }
+}
+
+TEST_F(FieldEventsTest, APeakBeforeTheVintageFollowsTheVintage) {
+  TMainForm &f = Show();
+  f.ShowPage(2);
+  SetText("sAddWineVintage", "2005");
+  SetText("sAddWineBestAt", "2004");
+  Spin("SpinAddWineBestAt", false, 1);
+  EXPECT_EQ(Text("sAddWineBestAt"), "2005");
+  // On the Cellar page the peak moves with a changed vintage.
+  f.ShowPage(1);
+  SetText("sCellarVintage", "2010");
+  SetText("sCellarBestAt", "2015");
+  Spin("CellarVintageSpin", true, 2);
+  EXPECT_EQ(Text("sCellarVintage"), "2012");
+  EXPECT_EQ(Text("sCellarBestAt"), "2017");
+}
+
+TEST_F(FieldEventsTest, StockSpinsFoldCasesAndBottles) {
+  TMainForm &f = Show();
+  f.ShowPage(2);
+  PageRecords().AddWinePageRecord.Data.nwBottlesPerCase = 12;
+  SetText("sAddWineCases", "0");
+  SetText("sAddWineBottles", "13");
+  Spin("SpinAddWineBottles", true, 1);
+  EXPECT_EQ(Text("sAddWineCases"), "1");
+  EXPECT_EQ(Text("sAddWineBottles"), "2");
+  EXPECT_EQ(PageRecords().AddWinePageRecord.Data.nwStock, 14);
+  Spin("SpinAddWineCartons", true, 1);
+  EXPECT_EQ(Text("sAddWineCases"), "2");
+  EXPECT_EQ(Text("sAddWineBottles"), "0");
+  EXPECT_EQ(PageRecords().AddWinePageRecord.Data.nwStock, 24);
+}
+
+TEST_F(FieldEventsTest, LeavingTheCountryBoxChoosesTheFirstCountryItBegins) {
+  TMainForm &f = Show();
+  f.ShowPage(2);
+  auto *country = f.findChild<QComboBox *>("sAddWineCountry");
+  country->clear();
+  country->addItems({"Uruguay", "United Kingdom", "United States", "Italy"});
+  const struct {
+    const char *Typed;
+    const char *Chosen;
+  } cases[] = {{"usa", "United States"}, {"uni", "United Kingdom"}, {"Spain", "Spain"}};
+  for (const auto &c : cases) {
+    country->setEditText(c.Typed);
+    country->setFocus();
+    const std::string log = LogOf([&] { country->clearFocus(); });
+    EXPECT_EQ(QStringToAnsi(country->currentText()), c.Chosen) << c.Typed;
+  }
+  // Enter leaves it the same way.
+  country->setEditText("us");
+  QTest::keyClick(country, Qt::Key_Return);
+  EXPECT_EQ(QStringToAnsi(country->currentText()), "United States");
+}
+
+TEST_F(FieldEventsTest, EachDatePickerActsOnItsOwnSlot) {
+  TMainForm &f = Show();
+  const QDate picked(2021, 3, 7);
+  for (const bool cellar : {true, false}) {
+    f.ShowPage(cellar ? 1 : 2);
+    for (int i = 0; i < 12; ++i) {
+      const QString slot = (cellar ? "sCellarOption" : "sAddWineOption") + QString::number(i);
+      auto *combo = f.findChild<QComboBox *>(slot);
+      auto *picker = f.findChild<QDateEdit *>(
+          (cellar ? "CellarDateTimePicker" : "AddWineDateTimePicker") + QString::number(i));
+      ASSERT_TRUE(combo != nullptr && picker != nullptr) << slot.toStdString();
+      combo->setEditText("");
+      // Every slot's picker is put in use here, whatever field its slot shows.
+      picker->setEnabled(true);
+      picker->show();
+      picker->setFocus();
+      EXPECT_EQ(QStringToAnsi(combo->currentText()), StrDateDMY(dateToday())) << slot.toStdString();
+      picker->setDate(picked.addDays(i));
+      EXPECT_EQ(QStringToAnsi(combo->currentText()), StrDateDMY(dateFromQDate(picked.addDays(i))))
+          << slot.toStdString();
+      picker->hide();
+    }
+  }
+}
+
+TEST_F(FieldEventsTest, AWineTypeDropDownPressesItsTypeButton) {
+  Ini().inisOptionalFieldList.Clear();
+  Ini().inisOptionalFieldList.Add("Wine Type");
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  auto *combo = f.findChild<QComboBox *>("sCellarOption0");
+  combo->clear();
+  combo->addItems({"Sparkling", "", "Red"});
+  const struct {
+    int Item;
+    const char *Pressed;
+  } cases[] = {{0, "ButtonCellarSparkling"}, {1, "ButtonCellarOther"}, {2, "ButtonCellarRed"}};
+  for (const auto &c : cases) {
+    combo->setCurrentIndex(c.Item);
+    emit combo->activated(c.Item);
+    for (const char *name : {"ButtonCellarRed", "ButtonCellarWhite", "ButtonCellarSparkling",
+                             "ButtonCellarBlush", "ButtonCellarOther"})
+      EXPECT_EQ(f.findChild<QPushButton *>(name)->isChecked(), std::string(name) == c.Pressed)
+          << c.Item << " " << name;
+  }
+}
+
+TEST_F(FieldEventsTest, EditingADetailMarksAShownWineButAPriceDoesNot) {
+  Ini().inisOptionalFieldList.Clear();
+  Ini().inisOptionalFieldList.Add("Price");
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  Hub().CellarPageState = 1;
+  f.findChild<QComboBox *>("sCellarOption0")->setEditText("12.50");
+  EXPECT_EQ(Hub().CellarPageState, 1);
+  QTest::keyClicks(f.findChild<QTextEdit *>("sCellarNotes1"), "x");
+  EXPECT_EQ(Hub().CellarPageState, 2);
+  // A write of the program leaves the state alone.
+  Hub().CellarPageState = 1;
+  {
+    MainBlockScope screen(Hub().MainBusyScreen);
+    f.findChild<QTextEdit *>("sCellarNotes1")->setPlainText("by the program");
+  }
+  EXPECT_EQ(Hub().CellarPageState, 1);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// A main window on a temporary home with the program's own wiring, for the
+// tests of the page events, the grids and the tool buttons.
+
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/commands/ini_startup.h"
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_test_fixture.h"
+#include "core/text/hub.h"
+#include "ui/main_window.h"
+
+class PageWindowTest : public CellarTest {
+ protected:
+  void SetUp() override {
+    CellarTest::SetUp();
+    ResetCellarSaveState();
+    InstallProgramHooks();
+    StartupDone();
+    Hub().MainStartupFinished = true;
+  }
+  void TearDown() override {
+    form.reset();
+    ResetCellarSaveState();
+    CellarTest::TearDown();
+  }
+
+  TMainForm &Show() {
+    form = std::make_unique<TMainForm>();
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    return *form;
+  }
+  // What the run log gained while the action ran.
+  std::string LogOf(const std::function<void()> &action) {
+    const size_t before = RunLog().size();
+    action();
+    return RunLog().substr(before);
+  }
+
+  std::unique_ptr<TMainForm> form;
+};

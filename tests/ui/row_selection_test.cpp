@@ -1,0 +1,101 @@
+#include "ui/grid_view_widget.h"
+#include "ui/row_selection.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QHeaderView>
+
+#include "core/commands/grid_columns.h"
+#include "core/commands/multi_select.h"
+#include "core/storage/list_cellar.h"
+#include "ui/page_window_fixture.h"
+
+namespace {
+
+class RowSelectionTest : public PageWindowTest {
+ protected:
+  TGridViewWidget &Grid() {
+    TMainForm &f = Show();
+    f.ShowPage(1);
+    TGridViewWidget &grid = *f.StringGridCellarWines;
+    grid.setColCount(2);
+    grid.setRowCount(10);
+    // Every row in view, whatever room the details panel leaves the grid.
+    grid.verticalHeader()->setMinimumSectionSize(4);
+    grid.verticalHeader()->setDefaultSectionSize(6);
+    grid.scrollToTop();
+    EXPECT_GE(grid.viewport()->height(), grid.visualRect(grid.model()->index(9, 0)).bottom());
+    auto &map = CellarDisplayState().RowRecordMap;
+    for (int row = 1; row < 10; ++row)
+      map[static_cast<size_t>(row)] = static_cast<int16_t>(200 + row);
+    return grid;
+  }
+  void Click(TGridViewWidget &grid, int row, Qt::KeyboardModifiers keys = {},
+             Qt::MouseButton button = Qt::LeftButton) {
+    const QPoint at = grid.visualRect(grid.model()->index(row, 0)).center();
+    QTest::mouseClick(grid.viewport(), button, keys, at);
+    for (const char *menu : {"MainPopupCellarMenu", "MainPopupAddwineMenu"})
+      form->Menu(menu)->close();
+  }
+  static std::string Rows() { return MultiSelect().ToCsv(); }
+};
+
+TEST_F(RowSelectionTest, ClicksSelectRowsAsTheKeysSay) {
+  TGridViewWidget &grid = Grid();
+  Click(grid, 5);
+  EXPECT_EQ(Rows(), "5");
+  EXPECT_EQ(CellarGridClick().CellarShownRow, 5);
+  Click(grid, 2, Qt::ShiftModifier);
+  EXPECT_EQ(Rows(), "2,3,4,5");
+  EXPECT_EQ(MultiSelect().SelectedIDList.CommaText(), "202,203,204,205");
+  EXPECT_EQ(MultiSelect().iAnchorRow, 5);
+  // The grid paints the selected rows as selected.
+  EXPECT_TRUE(grid.selectionModel()->isRowSelected(3, {}));
+  EXPECT_FALSE(grid.selectionModel()->isRowSelected(6, {}));
+  Click(grid, 2, Qt::ControlModifier);
+  EXPECT_EQ(Rows(), "3,4,5");
+  Click(grid, 8, {}, Qt::RightButton);
+  EXPECT_EQ(Rows(), "3,4,5");
+  EXPECT_EQ(MultiSelect().SelectedRowToID("8"), -1);
+  EXPECT_EQ(MultiSelect().SelectedRowToID("4"), 204);
+  Click(grid, 7);
+  EXPECT_EQ(Rows(), "7");
+  EXPECT_FALSE(GridClickState().CellarMouseDownBusy);
+  EXPECT_EQ(Hub().MainBusyCommand, 0);
+}
+
+TEST_F(RowSelectionTest, APressDuringADisplayIsReplayedOnceLater) {
+  TGridViewWidget &grid = Grid();
+  Hub().MainDisplayRunning = true;
+  Hub().MainDisplayInterrupt = true;
+  std::string log = LogOf([&] { Click(grid, 6); });
+  EXPECT_NE(log.find("===================== DELAY Mouse Down"), std::string::npos);
+  EXPECT_EQ(Rows(), "");
+  // A second press meanwhile takes the place of the first.
+  Click(grid, 7);
+  Hub().MainDisplayRunning = false;
+  Hub().MainDisplayInterrupt = false;
+  log = LogOf([&] {
+    EXPECT_TRUE(QTest::qWaitFor([] { return MultiSelect().Count() > 0; }, 5000));
+    QTest::qWait(1200);
+  });
+  EXPECT_EQ(Rows(), "7");
+  size_t replays = 0;
+  for (size_t at = log.find("DELAYED Mouse Down"); at != std::string::npos;
+       at = log.find("DELAYED Mouse Down", at + 1))
+    ++replays;
+  EXPECT_EQ(replays, 1u);
+}
+
+TEST_F(RowSelectionTest, DoubleClickOnTheHeadingWhileASaveRunsSaysSo) {
+  TGridViewWidget &grid = Grid();
+  Hub().MainBusySort = 1;
+  const QPoint heading = grid.visualRect(grid.model()->index(0, 1)).center();
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, heading);
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, heading);
+  EXPECT_EQ(answerer->Last().text, "Cannot sort - Cellar Sort or Save currently in progress");
+  Hub().MainBusySort = 0;
+  EXPECT_NE(RunLog().find("> Doubleclick"), std::string::npos);
+}
+
+}  // namespace
