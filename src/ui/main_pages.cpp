@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -22,6 +21,7 @@
 #include "core/commands/grid_columns.h"
 #include "core/text/system_utils.h"
 #include "platform/ansi_text.h"
+#include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -118,13 +118,10 @@ void bindComboEvents(TMainForm &form, QComboBox *combo, const QString &prefix) {
   form.BindKeyPress(combo, intern((prefix + "KeyPress").toStdString()));
 }
 
-QTableWidget *grid(QWidget *parent, const QString &name) {
-  auto *g = named<QTableWidget>(parent, name);
-  g->setColumnCount(6);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->verticalHeader()->setVisible(false);
-  return g;
+// The wine grids stand behind their shadow objects, which the window sets up
+// as it is created.
+TGridViewWidget *grid(QWidget *parent, const QString &name) {
+  return new TGridViewWidget(name, parent);
 }
 
 QWidget *buildSearchPage(TMainForm &form) {
@@ -334,7 +331,7 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
   return panel;
 }
 
-QWidget *buildWinePage(TMainForm &form, const TPageNames &n, QWidget *&panel, QTableWidget *&g) {
+QWidget *buildWinePage(TMainForm &form, const TPageNames &n, QWidget *&panel, TGridViewWidget *&g) {
   auto *page = named<QWidget>(nullptr, n.Page);
   auto *layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);

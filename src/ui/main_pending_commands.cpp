@@ -22,7 +22,6 @@ void DoMainCellar1Click() { notBuiltYet("DoMainCellar1Click"); }
 void DoMainWineClipboard1Click() { notBuiltYet("DoMainWineClipboard1Click"); }
 void DoMainWineReference1Click() { notBuiltYet("DoMainWineReference1Click"); }
 void DoMainViewSelectedWineInBrowserClick() { notBuiltYet("DoMainViewSelectedWineInBrowserClick"); }
-void DoMainWineryMap1Click() { notBuiltYet("DoMainWineryMap1Click"); }
 void DoMainBasicFieldsintopofpage1Click() { notBuiltYet("DoMainBasicFieldsintopofpage1Click"); }
 void DoMainExtendedFieldsintopofpage1Click() {
   notBuiltYet("DoMainExtendedFieldsintopofpage1Click");

@@ -23,7 +23,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -44,10 +43,13 @@
 #include "core/text/message_boxes.h"
 #include "core/text/run_log.h"
 #include "platform/ansi_text.h"
+#include "ui/grid_popup.h"
+#include "ui/grid_view_widget.h"
 #include "ui/main_event_table.h"
 #include "ui/main_pages.h"
 #include "ui/main_pending_commands.h"
 #include "ui/memo_helpers.h"
+#include "ui/page_switching.h"
 #include "ui/window_side.h"
 
 namespace {
@@ -108,10 +110,10 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
   });
   setCentralWidget(WinePages);
   buildStatusBar();
-  for (QTableWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
+  for (TGridViewWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
     grid->viewport()->installEventFilter(this);
     grid->installEventFilter(this);
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this, grid] {
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid] {
       RaiseHandler(grid, grid == StringGridCellarWines ? "xxxStringGridCellarWinesDblClick"
                                                        : "StringGridAddWineWinesDblClick");
     });
@@ -330,7 +332,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
       richEditMouseDown(memo.value(), *static_cast<QMouseEvent *>(e));
   }
   // The grids: the mouse goes to their viewport.
-  for (QTableWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
+  for (TGridViewWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
     if (grid == nullptr) continue;
     const bool cellar = grid == StringGridCellarWines;
     if (watched == grid->viewport() && type == QEvent::MouseButtonPress) {
@@ -342,9 +344,6 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
       } else {
         RaiseHandler(grid, "StringGridAddWineWinesMouseDown");
       }
-      if (mouse->button() == Qt::RightButton)
-        m_menus.value(cellar ? "MainPopupCellarMenu" : "MainPopupAddwineMenu")
-            ->popup(mouse->globalPosition().toPoint());
     }
     if (watched == grid && type == QEvent::KeyRelease)
       RaiseHandler(grid, cellar ? "StringGridCellarWinesKeyUp" : "StringGridAddWineWinesKeyUp");
@@ -431,11 +430,14 @@ void TMainForm::wheelEvent(QWheelEvent *e) {
 void TMainForm::doMainFormCreate() {
   MainSchedulerHoldForCreation();
   MainInstallWindowHooks();
+  MainSetupWineGrids(*this);
   loadProgramIcon();
   selectSavedNotesTabs();
   MainSetPageOrder();
   MainRestoreWindowPosition();
   fillSearchEngines();
+  if (const std::string country = IniCountryCodeToName(Ini().inisCountry); !country.empty())
+    MainSetSearchCountryCaption(country);
   if (Ini().IniPage < 0) Ini().IniPage = 0;
   UpdateCellarCaption();
   MainUpdateReopenMenu("");
@@ -485,6 +487,7 @@ void TMainForm::showEvent(QShowEvent *e) {
     m_shown = true;
     UtilSetMainFormWindow(windowHandle());
     MainBgndResize();
+    MainRestoreSplitters(*this);
   }
   LogLine("FormResize ->");
   doMainFormResize();

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <set>
 
 #include "core/commands/guide_update.h"
@@ -16,6 +15,7 @@
 #include "platform/ansi_text.h"
 #include "ui/about_box.h"
 #include "ui/food_dialog.h"
+#include "ui/grid_view_widget.h"
 #include "ui/main_graph_commands.h"
 #include "ui/main_window.h"
 #include "ui/pref_dialog.h"

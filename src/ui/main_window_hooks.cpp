@@ -20,7 +20,9 @@
 #include "core/commands/scheduler.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
+#include "core/settings/ini_config.h"
 #include "core/storage/cellar_open_user.h"
+#include "core/storage/undo.h"
 #include "core/storage/winery_file.h"
 #include "core/text/hub.h"
 #include "core/text/message_driver.h"
@@ -28,6 +30,7 @@
 #include "ui/control_routines.h"
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
+#include "ui/page_switching.h"
 
 namespace {
 
@@ -107,7 +110,7 @@ void MainInstallWindowHooks() {
   c.MainFocusPageField = onForm([](TMainForm &f) {
     if (QWidget *page = f.WinePages->currentWidget()) page->setFocus();
   });
-  c.MainShowPageIndex = onForm([](TMainForm &f, int index) { f.ShowPage(index); });
+  c.MainShowPageIndex = MainShowPageIndex;
   c.MainShowCellarPage = onForm([](TMainForm &f) { f.ShowPage(kCellarPageIndex); });
   c.CellarCaption = onForm([](TMainForm &f) { f.UpdateCellarCaption(); });
   c.ReopenMenuChanged = onForm([](TMainForm &f, const std::vector<std::string> &captions) {
@@ -193,22 +196,12 @@ void MainInstallWindowHooks() {
       if (auto *combo = f.findChild<QComboBox *>(name))
         combo->setEditText(AnsiToQString(CellarGetField(wine, xID, 0)));
   });
-  u.ProgressStart =
-      onForm([](TMainForm &f, int, int maximum, const std::string &message, const std::string &) {
-        f.ProgressPanel->setText(AnsiToQString(message));
-        f.ProgressBar->setRange(0, maximum);
-        f.ProgressBar->setValue(0);
-        f.ProgressBar->setVisible(true);
-      });
-  u.ProgressStep =
-      onForm([](TMainForm &f, int, int position) { f.ProgressBar->setValue(position); });
-  u.ProgressEnd = onForm([](TMainForm &f, int) {
-    f.ProgressBar->setVisible(false);
-    f.ProgressPanel->clear();
-  });
 
   TCellarOpenUserHooks &o = CellarOpenUserHooks();
-  o.clearCellarPage = onForm([](TMainForm &f) { f.ResetCellarPage(); });
+  o.clearCellarPage = MainClearCellarPage;
   o.cellarCaption = onForm([](TMainForm &f) { f.UpdateCellarCaption(); });
   o.displayWines = MainRequestDisplay;
+
+  UndoHooks().MainSetUndoButton = MainSetUndoButton;
+  IniSetWindowGeometrySource(MainWindowGeometry);
 }
