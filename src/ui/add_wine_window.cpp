@@ -24,7 +24,7 @@
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
-#include "ui/main_pending_commands.h"
+#include "ui/main_handlers.h"
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
 #include "ui/page_display.h"

@@ -21,7 +21,7 @@
 #include "core/text/message_boxes.h"
 #include "platform/ansi_text.h"
 #include "ui/control_routines.h"
-#include "ui/main_pending_commands.h"
+#include "ui/main_handlers.h"
 #include "ui/main_window.h"
 #include "ui/message_form.h"
 #include "ui/page_display.h"
@@ -163,7 +163,6 @@ void DoMainSpeedButtonTapvelOrModifyClick() {
   IniInitDates();
   MainTapvelOrSaveCellarPage();
 }
-
 
 void DoMainButtonCellarRedClick() { typeButtonClick(0); }
 void DoMainButtonCellarWhiteClick() { typeButtonClick(1); }

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -226,6 +227,19 @@ TGridViewWidget::TGridViewWidget(const QString &name, QWidget *parent)
 }
 
 TGridViewWidget::~TGridViewWidget() { GridObjectForget(this); }
+
+// A right click opens the grid's popup menu where the pointer is, after the
+// click has made its cell current (the commands of the menu act on it).
+void TGridViewWidget::setPopupMenu(QObject *menu) {
+  m_popup = qobject_cast<QMenu *>(menu);
+  setContextMenuPolicy(m_popup != nullptr ? Qt::PreventContextMenu : Qt::DefaultContextMenu);
+}
+
+void TGridViewWidget::mousePressEvent(QMouseEvent *event) {
+  QTableView::mousePressEvent(event);
+  if (event->button() == Qt::RightButton && m_popup != nullptr)
+    m_popup->popup(event->globalPosition().toPoint());
+}
 
 std::string TGridViewWidget::gridName() const { return QStringToAnsi(objectName()); }
 

@@ -5,6 +5,8 @@
 // so Qt's own header sections stay hidden.
 
 #include <QAbstractTableModel>
+#include <QMenu>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <cstdint>
@@ -137,6 +139,11 @@ class TGridViewWidget : public QTableView, public TGridControl {
   void setCursorShape(int shape) override;
   bool hasBothScrollBars() const override;
   void setBothScrollBars(bool on) override;
+  void setPopupMenu(QObject *menu) override;
+  QMenu *popupMenu() const { return m_popup; }
+
+ protected:
+  void mousePressEvent(QMouseEvent *event) override;
 
  signals:
   // The current row changed (the grid's row-change notification).
@@ -149,6 +156,7 @@ class TGridViewWidget : public QTableView, public TGridControl {
   std::vector<int> m_widthsBeforeReset;
   int m_tag = 0;
   int m_fixedRows = 0;
+  QPointer<QMenu> m_popup;
 };
 
 // Qt's colour of a Windows colour value (red in the low byte).

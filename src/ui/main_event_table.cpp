@@ -1,7 +1,5 @@
 // The event table of the main window: every handler with its command, and
 // the menus, popup menus and tool bar that raise them, in the window's order.
-// A command that comes with a later part of the program is a stub in
-// main_pending_commands.cpp under the name it will have.
 #include "ui/main_event_table.h"
 
 #include "core/commands/cellar_commands.h"
@@ -10,7 +8,7 @@
 #include "core/text/hub.h"
 #include "ui/add_wine_window.h"
 #include "ui/field_events.h"
-#include "ui/main_pending_commands.h"
+#include "ui/main_handlers.h"
 #include "ui/main_window_commands.h"
 #include "ui/page_events.h"
 

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -49,9 +48,6 @@ W *named(QWidget *parent, const QString &name) {
 // A field shares the row with its neighbours instead of asking for the width
 // of its text, so the window still fits a small screen.
 constexpr int kFieldMinimumWidth = 40;
-// The wine grids are made with room for 20 columns and rows 20 pixels high.
-constexpr int kWineGridColumns = 20;
-constexpr int kWineGridRowHeight = 20;
 
 template <typename W>
 W *field(QWidget *parent, const QString &name) {
@@ -124,11 +120,10 @@ void bindComboEvents(TMainForm &form, QComboBox *combo, const QString &prefix) {
   form.BindKeyPress(combo, intern((prefix + "KeyPress").toStdString()));
 }
 
-// The two wine grids stand behind their shadow objects, through which every
-// display, colour and column routine reaches them.
+// The wine grids stand behind their shadow objects, which the window sets up
+// as it is created.
 TGridViewWidget *grid(QWidget *parent, const QString &name) {
   auto *g = new TGridViewWidget(name, parent);
-  GridObjectSetup(g, kWineGridColumns, 1, 0, 1, kWineGridRowHeight);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionBehavior(QAbstractItemView::SelectRows);
   return g;

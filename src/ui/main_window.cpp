@@ -23,7 +23,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -45,13 +44,15 @@
 #include "core/text/message_boxes.h"
 #include "core/text/run_log.h"
 #include "platform/ansi_text.h"
+#include "ui/grid_popup.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_event_table.h"
+#include "ui/main_handlers.h"
 #include "ui/main_pages.h"
-#include "ui/main_pending_commands.h"
 #include "ui/memo_helpers.h"
-#include "ui/page_fields.h"
 #include "ui/page_events.h"
+#include "ui/page_fields.h"
+#include "ui/page_switching.h"
 #include "ui/window_side.h"
 
 namespace {
@@ -351,9 +352,6 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
       } else {
         RaiseHandler(grid, "StringGridAddWineWinesMouseDown");
       }
-      if (mouse->button() == Qt::RightButton)
-        m_menus.value(cellar ? "MainPopupCellarMenu" : "MainPopupAddwineMenu")
-            ->popup(mouse->globalPosition().toPoint());
     }
     if (watched == grid && type == QEvent::KeyRelease)
       RaiseHandler(grid, cellar ? "StringGridCellarWinesKeyUp" : "StringGridAddWineWinesKeyUp");
@@ -442,12 +440,15 @@ void TMainForm::wheelEvent(QWheelEvent *e) {
 void TMainForm::doMainFormCreate() {
   MainSchedulerHoldForCreation();
   MainInstallWindowHooks();
+  MainSetupWineGrids(*this);
   loadProgramIcon();
   selectSavedNotesTabs();
   MainSetPageOrder();
   MainRestoreWindowPosition();
   fillSearchEngines();
   MainSetupGridsAndFields();
+  if (const std::string country = IniCountryCodeToName(Ini().inisCountry); !country.empty())
+    MainSetSearchCountryCaption(country);
   if (Ini().IniPage < 0) Ini().IniPage = 0;
   UpdateCellarCaption();
   MainUpdateReopenMenu("");
@@ -497,6 +498,7 @@ void TMainForm::showEvent(QShowEvent *e) {
     m_shown = true;
     UtilSetMainFormWindow(windowHandle());
     MainBgndResize();
+    MainRestoreSplitters(*this);
   }
   LogLine("FormResize ->");
   doMainFormResize();

@@ -14,7 +14,6 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QTabWidget;
-class QTableWidget;
 class TGridViewWidget;
 class QTextEdit;
 class QMouseEvent;

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <set>
 
 #include "core/commands/guide_update.h"

@@ -21,22 +21,25 @@
 #include "core/commands/tapvel.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
+#include "core/settings/ini_config.h"
 #include "core/storage/cellar_open_user.h"
+#include "core/storage/undo.h"
 #include "core/storage/winery_file.h"
 #include "core/text/hub.h"
 #include "core/text/message_driver.h"
 #include "platform/ansi_text.h"
-#include "ui/confirm_tapvel.h"
 #include "ui/add_wine_window.h"
+#include "ui/command_availability.h"
+#include "ui/confirm_tapvel.h"
 #include "ui/control_routines.h"
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
-#include "ui/page_display.h"
 #include "ui/menu_commands_more.h"
+#include "ui/page_display.h"
+#include "ui/page_events.h"
 #include "ui/page_fields.h"
 #include "ui/page_records_read.h"
-#include "ui/command_availability.h"
-#include "ui/page_events.h"
+#include "ui/page_switching.h"
 
 namespace {
 
@@ -115,7 +118,7 @@ void MainInstallWindowHooks() {
   TCellarCommandHooks &c = CellarCommandHooks();
   c.MainLayoutCoolBar = onForm([](TMainForm &f) { f.MainLayoutCoolBar(); });
   c.MainFocusPageField = MainFocusPageField;
-  c.MainShowPageIndex = onForm([](TMainForm &f, int index) { f.ShowPage(index); });
+  c.MainShowPageIndex = MainShowPageIndex;
   c.MainShowCellarPage = onForm([](TMainForm &f) { f.ShowPage(kCellarPageIndex); });
   c.CellarCaption = onForm([](TMainForm &f) { f.UpdateCellarCaption(); });
   c.ReopenMenuChanged = onForm([](TMainForm &f, const std::vector<std::string> &captions) {
@@ -198,22 +201,9 @@ void MainInstallWindowHooks() {
       if (auto *combo = f.findChild<QComboBox *>(name))
         combo->setEditText(AnsiToQString(CellarGetField(wine, xID, 0)));
   });
-  u.ProgressStart =
-      onForm([](TMainForm &f, int, int maximum, const std::string &message, const std::string &) {
-        f.ProgressPanel->setText(AnsiToQString(message));
-        f.ProgressBar->setRange(0, maximum);
-        f.ProgressBar->setValue(0);
-        f.ProgressBar->setVisible(true);
-      });
-  u.ProgressStep =
-      onForm([](TMainForm &f, int, int position) { f.ProgressBar->setValue(position); });
-  u.ProgressEnd = onForm([](TMainForm &f, int) {
-    f.ProgressBar->setVisible(false);
-    f.ProgressPanel->clear();
-  });
 
   TCellarOpenUserHooks &o = CellarOpenUserHooks();
-  o.clearCellarPage = onForm([](TMainForm &f) { f.ResetCellarPage(); });
+  o.clearCellarPage = MainClearCellarPage;
   o.cellarCaption = onForm([](TMainForm &f) { f.UpdateCellarCaption(); });
   o.displayWines = MainRequestDisplay;
   // Showing a wine: a Cellar grid row's wine comes onto the Cellar page.
@@ -223,4 +213,6 @@ void MainInstallWindowHooks() {
 
   InstallTapvelWindowHooks();
   AddWineInstallWindowHooks();
+  UndoHooks().MainSetUndoButton = MainSetUndoButton;
+  IniSetWindowGeometrySource(MainWindowGeometry);
 }

@@ -1071,7 +1071,6 @@ int MainChooseColor(int start) {
   return picked.red() | (picked.green() << 8) | (picked.blue() << 16);
 }
 
-
 void MainBarcodeHint(const std::string &barcode, QLabel *picture) {
   if (picture == nullptr) return;
   picture->setVisible(true);

@@ -37,7 +37,7 @@
 #include "platform/ansi_text.h"
 #include "ui/command_availability.h"
 #include "ui/field_events.h"
-#include "ui/main_pending_commands.h"
+#include "ui/main_handlers.h"
 #include "ui/main_window.h"
 #include "ui/main_window_commands.h"
 #include "ui/memo_helpers.h"

@@ -2,6 +2,7 @@
 
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/main_progress.h"
 #include "core/text/message_boxes.h"
 #include "core/text/message_driver.h"
 #include "core/text/run_log.h"
@@ -17,4 +18,5 @@ void testsupport::ResetTextState() {
   runlog::Reset();
   MainResetCursor();
   UtilResetMessagePump();
+  ResetMainProgress();
 }

@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/text/ini_globals.h"
 #include "core/guide/country_switch.h"
+#include "core/text/ini_globals.h"
 #include "support/test_support.h"
 
 namespace {

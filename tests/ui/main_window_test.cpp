@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -31,47 +30,12 @@
 #include "support/test_support.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window_commands.h"
+#include "ui/main_window_fixture.h"
 #include "ui/memo_helpers.h"
 #include "ui/when_shown.h"
 #include "ui/window_side.h"
 
 namespace {
-
-class MainWindowTest : public CellarTest {
- protected:
-  void SetUp() override {
-    CellarTest::SetUp();
-    ResetCellarSaveState();
-    ResetRestoreExportHooks();
-    CellarSaveState().CloseWaitSteps = 3;
-    CellarSaveState().WaitStepMs = 1;
-    InstallProgramHooks();
-    StartupDone();
-    Hub().MainStartupFinished = true;
-  }
-  void TearDown() override {
-    form.reset();
-    ResetRestoreExportHooks();
-    ResetCellarSaveState();
-    CellarTest::TearDown();
-  }
-
-  TMainForm &Show(std::vector<std::string> arguments = {}) {
-    form = std::make_unique<TMainForm>(std::move(arguments));
-    form->show();
-    form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    return *form;
-  }
-  // The "== EVENT" lines logged while the action ran.
-  std::string EventsOf(const std::function<void()> &action) {
-    const size_t before = RunLog().size();
-    action();
-    return RunLog().substr(before);
-  }
-
-  std::unique_ptr<TMainForm> form;
-};
 
 TEST_F(MainWindowTest, MenusTabsAndShortcutsAreTheWindowsOwn) {
   TMainForm &f = Show();

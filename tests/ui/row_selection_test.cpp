@@ -1,9 +1,8 @@
-#include "ui/grid_view_widget.h"
 #include "ui/row_selection.h"
+#include "ui/grid_view_widget.h"
 
 #include <QHeaderView>
 #include <QMenu>
-#include <QHeaderView>
 
 #include "core/commands/grid_columns.h"
 #include "core/commands/multi_select.h"

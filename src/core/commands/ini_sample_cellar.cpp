@@ -19,6 +19,7 @@
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/main_progress.h"
 #include "core/text/message_driver.h"
 #include "core/text/number_routines.h"
 #include "core/text/run_log.h"
@@ -29,7 +30,6 @@
 namespace {
 
 // The progress job the sample build owns, and its range.
-constexpr int kSampleProgressJob = 7;
 constexpr int kSampleProgressMax = 60;
 // A guide label that reads as a year after this is a vintage, not a label.
 constexpr int kLabelYearLimit = 1990;
@@ -77,13 +77,6 @@ bool usableSampleWine(const TCellar &record) {
 
 std::string dateDaysAgo(int days) { return StrDateDMY(dateToday() - days); }
 
-void progressStep() {
-  TConfirm &confirm = Confirm();
-  if (confirm.progressOwner == kSampleProgressJob && confirm.position < confirm.maximum) {
-    ++confirm.position;
-  }
-}
-
 }  // namespace
 
 void IniRandomSeed(unsigned seed) { state().seed = seed; }
@@ -123,7 +116,7 @@ void IniSampleAddWines(const std::string &country, int count) {
       IniSampleAddWine(country, picked.Wine.Names.sWinery, picked.Wine.Names.sLabel, days,
                        CodeToYear(picked.Wine.iVintage));
     }
-    progressStep();
+    mainProgressStepOne(kProgressJobSampleCellar);
   }
 }
 
@@ -203,12 +196,7 @@ int IniCreateSampleCellar(const std::string &path) {
   MainSetStatus("Please wait...Creating a sample cellar");
   LogLine(">Ini: Create sample");
 
-  TConfirm &confirm = Confirm();
-  confirm.progressOwner = kSampleProgressJob;
-  confirm.progressCaption = "Creating Sample Cellar";
-  confirm.minimum = 1;
-  confirm.maximum = kSampleProgressMax;
-  confirm.position = 1;
+  MainProgressStart(kProgressJobSampleCellar, 1, kSampleProgressMax, "Creating Sample Cellar", "");
 
   const std::string rackName = ini.inisRackAllocationName;
   const std::string rackAllocation = ini.inisRackAllocation;
@@ -226,8 +214,7 @@ int IniCreateSampleCellar(const std::string &path) {
   ini.inisRackAllocation = "NBottom";
   LogLine("<Ini: Create sample");
   IOCellarClose();
-  confirm.progressOwner = 0;
-  confirm.progressCaption.clear();
+  MainProgressEnd(kProgressJobSampleCellar);
   ini.inisRackAllocationName = rackName;
   ini.inisRackAllocation = rackAllocation;
   return s.added;

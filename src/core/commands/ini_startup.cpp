@@ -11,6 +11,7 @@
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/cellar_sort_commands.h"
 #include "core/commands/ini_sample_cellar.h"
+#include "core/commands/progress_slots.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
 #include "core/commands/wine_list_display.h"
@@ -361,6 +362,7 @@ void InstallProgramHooks() {
   InstallGuideHooks();
   InstallWineListDisplayHooks();
   InstallBgndGridHooks();
+  InstallProgressSlots();
   // The opening closes the start-up window, which sits above the store.
   CellarOpenUserHooks().hideSplash = StartupHide;
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "core/commands/cellar_names.h"
 #include "core/commands/ini_startup.h"
 #include "core/storage/cellar_open_user.h"
 #include "core/storage/cellar_save_close.h"
@@ -102,7 +103,7 @@ void MainSetActivePage(int page) {
 std::string MainCellarTabCaption() {
   const TCellarStore &store = CellarStore();
   if (!store.IsOpen || store.sCellarFileName.empty()) return kCellarClosedCaption;
-  return QFileInfo(qpath(store.sCellarFileName)).completeBaseName().toStdString();
+  return CellarCaptionText();
 }
 
 TMainDetailLayout MainComputeDetailLayout(int windowWidth, int panelWidth, int panelHeight,

@@ -36,8 +36,8 @@ int MainStartPageNumber(int current);
 // ActivePageNumber := page, and "Most Recent Start Page" := the number.
 void MainSetActivePage(int page);
 
-// The Cellar tab's caption: the open cellar's name without folder and
-// extension, or "The Cellar is Closed".
+// The Cellar tab's caption: the open cellar's name with its marks
+// (CellarCaptionText), or "The Cellar is Closed".
 std::string MainCellarTabCaption();
 
 // ---- Layout ----

@@ -345,9 +345,10 @@ void MainBgndInit(bool selectStartPage) {
   LogLine("-----------------");
   const bool firstRun = ini.fIni1stRunAfterInstall;
   try {
-    if (firstRun) {
+    // A new version asks once for its help topic.
+    if (ini.IniIsNewVersion) {
       call(w.ShowHelpTopic, std::string(kHelpWhatsNew));
-      ini.fIni1stRunAfterInstall = false;
+      ini.IniIsNewVersion = false;
     }
     IniDistinctColors();
     if (selectStartPage) call(w.MainSetPageOrder);

@@ -525,6 +525,9 @@ void TGridObject::SetFocus() {
 void TGridObject::SetCursor(int c) {
   if (Grid && c > 0) Grid->setCursorShape(c);
 }
+void TGridObject::SetPopupMenu(QObject *menu) {
+  if (Grid) Grid->setPopupMenu(menu);
+}
 bool TGridObject::HasBothScrollBars() { return Grid && Grid->hasBothScrollBars(); }
 void TGridObject::SetScrollBars(int v) {
   if (Grid && Grid->hasBothScrollBars() != (v == 1)) Grid->setBothScrollBars(v == 1);

@@ -19,6 +19,8 @@
 
 #include "platform/string_list.h"
 
+class QObject;
+
 // A cell colour that stands for "no colour of its own": the grid's applies.
 inline constexpr uint32_t kNoCellColor = 0x1FFFFFFF;
 // Passed as a count, column or row height: leave that value as it is.
@@ -95,6 +97,9 @@ class TGridControl {
   virtual void setCursorShape(int shape) = 0;
   virtual bool hasBothScrollBars() const = 0;
   virtual void setBothScrollBars(bool on) = 0;
+  // The menu a right click in the grid opens (a QMenu of the window; nullptr:
+  // none). A grid without popups ignores it.
+  virtual void setPopupMenu(QObject *menu) { (void)menu; }
 };
 
 using T2dColorArray = std::vector<std::vector<uint32_t>>;
@@ -222,6 +227,7 @@ class TGridObject {
   bool CanFocus();
   void SetFocus();
   void SetCursor(int c);
+  void SetPopupMenu(QObject *menu);
   bool HasBothScrollBars();
   // 1 both scroll bars, anything else none; changed only when different.
   void SetScrollBars(int v);

@@ -274,6 +274,17 @@ TEST_F(SchedulerTest, BackgroundLoadFillsTheDropDownsFromTheGuide) {
   EXPECT_EQ(Hub().MainStatusText, "");
 }
 
+TEST_F(SchedulerTest, ANewVersionOpensItsHelpTopicOnce) {
+  std::vector<std::string> topics;
+  Scheduler().Window.ShowHelpTopic = [&](const std::string &topic) { topics.push_back(topic); };
+  MainBgndInit(false);
+  EXPECT_TRUE(topics.empty());
+  Ini().IniIsNewVersion = true;
+  MainBgndInit(false);
+  MainBgndInit(false);
+  EXPECT_EQ(topics, (std::vector<std::string>{"Getting Started\\Whats New"}));
+}
+
 // ---- Start pages ----
 
 struct StartPageCase {

@@ -7,10 +7,8 @@
 #include "ui/main_graph_commands.h"
 #include "ui/menu_commands_more.h"
 #include "ui/sort_dialog.h"
-// The commands of the main window that later parts of the program bring. Each
-// one stands in under its own name: it tells the user plainly that the command
-// is not built yet (those run on every key or tab change only log it). The
-// event table calls them; the real command replaces its stub here.
+// The window's handler bodies that live in the page and event units, declared
+// here once for the event table.
 
 #include <string>
 

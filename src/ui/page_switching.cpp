@@ -1,0 +1,244 @@
+#include "ui/page_switching.h"
+
+#include <QSignalBlocker>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+
+#include "core/commands/cellar_names.h"
+#include "core/commands/main_form.h"
+#include "core/model/grid_object.h"
+#include "core/settings/ini_config.h"
+#include "core/text/hub.h"
+#include "core/text/ini_globals.h"
+#include "core/text/run_log.h"
+#include "platform/ansi_text.h"
+#include "ui/main_window.h"
+#include "ui/memo_helpers.h"
+
+namespace {
+
+bool g_pagesVisible = true;
+
+// The option slots that bound a details panel's splitter: the 9th and the 11th.
+constexpr int kSplitterTopSlot = 8;
+constexpr int kSplitterBottomSlot = 10;
+constexpr int kSplitterBottomMargin = 4;
+
+// MainInputComboDlg's sizes in dialog units (a quarter of the average
+// character width across, an eighth of its height down).
+constexpr int kComboDlgWidth = 180;
+constexpr int kComboDlgMargin = 8;
+constexpr int kComboDlgFieldWidth = 164;
+
+QString q(const std::string &text) { return AnsiToQString(text); }
+
+// Top and bottom of an option slot's drop-down inside its panel.
+bool slotSpan(QWidget *panel, const QString &name, int &top, int &bottom) {
+  auto *slot = panel != nullptr ? panel->findChild<QWidget *>(name) : nullptr;
+  if (slot == nullptr) return false;
+  top = slot->mapTo(panel, QPoint(0, 0)).y();
+  bottom = top + slot->height();
+  return true;
+}
+
+void restoreSplitter(QSplitter *splitter, QWidget *panel, const QString &option, int saved) {
+  int top = 0, ignored = 0, bottom = 0;
+  if (!slotSpan(panel, option + QString::number(kSplitterTopSlot), top, ignored) ||
+      !slotSpan(panel, option + QString::number(kSplitterBottomSlot), ignored, bottom))
+    return;
+  MainBlockScope screen(Hub().MainBusyScreen);
+  // The panel never becomes smaller than its fields need, whatever was saved.
+  const int height = MainSplitterTop(saved, top, bottom);
+  const int total = std::max(splitter->height(), height + 1);
+  splitter->setSizes({height, total - height});
+}
+
+// A page's option slots have their places only once the page is first shown;
+// its splitter is restored then.
+class TSplitterRestore : public QObject {
+ public:
+  TSplitterRestore(QSplitter *splitter, QWidget *panel, QString option, const int &saved)
+      : QObject(splitter), m_panel(panel), m_option(std::move(option)), m_saved(saved) {}
+  void RestoreWhenShown() {
+    auto *splitter = static_cast<QSplitter *>(parent());
+    if (splitter->isVisible())
+      restoreNow();
+    else
+      splitter->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *e) override {
+    if (e->type() == QEvent::Show) {
+      watched->removeEventFilter(this);
+      restoreNow();
+    }
+    return false;
+  }
+
+ private:
+  void restoreNow() {
+    restoreSplitter(static_cast<QSplitter *>(parent()), m_panel, m_option, m_saved);
+    deleteLater();
+  }
+  QWidget *m_panel;
+  QString m_option;
+  const int &m_saved;
+};
+
+}  // namespace
+
+int MainSplitterTop(int saved, int slotTop, int slotBottom) {
+  return std::min(std::max(saved, slotTop), slotBottom + kSplitterBottomMargin);
+}
+
+int MainPageIndexOfNumber(int number) { return number; }
+int MainPageNumberOfIndex(int index) { return index; }
+
+void MainShowPage(QWidget *sheet, bool flag) {
+  TMainForm *form = MainForm();
+  if (form == nullptr || sheet == nullptr) return;
+  QTabWidget *pages = form->WinePages;
+  const int index = pages->indexOf(sheet);
+  if (index < 0) return;
+  if (pages->currentIndex() != index) {
+    {
+      // The page-change event runs after the pending display is cancelled.
+      const QSignalBlocker quiet(pages);
+      pages->setCurrentIndex(index);
+    }
+    MainCancelDisplay();
+    emit pages->currentChanged(index);
+    if (flag) MainCancelDisplay();
+  }
+  MainSetActivePage(MainPageNumberOfIndex(pages->currentIndex()));
+}
+
+void MainShowPageIndex(int index) {
+  TMainForm *form = MainForm();
+  if (form != nullptr) MainShowPage(form->WinePages->widget(MainPageIndexOfNumber(index)), true);
+}
+
+void MainSetPagesVisible(bool visible) {
+  g_pagesVisible = visible;
+  TMainForm *form = MainForm();
+  if (form == nullptr) return;
+  // Hiding the tabs moves the current one; that is no page change of the user's.
+  const QSignalBlocker quiet(form->WinePages);
+  for (int i = 0; i < form->WinePages->count(); ++i) form->WinePages->setTabVisible(i, visible);
+}
+
+bool MainPagesVisible() { return g_pagesVisible; }
+
+void MainSetUndoButton(bool enabled, const std::string &hint) {
+  TMainForm *form = MainForm();
+  if (form == nullptr || Ini().IniIsTerminating) return;
+  if (QAction *undo = form->Action("SpeedButtonUndo")) {
+    undo->setToolTip(q(hint));
+    undo->setEnabled(enabled);
+  }
+}
+
+void MainSetSearchCountryCaption(const std::string &countryName) {
+  TMainForm *form = MainForm();
+  if (form == nullptr) return;
+  if (auto *button = form->findChild<QPushButton *>("ButtonSearchCountry"))
+    button->setText(q("Search " + countryName));
+}
+
+std::string MainInputComboDlg(const std::string &caption, const std::string &prompt,
+                              const std::vector<std::string> &items) {
+  QDialog dialog(MainForm());
+  dialog.setObjectName("MainInputComboDlg");
+  dialog.setWindowTitle(q(caption));
+  const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const QFontMetrics metrics(dialog.font());
+  const int unitX = std::max(1, metrics.horizontalAdvance(letters) / 52 / 4);
+  auto *layout = new QVBoxLayout(&dialog);
+  layout->setContentsMargins(kComboDlgMargin * unitX, kComboDlgMargin * unitX,
+                             kComboDlgMargin * unitX, kComboDlgMargin * unitX);
+  auto *label = new QLabel(q(prompt), &dialog);
+  label->setWordWrap(true);
+  auto *choice = new QComboBox(&dialog);
+  choice->setObjectName("MainInputComboDlgChoice");
+  choice->setEditable(false);
+  for (const std::string &item : items) choice->addItem(q(item));
+  choice->setFixedWidth(kComboDlgFieldWidth * unitX);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(label);
+  layout->addWidget(choice);
+  layout->addWidget(buttons);
+  dialog.setFixedWidth(kComboDlgWidth * unitX);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return QStringToAnsi(choice->currentText());
+}
+
+void MainGridEndColumnSize(TGridObject *grid, int column) {
+  if (grid == nullptr) return;
+  const std::string name = grid->GridName();
+  LogLine("EndGrid ColumnSize " + name);
+  const int width = grid->GetColWidth(column);
+  LogLine("Col EndResize: " + name + " " + std::to_string(column) + " : " + std::to_string(width));
+  grid->SaveColWidth(column, width);
+  grid->SaveColWidths();
+}
+
+void MainDoNothing() {}
+
+void MainClearCellarPage() {
+  TMainForm *form = MainForm();
+  if (form == nullptr) return;
+  MainBlockScope screen(Hub().MainBusyScreen);
+  CellarCaption();
+  for (const char *name : {"CellarWinemakerNotesMemo", "sCellarNotes1", "sCellarNotes2",
+                           "CellarWineryDetailsMemo", "MemoCellarLog"})
+    if (auto *memo = form->findChild<QWidget *>(name)) MemoSetText(memo, "");
+  form->ResetCellarPage();
+}
+
+void MainRestoreSplitters(TMainForm &form) {
+  const TIniGlobals &ini = Ini();
+  const struct {
+    QWidget *panel;
+    const char *splitter;
+    const char *option;
+    const int &saved;
+  } sides[] = {
+      {form.PanelCellarDetails, "CellarSplitter", "sCellarOption", ini.IniCellarDetailsHeight},
+      {form.PanelAddWineDetails, "AddWineSplitter", "sAddWineOption", ini.IniWineDetailsHeight}};
+  for (const auto &side : sides) {
+    auto *splitter = form.findChild<QSplitter *>(side.splitter);
+    if (splitter == nullptr || side.panel == nullptr) continue;
+    (new TSplitterRestore(splitter, side.panel, side.option, side.saved))->RestoreWhenShown();
+  }
+}
+
+bool MainWindowGeometry(TIniWindowGeometry &geometry) {
+  TMainForm *form = MainForm();
+  if (form == nullptr) return false;
+  geometry.Maximized = form->isMaximized();
+  geometry.Minimized = form->isMinimized();
+  const QRect normal = form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
+  geometry.Top = normal.y();
+  geometry.Left = normal.x();
+  geometry.Width = normal.width();
+  geometry.Height = normal.height();
+  geometry.CellarSplitterTop = form->PanelCellarDetails->height();
+  geometry.AddWineSplitterTop = form->PanelAddWineDetails->height();
+  return true;
+}
