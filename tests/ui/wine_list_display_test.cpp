@@ -65,6 +65,7 @@ class WineListDisplayTest : public SearchTest {
     CellarOpenUserHooks() = TCellarOpenUserHooks{};
     UndoHooks() = TUndoHooks{};
     ListCellarNeighbours() = TListCellarNeighbours{};
+    WineListDisplayHooks() = TWineListDisplayHooks{};
     SearchTest::TearDown();
   }
 
@@ -297,6 +298,37 @@ TEST_F(WineListDisplayTest, TheProgramsSlotsRedisplayTheCellarGrid) {
   Ini().inisAlternateCellarEnabled = "Y";
   Ini().inisAlternateCellar = "/cellars/Shopping.clr";
   EXPECT_EQ(CellarRecordsHooks().alternateCellar(), "Shopping.clr");
+}
+
+TEST_F(WineListDisplayTest, TheCellarPageWordSearchWritesDisplayRowsAndShowsALoneHit) {
+  // The program's wiring (installed by the fixture) fills the word-search slot.
+  ASSERT_TRUE(WineListDisplayHooks().searchCellarWords);
+  TCellar acme = Merit(Vintage(Wine("Acme Cellars", "Reserve", "Merlot", 4), "2015"), 68);
+  acme.Wine.bWineType = 1;
+  TCellar zephyr = Merit(Wine("Zephyr Vineyards", "Cuvee", "Chardonnay", 2), 69);
+  OpenNewCellar({acme, zephyr, Merit(Wine("Acme Cellars", "Second", "Merlot", 1), 70)});
+  Ini().inisCellarColumnList = {"Winery", "Merit", "Variety", "Stock"};
+  std::vector<int> shownRows;
+  WineListDisplayHooks().showCellarWineFromRow = [&](int row, const std::string &) {
+    shownRows.push_back(row);
+  };
+  TGridObject *grid = CellarGridObject();
+  EXPECT_EQ(IOCellarSearchCellarAndDisplay(BlankRecord(), grid, "acme", false), 2);
+  // The rows are the listing's: merit 68 blank, the variety in its type
+  // colour, each row mapped to its wine, the totals of the hits.
+  EXPECT_EQ(Column(grid, 0), (std::vector<std::string>{"Acme Cellars", "Acme Cellars"}));
+  EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"", "70"}));
+  EXPECT_EQ(grid->GetCellColor(2, 1), 0x000080U);
+  EXPECT_EQ(CellarDisplayState().RowRecordMap[1], 1);
+  EXPECT_EQ(CellarDisplayState().RowRecordMap[2], 3);
+  EXPECT_EQ(Hub().MainStatusText.substr(0, 35), "2 matching wines  (5 bottles valued");
+  EXPECT_TRUE(shownRows.empty());
+
+  // One hit shows its wine on the page.
+  EXPECT_EQ(IOCellarSearchCellarAndDisplay(BlankRecord(), grid, "zephyr", false), 1);
+  EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"69"}));
+  EXPECT_EQ(CellarDisplayState().RowRecordMap[1], 2);
+  EXPECT_EQ(shownRows, (std::vector<int>{1}));
 }
 
 }  // namespace

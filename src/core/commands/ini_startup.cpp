@@ -15,6 +15,7 @@
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
 #include "core/commands/wine_list_display.h"
+#include "core/commands/word_search.h"
 #include "core/guide/guide_load.h"
 #include "core/guide/guide_lookup.h"
 #include "core/guide/guide_notes.h"
@@ -363,6 +364,12 @@ void InstallProgramHooks() {
   InstallWineListDisplayHooks();
   InstallBgndGridHooks();
   InstallProgressSlots();
+  // The Cellar page's word search lists its hits in the grid it is given.
+  WineListDisplayHooks().searchCellarWords = [](TGridObject *grid, const std::string &text,
+                                                bool allFields) {
+    std::string barcode;
+    return SearchForWine(kWordSearchCellar, grid, text, allFields, barcode, false, {});
+  };
   // The opening closes the start-up window, which sits above the store.
   CellarOpenUserHooks().hideSplash = StartupHide;
 }

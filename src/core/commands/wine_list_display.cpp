@@ -303,23 +303,29 @@ void CellarDisplayWineRow(const TCellar &record, TGridObject *grid, int bottle, 
   const TCellarDisplayState &state = CellarDisplayState();
   const bool colours = coloursOn();
   const bool cellarRow = displayType == kDisplayCellar || displayType == kDisplayLogfile;
-  TCellar wine = record;
-  if (bottle > 0) wine.Data.wAccessBottleIndex = static_cast<uint16_t>(bottle);
+  // The record is copied only when the row shows it changed.
+  const bool fromLog = displayType == kDisplayLogfile && (state.ColumnMap[xIDDateAdded] >= 0 ||
+                                                          state.ColumnMap[xIDDateTapveled] >= 0);
+  TCellar adjusted;
+  if (bottle > 0 || fromLog) {
+    adjusted = record;
+    if (bottle > 0) adjusted.Data.wAccessBottleIndex = static_cast<uint16_t>(bottle);
+  }
+  const TCellar &wine = bottle > 0 || fromLog ? adjusted : record;
   const int b = wine.Data.wAccessBottleIndex;
-  if (displayType == kDisplayLogfile &&
-      (state.ColumnMap[xIDDateAdded] >= 0 || state.ColumnMap[xIDDateTapveled] >= 0)) {
+  if (fromLog) {
     // A log line carries the dates of its own day: the wine's own dates and
     // price come from the open cellar when it still holds it.
     TWineFilter names = BlankFilter();
-    names.Wine.Names = wine.Wine.Names;
-    names.Wine.iVintage = wine.Wine.iVintage;
+    names.Wine.Names = adjusted.Wine.Names;
+    names.Wine.iVintage = adjusted.Wine.iVintage;
     TCellar stored;
     if (CellarStore().IsOpen && CellarFindWine({}, stored, nullptr, names, 0, 0, 1, 0) > 0) {
-      if (stored.Data.rPrice > 0.0F) wine.Data.rPrice = stored.Data.rPrice;
+      if (stored.Data.rPrice > 0.0F) adjusted.Data.rPrice = stored.Data.rPrice;
       if (!stored.Data.sDateLastTapveled.empty())
-        wine.Data.sDateLastTapveled = stored.Data.sDateLastTapveled;
+        adjusted.Data.sDateLastTapveled = stored.Data.sDateLastTapveled;
       if (!stored.Data.sDateLastAdded.empty())
-        wine.Data.sDateLastAdded = stored.Data.sDateLastAdded;
+        adjusted.Data.sDateLastAdded = stored.Data.sDateLastAdded;
     }
   }
   const uint32_t typeColor = WineTypeColor(wine.Wine.bWineType);

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "core/commands/wine_list_display.h"
 #include "core/guide/country_switch.h"
 #include "core/guide/guide_load.h"
 #include "core/guide/guide_lookup.h"
@@ -263,19 +264,6 @@ void SearchSetGridColumns(TGridObject *grid, const TStringList &columns) {
   for (int c = 0; c < shown.Count(); ++c) grid->SetCell(c, 0, IniColumnCaption(shown[c]));
 }
 
-void SearchWriteGridRow(TGridObject *grid, int row, const TStringList &columns,
-                        const TCellar &record, int bottle, uint32_t colour) {
-  if (grid == nullptr) return;
-  TStringList shown = columns;
-  StrListDeleteEmpty(shown);
-  if (grid->RowCount() <= row) grid->SetRowCount(row + 1);
-  for (int c = 0; c < shown.Count(); ++c) {
-    const int id = IniFieldNameToID(shown[c]);
-    grid->SetCell(c, row, id < 0 ? std::string() : CellarGetField(record, id, std::max(0, bottle)));
-    grid->SetCellColor(c, row, colour);
-  }
-}
-
 int SearchForWine(int target, TGridObject *grid, const std::string &text, bool allFields,
                   std::string &barcode, bool append, const std::string &countryOrCellar) {
   std::string search = SearchNormaliseText(text);
@@ -289,6 +277,21 @@ int SearchForWine(int target, TGridObject *grid, const std::string &text, bool a
   const bool guide = target == kWordSearchGuide;
   const TStringList &columns = guide ? Ini().inisAddWineColumnList : Ini().inisCellarColumnList;
   if (!append) SearchSetGridColumns(grid, columns);
+  // The hits are written by the wine list display's own row writer, so a word
+  // search shows each field, colour and row-to-wine entry as a listing does.
+  CellarSetColumnMap(CsvJoin(columns));
+  TCellarDisplayState &display = CellarDisplayState();
+  const bool cellarGrid = grid != nullptr && grid->IsCellarGrid;
+  if (!append) {
+    display.DisplayedCount = 0;
+    display.HeadingRows = 0;
+    display.BaseRows = 0;
+    if (cellarGrid) {
+      display.RowRecordMap.fill(0);
+      display.BottleTotal = 0;
+      display.ValueTotal = 0.0F;
+    }
+  }
   TWordSearchHits hits;
   if (guide) {
     if (vintage != 0) search = trimmed(StrReplace(search, std::to_string(vintage), ""));
@@ -320,7 +323,18 @@ int SearchForWine(int target, TGridObject *grid, const std::string &text, bool a
       PageRecords().CellarPageRecord.wRecordNumber = static_cast<int16_t>(hit.Number);
       colour = static_cast<uint32_t>(Ini().IniAlternateCellarColor);
     }
-    SearchWriteGridRow(grid, row++, columns, record, hit.Bottle, colour);
+    if (grid == nullptr) continue;
+    if (grid->RowCount() <= row) grid->SetRowCount(row + 1);
+    CellarDisplayWineRow(record, grid, hit.Bottle, colour, row,
+                         guide ? kDisplayReference : kDisplayCellar);
+    ++display.DisplayedCount;
+    if (cellarGrid) {
+      if (row < static_cast<int>(display.RowRecordMap.size()))
+        display.RowRecordMap[static_cast<size_t>(row)] = static_cast<int16_t>(hit.Number);
+      display.BottleTotal += record.Data.nwStock;
+      display.ValueTotal += record.Wine.rValue * static_cast<float>(record.Data.nwStock);
+    }
+    ++row;
   }
   if (grid != nullptr) {
     if (append) {

@@ -65,7 +65,3 @@ int SearchForWine(int target, TGridObject *grid, const std::string &text, bool a
 // Writes the column captions of the column list into row 0 of the grid and
 // sizes it to one heading row.
 void SearchSetGridColumns(TGridObject *grid, const TStringList &columns);
-// Writes the record as row `row` of the grid in the column list's fields, the
-// bottle's own values for the per-bottle fields, in the row colour.
-void SearchWriteGridRow(TGridObject *grid, int row, const TStringList &columns,
-                        const TCellar &record, int bottle, uint32_t colour);

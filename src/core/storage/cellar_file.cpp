@@ -149,6 +149,27 @@ std::string savedWineLine(TListRecord &record, const std::string &storeLine) {
   return record.ToCsv();
 }
 
+// A wine line and its saved form as a save last made them, by line index.
+struct TSavedWineLine {
+  std::string Stored;
+  std::string Saved;
+};
+
+// The saved form of line n of the store: a line unchanged since the last save
+// gives the form that save made, without reading it into a record again (the
+// saved form depends on the line alone). Any change of the line, by whatever
+// path, makes it differ from the kept copy and is worked out anew.
+const std::string &keptSavedWineLine(TListRecord &record, int n, const std::string &storeLine) {
+  static std::vector<TSavedWineLine> kept;
+  if (kept.size() <= static_cast<size_t>(n)) kept.resize(static_cast<size_t>(n) + 1);
+  TSavedWineLine &entry = kept[static_cast<size_t>(n)];
+  if (entry.Stored.empty() || entry.Stored != storeLine) {
+    entry.Saved = savedWineLine(record, storeLine);
+    entry.Stored = storeLine;
+  }
+  return entry.Saved;
+}
+
 // The line with every apostrophe removed from its barcode, when the barcode
 // is plain; nullopt when the line needs the record's own rewriting.
 std::optional<std::string> withoutBarcodeApostrophes(const std::string &storeLine) {
@@ -660,7 +681,7 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   TListRecord record;
   for (int n = 1; n < s.Lines.Count(); ++n) {
     std::string line =
-        winesOnly ? withBarcodeApostrophes(s.Lines[n]) : savedWineLine(record, s.Lines[n]);
+        winesOnly ? withBarcodeApostrophes(s.Lines[n]) : keptSavedWineLine(record, n, s.Lines[n]);
     // Scrambled in the stored form, which the opening then holds as it is.
     if (!key.empty()) line = IOCellarScrambleLine(n, StrEncode(line), key);
     wines.Add(std::move(line));

@@ -43,6 +43,9 @@ enum TStoreCallId : int {
   kIdReadFieldOfLine = 3016,
 };
 
+// CellarResetIDs lets window messages through once per this many wines.
+constexpr int kResetIDsPumpEvery = 64;
+
 // Values outside this range are damage from old versions and read as no value.
 constexpr float kLowestValue = 0.1F;
 constexpr float kHighestValue = 9999999.0F;
@@ -307,10 +310,66 @@ void IOCellarLineToRecord(TCellar &record, int index) { lineToRecord(record, ind
 
 namespace {
 
+// The long texts a brief read leaves blank, as members of the record.
+template <typename Record>
+auto longTextsOf(Record &record) {
+  TCellarData &d = record.Data;
+  return std::array<std::string *, 8>{&d.sUserNotes1,     &d.sUserNotes2, &d.sWineLog,
+                                      &d.sWinemakerNotes, &d.sTags,       &d.sRackNames,
+                                      &d.sRackCols,       &d.sRackRows};
+}
+
+// The record of a whole parsed wine, without its long texts, as a brief read
+// gives it; the texts are moved aside for the copy and put back.
+void copyBrief(TCellar &record, TCellar &whole) {
+  std::array<std::string, 8> aside;
+  const auto texts = longTextsOf(whole);
+  for (size_t i = 0; i < texts.size(); ++i) aside[i].swap(*texts[i]);
+  record = whole;
+  for (size_t i = 0; i < texts.size(); ++i) aside[i].swap(*texts[i]);
+}
+
+// A line's parsed form may be kept only when it depends on the line alone: a
+// country given by name and a guide number with a country prefix are read
+// against the loaded guide and country lists, which may change.
+bool parsesOnItsOwn(const TStringList &fields) {
+  static const int country = IOCellarColumnIndexOf(xID2005Country);
+  static const int tapvel = IOCellarColumnIndexOf(xIDTapvelID);
+  if (country < fields.Count() && fields[country].size() > 3) return false;
+  if (tapvel < fields.Count()) {
+    const std::string &t = fields[tapvel];
+    const size_t first = t.find_first_not_of(' ');
+    if (first != std::string::npos && t.size() - first >= 3 &&
+        static_cast<unsigned char>(t[first]) >= ':')
+      return false;
+  }
+  return true;
+}
+
+// The kept entry of the open cellar's wine line, when there may be one.
+TParsedWineLine *parsedEntry(int index) {
+  TCellarStore &s = S();
+  if (s.ClipboardMode || s.IsOpening || index <= 0 || index >= s.Lines.Count()) return nullptr;
+  if (s.ParsedLines.size() < static_cast<size_t>(s.Lines.Count()))
+    s.ParsedLines.resize(static_cast<size_t>(s.Lines.Count()));
+  return &s.ParsedLines[static_cast<size_t>(index)];
+}
+
 void lineToRecord(TCellar &record, int index, bool brief) {
   TCellarStore &s = S();
   s.IsReading = true;
   if (index == 1) UtilProcessMessages();
+  if (TParsedWineLine *kept = parsedEntry(index);
+      kept && kept->Valid && (brief || !kept->Brief) && kept->Line == s.Lines[index]) {
+    if (brief && !kept->Brief) {
+      copyBrief(record, kept->Record);
+    } else {
+      record = kept->Record;
+    }
+    s.ParsedLineServed = index;
+    s.IsReading = false;
+    return;
+  }
   // The line is split into fields kept from the last read, so reading wine
   // after wine allocates only where a field outgrows its slot. A read nested
   // in another (a field setter reading a wine) splits into a list of its own.
@@ -331,6 +390,15 @@ void lineToRecord(TCellar &record, int index, bool brief) {
     CsvSplit(copy, fields);
   }
   fieldsToRecord(record, IOCellarColumnList(), fields, brief);
+  // Looked up again: a nested read may have grown the kept entries meanwhile.
+  if (TParsedWineLine *kept = parsedEntry(index); kept && parsesOnItsOwn(fields)) {
+    kept->Line = s.Lines[index];
+    kept->Record = record;
+    kept->Brief = brief;
+    kept->Valid = true;
+    kept->SortKeyTexts.clear();
+    s.ParsedLineServed = index;
+  }
   if (ownsScratch) scratchInUse = false;
   s.IsReading = false;
 }
@@ -338,6 +406,7 @@ void lineToRecord(TCellar &record, int index, bool brief) {
 void getRecord(TCellar &record, int index, bool brief) {
   TCellarBusyScope busy(kIdGetRecord);
   TCellarStore &s = S();
+  s.ParsedLineServed = 0;
   if (index == s.DirtyIndex && index != 0 && !s.ClipboardMode) {
     record = s.DirtyRecord;
   } else {
@@ -356,6 +425,14 @@ void IOCellarGetRecord(const std::string &, TCellar &record, int index, bool not
   (void)notes;
 }
 
+TParsedWineLine *IOCellarServedParsedLine(int index) {
+  TCellarStore &s = S();
+  if (index <= 0 || s.ParsedLineServed != index ||
+      static_cast<size_t>(index) >= s.ParsedLines.size())
+    return nullptr;
+  return &s.ParsedLines[static_cast<size_t>(index)];
+}
+
 bool IOCellarReadRecord(const std::string &cellarFile, TCellar &record, int index) {
   return readRecord(cellarFile, record, index, false);
 }
@@ -369,6 +446,7 @@ namespace {
 bool readRecord(const std::string &cellarFile, TCellar &record, int index, bool brief) {
   TCellarBusyScope busy(kIdReadRecord);
   TCellarStore &s = S();
+  s.ParsedLineServed = 0;
   if (s.ClipboardMode) {
     if (index <= 0 || index >= s.ClipboardLines.Count()) {
       record = BlankRecord();
@@ -591,8 +669,21 @@ void CellarResetIDs(bool) {
   bool changed = false;
   TStringList fields;
   for (int n = 1; n < lines.Count(); ++n) {
-    if (MainPumpAndIsClosing()) break;
-    if (patchPlainFirstField(lines[n], n, changed)) continue;
+    // Messages go through now and then: a pump per wine would cost more than
+    // the renumbering itself.
+    if (n % kResetIDsPumpEvery == 1 && MainPumpAndIsClosing()) break;
+    TParsedWineLine *kept = s.ClipboardMode ? nullptr : parsedEntry(n);
+    const bool keptMatches = kept && kept->Valid && kept->Line == lines[n];
+    if (patchPlainFirstField(lines[n], n, changed)) {
+      // The number is the record's number and nothing else: the kept record
+      // stays that line's record with the new number.
+      if (keptMatches) {
+        bool keptChanged = false;
+        patchPlainFirstField(kept->Line, n, keptChanged);
+        kept->Record.wRecordNumber = static_cast<int16_t>(n);
+      }
+      continue;
+    }
     CsvSplit(lines[n], fields);
     const std::string id = std::to_string(n);
     if (fields.Empty()) fields.Add("");

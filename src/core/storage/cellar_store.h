@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/model/packed_record.h"
@@ -34,6 +35,19 @@ inline constexpr int kCellarSemaphoreIdLimit = 18;
 // A key no per-bottle list ever holds: the next use splits again.
 inline constexpr std::string_view kNeverMatch = "Never Match This";
 
+// A wine line as it was last turned into a record, and that record. Reading
+// the line again copies the record instead of splitting and converting the
+// line; a line changed by any means (a write, a repair, an assignment to
+// Lines) no longer equals its copy, and is read afresh.
+struct TParsedWineLine {
+  std::string Line;
+  TCellar Record;
+  bool Brief = false;  // the record lacks the long texts (a brief read made it)
+  bool Valid = false;
+  // Sort key texts of the record by field, as the sort worked them out.
+  std::vector<std::pair<int, std::string>> SortKeyTexts;
+};
+
 // The store's module state: one instance for the whole run.
 struct TCellarStore {
   // The open cellar's full path; blank when none is open.
@@ -44,6 +58,11 @@ struct TCellarStore {
   TStringList ClipboardLines;
   // The in-memory transaction log lines ("Cellar Log" section).
   TStringList LogLines;
+  // The parsed form of the wine lines, by line index (see TParsedWineLine).
+  std::vector<TParsedWineLine> ParsedLines;
+  // The index whose record the last read took from or put into ParsedLines;
+  // 0 when the last read did neither (a pending change, the clipboard).
+  int ParsedLineServed = 0;
   // Field 4 of the header line as read, written back unchanged.
   std::string HeaderField4;
 
@@ -148,6 +167,9 @@ bool IOCellarReadRecord(const std::string &cellarFile, TCellar &record, int inde
 bool IOCellarReadRecordBrief(const std::string &cellarFile, TCellar &record, int index);
 // The record from the dirty record or its line, without repairs.
 void IOCellarGetRecord(const std::string &cellarFile, TCellar &record, int index, bool notes);
+// The parsed form of the line the last read of this index came from; null
+// when that read did not come from a parsed line.
+TParsedWineLine *IOCellarServedParsedLine(int index);
 // Makes the record the dirty record after the write guards; true when it did.
 bool IOCellarWriteRecord(const std::string &cellarFile, const TCellar &record, int index,
                          bool clearGuideIds, bool checkIds);

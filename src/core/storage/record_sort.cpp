@@ -12,11 +12,13 @@
 #include "core/storage/undo.h"
 #include "core/text/csv_codec.h"
 #include "core/text/hub.h"
+#include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
 #include "core/text/message_table.h"
 #include "core/text/number_routines.h"
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
+#include "platform/app_locale.h"
 
 namespace {
 
@@ -40,14 +42,42 @@ void progressEnd() {
   if (const auto &hook = RecordSortNeighbours().progressEnd) hook(kSortProgressJob);
 }
 
-std::string keyLine(const TCellar &record, int bottle, std::string_view direction,
-                    const TSortKeyIDs &keys) {
-  // Padded so that a short direction text reads as ascending for the rest.
-  const std::string directions = std::string(direction) + std::string(kSortKeyCount, ' ');
+// What a kept key text depends on besides the wine: the money setting and the
+// locale's numbers and dates. Kept texts made under another are worked out anew.
+std::string keyTextContext() {
+  const TAppLocale &locale = AppLocale();
+  std::string context = Ini().inisHideDecimalsAbove;
+  context += '\x01';
+  context += locale.ShortDateFormat;
+  context += {locale.DecimalSeparator, locale.ThousandSeparator, locale.DateSeparator};
+  for (const std::string &month : locale.ShortMonthNames) context += '\x01' + month;
+  for (const std::string &month : locale.LongMonthNames) context += '\x01' + month;
+  return context;
+}
+
+// The key text of the field, from the wine's parsed line when it keeps one.
+const std::string &keyText(TParsedWineLine *parsed, const TCellar &record, int xID, int bottle,
+                           std::string &scratch) {
+  if (parsed == nullptr || bottle != 0 || !CellarSortKeyTextIsOwn(xID)) {
+    scratch = CellarSortKeyText(record, xID, bottle);
+    return scratch;
+  }
+  for (const auto &[id, text] : parsed->SortKeyTexts)
+    if (id == xID) return text;
+  parsed->SortKeyTexts.emplace_back(xID, CellarSortKeyText(record, xID, bottle));
+  return parsed->SortKeyTexts.back().second;
+}
+
+std::string keyLine(const TCellar &record, TParsedWineLine *parsed, int bottle,
+                    std::string_view direction, const TSortKeyIDs &keys) {
   std::string line;
+  std::string scratch;
   for (int k = 0; k < kSortKeyCount; ++k) {
-    line += CellarSortKey(record, keys[static_cast<size_t>(k)], bottle, {},
-                          std::string_view(directions).substr(static_cast<size_t>(k), 1));
+    const int xID = keys[static_cast<size_t>(k)];
+    // A short direction text reads as ascending for the rest.
+    const bool descending =
+        static_cast<size_t>(k) < direction.size() && direction[static_cast<size_t>(k)] != ' ';
+    if (xID >= 0) line += encodeSortKey(keyText(parsed, record, xID, bottle, scratch), descending);
     line += ',';
   }
   return line;
@@ -105,19 +135,30 @@ void CellarBuildSortOrder(const std::string &cellarFile, TCellar &work, bool per
   std::vector<std::string> lines;
   lines.reserve(static_cast<size_t>(std::max(n, 0)));
   const bool brief = keysReadNoLongText(keys);
+  // Kept key texts serve only the open cellar, and only under the context
+  // they were made in.
+  static std::string keptContext;
+  const std::string context = keyTextContext();
+  TCellarStore &store = CellarStore();
+  if (context != keptContext) {
+    for (TParsedWineLine &parsed : store.ParsedLines) parsed.SortKeyTexts.clear();
+    keptContext = context;
+  }
+  const bool openCellar = cellarFile.empty() || cellarFile == store.sCellarFileName;
   for (int i = 1; i <= n; ++i) {
     if (brief) {
       IOCellarReadRecordBrief(cellarFile, work, i);
     } else {
       IOCellarReadRecord(cellarFile, work, i);
     }
+    TParsedWineLine *parsed = openCellar ? IOCellarServedParsedLine(i) : nullptr;
     const int quantity = work.Data.nwStock;
     const std::string number = StrZeroPad(i, kRecordDigits);
     if (!perBottle || quantity == 0) {
-      lines.push_back(keyLine(work, 0, direction, keys) + number);
+      lines.push_back(keyLine(work, parsed, 0, direction, keys) + number);
     } else if (quantity > 0) {
       for (int b = 0; b < quantity; ++b)
-        lines.push_back(keyLine(work, b, direction, keys) + number + "," +
+        lines.push_back(keyLine(work, parsed, b, direction, keys) + number + "," +
                         StrZeroPad(b, kBottleDigits));
     }
   }
@@ -196,6 +237,16 @@ void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
         sorted[static_cast<size_t>(i)] =
             std::move(lines[static_cast<size_t>(old[static_cast<size_t>(i)])]);
       lines.swap(sorted);
+      // The parsed lines follow their lines, so the next read of each wine
+      // finds its record kept under its new place.
+      std::vector<TParsedWineLine> &parsed = store.ParsedLines;
+      if (parsed.size() == lines.size()) {
+        std::vector<TParsedWineLine> moved(parsed.size());
+        for (int i = 1; i <= n; ++i)
+          moved[static_cast<size_t>(i)] =
+              std::move(parsed[static_cast<size_t>(old[static_cast<size_t>(i)])]);
+        parsed.swap(moved);
+      }
       for (int i = 1; i <= n; ++i) {
         LogLine("  ListSort old to new " + StrFromInt(old[static_cast<size_t>(i)]) + " -> " +
                 StrFromInt(i));

@@ -113,6 +113,33 @@ std::string sortKeyText(const TCellar &record, int xID, int bottle) {
 
 }  // namespace
 
+std::string CellarSortKeyText(const TCellar &record, int xID, int bottle) {
+  return sortKeyText(record, xID, bottle);
+}
+
+bool CellarSortKeyTextIsOwn(int xID) {
+  switch (xID) {
+    case xIDMerit:
+    case xIDWinery:
+    case xIDLabel:
+    case xIDVariety:
+    case xIDStock:
+    case xIDModified:
+    case xIDPurchased:
+    case xIDTasteNext:
+    case xIDHoldUntil:
+    case xIDDrinkBy:
+    case xIDVintage:
+    case xIDPeak:
+    case xIDBest:
+    case xIDValue:
+    case xIDPrice:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::string CellarSortKey(const TCellar &record, int xID, int bottle, std::string_view keyText,
                           std::string_view direction) {
   const bool descending = !direction.empty() && direction[0] != ' ';

@@ -14,6 +14,12 @@ std::string encodeSortKey(std::string_view text, bool descending);
 
 struct TCellar;
 
+// The key text of one field of a record for one bottle, before encoding.
+std::string CellarSortKeyText(const TCellar &record, int xID, int bottle);
+// True when the key text of the field is worked out from the wine's own
+// values, the money setting and the locale only (no guide, no hook, no rack).
+bool CellarSortKeyTextIsOwn(int xID);
+
 // The encoded key of one field of a record for one bottle. A non-empty key
 // text override is encoded as it is. The direction is ascending when it is
 // empty or starts with a blank, descending otherwise.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/model/list_record.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/sort_keys.h"
 #include "core/text/ini_passwords.h"
@@ -235,6 +240,61 @@ TEST_F(CellarStoreTest, BriefReadKeepsTheSortKeysAndLeavesTheLongTextsOut) {
   ASSERT_TRUE(IOCellarReadRecord({}, repaired, 1));
   EXPECT_EQ(repaired.Data.sUserNotes1, full.Data.sUserNotes1);
   EXPECT_EQ(repaired.Data.sRackNames, full.Data.sRackNames);
+}
+
+TEST_F(CellarStoreTest, AReadAfterAnyChangeOfItsLineGivesTheWineNowOnIt) {
+  // Each line is read once before its change, so that a kept parsed form of
+  // the old line would show if it were served.
+  struct Case {
+    const char *name;
+    std::function<void()> change;
+    std::vector<std::string> wineries;  // of lines 1.. after the change
+  };
+  const auto setLine = [](int n, const std::string &winery) {
+    TStringList fields;
+    CsvSplit(CellarStore().Lines[n], fields);
+    fields[rfWinery] = winery;
+    CellarStore().Lines[n] = StrEncode(CsvJoin(fields));
+  };
+  const Case cases[] = {
+      {"assigned, same length", [&] { setLine(2, "Bee"); }, {"Ant", "Bee", "Cat"}},
+      {"assigned, other length", [&] { setLine(1, "Antelope"); }, {"Antelope", "Bob", "Cat"}},
+      {"written and flushed",
+       [] {
+         TCellar record;
+         IOCellarReadRecord({}, record, 3);
+         CellarSetField(record, xID2005Winery, 0, "Cow");
+         IOCellarWriteRecord({}, record, 3, false, true);
+         IOCellarFlushDirtyRecord();
+       },
+       {"Ant", "Bob", "Cow"}},
+      {"line removed, renumbered",
+       [] {
+         CellarStore().Lines.Delete(1);
+         CellarResetIDs();
+       },
+       {"Bob", "Cat"}},
+      {"lines exchanged", [] { CellarStore().Lines.Exchange(1, 3); }, {"Cat", "Bob", "Ant"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenNewCellar({Wine("Ant", "A", "Red"), Wine("Bob", "B", "Red"), Wine("Cat", "C", "Red")},
+                  std::string(c.name) + ".clr");
+    TCellar record;
+    for (int n = 1; n <= 3; ++n) IOCellarReadRecord({}, record, n);
+    c.change();
+    std::vector<std::string> wineries;
+    for (int n = 1; n <= IOCellarRecordCount(); ++n) {
+      TCellar whole;
+      TCellar brief;
+      IOCellarReadRecord({}, whole, n);
+      IOCellarReadRecordBrief({}, brief, n);
+      EXPECT_EQ(brief.Wine.Names, whole.Wine.Names);
+      wineries.push_back(CellarGetField(whole, xID2005Winery, 0));
+    }
+    EXPECT_EQ(wineries, c.wineries);
+    ForgetOpenCellar();
+  }
 }
 
 TEST_F(CellarStoreTest, ShortLineAndLineBeyondTheEndReadBlank) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/model/page_records.h"
+#include "core/model/list_record.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/sort_keys.h"
 #include "core/text/hub.h"
@@ -154,6 +155,43 @@ TEST_F(RecordSortTest, IOCellarSortRewritesTheLineOrder) {
   IOCellarSort(" ", keysOf({xIDWinery}));
   EXPECT_FALSE(CellarStore().IsChanged);
   EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 0);
+}
+
+TEST_F(RecordSortTest, SortsOneAfterAnotherReadEachWineUnderItsNewPlace) {
+  TCellar cheap = dated("Bob", "02 Jan 2020");
+  CellarSetField(cheap, xID2005Value, 0, "9.5");
+  TCellar dear = dated("Ant", "01 Jan 2021");
+  CellarSetField(dear, xID2005Value, 0, "120");
+  OpenNewCellar({dear, dated("Cat", "03 Jan 2019"), cheap});
+  const TSortKeyIDs byValue = keysOf({xIDValue, xIDWinery});
+  const TSortKeyIDs byDate = keysOf({xIDPurchased});
+  IOCellarSort(" ", byValue);
+  EXPECT_EQ(wineries(), (std::vector<std::string>{"Cat", "Bob", "Ant"}));
+  // A wine without a value has an empty key, which comes first both ways.
+  IOCellarSort("R", byValue);
+  EXPECT_EQ(wineries(), (std::vector<std::string>{"Cat", "Ant", "Bob"}));
+  IOCellarSort(" ", byDate);
+  EXPECT_EQ(wineries(), (std::vector<std::string>{"Cat", "Bob", "Ant"}));
+  for (int n = 1; n <= 3; ++n) {
+    TCellar record;
+    IOCellarReadRecord({}, record, n);
+    EXPECT_EQ(record.wRecordNumber, n);
+    EXPECT_EQ(IOCellarReadFieldOfLine(n, xID2005RecordID), std::to_string(n));
+  }
+  // A wine changed between two sorts sorts by its new value.
+  TCellar record;
+  IOCellarReadRecord({}, record, 2);
+  CellarSetField(record, xID2005Value, 0, "500");
+  ASSERT_TRUE(IOCellarWriteRecord({}, record, 2, false, true));
+  IOCellarSort("R", byValue);
+  EXPECT_EQ(wineries(), (std::vector<std::string>{"Cat", "Bob", "Ant"}));
+  // A line assigned directly is read afresh.
+  TStringList fields;
+  CsvSplit(CellarStore().Lines[3], fields);
+  fields[rfWinery] = "Abe";
+  CellarStore().Lines[3] = StrEncode(CsvJoin(fields));
+  IOCellarSort(" ", keysOf({xIDWinery}));
+  EXPECT_EQ(wineries(), (std::vector<std::string>{"Abe", "Bob", "Cat"}));
 }
 
 TEST_F(RecordSortTest, IOCellarSortWaitsForNoSaveAndSaysSo) {
