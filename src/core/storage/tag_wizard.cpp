@@ -5,9 +5,12 @@
 bool TagEditTags(TCellar &record, const std::string &prompt, int bottlesToPlace,
                  const std::string &message) {
   (void)record;
-  LogLine("TagEditTags: cancelled (" + prompt + ", " + std::to_string(bottlesToPlace) +
-          " bottles) " + message);
-  return false;
+  // Without the wizard's window, new bottles stay untagged and the command
+  // goes on; choosing a bottle to take out cannot be done, so that is a Cancel.
+  const bool placing = bottlesToPlace > 0;
+  LogLine(std::string("TagEditTags: ") + (placing ? "bottles left untagged" : "cancelled") + " (" +
+          prompt + ", " + std::to_string(bottlesToPlace) + " bottles) " + message);
+  return placing;
 }
 
 int &TagWizardSavedRecord() {

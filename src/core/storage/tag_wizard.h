@@ -9,8 +9,9 @@
 
 // The wizard on one record. True on OK (the record then carries the chosen tags
 // and places); false on Cancel, with nothing written. The wizard's window is
-// not part of the program yet, so it answers as a cancelled wizard: the
-// command that asked goes on without tags, exactly as after a Cancel.
+// not part of the program yet: asked to place new bottles it answers OK and
+// leaves them untagged, so adding wines works; asked to choose a bottle it
+// answers as a cancelled wizard.
 bool TagEditTags(TCellar &record, const std::string &prompt, int bottlesToPlace,
                  const std::string &message);
 

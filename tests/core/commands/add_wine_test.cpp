@@ -79,6 +79,19 @@ TEST_F(AddWineTest, AcceptedMatchTakesTheBottlesAtTheAveragePrice) {
   EXPECT_EQ(Hub().AddWinePageState, 2);
 }
 
+TEST_F(AddWineTest, WithTagsOnTheNewBottlesAreAddedUntagged) {
+  // The default setting asks the Tag and Rack Wizard to place new bottles;
+  // the add still goes through, with the bottles untagged.
+  Ini().inisTagEnable = "Y";
+  OpenNewCellar({Priced(Wine("Zephyr", "Cuvee", "Shiraz", 1), 5.0F)});
+  Enter(Priced(Wine("Acme Cellars", "Reserve", "Merlot", 3), 16.0F));
+  EXPECT_EQ(AddWineAddWine(false), 2);
+  EXPECT_EQ(IOCellarRecordCount(), 2);
+  EXPECT_EQ(Stored(2).Data.nwStock, 3);
+  EXPECT_TRUE(Stored(2).Data.sTags.empty() ||
+              Stored(2).Data.sTags.find_first_not_of(", ") == std::string::npos);
+}
+
 TEST_F(AddWineTest, NoToEveryMatchMakesANewRecordAndCancelWritesNothing) {
   const TCellar merlot = Priced(Wine("Acme Cellars", "Reserve", "Merlot", 4), 10.0F);
   OpenNewCellar({merlot, Priced(Wine("Zephyr", "Cuvee", "Shiraz", 1), 5.0F), merlot});
