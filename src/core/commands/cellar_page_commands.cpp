@@ -95,4 +95,11 @@ void MainShowCellarLog(const std::string &text) {
   if (slot) slot(text);
 }
 
+void MainFlushDisplayRequest() {
+  THub &hub = Hub();
+  if (hub.MainSearchRunning || !hub.MainDisplayPending) return;
+  hub.MainDisplayPending = false;
+  MainRequestDisplay();
+}
+
 bool MainExportOneLinePerBottle() { return false; }

@@ -43,4 +43,6 @@ void MainAddWineTypeButtonClick();
 // The text in the Cellar page's wine-log memo, the caret at its end.
 void MainShowCellarLog(const std::string &text);
 // The CSV export writes one line per wine, never one per bottle.
+// A display asked for while the cellar search ran is asked for again, once.
+void MainFlushDisplayRequest();
 bool MainExportOneLinePerBottle();

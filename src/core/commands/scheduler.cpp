@@ -1,5 +1,7 @@
 #include "core/commands/scheduler.h"
 
+#include "core/commands/cellar_page_commands.h"
+
 #include <QCoreApplication>
 
 #include "core/commands/cellar_background.h"
@@ -280,6 +282,7 @@ void DoMainTimer1Timer() {
   }
   LogWriteBuffer();
   MainKeepTimerIntervals();
+  MainFlushDisplayRequest();
 
   {
     MainBlockScope tick(hub.MainBusyTick);

@@ -1,5 +1,7 @@
 #include "core/commands/search_engine.h"
 
+#include "core/commands/cellar_page_commands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -617,7 +619,10 @@ int CellarSearchNext(const std::string &cellarFile, TCellar &record,
   s.ThrottleCount = 0;
   struct Running {
     Running() { Hub().MainSearchRunning = true; }
-    ~Running() { Hub().MainSearchRunning = false; }
+    ~Running() {
+      Hub().MainSearchRunning = false;
+      MainFlushDisplayRequest();
+    }
   } running;
 
   startIndex = std::max(0, startIndex);

@@ -168,6 +168,7 @@ void MainSetDisplayCountdown(int n) { Hub().CountdownPageDisplay = n; }
 
 void MainRequestDisplay() {
   THub &hub = Hub();
+  if (hub.MainSearchRunning) hub.MainDisplayPending = true;
   hub.MainDisplayInterrupt = true;
   hub.CountdownPageDisplay = hub.CountdownPageDisplay != 0 ? kDisplayRepeat : kDisplayFirst;
 }

@@ -68,6 +68,9 @@ struct THub {
   bool MainDisplayRunning = false;
   bool MainDisplayInterrupt = false;
   bool MainSearchRunning = false;
+  // A display was asked for while the cellar search ran; the search's end or
+  // the next tick asks for it again.
+  bool MainDisplayPending = false;
 
   // Markers the close query reads. Each belongs to the activity that sets it;
   // the close query only reads the first two, so a refused close leaves a write

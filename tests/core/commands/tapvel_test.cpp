@@ -4,9 +4,11 @@
 
 #include <stdexcept>
 
+#include "core/commands/cellar_page_commands.h"
 #include "core/commands/cellar_world_fixture.h"
 #include "core/model/page_records.h"
 #include "core/storage/tag_routines.h"
+#include "core/text/hub.h"
 #include "core/text/ini_passwords.h"
 
 namespace {
@@ -377,6 +379,28 @@ TEST_F(TapvelTest, SavingATagAnotherWineUsesIsRefused) {
   EXPECT_TRUE(AskedText("Tag K1 is already used in this cellar as a tag"));
   EXPECT_EQ(Tags(Stored(2)), (std::vector<std::string>{"K2", ""}));
   EXPECT_EQ(Hub().CellarPageState, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlushDisplayRequestTest, ADisplayAskedForDuringTheSearchIsAskedForOnceAfterIt) {
+  ResetHub();
+  THub &hub = Hub();
+  hub.MainSearchRunning = true;
+  MainRequestDisplay();
+  hub.CountdownPageDisplay = 0;
+  MainFlushDisplayRequest();
+  EXPECT_EQ(hub.CountdownPageDisplay, 0) << "not while the search still runs";
+  hub.MainSearchRunning = false;
+  MainFlushDisplayRequest();
+  EXPECT_GT(hub.CountdownPageDisplay, 0);
+  EXPECT_FALSE(hub.MainDisplayPending);
+  hub.CountdownPageDisplay = 0;
+  MainFlushDisplayRequest();
+  EXPECT_EQ(hub.CountdownPageDisplay, 0);
+  ResetHub();
 }
 
 }  // namespace
