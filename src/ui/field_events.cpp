@@ -1,18 +1,14 @@
 #include "ui/field_events.h"
 
-#include "ui/menu_commands_more.h"
-
-#include "ui/grid_view_widget.h"
-
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTextEdit>
 #include <QToolButton>
 #include <array>
@@ -41,11 +37,13 @@
 #include "core/text/text_routines.h"
 #include "core/text/wine_type.h"
 #include "platform/ansi_text.h"
+#include "ui/grid_view_widget.h"
 #include "ui/main_event_table.h"
 #include "ui/main_handlers.h"
 #include "ui/main_pages.h"
 #include "ui/main_window.h"
 #include "ui/main_window_commands.h"
+#include "ui/menu_commands_more.h"
 #include "ui/page_display.h"
 #include "ui/page_events.h"
 #include "ui/page_fields.h"
@@ -598,6 +596,25 @@ void DoMainsFieldCellarCountryChange() {
 
 // ---- Cellar page details ----
 
+void DoMainsCellarBarcodeChange() {
+  {
+    MainBlockScope screen(Hub().MainBusyScreen);
+    if (TMainForm *form = MainForm())
+      MainBarcodeHint(textOf("sCellarBarcode"), form->findChild<QLabel *>("CellarBarcodeImage"));
+  }
+  DoMainCellarDetailsChanged();
+}
+
+void DoMainsAddwineBarcodeChange() {
+  // Handled on the next tick: a scanner types the code a key at a time.
+  RunAfterDelay(2, [] {
+    MainBlockScope screen(Hub().MainBusyScreen);
+    MainAddWineFieldChanged();
+    if (TMainForm *form = MainForm())
+      MainBarcodeHint(textOf("sAddwineBarcode"), form->findChild<QLabel *>("AddWineBarcodeImage"));
+  });
+}
+
 void DoMainCellarDetailsChanged() {
   MainClearFilter();
   // Only the user's own edits go on: a page the program fills (holding the
@@ -809,6 +826,8 @@ void MainInstallFieldEvents(TMainForm &form) {
   bindChange(form, w("sFieldCellarRegion"), "sFieldCellarRegionChange");
   bindChange(form, w("sFieldCellarvariety"), "sFieldCellarvarietyChange");
   bindChange(form, w("sFieldCellarCountry"), "sFieldCellarCountryChange");
+  bindChange(form, w("sCellarBarcode"), "sCellarBarcodeChange");
+  bindChange(form, w("sAddwineBarcode"), "sAddwineBarcodeChange");
   form.BindExit(w("sFieldCellarvariety"), "sCellarVariety2015Exit");
   for (const char *name :
        {"sCellarVintage", "sCellarBestAt", "sCellarValue", "sCellarVR", "sCellarAlc",
@@ -862,6 +881,8 @@ const std::vector<TMainHandler> &MainFieldEventHandlers() {
         {"sFieldCellarvarietyChange", DoMainsFieldCellarvarietyChange, nullptr, nullptr},
         {"sCellarVariety2015Exit", DoMainsCellarVariety2015Exit, nullptr, nullptr},
         {"sFieldCellarCountryChange", DoMainsFieldCellarCountryChange, nullptr, nullptr},
+        {"sCellarBarcodeChange", DoMainsCellarBarcodeChange, nullptr, nullptr},
+        {"sAddwineBarcodeChange", DoMainsAddwineBarcodeChange, nullptr, nullptr},
         {"CellarDetailsChanged", DoMainCellarDetailsChanged, nullptr, nullptr},
         {"sCellarBottlesChange", DoMainsCellarBottlesChange, nullptr, nullptr},
         {"sCellarOption30CloseUp", [] { cellarOptionCloseUp(kUnboundCellarSlot); }, nullptr,

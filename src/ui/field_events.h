@@ -35,6 +35,8 @@ void DoMainsFieldCellarvarietyChange();
 void DoMainsCellarVariety2015Exit();
 void DoMainsFieldCellarCountryChange();
 void DoMainCellarDetailsChanged();
+void DoMainsCellarBarcodeChange();
+void DoMainsAddwineBarcodeChange();
 void DoMainsCellarBottlesChange();
 void DoMainCellarWinemakerNotesMemoChange();
 void DoMainCellarWinemakerNotesMemoMouseDown();

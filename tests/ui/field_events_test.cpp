@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -10,6 +11,7 @@
 
 #include "core/model/page_records.h"
 #include "core/text/date_routines.h"
+#include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "platform/ansi_text.h"
 #include "ui/page_window_fixture.h"
@@ -117,6 +119,9 @@ TEST_F(FieldEventsTest, LeavingTheCountryBoxChoosesTheFirstCountryItBegins) {
     const char *Typed;
     const char *Chosen;
   } cases[] = {{"usa", "United States"}, {"uni", "United Kingdom"}, {"Spain", "Spain"}};
+  // The choice is the point here, not loading that country's guide: a held
+  // command counter keeps the change event from switching guides.
+  MainBlockScope command(Hub().MainBusyCommand);
   for (const auto &c : cases) {
     country->setEditText(c.Typed);
     country->setFocus();
@@ -193,6 +198,20 @@ TEST_F(FieldEventsTest, EditingADetailMarksAShownWineButAPriceDoesNot) {
     f.findChild<QTextEdit *>("sCellarNotes1")->setPlainText("by the program");
   }
   EXPECT_EQ(Hub().CellarPageState, 1);
+}
+
+TEST_F(FieldEventsTest, ATypedCellarBarcodeIsCheckedAndMarksTheWine) {
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  Hub().CellarPageState = 1;
+  auto *box = f.findChild<QLineEdit *>("sCellarBarcode");
+  auto *hint = f.findChild<QLabel *>("CellarBarcodeImage");
+  QTest::keyClicks(box, "4006381333932");
+  EXPECT_EQ(hint->toolTip(), "Incorrect check digit in EAN/UPC Barcode");
+  EXPECT_EQ(Hub().CellarPageState, 2);
+  box->clear();
+  QTest::keyClicks(box, "4006381333931");
+  EXPECT_EQ(hint->toolTip(), "EAN/UPC Barcode on the bottle");
 }
 
 }  // namespace
