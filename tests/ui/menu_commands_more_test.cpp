@@ -35,17 +35,16 @@
 #include "support/test_support.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
+#include "ui/page_window_fixture.h"
 
 namespace {
 
-class MenuCommandsTest : public CellarTest {
+class MenuCommandsTest : public PageWindowTest {
  protected:
   void SetUp() override {
-    CellarTest::SetUp();
-    ResetCellarSaveState();
+    PageWindowTest::SetUp();
     CellarSaveState().CloseWaitSteps = 3;
     CellarSaveState().WaitStepMs = 1;
-    InstallProgramHooks();
     // The cellar's word search as the word search installs it: its hits
     // written by the display's own row writer.
     WineListDisplayHooks().searchCellarWords = [](TGridObject *grid, const std::string &text,
@@ -63,24 +62,11 @@ class MenuCommandsTest : public CellarTest {
       CellarShowTotals(grid, true, -1);
       return static_cast<int>(hits.size());
     };
-    StartupDone();
-    Hub().MainStartupFinished = true;
     Ini().inisCreateSampleCellar = "N";
     MainSetDefaultCellarColumns();
   }
-  void TearDown() override {
-    form.reset();
-    ResetCellarSaveState();
-    CellarTest::TearDown();
-  }
+  void TearDown() override { PageWindowTest::TearDown(); }
 
-  TMainForm &Show() {
-    form = std::make_unique<TMainForm>();
-    form->show();
-    form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    return *form;
-  }
   template <typename T>
   T *Control(const char *name) {
     T *control = form->findChild<T *>(name);
@@ -93,8 +79,6 @@ class MenuCommandsTest : public CellarTest {
     OpenNewCellar({Wine("Smith Estate", "Reserve", "Shiraz"), Wine("Jones", "Hill", "Merlot"),
                    Wine("Smith Estate", "Block 5", "Shiraz")});
   }
-
-  std::unique_ptr<TMainForm> form;
 };
 
 // The Search page's cellar search: the refusal of an empty text, the hits on

@@ -23,35 +23,22 @@
 #include "core/text/vintage_code.h"
 #include "platform/app_clock.h"
 #include "ui/main_window.h"
+#include "ui/page_window_fixture.h"
 
 namespace {
 
-class PageDisplayTest : public CellarTest {
+class PageDisplayTest : public PageWindowTest {
  protected:
   void SetUp() override {
-    CellarTest::SetUp();
-    ResetCellarSaveState();
+    PageWindowTest::SetUp();
     CellarSaveState().CloseWaitSteps = 3;
     CellarSaveState().WaitStepMs = 1;
-    InstallProgramHooks();
-    StartupDone();
-    Hub().MainStartupFinished = true;
     SetFixedAppClock(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
     Ini().inisDefaultBottlesPerCase = "12";
   }
   void TearDown() override {
-    form.reset();
     SetAppClock({});
-    ResetCellarSaveState();
-    CellarTest::TearDown();
-  }
-
-  TMainForm &Show() {
-    form = std::make_unique<TMainForm>();
-    form->show();
-    form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    return *form;
+    PageWindowTest::TearDown();
   }
 
   static TCellar Dated(TCellar wine, int vintage, int peak) {
@@ -78,8 +65,6 @@ class PageDisplayTest : public CellarTest {
     if (auto *label = form->findChild<QLabel *>(name)) return label->text();
     return "?";
   }
-
-  std::unique_ptr<TMainForm> form;
 };
 
 // A click on a grid row goes through the list display's slot that the
