@@ -13,6 +13,7 @@
 
 #include "bench_guide.h"
 #include "bench_home.h"
+#include "bench_widgets.h"
 #include "core/commands/bgnd_grid.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/wine_list_display.h"
@@ -34,13 +35,7 @@ struct TLookupBench {
 
 TLookupBench &bench() {
   static TLookupBench b = [] {
-    if (QApplication::instance() == nullptr) {
-      ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-      static int argc = 1;
-      static char name[] = "vintrova_bench";
-      static char *argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
+    MakeWidgetApplication();
     TLookupBench made;
     made.home = MakeBenchHome();
     InstallProgramHooks();

@@ -13,6 +13,7 @@
 
 #include "bench_cellar.h"
 #include "bench_home.h"
+#include "bench_widgets.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/wine_list_display.h"
 #include "core/model/grid_object.h"
@@ -25,14 +26,9 @@ constexpr int kWines = 4000;
 const char *const kColumns =
     "Vintage,Peak,Merit,Value,Winery,Label,Variety,Region,Stock,Rack Row-Column";
 
-// Widgets need the widget application, made before any benchmark makes the
-// plain one.
+// The widget application, made before the bench home would make the plain one.
 [[maybe_unused]] const bool g_application = [] {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "vintrova_bench";
-  static char *argv[] = {name, nullptr};
-  new QApplication(argc, argv);
+  MakeWidgetApplication();
   return true;
 }();
 

@@ -16,6 +16,7 @@
 
 #include "../bench_cellar.h"
 #include "../bench_home.h"
+#include "../bench_widgets.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/wine_list_display.h"
 #include "core/model/grid_object.h"
@@ -31,11 +32,7 @@ const char *const kColumns =
 
 // The widget application, made before the bench home would make the plain one.
 [[maybe_unused]] const bool g_application = [] {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "vintrova_ui_bench";
-  static char *argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+  MakeWidgetApplication();
   return true;
 }();
 

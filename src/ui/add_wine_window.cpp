@@ -31,9 +31,6 @@
 #include "ui/page_records_read.h"
 
 namespace {
-
-constexpr int kCellarPage = 1;
-constexpr int kAddWinePage = 2;
 constexpr int kVisibleRowsBelow = 5;
 
 QWidget *control(const std::string &name) {

@@ -21,9 +21,6 @@ namespace {
 
 constexpr const char *kWriteProtected =
     "Cellar is write protected: Reopen the cellar to make any changes";
-constexpr int kSearchPage = 0;
-constexpr int kCellarPage = 1;
-constexpr int kAddWinePage = 2;
 constexpr int kClearablePages[] = {0, 1, 2, 5};
 
 QAction *action(TMainForm &form, const char *name) {

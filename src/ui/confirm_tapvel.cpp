@@ -29,8 +29,6 @@
 #include "ui/prompt_dialog.h"
 
 namespace {
-
-constexpr int kCellarPage = 1;
 // The Cellar type buttons in the order the page shows them.
 constexpr std::array<const char *, 5> kCellarTypeButtons = {
     "ButtonCellarRed", "ButtonCellarWhite", "ButtonCellarSparkling", "ButtonCellarBlush",

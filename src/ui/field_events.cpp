@@ -50,9 +50,6 @@
 #include "ui/page_records_read.h"
 
 namespace {
-
-constexpr int kCellarPage = 1;
-constexpr int kAddWinePage = 2;
 constexpr int kAddWineSlotBase = 20;
 // Slot 12 of the Cellar page has a drop-down but no binding of its own.
 constexpr int kUnboundCellarSlot = 12;

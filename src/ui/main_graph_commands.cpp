@@ -7,9 +7,6 @@
 #include "ui/graph_window.h"
 
 namespace {
-
-constexpr int kCellarPage = 1;
-constexpr int kAddWinePage = 2;
 constexpr const char *kSelectFirst = "Please select a wine first";
 
 void showGraph(const char *kind, bool oneWine, const TWineFilter &filter) {

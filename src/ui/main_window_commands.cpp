@@ -22,8 +22,6 @@
 #include "ui/pref_dialog.h"
 
 namespace {
-
-constexpr int kAddWinePage = 2;
 // The options dialog opens on its first page, "Adding Wine".
 constexpr int kOptionsFirstPage = 0;
 

@@ -72,10 +72,6 @@
 #include "ui/sort_dialog.h"
 
 namespace {
-
-constexpr int kSearchPage = 0;
-constexpr int kCellarPage = 1;
-constexpr int kAddWinePage = 2;
 // The Cellar notes pages' tabs that act as buttons.
 constexpr int kCellarWineryWebsiteTab = 7;
 constexpr int kCellarWebSearchTab = 8;

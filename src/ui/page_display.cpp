@@ -49,9 +49,6 @@
 #include "ui/page_fields.h"
 
 namespace {
-
-constexpr int kCellarPage = 1;
-constexpr int kAddWinePage = 2;
 // The notes pages' tab of the winery details, whose caption names the website.
 constexpr int kWineryDetailsTab = 0;
 

@@ -45,12 +45,6 @@
 #include "ui/row_selection.h"
 
 namespace {
-
-constexpr int kSearchPage = 0;
-constexpr int kCellarPage = 1;
-constexpr int kAddWinePage = 2;
-constexpr int kWineryWebsitePage = 3;
-constexpr int kWebSearchPage = 4;
 // Ticks until a page's first list display.
 constexpr int kFirstDisplayTicks = 3;
 // The panel layout runs at the next scheduler tick.

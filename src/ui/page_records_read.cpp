@@ -34,9 +34,6 @@
 #include "ui/page_fields.h"
 
 namespace {
-
-constexpr int kCellarPage = 1;
-constexpr int kAddWinePage = 2;
 constexpr int kMaxAlcohol10 = 1000;
 constexpr int kMaxMerit = 100;
 constexpr int kLowestMerit = 50;

@@ -36,9 +36,6 @@
 #include "ui/page_events.h"
 
 namespace {
-
-constexpr int kCellarPage = 1;
-constexpr int kAddWinePage = 2;
 // A press put off while a display is replaced comes back when the ninth
 // scheduler tick of 100 ms would run.
 constexpr int kDelayedPressMs = 900;

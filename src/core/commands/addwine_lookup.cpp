@@ -28,8 +28,6 @@
 #include "platform/ansi_text.h"
 
 namespace {
-
-constexpr int kAddWinePage = 2;
 constexpr int kFirstYear = 1875;
 constexpr int kLastBestYear = 2125;
 

@@ -31,9 +31,6 @@
 #include "platform/ansi_text.h"
 
 namespace {
-
-constexpr int kAddWinePage = 2;
-constexpr int kCellarPage = 1;
 constexpr int kRefRowLimit = 500;
 constexpr int kAddWineColumns = 9;
 constexpr int kSearchAtLeastRows = 50;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kAddWinePage = 2;
-
 struct TStyleBit {
   std::string_view caption;
   int mask;

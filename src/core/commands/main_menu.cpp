@@ -29,8 +29,6 @@ namespace {
 
 constexpr const char *kCellarPageView = "( Cellar Page View )";
 constexpr const char *kAddWinePageView = "( Add Wine Page View )";
-constexpr int kCellarPage = 1;
-constexpr int kAddWinePage = 2;
 
 // Field identifiers the template tokens redirect.
 constexpr int kIdRegion = 7;

@@ -45,7 +45,6 @@ constexpr int kEndReminder = 14;
 constexpr int kDeleteCaution = 11;
 constexpr int kWizardTapvelMessage = 35;
 constexpr int kMaxStock = 9999;
-constexpr int kCellarPage = 1;
 
 // The record number of the wine the Cellar page shows (0: none).
 int16_t &cellarCurrentIndex() { return PageRecords().CellarPageRecord.wRecordNumber; }

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kCellarPage = 1;
-constexpr int kAddWinePage = 2;
-
 std::string fieldOf(const TCellar &wine, const char *name) {
   const int xID = IniFieldNameToID(name);
   return xID >= 0 ? CellarGetField(wine, xID, 0) : std::string();

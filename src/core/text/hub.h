@@ -46,6 +46,13 @@ struct TMainStoreAccess {
   TMainCallback UndoCantUndo;
 };
 
+// The wine pages by number, as Hub().ActivePageNumber holds them.
+inline constexpr int kSearchPage = 0;
+inline constexpr int kCellarPage = 1;
+inline constexpr int kAddWinePage = 2;
+inline constexpr int kWineryWebsitePage = 3;
+inline constexpr int kWebSearchPage = 4;
+
 // The hub's state: one object for the run, reached as Hub().
 struct THub {
   // Busy counters of the main window.
