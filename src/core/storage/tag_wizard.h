@@ -18,3 +18,9 @@ bool TagEditTags(TCellar &record, const std::string &prompt, int bottlesToPlace,
 // The record the wizard wrote itself during the running take-out (0: none);
 // the take-out then writes nothing more. Each take-out starts it at 0.
 int &TagWizardSavedRecord();
+
+// The definition line that prints tags: the default tag template (printable)
+// or the default label template (adhesive) as the wine-tag report named name
+// ("_temp_1_Record_Report_" when blank), enabled, without filter, event or
+// action, with the tag report's options and no setup or sort of its own.
+std::string TagMakeTagPrintReport(bool printable, const std::string &name);
