@@ -29,13 +29,16 @@
 #include "core/commands/ini_startup.h"
 #include "core/commands/main_help.h"
 #include "core/commands/main_menu.h"
+#include "core/commands/multi_select.h"
 #include "core/commands/page_commands.h"
 #include "core/commands/page_entry.h"
 #include "core/commands/page_field_rules.h"
+#include "core/commands/rack_allocate.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/search_commands.h"
 #include "core/commands/search_engine.h"
+#include "core/commands/tag_print.h"
 #include "core/commands/web_search.h"
 #include "core/commands/wine_list_display.h"
 #include "core/commands/wine_transfer.h"
@@ -184,6 +187,21 @@ TRowSelection selectedCellarRows() {
     if (row > 0 && row < static_cast<int>(map.size()) && map[static_cast<size_t>(row)] > 0)
       selection.push_back(MainCaptureSelectedRow(row, map[static_cast<size_t>(row)]));
   return selection;
+}
+
+// The selected rows in the order the user selected them; rows selected
+// otherwise (the grid's own selection) follow in row order.
+TRowSelection selectedCellarRowsInSelectionOrder() {
+  TRowSelection rows = selectedCellarRows();
+  const TStringList &order = MultiSelect().SelectedRows();
+  const auto rank = [&order](const TSelectedRow &entry) {
+    const int at = order.IndexOf(std::to_string(entry.Row));
+    return at < 0 ? order.Count() : at;
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&rank](const TSelectedRow &a, const TSelectedRow &b) {
+    return rank(a) < rank(b);
+  });
+  return rows;
 }
 
 void setSearchCountryCaption(const std::string &countryName) {
@@ -993,14 +1011,10 @@ void DoMainMenuCellarDeleteRecordClick() {
 }
 
 void DoMainPrintTagsForSelectedRecordsClick() {
-  const TRowSelection selection = selectedCellarRows();
-  if (selection.empty()) return;
-  sayNotBuilt("Printing bottle tags");
+  MainPrintTagsForSelected(selectedCellarRowsInSelectionOrder());
 }
 
-void DoMainAllocateaUniqueRackLocationtoEveryBottle1Click() {
-  sayNotBuilt("Allocating rack locations");
-}
+void DoMainAllocateaUniqueRackLocationtoEveryBottle1Click() { MainAllocateRackLocations(); }
 
 void DoMainRemoveRackOrTagInformationClick() {
   sayNotBuilt("The dialog that removes tag and rack information");

@@ -20,6 +20,7 @@
 #include "core/commands/scheduler.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
+#include "core/commands/tag_print.h"
 #include "core/commands/tapvel.h"
 #include "core/commands/web_open.h"
 #include "core/commands/wine_transfer.h"
@@ -40,6 +41,7 @@ void testsupport::ResetCommandsState() {
   ResetScheduler();
   ResetUpdateHooks();
   ResetRecordMaintenanceHooks();
+  ResetTagPrintState();
   FldSelectHooks() = TFldSelectHooks{};
   StartupWindowHooks() = TStartupWindowHooks{};
   WineTransferHooks() = TWineTransferHooks{};

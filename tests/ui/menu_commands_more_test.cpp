@@ -17,25 +17,30 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/grid_columns.h"
 #include "core/commands/ini_startup.h"
+#include "core/commands/multi_select.h"
 #include "core/commands/page_commands.h"
 #include "core/commands/page_entry.h"
 #include "core/commands/search_commands.h"
 #include "core/commands/search_test_fixture.h"
+#include "core/commands/tag_print.h"
 #include "core/commands/wine_list_display.h"
 #include "core/commands/word_search.h"
 #include "core/model/page_records.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/list_cellar.h"
+#include "core/storage/tag_routines.h"
 #include "core/text/date_routines.h"
 #include "platform/ansi_text.h"
 #include "support/test_support.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 #include "ui/page_window_fixture.h"
+#include "ui/row_selection.h"
 
 namespace {
 
@@ -258,6 +263,46 @@ TEST_F(MenuCommandsTest, DeleteFromThePopupDeletesTheSelectedWines) {
   EXPECT_EQ(left.Wine.Names.sWinery, "Jones");
 }
 
+// The Tools menu places every bottle it can in the chosen rack and saves;
+// the popup hands one record per bottle of the selected wines to the print
+// dialog, which says it is not built.
+TEST_F(MenuCommandsTest, RackAllocationAndTagPrintRunFromTheMenus) {
+  OpenThreeWines();
+  TCellar unused = BlankRecord();
+  CellarSetField(unused, xIDRacks, 0, CsvJoin({CsvJoin({"Cellar", "oooo,oooo,oooo"})}));
+  TMainForm &f = Show();
+  std::vector<std::string> captions;
+  FldSelectHooks().Answer = [&captions](TFldSelectMode, const std::string &,
+                                        const std::vector<std::string> &,
+                                        const std::string &caption) {
+    captions.push_back(caption);
+    return std::string(captions.size() == 1 ? "Cellar" : "Top");
+  };
+  f.Action("AllocateaUniqueRackLocationtoEveryBottle1")->trigger();
+  EXPECT_EQ(captions.size(), 2U);
+  EXPECT_FALSE(CellarStore().IsChanged);
+  std::vector<int> located;
+  for (int n = 1; n <= 3; ++n) {
+    TCellar record;
+    ASSERT_TRUE(IOCellarReadRecord({}, record, n));
+    located.push_back(RackCountLocatedBottles(record));
+  }
+  EXPECT_EQ(located, (std::vector<int>{6, 6, 0}));
+
+  // Row 3 clicked first, then row 1 added: the tags come in that order.
+  Ini().inisTagPerBottle = "Y";
+  CellarRedisplayAll();
+  MultiSelect().Select(3, kShiftLeft);
+  MultiSelect().Select(1, kShiftLeft | kShiftCtrl);
+  MainPaintCellarSelection();
+  f.Action("PrintTagsForSelectedRecords")->trigger();
+  EXPECT_EQ(answerer->Last().text, "Printing tags is not built yet in this version of Vintrova.");
+  TListCellar &printed = TagPrintState().Records;
+  ASSERT_EQ(printed.Count() - 1, 12);
+  EXPECT_EQ(printed.SelectRecord(1)->wID(), CellarDisplayState().RowRecordMap[3]);
+  EXPECT_EQ(printed.SelectRecord(12)->wID(), CellarDisplayState().RowRecordMap[1]);
+}
+
 // A chosen picture file is linked to the Cellar page's wine; another kind
 // of file is refused; cancelling on a linked wine offers to clear it.
 TEST_F(MenuCommandsTest, PictureButtonLinksAndClearsTheLabel) {
@@ -315,7 +360,6 @@ TEST_F(MenuCommandsTest, EntriesOfMissingPartsSaySoPlainly) {
       {"Image2Click", "Take-out scanning by tag"},
       {"AddWineBarcodeImageClick", "Add scanning by barcode"},
       {"SpeedButtonTagsClick", "The Tag and Rack Wizard"},
-      {"AllocateaUniqueRackLocationtoEveryBottle1Click", "Allocating rack locations"},
       {"CheckwebforversionupdatesClick", "Checking the web for a new version"},
       {"MenuRulesClick", "The rules dialog"},
   };
