@@ -49,6 +49,8 @@ void RackAllocateAllBottles() {
                       "Adding Location");
     TRackRecord rack;
     RackLoadRackCells(rack, rackName);
+    // The rack filled is the rack last shown, as the wizard's grid would show it.
+    ini.inisRack = rack.RackName;
     int placed = 0;
     for (int n = 1; n <= count; ++n) {
       MainProgressStep(kProgressJobRackLocations, n);

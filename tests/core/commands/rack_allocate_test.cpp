@@ -89,6 +89,7 @@ TEST_F(RackAllocateTest, FillsTheRackWineAfterWineAndSaves) {
   EXPECT_EQ(asked[1].items, (std::vector<std::string>{"Bottom", "Top", "Left", "Right"}));
   EXPECT_TRUE(answerer->Asked().empty());
   EXPECT_FALSE(CellarStore().IsChanged);
+  EXPECT_EQ(Ini().inisRack, "Cellar");
 
   EXPECT_EQ(StoredPlaces(), (std::vector<std::string>{"1/2 1/3 2/1", "/ /", "1/1 2/2", "2/3 / /"}));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "core/text/csv_codec.h"
@@ -65,12 +66,10 @@ TEST(RuleCsv, SetItemBuildsTheMissingLevels) {
 
 TEST(RuleCsv, GetItemReadsMainItemsOutsideTheNestedRanges) {
   const std::string line = FullReport();
-  EXPECT_EQ(RuleCsvGetItem(0, line), "Shelf Tags");
-  EXPECT_EQ(RuleCsvGetItem(16, line), "");
-  EXPECT_EQ(RuleCsvGetItem(31, line), "");
-  EXPECT_EQ(RuleCsvGetItem(-1, line), "");
-  EXPECT_EQ(RuleCsvGetItem(21, line), "40");
-  EXPECT_EQ(RuleCsvGetItem(15, line), "Vintage");
+  const std::pair<int, const char *> cases[] = {{0, "Shelf Tags"}, {16, ""},   {31, ""},
+                                                {-1, ""},          {21, "40"}, {15, "Vintage"}};
+  for (const auto &[index, expected] : cases)
+    EXPECT_EQ(RuleCsvGetItem(index, line), expected) << index;
 }
 
 }  // namespace
