@@ -111,6 +111,9 @@ TEST_F(FieldEventsTest, StockSpinsFoldCasesAndBottles) {
 
 TEST_F(FieldEventsTest, LeavingTheCountryBoxChoosesTheFirstCountryItBegins) {
   TMainForm &f = Show();
+  // The start-up's background step clears the Add Wine boxes: on a slow tick it
+  // would land between typing and leaving the box.
+  Hub().CountdownBgndInit = 0;
   f.ShowPage(2);
   auto *country = f.findChild<QComboBox *>("sAddWineCountry");
   country->clear();
