@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/model/field_ids.h"
+#include "core/model/packed_filter.h"
 #include "core/model/page_records.h"
 #include "core/storage/cellar_file.h"
 #include "core/storage/cellar_save_close.h"
@@ -130,17 +131,10 @@ bool numberTextLess(int a, int b, int width) {
 }
 
 // Keys made from names, dates of the wine and numbers only: a sort by these
-// reads each wine briefly, without its notes, log and per-bottle lists. The
-// dates named here are each kept in a column of its own; the dates of the last
-// bottle added or taken out are not among them.
+// reads each wine briefly, without its notes, log and per-bottle lists.
 bool keysReadNoLongText(const TSortKeyIDs &keys) {
-  static constexpr std::array kShortKeys = {
-      xIDWinery,  xIDLabel,     xIDVariety,    xIDVintage,   xIDValue,     xIDPrice,
-      xIDCountry, xIDRegion,    xID2005Region, xIDMerit,     xIDStock,     xIDPeak,
-      xIDBest,    xIDPurchased, xIDModified,   xIDTasteNext, xIDHoldUntil, xIDDrinkBy};
-  return std::all_of(keys.begin(), keys.end(), [](int id) {
-    return id == -1 || std::find(kShortKeys.begin(), kShortKeys.end(), id) != kShortKeys.end();
-  });
+  return std::all_of(keys.begin(), keys.end(),
+                     [](int id) { return id == -1 || CellarFieldReadsNoLongText(id); });
 }
 
 }  // namespace
