@@ -104,7 +104,8 @@ bool isDescending(std::string_view direction, int key) {
 int compareKeyTexts(std::string_view x, std::string_view y, bool descending) {
   const size_t common = std::min(x.size(), y.size());
   if (common > 0) {
-    if (const int c = std::memcmp(x.data(), y.data(), common); c != 0) return descending ? -c : c;
+    if (const int c = std::memcmp(x.data(), y.data(), common); c != 0)
+      return (c < 0) != descending ? -1 : 1;
   }
   return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
 }
