@@ -843,14 +843,27 @@ bool findStockedMatch(TCellar &record, int &index, const TWineFilter &filter, in
   const int count = IOCellarRecordCount();
   CellarClearFoodMatchCache();
   const int first = step > 0 ? std::max(index + 1, 1) : std::min(index - 1, count);
+  // One record serves the whole walk: each read fills the texts it already
+  // holds, so no wine costs a fresh record. A filter that needs no notes, log
+  // or bottle lists tests brief reads, and only the wine found is read whole.
+  TCellar candidate;
+  const bool brief = CellarFilterReadsNoLongText(filter);
   for (int i = first; i >= 1 && i <= count; i += step) {
-    TCellar candidate;
-    if (!IOCellarReadRecord({}, candidate, i)) break;
-    TCellar tested = candidate;
-    if (candidate.Data.nwStock != 0 &&
-        CellarIsFilterMatch(tested, filter, false, false, false, false)) {
+    if (!(brief ? IOCellarReadRecordBrief({}, candidate, i) : IOCellarReadRecord({}, candidate, i)))
+      break;
+    if (candidate.Data.nwStock == 0) continue;
+    // A test without stripping changes nothing but the bottle index, and the
+    // record found keeps the index it was read with.
+    const uint16_t bottle = candidate.Data.wAccessBottleIndex;
+    const bool match = CellarIsFilterMatch(candidate, filter, false, false, false, false);
+    candidate.Data.wAccessBottleIndex = bottle;
+    if (match) {
       index = i;
-      record = candidate;
+      if (brief) {
+        IOCellarReadRecord({}, record, i);
+      } else {
+        record = std::move(candidate);
+      }
       return true;
     }
   }

@@ -2,6 +2,7 @@
 
 #include "core/model/wine_names.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/model/cellar_field_access.h"
@@ -45,10 +46,30 @@ bool quoteOutside(std::string_view text, char c) {
 
 }  // namespace
 
+namespace {
+
+// An entry that escaping leaves as it is: printable ASCII without the bytes
+// that quote or escape it, and no leading blank. Most tags and rack places
+// are such, and the list of every bottle is joined for each write of a wine.
+bool isPlainBottleEntry(std::string_view entry) {
+  if (!entry.empty() && entry.front() == ' ') return false;
+  return std::all_of(entry.begin(), entry.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 32 && b < 128 && c != ',' && c != ';' && c != '"' && c != '/' && c != '~' &&
+           c != '&' && c != '\\';
+  });
+}
+
+}  // namespace
+
 std::string BottleListJoin(const TStringList &list) {
   std::string line;
   for (int i = 0; i < list.Count(); ++i) {
     if (i > 0) line += ';';
+    if (isPlainBottleEntry(list[i])) {
+      line += list[i];
+      continue;
+    }
     // Escaped as a ","-separated field, which quotes a comma and a quote; the
     // entities the escaping writes end in ";", so any ";" left outside quotes
     // is quoted as well. Either separator inside an entry then reads back whole.

@@ -1,6 +1,7 @@
 #include "core/model/packed_filter.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -152,7 +153,9 @@ bool readsAsNumber(std::string_view text, double number) { return number != 0.0 
 bool lineOutcome(const Line &line, const std::string &text) {
   const char code = line.code;
   const std::string &value = line.value;
-  const double textNumber = StrToFloatTolerant(text);
+  // Only the comparing codes and "InRange" look at the text as a number.
+  const bool numeric = isOrderingCode(code) || code == '~';
+  const double textNumber = numeric ? StrToFloatTolerant(text) : 0.0;
   const double valueNumber = line.number;
   bool outcome = true;
   if (textNumber == 0.0 || valueNumber == 0.0 || code == 'C' || code == 'D' || code == 'B' ||
@@ -313,3 +316,22 @@ bool CellarIsBottleMatch(TCellar record, const TWineFilter &filter) {
 }
 
 void CellarClearFoodMatchCache() { dropFoodMatchVarietals(); }
+
+bool CellarFieldReadsNoLongText(int xID) {
+  static constexpr std::array kShortFields = {
+      xIDWinery,  xIDLabel,     xIDVariety,    xIDVintage,   xIDValue,     xIDPrice,
+      xIDCountry, xIDRegion,    xID2005Region, xIDMerit,     xIDStock,     xIDPeak,
+      xIDBest,    xIDPurchased, xIDModified,   xIDTasteNext, xIDHoldUntil, xIDDrinkBy};
+  return std::find(kShortFields.begin(), kShortFields.end(), xID) != kShortFields.end();
+}
+
+bool CellarFilterReadsNoLongText(const TWineFilter &filter) {
+  const TCellarData &d = filter.Data;
+  if (!d.sRackNames.empty() || !d.sRackCols.empty() || !d.sRackRows.empty()) return false;
+  if (filter.Criteria == nullptr) return true;
+  const TStringList &criteria = *filter.Criteria;
+  if (!criteria.Empty() && CsvItem(0, criteria[0]) == kFoodMatchMarker) return false;
+  const std::shared_ptr<const std::vector<Line>> lines = linesOf(criteria);
+  return std::all_of(lines->begin(), lines->end(),
+                     [](const Line &line) { return CellarFieldReadsNoLongText(line.xID); });
+}

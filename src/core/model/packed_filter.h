@@ -26,3 +26,12 @@ bool CellarIsFoodMatch(const TCellar &record, const TWineFilter &filter);
 bool CellarIsBottleMatch(TCellar record, const TWineFilter &filter);
 // Drops the shared food-match varietals.
 void CellarClearFoodMatchCache();
+
+// True when the field's text comes from the wine's names, its own dates
+// (not those of the last bottle added or taken out) and its numbers only,
+// none of which a brief read of a wine leaves out.
+bool CellarFieldReadsNoLongText(int xID);
+// True when testing a wine against the filter reads none of the texts a brief
+// read leaves out: no criterion names another field, it is no food match, and
+// the filter asks for no rack place.
+bool CellarFilterReadsNoLongText(const TWineFilter &filter);

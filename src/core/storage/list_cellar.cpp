@@ -145,8 +145,12 @@ void TListCellar::Add(const TListRecord &record, int recordID, std::string_view 
     LogOpenLogfile(sCellarFileName);
     LogSetBeforeOldRecord(BlankRecord());
   }
+  // The packed form serves the winery details, undo and the transaction log
+  // only: an import adding thousands of wines with none of them converts none.
   TCellar packed;
-  ToOldRecord(*copy, packed);
+  const bool packedNeeded = (!CellarStore().IOCellarImportRunning && wineryDetails != kNoDetails) ||
+                            IsUndoEnabled || IsLogChangesToLogfile;
+  if (packedNeeded) ToOldRecord(*copy, packed);
   if (!CellarStore().IOCellarImportRunning && wineryDetails != kNoDetails) {
     if (trimmed(packedDetails(packed)) != trimmed(wineryDetails))
       writeWineryDetails(packed, wineryDetails, false);

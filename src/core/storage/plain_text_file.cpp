@@ -1,6 +1,10 @@
 #include "core/storage/plain_text_file.h"
 
+#include <sys/types.h>
+
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "core/text/message_boxes.h"
@@ -31,13 +35,19 @@ TStringList splitAtCR(const std::string &data) {
 // the end of the file with nothing read.
 bool readLineToCR(std::FILE *file, std::string &line) {
   line.clear();
-  int c = std::fgetc(file);
-  if (c == EOF) return false;
-  while (c != EOF && c != '\r') {
-    line.push_back(static_cast<char>(c));
-    c = std::fgetc(file);
+  // The stream's own buffer is searched for the CR, rather than taking the
+  // line a locked character at a time: an import reads thousands of lines.
+  char *buffer = nullptr;
+  size_t capacity = 0;
+  const ssize_t got = ::getdelim(&buffer, &capacity, '\r', file);
+  if (got <= 0) {
+    std::free(buffer);
+    return false;
   }
-  if (c == '\r') {
+  const bool endsInCr = buffer[got - 1] == '\r';
+  line.assign(buffer, static_cast<size_t>(endsInCr ? got - 1 : got));
+  std::free(buffer);
+  if (endsInCr) {
     const int next = std::fgetc(file);
     if (next != '\n' && next != EOF) std::ungetc(next, file);
   }

@@ -1,9 +1,11 @@
 #include "core/storage/record_sort.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/model/field_ids.h"
+#include "core/model/packed_filter.h"
 #include "core/model/page_records.h"
 #include "core/storage/cellar_file.h"
 #include "core/storage/cellar_save_close.h"
@@ -68,48 +70,72 @@ const std::string &keyText(TParsedWineLine *parsed, const TCellar &record, int x
   return parsed->SortKeyTexts.back().second;
 }
 
-std::string keyLine(const TCellar &record, TParsedWineLine *parsed, int bottle,
-                    std::string_view direction, const TSortKeyIDs &keys) {
-  std::string line;
-  std::string scratch;
-  for (int k = 0; k < kSortKeyCount; ++k) {
-    const int xID = keys[static_cast<size_t>(k)];
-    // A short direction text reads as ascending for the rest.
-    const bool descending =
-        static_cast<size_t>(k) < direction.size() && direction[static_cast<size_t>(k)] != ' ';
-    if (xID >= 0) line += encodeSortKey(keyText(parsed, record, xID, bottle, scratch), descending);
-    line += ',';
+// One item of a sort: a record (or one bottle of it) and where its key texts
+// start in the arena of the sort.
+struct SortEntry {
+  // The first key's first bytes, as the order compares them: the cheap test
+  // that settles most comparisons without reaching the texts.
+  uint64_t prefix = 0;
+  int record = 0;
+  int bottle = -1;  // -1: the line of the whole record
+  size_t firstText = 0;
+};
+
+// The key texts of every item, one after another, and where each ends.
+struct SortTexts {
+  std::string arena;
+  // 0, then kSortKeyCount ends per item.
+  std::vector<uint32_t> ends;
+  std::string_view text(const SortEntry &entry, int key) const {
+    const size_t at = entry.firstText + static_cast<size_t>(key);
+    return std::string_view(arena).substr(ends[at], ends[at + 1] - ends[at]);
   }
-  return line;
+};
+
+bool isDescending(std::string_view direction, int key) {
+  // A short direction text reads as ascending for the rest.
+  return static_cast<size_t>(key) < direction.size() && direction[static_cast<size_t>(key)] != ' ';
 }
 
-// The order as record numbers old(1..N); empty unless it names every record
-// 1..N exactly once, so that a damaged order never loses or doubles a line.
-std::vector<int> permutationOf(const TStringList &order, int n) {
-  std::vector<int> old(static_cast<size_t>(n) + 1, 0);
-  std::vector<bool> seen(static_cast<size_t>(n) + 1, false);
-  if (order.Count() != n) return {};
-  for (int i = 1; i <= n; ++i) {
-    const int r = StrToIntTolerant(order[i - 1]);
-    if (r < 1 || r > n || seen[static_cast<size_t>(r)]) return {};
-    seen[static_cast<size_t>(r)] = true;
-    old[static_cast<size_t>(i)] = r;
+// The order of two key texts that encodeSortKey's digits give when compared
+// as bytes: the first differing byte decides (reversed when descending); a
+// text that is the start of the other comes first in both directions, as its
+// digits end at the comma that follows them.
+int compareKeyTexts(std::string_view x, std::string_view y, bool descending) {
+  const size_t common = std::min(x.size(), y.size());
+  if (common > 0) {
+    if (const int c = std::memcmp(x.data(), y.data(), common); c != 0)
+      return (c < 0) != descending ? -1 : 1;
   }
-  return old;
+  return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
+}
+
+uint64_t prefixOf(std::string_view text, bool descending) {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < sizeof prefix; ++i) {
+    // A missing byte is 0, below every byte: the shorter text first.
+    uint64_t byte = 0;
+    if (i < text.size()) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      byte = descending ? 255U - c : c;
+    }
+    prefix = (prefix << 8) | byte;
+  }
+  return prefix;
+}
+
+// Record and bottle numbers end each line as four zero-padded digits (a longer
+// number keeps its last four), compared as text.
+bool numberTextLess(int a, int b, int width) {
+  if (a >= 0 && b >= 0 && a < 10000 && b < 10000) return a < b;
+  return StrZeroPad(a, width) < StrZeroPad(b, width);
 }
 
 // Keys made from names, dates of the wine and numbers only: a sort by these
-// reads each wine briefly, without its notes, log and per-bottle lists. The
-// dates named here are each kept in a column of its own; the dates of the last
-// bottle added or taken out are not among them.
+// reads each wine briefly, without its notes, log and per-bottle lists.
 bool keysReadNoLongText(const TSortKeyIDs &keys) {
-  static constexpr std::array kShortKeys = {
-      xIDWinery,  xIDLabel,     xIDVariety,    xIDVintage,   xIDValue,     xIDPrice,
-      xIDCountry, xIDRegion,    xID2005Region, xIDMerit,     xIDStock,     xIDPeak,
-      xIDBest,    xIDPurchased, xIDModified,   xIDTasteNext, xIDHoldUntil, xIDDrinkBy};
-  return std::all_of(keys.begin(), keys.end(), [](int id) {
-    return id == -1 || std::find(kShortKeys.begin(), kShortKeys.end(), id) != kShortKeys.end();
-  });
+  return std::all_of(keys.begin(), keys.end(),
+                     [](int id) { return id == -1 || CellarFieldReadsNoLongText(id); });
 }
 
 }  // namespace
@@ -128,12 +154,46 @@ TAccessSortOrder &AccessSortOrder() {
   return order;
 }
 
-void CellarBuildSortOrder(const std::string &cellarFile, TCellar &work, bool perBottle,
-                          TStringList &order, std::string_view direction, const TSortKeyIDs &keys) {
+namespace {
+
+// The kept parsed line of wine i when its key texts can stand for a read of
+// the wine: the line is unchanged since it was parsed (so the texts were
+// worked out from the record a read gives now) and every key is among them.
+const TParsedWineLine *keptKeyTexts(int i, const TSortKeyIDs &keys) {
+  const TCellarStore &store = CellarStore();
+  if (store.ClipboardMode || store.IsOpening || i == store.DirtyIndex ||
+      static_cast<size_t>(i) >= store.ParsedLines.size() || i >= store.Lines.Count())
+    return nullptr;
+  const TParsedWineLine &parsed = store.ParsedLines[static_cast<size_t>(i)];
+  if (!parsed.Valid || parsed.Line != store.Lines[i]) return nullptr;
+  for (const int xID : keys) {
+    if (xID < 0) continue;
+    if (!CellarSortKeyTextIsOwn(xID)) return nullptr;
+    if (std::none_of(parsed.SortKeyTexts.begin(), parsed.SortKeyTexts.end(),
+                     [xID](const auto &kept) { return kept.first == xID; }))
+      return nullptr;
+  }
+  return &parsed;
+}
+
+std::string_view keptText(const TParsedWineLine &parsed, int xID) {
+  for (const auto &[id, text] : parsed.SortKeyTexts)
+    if (id == xID) return text;
+  return {};
+}
+
+// Every record (or bottle) of the cellar with its key texts, in sorted order.
+// Keys are compared as texts in the order their encoded digits would give, so
+// no key is encoded and no line is built.
+std::vector<SortEntry> sortedEntries(const std::string &cellarFile, TCellar &work, bool perBottle,
+                                     std::string_view direction, const TSortKeyIDs &keys) {
   LogLine("Sort order started");
   const int n = IOCellarRecordCount(cellarFile);
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<size_t>(std::max(n, 0)));
+  std::vector<SortEntry> entries;
+  entries.reserve(static_cast<size_t>(std::max(n, 0)));
+  SortTexts texts;
+  texts.ends.reserve(static_cast<size_t>(std::max(n, 0)) * kSortKeyCount + 1);
+  texts.ends.push_back(0);
   const bool brief = keysReadNoLongText(keys);
   // Kept key texts serve only the open cellar, and only under the context
   // they were made in.
@@ -145,7 +205,31 @@ void CellarBuildSortOrder(const std::string &cellarFile, TCellar &work, bool per
     keptContext = context;
   }
   const bool openCellar = cellarFile.empty() || cellarFile == store.sCellarFileName;
+  const auto firstKey = std::find_if(keys.begin(), keys.end(), [](int id) { return id >= 0; });
+  const int prefixKey = firstKey == keys.end() ? -1 : static_cast<int>(firstKey - keys.begin());
+  std::string prefixScratch;
+  const auto add = [&](int record, int bottle, auto &&textOf) {
+    SortEntry entry;
+    entry.record = record;
+    entry.bottle = bottle;
+    entry.firstText = texts.ends.size() - 1;
+    for (int k = 0; k < kSortKeyCount; ++k) {
+      const int xID = keys[static_cast<size_t>(k)];
+      if (xID >= 0) texts.arena += textOf(xID);
+      texts.ends.push_back(static_cast<uint32_t>(texts.arena.size()));
+    }
+    if (prefixKey >= 0)
+      entry.prefix = prefixOf(texts.text(entry, prefixKey), isDescending(direction, prefixKey));
+    entries.push_back(entry);
+  };
+  bool keptUsed = false;
+  std::string scratch;
   for (int i = 1; i <= n; ++i) {
+    if (const TParsedWineLine *kept = openCellar && !perBottle ? keptKeyTexts(i, keys) : nullptr) {
+      add(i, -1, [&](int xID) { return keptText(*kept, xID); });
+      keptUsed = true;
+      continue;
+    }
     if (brief) {
       IOCellarReadRecordBrief(cellarFile, work, i);
     } else {
@@ -153,32 +237,86 @@ void CellarBuildSortOrder(const std::string &cellarFile, TCellar &work, bool per
     }
     TParsedWineLine *parsed = openCellar ? IOCellarServedParsedLine(i) : nullptr;
     const int quantity = work.Data.nwStock;
-    const std::string number = StrZeroPad(i, kRecordDigits);
     if (!perBottle || quantity == 0) {
-      lines.push_back(keyLine(work, parsed, 0, direction, keys) + number);
+      add(i, -1, [&](int xID) { return std::string_view(keyText(parsed, work, xID, 0, scratch)); });
     } else if (quantity > 0) {
       for (int b = 0; b < quantity; ++b)
-        lines.push_back(keyLine(work, parsed, b, direction, keys) + number + "," +
-                        StrZeroPad(b, kBottleDigits));
+        add(i, b,
+            [&](int xID) { return std::string_view(keyText(parsed, work, xID, b, scratch)); });
     }
   }
   // The caller's record ends as the last wine, whole, as after a full pass.
-  if (brief && n >= 1) IOCellarReadRecord(cellarFile, work, n);
+  if ((brief || keptUsed) && n >= 1) IOCellarReadRecord(cellarFile, work, n);
   LogLine("Sort list done");
-  // Keys hold only digits and commas: plain byte order is the order they were built for.
-  std::sort(lines.begin(), lines.end());
-  order.Clear();
-  for (const std::string &line : lines) {
-    // Field 9 is the record number, field 10 the bottle.
-    size_t at = 0;
-    for (int k = 0; k < kSortKeyCount; ++k) at = line.find(',', at) + 1;
-    std::string_view rest = std::string_view(line).substr(at);
-    if (perBottle) {
-      order.Add(rest.find(',') == std::string_view::npos ? std::string(rest) + ","
-                                                         : std::string(rest));
-    } else {
-      order.Add(std::string(rest.substr(0, rest.find(','))));
+  std::array<bool, kSortKeyCount> descending{};
+  for (int k = 0; k < kSortKeyCount; ++k)
+    descending[static_cast<size_t>(k)] = isDescending(direction, k);
+  std::sort(entries.begin(), entries.end(), [&](const SortEntry &a, const SortEntry &b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    for (int k = 0; k < kSortKeyCount; ++k) {
+      if (keys[static_cast<size_t>(k)] < 0) continue;
+      if (const int c = compareKeyTexts(texts.text(a, k), texts.text(b, k),
+                                        descending[static_cast<size_t>(k)]);
+          c != 0)
+        return c < 0;
     }
+    if (a.record != b.record) return numberTextLess(a.record, b.record, kRecordDigits);
+    return numberTextLess(a.bottle, b.bottle, kBottleDigits);
+  });
+  return entries;
+}
+
+// The order as record numbers old(1..N); empty unless it names every record
+// 1..N exactly once, so that a damaged order never loses or doubles a line.
+std::vector<int> permutationOf(const std::vector<SortEntry> &order, int n) {
+  std::vector<int> old(static_cast<size_t>(n) + 1, 0);
+  std::vector<bool> seen(static_cast<size_t>(n) + 1, false);
+  if (static_cast<int>(order.size()) != n) return {};
+  for (int i = 1; i <= n; ++i) {
+    const int r = order[static_cast<size_t>(i - 1)].record;
+    if (r < 1 || r > n || seen[static_cast<size_t>(r)]) return {};
+    seen[static_cast<size_t>(r)] = true;
+    old[static_cast<size_t>(i)] = r;
+  }
+  return old;
+}
+
+// Puts item old(i) at place i, following each cycle of the permutation, so
+// every item is moved once and nothing is copied or made afresh.
+template <typename T>
+void permuteInPlace(std::vector<T> &items, const std::vector<int> &old) {
+  std::vector<bool> placed(old.size(), false);
+  for (size_t start = 1; start < old.size(); ++start) {
+    if (placed[start] || old[start] == static_cast<int>(start)) continue;
+    T held = std::move(items[start]);
+    size_t at = start;
+    while (true) {
+      placed[at] = true;
+      const auto from = static_cast<size_t>(old[at]);
+      if (from == start) {
+        items[at] = std::move(held);
+        break;
+      }
+      items[at] = std::move(items[from]);
+      at = from;
+    }
+  }
+}
+
+}  // namespace
+
+void CellarBuildSortOrder(const std::string &cellarFile, TCellar &work, bool perBottle,
+                          TStringList &order, std::string_view direction, const TSortKeyIDs &keys) {
+  const std::vector<SortEntry> entries =
+      sortedEntries(cellarFile, work, perBottle, direction, keys);
+  order.Clear();
+  for (const SortEntry &entry : entries) {
+    std::string item = StrZeroPad(entry.record, kRecordDigits);
+    if (perBottle) {
+      item += ',';
+      if (entry.bottle >= 0) item += StrZeroPad(entry.bottle, kBottleDigits);
+    }
+    order.Add(std::move(item));
   }
   LogLine("Sort order done ");
 }
@@ -205,9 +343,9 @@ void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
     state.SortRunning = true;
     TCellarStore &store = CellarStore();
     IOCellarCorruptionCheck(false);
-    TStringList order;
     TCellar work;
-    CellarBuildSortOrder({}, work, false, order, direction, keys);
+    const std::vector<SortEntry> order = sortedEntries({}, work, false, direction, keys);
+    LogLine("Sort order done ");
     LogLine("  ListSort sorted list created");
     const int n = IOCellarRecordCount();
     progressStart(3 * n);
@@ -239,14 +377,7 @@ void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
       lines.swap(sorted);
       // The parsed lines follow their lines, so the next read of each wine
       // finds its record kept under its new place.
-      std::vector<TParsedWineLine> &parsed = store.ParsedLines;
-      if (parsed.size() == lines.size()) {
-        std::vector<TParsedWineLine> moved(parsed.size());
-        for (int i = 1; i <= n; ++i)
-          moved[static_cast<size_t>(i)] =
-              std::move(parsed[static_cast<size_t>(old[static_cast<size_t>(i)])]);
-        parsed.swap(moved);
-      }
+      if (store.ParsedLines.size() == lines.size()) permuteInPlace(store.ParsedLines, old);
       for (int i = 1; i <= n; ++i) {
         LogLine("  ListSort old to new " + StrFromInt(old[static_cast<size_t>(i)]) + " -> " +
                 StrFromInt(i));

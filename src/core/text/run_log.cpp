@@ -95,11 +95,29 @@ void writeBatch(TLogger &log) {
 }  // namespace
 
 std::string LogTimeStamp() {
+  // Written digit by digit: a sort or an import logs a line per wine, and a
+  // formatted print per line cost more than the rest of the logging.
   const QTime now = AppTimeOfDay();
-  char stamp[24];
-  std::snprintf(stamp, sizeof stamp, "%d:%02d.%02d.%03d ", now.hour(), now.minute(), now.second(),
-                now.msec());
-  return stamp;
+  if (!now.isValid()) return "0:00.00.000 ";
+  char stamp[16];
+  char *at = stamp;
+  const auto digits = [&at](int value, int width) {
+    for (int shift = width - 1; shift >= 0; --shift) {
+      int divisor = 1;
+      for (int i = 0; i < shift; ++i) divisor *= 10;
+      *at++ = static_cast<char>('0' + value / divisor % 10);
+    }
+  };
+  const int hour = now.hour();
+  digits(hour, hour >= 10 ? 2 : 1);
+  *at++ = ':';
+  digits(now.minute(), 2);
+  *at++ = '.';
+  digits(now.second(), 2);
+  *at++ = '.';
+  digits(now.msec(), 3);
+  *at++ = ' ';
+  return std::string(stamp, at);
 }
 
 void LogLine(std::string_view text, bool force) {

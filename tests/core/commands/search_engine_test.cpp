@@ -316,6 +316,34 @@ TEST_F(SearchTest, NextAndPreviousMatchStepOverEmptyAndFailingWines) {
   EXPECT_EQ(index, 1);
 }
 
+// A bottle criterion moves the tested wine's bottle index to the bottle that
+// matched; the wine handed back is the wine as read, and the next wine tested
+// is not the one before it.
+TEST_F(SearchTest, NextMatchHandsBackTheWineAsRead) {
+  const TCellar tagged =
+      With(Wine("Acme Cellars", "Reserve", "Cabernet Sauvignon", 3), xID2005Tags, "101,102,103");
+  TCellar noted = Wine("Zephyr Vineyards", "Smith Cuvee", "Merlot", 3);
+  noted.Data.sUserNotes1 = "Peppery";
+  OpenNewCellar({tagged, noted, Wine("Bare Estate", "Plain", "Merlot", 3)});
+  // Every wine passes ("Or" after the fixed fields); the first at bottle 2.
+  TStringList criteria{"Tag,=,103,Or"};
+  TWineFilter filter = BlankFilter();
+  filter.Criteria = &criteria;
+  TCellar record;
+  int index = 0;
+  ASSERT_TRUE(CellarFindNextMatch(record, index, filter));
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(record.Data.wAccessBottleIndex, 0);
+  EXPECT_EQ(record.Data.sTags, tagged.Data.sTags);
+  ASSERT_TRUE(CellarFindNextMatch(record, index, filter));
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(record.Data.sUserNotes1, "Peppery");
+  ASSERT_TRUE(CellarFindNextMatch(record, index, filter));
+  EXPECT_EQ(index, 3);
+  EXPECT_EQ(record.Data.sUserNotes1, "");
+  EXPECT_EQ(CellarWineName(record), CellarWineName(Wine("Bare Estate", "Plain", "Merlot")));
+}
+
 // A caller stepping "until there is no more" ends at either end of the cellar,
 // also when the first or the last wine is a match.
 TEST_F(SearchTest, NextAndPreviousMatchEndAtTheEndsOfTheCellar) {

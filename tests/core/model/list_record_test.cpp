@@ -211,6 +211,17 @@ TEST_F(ListRecordTest, TagsWithSeparatorsNeverShiftOtherBottles) {
   EXPECT_EQ(back.GetStr(rfBottleRackName), "Rack, left");
 }
 
+// Plain entries are joined as they are; an entry holding a separator, a
+// quote, an escape, a leading blank or a byte above 127 reads back whole.
+TEST_F(ListRecordTest, BottleListsJoinSoThatEveryEntryReadsBack) {
+  EXPECT_EQ(BottleListJoin(TStringList{"T1", "T2", "", "A-3"}), "T1;T2;;A-3");
+  const std::vector<TStringList> lists = {
+      {"a,b", "c"},   {"x;y", "z"},         {" lead", "t"},         {"Caf\xE9", "T"},
+      {"a/n", "b~c"}, {"q\"uote", "&#44;"}, {"back\\\\slash", "1"}, {"tab\there", "2"}};
+  for (const TStringList &list : lists)
+    EXPECT_EQ(BottleListSplit(BottleListJoin(list)), list) << BottleListJoin(list);
+}
+
 TEST_F(ListRecordTest, ComputedFieldsRead) {
   checkCases({
       {"cases", {{rfQty, "25"}, {rfQtyPerCase, "12"}}, xIDCases, 0, "2", -1, ""},

@@ -339,4 +339,32 @@ TEST_F(PackedFilterTest, BottleMatchQuickTest) {
   EXPECT_TRUE(CellarIsBottleMatch(single, filter));
 }
 
+// A wine may be tested from a brief read only when nothing the filter looks at
+// lies in the notes, the log or the per-bottle lists.
+TEST_F(PackedFilterTest, BriefReadsServeOnlyFiltersOfNamesDatesAndNumbers) {
+  const struct {
+    std::vector<std::string> criteria;
+    std::string rackCols;
+    bool brief;
+  } cases[] = {
+      {{"Winery,Contains,en,And", "Stock,>,2,And", "Value,InRange,100,Or"}, "", true},
+      {{"Purchased,>,01 Jan 2020,And", "Peak,=,2030,And"}, "", true},
+      {{}, "", true},
+      {{"Winery,Contains,en,And"}, "B", false},
+      {{"Winery,Contains,en,And", "Tag,=,101,And"}, "", false},
+      {{"Rack Row,=,2,And"}, "", false},
+      {{"User Notes 1,Contains,PEPPER,And"}, "", false},
+      {{"No Such Field,=,1,And"}, "", false},
+      {{"FoodMatch", "And,Food,=,Veal"}, "", false},
+  };
+  for (const auto &c : cases) {
+    TStringList criteria;
+    for (const std::string &line : c.criteria) criteria.Add(line);
+    TWineFilter filter = BlankFilter();
+    filter.Data.sRackCols = c.rackCols;
+    filter.Criteria = &criteria;
+    EXPECT_EQ(CellarFilterReadsNoLongText(filter), c.brief) << criteria.CommaText();
+  }
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/text/hub.h"
 #include "core/text/scripted_answerer.h"
 #include "platform/atomic_file.h"
@@ -63,6 +66,34 @@ TEST_F(PlainTextFile, SplitsLinesAtLineFeeds) {
     EXPECT_EQ(StrReadLineSplitLF(file), "b");
     EXPECT_EQ(StrReadLineSplitLF(file), "EOF");
     std::fclose(file);
+  }
+}
+
+// Lines end at a CR, with or without its LF; a lone LF splits too, and a
+// NUL byte is part of its line.
+TEST_F(PlainTextFile, SplitsLinesAtEveryKindOfLineEnd) {
+  const struct {
+    std::string content;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb", {"a", "b"}},
+      {"a\r\r\nb\r", {"a", "", "b"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {std::string("a\0b\r\nc", 6), {std::string("a\0b", 3), "c"}},
+      {"x\ny\r\nz", {"x", "y", "z"}},
+      {"", {}},
+  };
+  for (const auto &c : cases) {
+    StrResetLineSplitLF();
+    std::FILE *file = std::fopen(write("ends.txt", c.content).c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<std::string> lines;
+    for (std::string line = StrReadLineSplitLF(file); line != "EOF" && lines.size() < 10;
+         line = StrReadLineSplitLF(file))
+      lines.push_back(line);
+    std::fclose(file);
+    EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.content);
   }
 }
 

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
-#include "core/model/page_records.h"
 #include "core/model/list_record.h"
+#include "core/model/page_records.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/sort_keys.h"
 #include "core/text/hub.h"
+#include "core/text/number_routines.h"
 
 namespace {
 
@@ -121,6 +123,79 @@ TEST_F(RecordSortTest, PerBottleModeListsEachBottle) {
   EXPECT_EQ(order(" ", keysOf({xIDWinery}), true),
             "\"0002,\",\"0001,0000\",\"0001,0001\","
             "\"0001,0002\"");
+}
+
+// The order is the order of the encoded sort lines compared as bytes: here
+// made the long way, from the keys' digits, for names that differ only in
+// high bytes, only after their first eight bytes, or only in length.
+TEST_F(RecordSortTest, OrderIsTheOrderOfTheEncodedLines) {
+  const std::vector<std::pair<std::string, std::string>> names = {{"Chateau Margaux", "A"},
+                                                                  {"Ch\xE2teau Margaux", "A"},
+                                                                  {"Chateau Margaux", "B"},
+                                                                  {"Chateau Marg", "A"},
+                                                                  {"CHATEAU MARGAUXX", "A"},
+                                                                  {"\xFF", "A"},
+                                                                  {"", "A"},
+                                                                  {"Chateau Margaux", ""},
+                                                                  {"Z", "\xE9t\xE9"},
+                                                                  {"Z", "ete"},
+                                                                  {"Chateau Margaux", "A"}};
+  std::vector<TCellar> wines;
+  for (const auto &[winery, label] : names) wines.push_back(Wine(winery, label, "V"));
+  OpenNewCellar(wines);
+  const TSortKeyIDs keys = keysOf({xIDWinery, xIDLabel});
+  for (const std::string direction : {"  ", "R ", " R", "RR"}) {
+    std::vector<std::pair<std::string, int>> lines;
+    for (int i = 1; i <= IOCellarRecordCount(); ++i) {
+      TCellar record;
+      IOCellarReadRecord({}, record, i);
+      std::string line;
+      for (int k = 0; k < 2; ++k)
+        line += CellarSortKey(record, keys[static_cast<size_t>(k)], 0, "",
+                              direction.substr(static_cast<size_t>(k))) +
+                ",";
+      lines.emplace_back(line, i);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string expected;
+    for (const auto &[line, i] : lines)
+      expected += (expected.empty() ? "" : ",") + StrZeroPad(i, 4);
+    // Twice: the second sort takes the key texts kept by the first.
+    EXPECT_EQ(order(direction, keys), expected) << direction;
+    EXPECT_EQ(order(direction, keys), expected) << direction;
+  }
+}
+
+// A sort served from the kept key texts still hands the caller the last wine
+// whole, notes included, as a pass over every wine would.
+TEST_F(RecordSortTest, KeptKeysLeaveTheLastWineWholeInTheWorkRecord) {
+  TCellar noted = Wine("B", "L", "V");
+  noted.Data.sUserNotes1 = "Long notes";
+  OpenNewCellar({Wine("A", "L", "V"), noted});
+  for (int pass = 0; pass < 2; ++pass) {
+    TStringList list;
+    TCellar work;
+    CellarBuildSortOrder({}, work, false, list, " ", keysOf({xIDWinery}));
+    EXPECT_EQ(list.CommaText(), "0001,0002");
+    EXPECT_EQ(work.Data.sUserNotes1, "Long notes") << pass;
+  }
+}
+
+// Moves that form several cycles (1 stays, 2<->3, 4->5->6->4) put every wine,
+// and what is kept of its line, in its new place.
+TEST_F(RecordSortTest, IOCellarSortMovesEveryCycleOfTheOrder) {
+  OpenNewCellar({Wine("A", "L", "V"), Wine("C", "L", "V"), Wine("B", "L", "V"), Wine("E", "L", "V"),
+                 Wine("F", "L", "V"), Wine("D", "L", "V")});
+  IOCellarSort(" ", keysOf({xIDWinery}));
+  EXPECT_EQ(wineries(), (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
+  IOCellarSort("R", keysOf({xIDWinery}));
+  EXPECT_EQ(wineries(), (std::vector<std::string>{"F", "E", "D", "C", "B", "A"}));
+  for (int n = 1; n <= 6; ++n) {
+    TCellar record;
+    IOCellarReadRecord({}, record, n);
+    EXPECT_EQ(record.wRecordNumber, n);
+    EXPECT_EQ(IOCellarReadFieldOfLine(n, xID2005Winery), CellarGetField(record, xIDWinery, 0));
+  }
 }
 
 TEST_F(RecordSortTest, IOCellarSortRewritesTheLineOrder) {
