@@ -30,7 +30,9 @@ const TGridCell *TGridModel::cellAt(int col, int row) const {
   if (col < 0 || row < 0 || col >= m_cols || row >= static_cast<int>(m_cells.size()))
     return nullptr;
   const auto &r = m_cells[static_cast<size_t>(row)];
-  if (col >= static_cast<int>(r.size())) return nullptr;
+  // A row gets its cells when one is first written; until then each reads blank.
+  static const TGridCell blank;
+  if (col >= static_cast<int>(r.size())) return &blank;
   return &r[static_cast<size_t>(col)];
 }
 
@@ -47,7 +49,7 @@ QVariant TGridModel::data(const QModelIndex &index, int role) const {
   if (!cell) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return cell->text;
+      return AnsiToQString(cell->text);
     case Qt::BackgroundRole: {
       if (cell->background != kNoCellColor) return QBrush(gridColorToQColor(cell->background));
       const auto row = m_rowColors.find(index.row());
@@ -77,6 +79,16 @@ QVariant TGridModel::data(const QModelIndex &index, int role) const {
 
 void TGridModel::beginBatch() { m_batch = true; }
 
+void TGridModel::blankCell(TGridCell &cell) {
+  // The text keeps its buffer for the next text written into the cell.
+  cell.text.clear();
+  cell.background = kNoCellColor;
+  cell.fontColor = kNoCellColor;
+  cell.fontSize = 0;
+  cell.bold = false;
+  cell.alignment = 0;
+}
+
 void TGridModel::openBatchReset() {
   if (m_batchReset) return;
   m_batchReset = true;
@@ -86,6 +98,7 @@ void TGridModel::openBatchReset() {
 void TGridModel::endBatch() {
   if (!m_batch) return;
   m_batch = false;
+  m_spareRows.clear();
   if (m_batchReset) {
     m_batchReset = false;
     endResetModel();
@@ -101,15 +114,35 @@ void TGridModel::setRows(int n) {
   n = std::max(n, 0);
   const int old = static_cast<int>(m_cells.size());
   if (n == old) return;
+  // New rows start without cells (cellAt makes them on the first write), so a
+  // fill that appends rows one at a time allocates nothing for the rows themselves.
   if (m_batch) {
     openBatchReset();
-    m_cells.resize(static_cast<size_t>(n), std::vector<TGridCell>(static_cast<size_t>(m_cols)));
-    m_rowColors.erase(m_rowColors.lower_bound(n), m_rowColors.end());
+    // A display empties the grid and fills it again within one batch: the
+    // rows it removes are kept to be filled again, cells and texts reused.
+    if (n < old) {
+      for (int r = n; r < old; ++r)
+        m_spareRows.push_back(std::move(m_cells[static_cast<size_t>(r)]));
+      m_cells.resize(static_cast<size_t>(n));
+      m_rowColors.erase(m_rowColors.lower_bound(n), m_rowColors.end());
+    } else {
+      m_cells.reserve(static_cast<size_t>(n));
+      while (static_cast<int>(m_cells.size()) < n) {
+        if (m_spareRows.empty()) {
+          m_cells.emplace_back();
+          continue;
+        }
+        std::vector<TGridCell> row = std::move(m_spareRows.back());
+        m_spareRows.pop_back();
+        for (TGridCell &cell : row) blankCell(cell);
+        m_cells.push_back(std::move(row));
+      }
+    }
     return;
   }
   if (n > old) {
     beginInsertRows({}, old, n - 1);
-    m_cells.resize(static_cast<size_t>(n), std::vector<TGridCell>(static_cast<size_t>(m_cols)));
+    m_cells.resize(static_cast<size_t>(n));
     endInsertRows();
   } else {
     beginRemoveRows({}, n, old - 1);
@@ -122,21 +155,26 @@ void TGridModel::setRows(int n) {
 void TGridModel::setCols(int n) {
   n = std::max(n, 0);
   if (n == m_cols) return;
+  // Rows hold at most m_cols cells; shorter rows read blank beyond their end.
+  const auto fitRows = [this, n] {
+    for (auto &row : m_cells)
+      if (row.size() > static_cast<size_t>(n)) row.resize(static_cast<size_t>(n));
+  };
   if (m_batch) {
     openBatchReset();
     m_cols = n;
-    for (auto &row : m_cells) row.resize(static_cast<size_t>(n));
+    fitRows();
+    m_spareRows.clear();
     return;
   }
   if (n > m_cols) {
     beginInsertColumns({}, m_cols, n - 1);
     m_cols = n;
-    for (auto &row : m_cells) row.resize(static_cast<size_t>(n));
     endInsertColumns();
   } else {
     beginRemoveColumns({}, n, m_cols - 1);
     m_cols = n;
-    for (auto &row : m_cells) row.resize(static_cast<size_t>(n));
+    fitRows();
     endRemoveColumns();
   }
 }
@@ -148,10 +186,9 @@ void TGridModel::insertColAt(int col) {
   else
     beginInsertColumns({}, col, col);
   ++m_cols;
-  for (auto &row : m_cells) {
-    row.resize(static_cast<size_t>(m_cols - 1));
-    row.insert(row.begin() + col, TGridCell());
-  }
+  // A row that ends before the new column reads blank there already.
+  for (auto &row : m_cells)
+    if (static_cast<int>(row.size()) > col) row.insert(row.begin() + col, TGridCell());
   if (!m_batch) endInsertColumns();
 }
 
@@ -250,12 +287,12 @@ void TGridViewWidget::setRowCount(int n) { m_model->setRows(n); }
 
 std::string TGridViewWidget::cell(int col, int row) const {
   const TGridCell *c = m_model->cellAt(col, row);
-  return c ? QStringToAnsi(c->text) : std::string();
+  return c ? c->text : std::string();
 }
 
 void TGridViewWidget::setCell(int col, int row, std::string_view text) {
   if (TGridCell *c = m_model->cellAt(col, row)) {
-    c->text = AnsiToQString(text);
+    c->text.assign(text);
     m_model->cellChanged(col, row);
   }
 }

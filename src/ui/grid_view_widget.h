@@ -16,9 +16,11 @@
 
 #include "core/model/grid_object.h"
 
-// One cell of the grid: its text and the looks handed over by the shadow.
+// One cell of the grid: its text and the looks handed over by the shadow. The
+// text is kept as the core gives it (Windows-1252) and turned into Qt's only
+// for the cells drawn: a fill of thousands of rows then converts none of them.
 struct TGridCell {
-  QString text;
+  std::string text;
   uint32_t background = kNoCellColor;
   uint32_t fontColor = kNoCellColor;
   int fontSize = 0;
@@ -55,6 +57,7 @@ class TGridModel : public QAbstractTableModel {
  private:
   // Opens the reset that announces the size changes of the running batch.
   void openBatchReset();
+  static void blankCell(TGridCell &cell);
   bool m_batch = false;
   bool m_batchReset = false;
   int m_dirtyTop = -1;
@@ -62,6 +65,8 @@ class TGridModel : public QAbstractTableModel {
   int m_cols = 0;
   // [row][col]
   std::vector<std::vector<TGridCell>> m_cells;
+  // Rows removed while the batch runs, for the rows it adds again.
+  std::vector<std::vector<TGridCell>> m_spareRows;
   std::map<int, uint32_t> m_rowColors;
   int m_baseFontSize = 0;
 };

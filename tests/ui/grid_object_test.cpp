@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/text/hub.h"
@@ -127,6 +128,39 @@ TEST_F(GridObjectTest, ShrinkingZeroesTheRowsThatFallAway) {
   grid->SetRowCount(2);
   grid->SetRowCount(4);
   EXPECT_EQ(grid->GetCellColor(1, 3), 0u);
+}
+
+TEST_F(GridObjectTest, RowsEmptiedAndFilledAgainComeBackBlank) {
+  // Inside an update the emptied rows are kept for the refill: they must not
+  // bring back the texts and looks they had.
+  for (const bool batched : {false, true}) {
+    SCOPED_TRACE(batched ? "in one update" : "row by row");
+    ResetGridObjects();
+    m_grids.clear();
+    TGridObject *grid = makeGrid("RackRightGrid", 3, 5);
+    grid->SetCell(2, 4, "old");
+    grid->SetCellColor(2, 4, 0x123456);
+    grid->SetCellFontColor(2, 4, 0x654321);
+    grid->SetCellBold(2, 4, 1);
+    grid->SetCellAlignment(2, 4, 'C');
+    grid->SetRowColor(3, 0x0000FF);
+    if (batched) grid->BeginUpdate();
+    grid->SetRowCount(2);
+    grid->SetRowCount(5);
+    grid->SetCell(0, 4, "new");
+    if (batched) grid->EndUpdate();
+    const TGridModel *model = view(0)->gridModel();
+    for (const auto &[col, row] : {std::pair{2, 4}, std::pair{2, 3}}) {
+      const QModelIndex cell = model->index(row, col);
+      EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString());
+      EXPECT_FALSE(cell.data(Qt::BackgroundRole).isValid());
+      EXPECT_FALSE(cell.data(Qt::ForegroundRole).isValid());
+      EXPECT_FALSE(cell.data(Qt::FontRole).isValid());
+      EXPECT_FALSE(cell.data(Qt::TextAlignmentRole).isValid());
+    }
+    EXPECT_EQ(model->index(4, 0).data(Qt::DisplayRole).toString(), QString("new"));
+    EXPECT_EQ(grid->GetCell(2, 4), "");
+  }
 }
 
 TEST_F(GridObjectTest, DeleteRowMovesTextsAndLooksUp) {

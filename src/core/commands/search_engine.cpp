@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "core/guide/guide_load.h"
 #include "core/guide/guide_lookup.h"
@@ -140,7 +141,7 @@ class SearchWalk {
   void loadSubItem(TCellar &item, int index) const;
   bool subItemPasses(const TCellar &item) const;
   void complete(TCellar &item, int recordNumber) const;
-  bool handOut(const TCellar &match, int recordNumber);
+  bool handOut(TCellar &&match, int recordNumber);
   void addToAverages(const TCellar &match);
   void writeAverages();
   bool perBottle() const {
@@ -357,7 +358,7 @@ void SearchWalk::complete(TCellar &item, int recordNumber) const {
   item.Data.bFlags = m_filter.Data.bFlags;
 }
 
-bool SearchWalk::handOut(const TCellar &match, int recordNumber) {
+bool SearchWalk::handOut(TCellar &&match, int recordNumber) {
   TSearchState &s = SearchState();
   // A caller's MaxCount is the number of matches it wants, no more.
   if (m_maxCount != 0 && s.MatchesHandedOut >= m_maxCount) {
@@ -372,7 +373,7 @@ bool SearchWalk::handOut(const TCellar &match, int recordNumber) {
     s.DisplayValue += match.Wine.rValue * static_cast<float>(bottles);
   }
   if (m_target == kSearchCellar) s.LastCallbackRecord = recordNumber;
-  m_record = match;
+  m_record = std::move(match);
   if (m_callback) m_callback();
   if (++m_handedHere == kPumpAfterMatches) UtilProcessMessages();
   return true;
@@ -508,7 +509,9 @@ int SearchWalk::run() {
     if (itemPasses(item, recordNumber, resumed)) {
       const int count = subItemCount(item);
       for (int j = resumed ? resumeSubItem : firstSubItem(count); j < count; ++j) {
-        TCellar sub = item;
+        // The last sub-item takes the item itself: a record is not copied
+        // once more for each wine of a list.
+        TCellar sub = j + 1 == count ? std::move(item) : item;
         loadSubItem(sub, j);
         if (subItemPasses(sub)) {
           complete(sub, recordNumber);
@@ -523,7 +526,7 @@ int SearchWalk::run() {
             addToAverages(sub);
             result = position;
             if (m_maxCount != 0 && ++m_averaged >= m_maxCount) stop = true;
-          } else if (handOut(sub, recordNumber)) {
+          } else if (handOut(std::move(sub), recordNumber)) {
             result = position;
             // Enough matches: visit no further wines.
             if (m_maxCount != 0 && s.MatchesHandedOut >= m_maxCount) stop = true;

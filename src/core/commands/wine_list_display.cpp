@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/commands/search_engine.h"
 #include "core/guide/guide_lookup.h"
@@ -212,6 +214,41 @@ void paintCell(TGridObject *grid, int col, int row, uint32_t background, uint32_
   }
 }
 
+// The "Text:" columns of the grid being filled, read from its heading row once
+// per display rather than once per row; grid is nullptr outside a display.
+struct TTextColumns {
+  const TGridObject *grid = nullptr;
+  std::vector<std::pair<int, std::string>> columns;
+};
+
+TTextColumns &textColumns() {
+  static TTextColumns known;
+  return known;
+}
+
+// Reads the grid's "Text:" headings for the display that fills it now, and
+// forgets them when that display ends (the display before it, which a newer
+// one stops, writes no more rows).
+class TTextColumnsScope {
+ public:
+  explicit TTextColumnsScope(TGridObject *grid) : m_previous(std::move(textColumns())) {
+    TTextColumns &known = textColumns();
+    known = TTextColumns();
+    known.grid = grid;
+    const int cols = grid->ColCount();
+    for (int c = 0; c < cols; ++c) {
+      std::string heading = grid->GetCell(c, 0);
+      if (isTextItem(heading)) known.columns.emplace_back(c, std::move(heading));
+    }
+  }
+  ~TTextColumnsScope() { textColumns() = std::move(m_previous); }
+  TTextColumnsScope(const TTextColumnsScope &) = delete;
+  TTextColumnsScope &operator=(const TTextColumnsScope &) = delete;
+
+ private:
+  TTextColumns m_previous;
+};
+
 // The walk of the display type's source with the per-hit callback.
 void searchAndShow(const std::string &searchText, const TWineFilter &filter, int displayType,
                    int maximum) {
@@ -348,11 +385,19 @@ void CellarDisplayWineRow(const TCellar &record, TGridObject *grid, int bottle, 
     }
   }
   if (displayType == kDisplayReference) return;
+  const auto writeText = [&](int c, std::string_view heading) {
+    writeCell(grid, c, row, kWhite, colours,
+              [&] { return std::string(heading.substr(kTextItem.size())); });
+  };
+  const TTextColumns &known = textColumns();
+  if (known.grid == grid) {
+    for (const auto &[c, heading] : known.columns) writeText(c, heading);
+    return;
+  }
   const int cols = grid->ColCount();
   for (int c = 0; c < cols; ++c) {
     const std::string heading = grid->GetCell(c, 0);
-    if (!isTextItem(heading)) continue;
-    writeCell(grid, c, row, kWhite, colours, [&] { return heading.substr(kTextItem.size()); });
+    if (isTextItem(heading)) writeText(c, heading);
   }
 }
 
@@ -576,8 +621,12 @@ int IOCellarDisplayWines(const std::string &searchText, const TCellar &buffer,
   } restore{outerGeneration};
   Hub().MainDisplayInterrupt = false;
 
+  // The grid is emptied and filled again in one update: it redraws once, and
+  // the rows it empties are the ones it fills.
+  grid->BeginUpdate();
   CellarSetColumnMap(columns);
   CellarSetGridColumns(grid, columns);
+  const TTextColumnsScope textColumnsOfThisDisplay(grid);
   if (limit == 0) {
     limit = displayType == kDisplayCellar ? kDisplayCellarLimit
                                           : std::min(Ini().IniMaxWines, kDisplayDefaultLimitCap);
@@ -599,14 +648,12 @@ int IOCellarDisplayWines(const std::string &searchText, const TCellar &buffer,
   const bool empty = CellarFilterIsEmpty(copy);
   const bool wasRunning = Hub().MainDisplayRunning;
   Hub().MainDisplayRunning = true;
-  grid->BeginUpdate();
   if (empty && displayType == kDisplayCellar) {
     IOCellarFlushDirtyRecord();
     const TCellarStore &store = CellarStore();
-    TListCellar wines;
-    wines.StringlistToListCellar(store.ClipboardMode ? store.ClipboardLines : store.Lines, true);
-    wines.DisplayAllWines(grid);
-    if (wines.Count() <= 1) state.DisplayedCount = 0;
+    const TStringList &lines = store.ClipboardMode ? store.ClipboardLines : store.Lines;
+    TListCellar().DisplayAllLines(lines, true, grid);
+    if (lines.Count() <= 1) state.DisplayedCount = 0;
   } else if (empty && displayType == kDisplayReference && Ini().IniMaxVintages == 1) {
     FastDisplayAllRefWines(DisplayHitCallback, limit - state.DisplayedCount);
   } else {

@@ -154,22 +154,30 @@ TStringList decodedEntries(const TCellar &record, BottleList which) {
 
 // ---- Racks ----
 
-std::string rackFormattedLabel(const TCellar &record, int bottle, bool row) {
-  TRackRecord rack;
-  CellarBottleRack(record, bottle, rack);
+// The bottle's label in the style of its rack (rackName: the bottle's).
+std::string rackFormattedLabel(const TCellar &record, int bottle, bool row,
+                               const std::string &rackName) {
   const std::string stored =
       row ? CellarBottleRackRow(record, bottle) : CellarBottleRackCol(record, bottle);
+  StoreBusyScope busy(kCallBottleRack);
+  // Only the rack's label style is needed: the cached rack, not a copy.
+  const TRackRecord &rack = RackCachedRack(rackName);
   return row ? RackFormatRowLabel(rack, stored) : RackFormatColumnLabel(rack, stored);
 }
 
+std::string rackFormattedLabel(const TCellar &record, int bottle, bool row) {
+  return rackFormattedLabel(record, bottle, row, CellarBottleRackName(record, bottle));
+}
+
 std::string bottleLocation(const TCellar &record, int bottle, bool rowFirst, bool withName) {
+  const std::string rackName = CellarBottleRackName(record, bottle);
   std::string text;
   if (withName) {
-    text = CellarBottleRackName(record, bottle);
+    text = rackName;
     if (!trimBlanks(text).empty()) text += ':';
   }
-  const std::string row = rackFormattedLabel(record, bottle, true);
-  const std::string col = rackFormattedLabel(record, bottle, false);
+  const std::string row = rackFormattedLabel(record, bottle, true, rackName);
+  const std::string col = rackFormattedLabel(record, bottle, false, rackName);
   text += rowFirst ? row : col;
   if (!trimBlanks(text).empty()) text += '-';
   text += rowFirst ? col : row;

@@ -115,7 +115,8 @@ void TGridObject::EnsureCell(int col, int row) {
     Grid->setRowCount(row + 1);
     rowsGrew = true;
   }
-  refreshCounts();
+  // Most cells written are inside the grid already: its counts stand.
+  if (colsGrew || rowsGrew) refreshCounts();
   if (colsGrew || rowsGrew || iAllocCols < iColCount || iAllocRows < iRowCount)
     GrowArrays(colsGrew ? col + 1 : iColCount + 1, rowsGrew ? row + 1 : iRowCount + 1);
 }

@@ -356,14 +356,12 @@ std::string TListRecord::BottleLocation(int bottle, bool rowFirst) {
   const std::string storedCol = GetBottleRackCol(bottle);
   // A label that was never given stays empty rather than becoming the rack's
   // label for position 0.
-  TRackRecord rack;
-  bool rackRead = false;
+  const TRackRecord *rack = nullptr;
   const auto label = [&](const std::string &stored, bool row) {
     const std::string text = trimmed(stored);
     if (text.empty()) return text;
-    if (!rackRead) RackReadRack(rack, rackName, false);
-    rackRead = true;
-    return row ? RackFormatRowLabel(rack, text) : RackFormatColumnLabel(rack, text);
+    if (!rack) rack = &RackCachedRack(rackName);
+    return row ? RackFormatRowLabel(*rack, text) : RackFormatColumnLabel(*rack, text);
   };
   const std::string row = label(storedRow, true);
   const std::string col = label(storedCol, false);
@@ -411,6 +409,14 @@ void TListRecord::CsvToList(std::string_view line) {
   sRackColCsv(Raw(rfRackColCsv));
   sRackRowCsv(Raw(rfRackRowCsv));
   PadBottleLists();
+}
+
+void TListRecord::ReadLineReusing(std::string_view line) {
+  m_wineryDetails.Clear();
+  sTag.clear();
+  iAccessBottleIndex = 0;
+  bAccessControl = 0;
+  CsvToList(line);
 }
 
 std::string TListRecord::ToCsv() {

@@ -172,6 +172,10 @@ class TListRecord {
   // The stored line of the record.
   void CsvToList(std::string_view line);
   void FromCsv(std::string_view line) { CsvToList(line); }
+  // As a new record reading the line, but keeping this one's field storage:
+  // reading many lines through one record then allocates only where a field
+  // outgrows its slot.
+  void ReadLineReusing(std::string_view line);
   std::string ToCsv();
   // The four routines below reach the open cellar; they are defined with it, in
   // core/storage/list_record_store.cpp, and only code above the store calls them.

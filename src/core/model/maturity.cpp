@@ -1,13 +1,18 @@
 #include "core/model/maturity.h"
-#include "core/text/text_routines.h"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "core/model/list_record.h"
 #include "core/text/date_routines.h"
 #include "core/text/ini_globals.h"
 #include "core/text/number_routines.h"
+#include "core/text/text_routines.h"
 #include "core/text/vintage_code.h"
 #include "core/text/wine_type.h"
 #include "platform/ansi_text.h"
+#include "platform/app_clock.h"
 
 namespace {
 
@@ -87,7 +92,9 @@ double bandPosition(double now, double from, double to) {
 
 double FractionalYearOfDate(double date) { return date / 365.25 + 1900.0; }
 
-double MaturityDateYear(std::string_view text) {
+namespace {
+
+double dateYearOf(std::string_view text) {
   const std::string t = trimmed(text);
   // A text without a single digit names no day ("soon", "n/a"); the date reader
   // would take it as today's day and month of 2000, so it counts as not given.
@@ -95,6 +102,32 @@ double MaturityDateYear(std::string_view text) {
   const bool bareYear = StrToIntLong(t) != 0 || t == "0" || t == "00";
   const double date = StrToDateTolerant(bareYear ? firstOfJune(t) : t);
   return date > 0.0 ? FractionalYearOfDate(date) : 0.0;
+}
+
+// A list of wines asks for the same few hold and drink dates again and again,
+// and reading a date text is slow: the years read are kept by text. The reading
+// depends on nothing but the text and, for a text without a month, today.
+constexpr size_t kDateYearsKept = 1024;
+
+struct TDateYears {
+  QDate today;
+  std::unordered_map<std::string, double> years;
+};
+
+}  // namespace
+
+double MaturityDateYear(std::string_view text) {
+  static TDateYears kept;
+  const QDate today = AppToday();
+  if (today != kept.today || kept.years.size() >= kDateYearsKept) {
+    kept.years.clear();
+    kept.today = today;
+  }
+  std::string key(text);
+  if (const auto found = kept.years.find(key); found != kept.years.end()) return found->second;
+  const double year = dateYearOf(text);
+  kept.years.emplace(std::move(key), year);
+  return year;
 }
 
 char MaturityStage(const TAgeBreaks &b, double now) {

@@ -236,6 +236,7 @@ void TListOfRacks::Clear() {
   TCellarRackList::Clear();
   m_lines.Clear();
   m_dirty = false;
+  ++m_clearCount;
 }
 
 void TListOfRacks::ClearMost() {

@@ -109,11 +109,15 @@ class TListOfRacks : public TCellarRackList {
   // Replaces everything from the given rack lines.
   void SetRackList(const TStringList &lines);
   void UpdateRackList();
+  // Goes up with every Clear: a list emptied (a cellar closed or opened) makes
+  // whatever was read from it before out of date.
+  int ClearCount() const { return m_clearCount; }
 
  protected:
   void markDirty() override { m_dirty = true; }
 
  private:
   bool m_dirty = false;
+  int m_clearCount = 0;
   TStringList m_lines;
 };

@@ -1,5 +1,7 @@
 #include "core/model/rack_read.h"
 
+#include <functional>
+#include <map>
 #include <string>
 
 #include "core/text/csv_codec.h"
@@ -7,10 +9,18 @@
 
 namespace {
 
+// A cellar's bottles name a handful of racks over and over; a list of wines
+// visits them in no particular order, so every rack read is kept by the name
+// it was asked for. Names that are in no rack list keep their empty rack too;
+// past this many names (typed names gone astray) the cache starts again.
+constexpr size_t kRackCacheNames = 256;
+
 struct TRackCache {
-  std::string name{kRackNeverMatch};
+  std::map<std::string, TRackRecord, std::less<>> racks;
+  // The fresh flag of the last rack read from the list.
   bool fresh = false;
-  TRackRecord rack;
+  // The rack list's clear count when the cache was filled.
+  int listClears = 0;
 };
 
 TRackCache &rackCache() {
@@ -63,22 +73,38 @@ void RackReadRackByIndex(TRackRecord &rack, int index, bool fresh) {
   rackCache().fresh = fresh;
 }
 
-void RackReadRack(TRackRecord &rack, std::string_view name, bool fresh) {
+namespace {
+
+const TRackRecord &cachedRack(std::string_view name, bool fresh) {
   TRackCache &cache = rackCache();
-  if (fresh && !cache.fresh) cache.name = kRackNeverMatch;
-  if (cache.name == name) {
-    RackClearRackRecord(rack);
-    copyRackTexts(cache.rack, rack);
-    return;
+  // A cleared rack list belongs to a cellar closed or opened since.
+  const int listClears = CellarRackList().ClearCount();
+  if (cache.listClears != listClears) {
+    cache.racks.clear();
+    cache.listClears = listClears;
   }
-  readIntoRecord(rack, rackIndexOf(name));
-  cache.name = std::string(name);
+  if (fresh && !cache.fresh) cache.racks.clear();
+  if (const auto found = cache.racks.find(name); found != cache.racks.end()) return found->second;
+  if (cache.racks.size() >= kRackCacheNames) cache.racks.clear();
+  TRackRecord read;
+  readIntoRecord(read, rackIndexOf(name));
   cache.fresh = fresh;
-  cache.rack = TRackRecord();
-  copyRackTexts(rack, cache.rack);
+  TRackRecord &kept = cache.racks[std::string(name)];
+  copyRackTexts(read, kept);
+  return kept;
 }
 
+}  // namespace
+
+void RackReadRack(TRackRecord &rack, std::string_view name, bool fresh) {
+  const TRackRecord &cached = cachedRack(name, fresh);
+  RackClearRackRecord(rack);
+  copyRackTexts(cached, rack);
+}
+
+const TRackRecord &RackCachedRack(std::string_view name) { return cachedRack(name, false); }
+
 void RackClearRackCache() {
-  rackCache().name = kRackNeverMatch;
+  rackCache().racks.clear();
   rackCache().fresh = false;
 }

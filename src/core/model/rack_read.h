@@ -1,7 +1,8 @@
 #pragma once
-// The cellar's rack list and reading one rack from it through a one-entry
-// cache: the field access reads the rack of every bottle it formats a label
-// for, bottle after bottle, so the last rack read is kept by name.
+// The cellar's rack list and reading one rack from it through a cache: the
+// field access reads the rack of every bottle it formats a label for, bottle
+// after bottle and rack after rack, so every rack read is kept by name until
+// the cache is cleared or the rack list is emptied (a cellar closed or opened).
 
 #include <string>
 #include <string_view>
@@ -22,5 +23,9 @@ void RackReadRackByIndex(TRackRecord &rack, int index, bool fresh);
 // 12 x 12 rack with a blank name. A fresh read after a cached one that was not
 // fresh reads the list again.
 void RackReadRack(TRackRecord &rack, std::string_view name, bool fresh);
-// Forgets the cached rack, so the next read loads it again.
+// The rack of that name as RackReadRack (not fresh) reads it, without a copy:
+// for label formatting, which needs only the rack's style. Valid until the next
+// rack read or clear.
+const TRackRecord &RackCachedRack(std::string_view name);
+// Forgets the cached racks, so the next read loads them again.
 void RackClearRackCache();

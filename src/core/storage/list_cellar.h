@@ -100,6 +100,10 @@ class TListCellar {
   // Grid display (list_cellar_display.cpp).
   static uint32_t RwsfDarkColor(int typeBits);
   int DisplayAllWines(TGridObject *grid, int passedOn = 0);
+  // As StringlistToListCellar and then DisplayAllWines, without keeping the
+  // records: the lines are read one after another through one record. The
+  // list itself is left as it was.
+  int DisplayAllLines(const TStringList &lines, bool useDirtyRecord, TGridObject *grid);
   void DisplayARow(int &row, TListRecord &record, int passedOn, TGridObject *grid);
   void DisplayThisRow(int row, TListRecord &record, uint32_t background, uint32_t unused,
                       TGridObject *grid);
@@ -109,6 +113,9 @@ class TListCellar {
 
  private:
   void ensureSlotZero();
+  // The display of wines 1..n, each lent by recordAt.
+  int displayRecords(int n, const std::function<TListRecord &(int)> &recordAt, TGridObject *grid,
+                     int passedOn);
   int recordCount();
   std::array<int16_t, kListCellarGridCols> m_columnMap;
   std::vector<std::unique_ptr<TListRecord>> m_records;

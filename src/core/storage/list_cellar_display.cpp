@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "core/model/grid_object.h"
+#include "core/model/packed_conversion.h"
 #include "core/model/wine_names.h"
+#include "core/storage/cellar_store.h"
 #include "core/storage/list_cellar.h"
 #include "core/text/ini_globals.h"
 #include "core/text/number_routines.h"
@@ -99,9 +101,32 @@ uint32_t TListCellar::RwsfDarkColor(int typeBits) {
 }
 
 int TListCellar::DisplayAllWines(TGridObject *grid, int passedOn) {
+  return displayRecords(
+      Count() - 1, [this](int a) -> TListRecord & { return *SelectRecord(a); }, grid, passedOn);
+}
+
+int TListCellar::DisplayAllLines(const TStringList &lines, bool useDirtyRecord, TGridObject *grid) {
+  const TCellarStore &store = CellarStore();
+  TListRecord record;
+  return displayRecords(
+      std::max(lines.Count() - 1, 0),
+      [&](int a) -> TListRecord & {
+        if (useDirtyRecord && store.DirtyIndex == a) {
+          TCellar dirty = store.DirtyRecord;
+          record = TListRecord();
+          FromOldRecord(record, dirty);
+        } else {
+          record.ReadLineReusing(lines[a]);
+        }
+        return record;
+      },
+      grid, 0);
+}
+
+int TListCellar::displayRecords(int n, const std::function<TListRecord &(int)> &recordAt,
+                                TGridObject *grid, int passedOn) {
   int r = 0;
   try {
-    const int n = Count() - 1;
     LogLine("> ListCellarDisplayAllWines " + StrFromInt(n) + " " +
             StrFromInt(grid ? grid->RowCount() : 0));
     TCellarDisplayState &state = CellarDisplayState();
@@ -118,7 +143,7 @@ int TListCellar::DisplayAllWines(TGridObject *grid, int passedOn) {
       grid->BeginUpdate();
       grid->SetRowCount(2);
       // A list without records keeps its heading row and one blank row.
-      grid->SetRowCount(std::max(Count(), 2));
+      grid->SetRowCount(std::max(n + 1, 2));
       if (n < 1) {
         TListRecord blank;
         DisplayARow(r, blank, passedOn, grid);
@@ -127,7 +152,7 @@ int TListCellar::DisplayAllWines(TGridObject *grid, int passedOn) {
     LogLine("  DisplayAllWines 1 " + StrFromInt(n));
     LogLine("  DisplayAllWines 1-1 " + StrFromInt(n) + " " + StrFromInt(r));
     for (int a = 1; a <= n; ++a) {
-      TListRecord &record = *SelectRecord(a);
+      TListRecord &record = recordAt(a);
       const int16_t stock = record.nwQty();
       totalBottles += stock;
       totalValue += record.rValue() * static_cast<float>(stock);
@@ -183,7 +208,7 @@ void TListCellar::DisplayARow(int &row, TListRecord &record, int /*passedOn*/, T
   }
   grid->EnsureCell(0, row);
   DisplayThisRow(row, record, cellarColor(), 0, grid);
-  if (grid->GridName() == kCellarGridName && row < static_cast<int>(state.RowRecordMap.size())) {
+  if (grid->IsCellarGrid && row < static_cast<int>(state.RowRecordMap.size())) {
     const int current = state.HitRecordNo;
     int16_t entry = record.wID();
     if (current > kCellarGridMaxMappedRow)

@@ -581,6 +581,30 @@ TEST_F(ListRecordTest, RichRecordsSurviveTheirLine) {
   }
 }
 
+TEST_F(ListRecordTest, ARecordReusedLineAfterLineReadsAsANewOne) {
+  ListRecordNeighbours().wineryDetails = [](std::string_view, std::string_view winery,
+                                            TStringList &out) {
+    out = TStringList{"", "Box 1", std::string(winery)};
+  };
+  TListRecord reused = richRecord(1);
+  EXPECT_EQ(reused.sAddr1(), "Ch\xE2teau \"Big\", Estate");
+  reused.sTag = "T1";
+  reused.iAccessBottleIndex = 3;
+  for (const std::string &line : {std::string("7,2026,2015,Penfolds,Bin 28,Shiraz"),
+                                  richRecord(2).ToCsv(), std::string("8,,,Yalumba")}) {
+    SCOPED_TRACE(line);
+    TListRecord fresh;
+    fresh.CsvToList(line);
+    reused.ReadLineReusing(line);
+    EXPECT_EQ(reused.ToCsv(), fresh.ToCsv());
+    EXPECT_EQ(reused.StringList().Count(), fresh.StringList().Count());
+    EXPECT_EQ(reused.GetBottleRackName(2), fresh.GetBottleRackName(2));
+    EXPECT_EQ(reused.sAddr1(), fresh.sAddr1());
+    EXPECT_EQ(reused.sTag, "");
+    EXPECT_EQ(reused.iAccessBottleIndex, 0);
+  }
+}
+
 TEST_F(ListRecordTest, ClearKeepsCallerFieldsButEmptiesTheWine) {
   TListRecord rec = richRecord(0);
   rec.iAccessBottleIndex = 3;

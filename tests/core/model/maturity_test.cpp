@@ -7,6 +7,7 @@
 #include "core/model/list_record.h"
 #include "core/text/date_routines.h"
 #include "core/text/ini_globals.h"
+#include "platform/app_clock.h"
 #include "support/test_support.h"
 
 namespace {
@@ -214,6 +215,19 @@ TEST_F(MaturityTest, BareDrinkByYearIsRewrittenOnFirstRead) {
   rec.sDrinkBy("soon");
   rec.Agebreak(4);
   EXPECT_EQ(rec.sDrinkBy(), "soon");
+}
+
+TEST_F(MaturityTest, DateWithoutMonthIsReadAgainOnAnotherDay) {
+  // Day and year without a month take today's month: the year read must
+  // follow the clock, however often the same text was read before.
+  SetFixedAppClock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+  const double march = MaturityDateYear("5 2030");
+  EXPECT_DOUBLE_EQ(march, FractionalYearOfDate(dateFromYmd(2030, 3, 5)));
+  EXPECT_DOUBLE_EQ(MaturityDateYear("5 2030"), march);
+  SetFixedAppClock(QDateTime(QDate(2026, 9, 10), QTime(9, 0)));
+  EXPECT_DOUBLE_EQ(MaturityDateYear("5 2030"), FractionalYearOfDate(dateFromYmd(2030, 9, 5)));
+  EXPECT_DOUBLE_EQ(MaturityDateYear("2031"), june1(2031));
+  EXPECT_DOUBLE_EQ(MaturityDateYear("soon"), 0.0);
 }
 
 TEST_F(MaturityTest, IndexSkipsTheBandFromFourToFive) {

@@ -62,6 +62,35 @@ TEST_F(RackReadTest, CacheKeepsTheLastRackUntilClearedOrReadFresh) {
   EXPECT_TRUE(rack.ColumnsAlphabetic);
 }
 
+TEST_F(RackReadTest, EveryRackReadIsKeptUntilTheCacheIsCleared) {
+  TRackRecord rack;
+  RackReadRack(rack, "Main", false);
+  RackReadRack(rack, "Side", false);
+  CellarRackList().SetRackList({"Main,,N,N,1,Y,Y", "Side,,Y,N,1,Y,Y"});
+  // Alternating racks are answered from the cache, each by its own name.
+  RackReadRack(rack, "Main", false);
+  EXPECT_TRUE(rack.ColumnsAlphabetic);
+  EXPECT_EQ(RackCachedRack("Side").RowDepth, 3);
+  EXPECT_FALSE(RackCachedRack("Side").ColumnsAlphabetic);
+
+  RackClearRackCache();
+  RackReadRack(rack, "Main", false);
+  EXPECT_FALSE(rack.ColumnsAlphabetic);
+  EXPECT_TRUE(RackCachedRack("Side").ColumnsAlphabetic);
+  EXPECT_EQ(RackCachedRack("Side").RowDepth, 1);
+}
+
+TEST_F(RackReadTest, AnEmptiedRackListDropsTheCachedRacks) {
+  // Closing a cellar empties the list; the next cellar's racks of the same
+  // names are read afresh.
+  EXPECT_TRUE(RackCachedRack("Main").ColumnsAlphabetic);
+  EXPECT_EQ(RackCachedRack("Side").RackName, "Side");
+  CellarRackList().Clear();
+  CellarRackList().SetRackList({"Main,,N,N,1,Y,Y"});
+  EXPECT_FALSE(RackCachedRack("Main").ColumnsAlphabetic);
+  EXPECT_EQ(RackCachedRack("Side").RackName, "");
+}
+
 TEST_F(RackReadTest, ReadByIndex) {
   TRackRecord rack;
   RackReadRackByIndex(rack, 1, false);
