@@ -16,6 +16,7 @@
 
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
+#include "core/model/rack_labels.h"
 #include "core/model/rack_read.h"
 #include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_side_files.h"
@@ -23,6 +24,7 @@
 #include "core/storage/multi_section_file.h"
 #include "core/storage/plain_text_file.h"
 #include "core/storage/rack_generate.h"
+#include "core/storage/saved_wine_lines.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/winery_file.h"
@@ -135,39 +137,6 @@ std::string withBarcodeApostrophes(const std::string &storeLine) {
   if (barcode.find('\'') != std::string::npos) return storeLine;
   barcode = "'" + barcode + "'";
   return StrEncode(CsvJoin(fields));
-}
-
-// A wine line as the full save writes it: read into a wine record and written
-// back from it, the form other readers of cellar files expect (per-bottle lists
-// padded to the stock, trailing empty fields left off, one level of escaping),
-// with the barcode between apostrophes. record is scratch, reused line by line.
-std::string savedWineLine(TListRecord &record, const std::string &storeLine) {
-  // Reading the line replaces every field and bottle list the record holds.
-  record.CsvToList(storeLine);
-  const std::string &barcode = record.Raw(rfBarcode);
-  if (barcode.find('\'') == std::string::npos) record.SetStr(rfBarcode, "'" + barcode + "'");
-  return record.ToCsv();
-}
-
-// A wine line and its saved form as a save last made them, by line index.
-struct TSavedWineLine {
-  std::string Stored;
-  std::string Saved;
-};
-
-// The saved form of line n of the store: a line unchanged since the last save
-// gives the form that save made, without reading it into a record again (the
-// saved form depends on the line alone). Any change of the line, by whatever
-// path, makes it differ from the kept copy and is worked out anew.
-const std::string &keptSavedWineLine(TListRecord &record, int n, const std::string &storeLine) {
-  static std::vector<TSavedWineLine> kept;
-  if (kept.size() <= static_cast<size_t>(n)) kept.resize(static_cast<size_t>(n) + 1);
-  TSavedWineLine &entry = kept[static_cast<size_t>(n)];
-  if (entry.Stored.empty() || entry.Stored != storeLine) {
-    entry.Saved = savedWineLine(record, storeLine);
-    entry.Stored = storeLine;
-  }
-  return entry.Saved;
 }
 
 // The line with every apostrophe removed from its barcode, when the barcode
@@ -315,6 +284,129 @@ bool lineIsSound(const TStringList &fields, int n) {
   return fieldOf(fields, rfWineLog).find("--------") == std::string::npos;
 }
 
+// The byte spans of fields 0 to last of a wine line, when each of them stands
+// unquoted and without a control byte (which would end a field early), so
+// that the commas alone mark them; nullopt otherwise.
+std::optional<std::vector<std::pair<size_t, size_t>>> plainFieldSpans(std::string_view line,
+                                                                      int last) {
+  std::vector<std::pair<size_t, size_t>> spans;
+  size_t start = 0;
+  for (int field = 0; field <= last; ++field) {
+    size_t end = line.find(',', start);
+    if (end == std::string_view::npos) {
+      if (field < last) return std::nullopt;
+      end = line.size();
+    }
+    for (size_t i = start; i < end; ++i) {
+      const auto c = static_cast<unsigned char>(line[i]);
+      if (c < ' ' || c == '"') return std::nullopt;
+    }
+    spans.emplace_back(start, end);
+    start = end + 1;
+  }
+  return spans;
+}
+
+// The rack's label style for the bottles of a wine, as the field access reads
+// it when it writes the wine's line: the first rack line of the name (ignoring
+// case) among those listed when the opening began, and the plain style for a
+// rack that a wine's bottles add.
+class TRackLabelStyles {
+ public:
+  explicit TRackLabelStyles(const TStringList &rackLines) {
+    for (const std::string &line : rackLines) {
+      TRackRecord rack;
+      RackRecordFromCsv(rack, line);
+      m_racks.push_back(std::move(rack));
+    }
+  }
+  // True when every row and column label is written as it stands.
+  bool LabelsKeepTheirForm(const std::vector<std::string_view> &names,
+                           const std::vector<std::string_view> &rows,
+                           const std::vector<std::string_view> &cols) const {
+    for (size_t i = 0; i < rows.size() && i < cols.size(); ++i) {
+      const TRackRecord &rack = styleOf(i < names.size() ? names[i] : std::string_view());
+      if (RackFormatRowLabel(rack, rows[i]) != rows[i] ||
+          RackFormatColumnLabel(rack, cols[i]) != cols[i])
+        return false;
+    }
+    return true;
+  }
+
+ private:
+  const TRackRecord &styleOf(std::string_view name) const {
+    static const TRackRecord kPlainRack;
+    for (const TRackRecord &rack : m_racks)
+      if (rack.RackName == name) return rack;
+    for (const TRackRecord &rack : m_racks)
+      if (AnsiSameText(rack.RackName, name)) return rack;
+    return kPlainRack;
+  }
+
+  std::vector<TRackRecord> m_racks;
+};
+
+// Trims the edge blanks of the winery, variety, label and region of wine line
+// n in the line's own text, when that is all the line needs (its fields split
+// in fields are trimmed too). The repair through the wine record would give
+// the record these trimmed names and nothing else: its guide numbers are
+// blank already, its per-bottle lists are whole (every list empty or one
+// plain entry per bottle), and its rack labels are in their racks' style.
+// False, with nothing changed, for any other line: the record repairs it.
+bool trimNamesInPlace(std::string &line, TStringList &fields, int n,
+                      const TRackLabelStyles &styles) {
+  constexpr std::array<int, 4> kNames = {rfWinery, rfLabel, rfVariety, rfRegion};
+  bool edges = false;
+  for (int field : kNames) edges = edges || StrHasEdgeSpace(fieldOf(fields, field));
+  // The write of a changed wine 1 is refused when wine 2 bears its new name,
+  // which only the record's own write can find out.
+  if (!edges || n == 1) return false;
+  const auto spans = plainFieldSpans(line, rfRegion);
+  if (!spans) return false;
+  // The guide numbers the record's write clears read as none already (the
+  // consensus has no column, so a record read from a line has none).
+  for (int field : {rfVltID, rfTapvelID}) {
+    const std::string_view id = trimBlanks(fieldOf(fields, field));
+    if (!id.empty() && id != "0") return false;
+  }
+  if (fieldOf(fields, rfCountry).size() > 3) return false;
+  const std::string &qty = fieldOf(fields, rfQty);
+  if (qty.empty() || qty.size() > 4 || qty.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const size_t stock = std::stoul(qty);
+  static std::array<std::vector<std::string_view>, 4> lists;
+  const std::array<int, 4> listFields = {rfTagCsv, rfRackNameCsv, rfRackRowCsv, rfRackColCsv};
+  for (size_t k = 0; k < lists.size(); ++k) {
+    if (!BottleListPlainEntries(fieldOf(fields, listFields[k]), lists[k])) return false;
+    if (lists[k].size() != lists[0].size()) return false;
+  }
+  if (!lists[0].empty() && lists[0].size() != stock) return false;
+  if (!styles.LabelsKeepTheirForm(lists[1], lists[2], lists[3])) return false;
+
+  TStringList trimmedFields = fields;
+  for (int field : kNames)
+    if (field < fields.Count()) trimmedFields[field] = std::string(trimBlanks(fields[field]));
+  if (!lineIsSound(trimmedFields, n)) return false;
+  const std::string &barcode = fieldOf(fields, rfBarcode);
+  if (barcode.find('\'') != std::string::npos && !withoutBarcodeApostrophes(line)) return false;
+
+  // The blanks are cut from the stored text of each field, from the last field
+  // back so that the earlier spans stay where they are; the line must then
+  // read as the trimmed fields, or an escape stood at an edge.
+  std::string patched = line;
+  for (const int field : {rfRegion, rfVariety, rfLabel, rfWinery}) {
+    const auto [start, end] = (*spans)[static_cast<size_t>(field)];
+    const std::string_view raw = std::string_view(line).substr(start, end - start);
+    patched.replace(start, end - start, trimBlanks(raw));
+  }
+  static TStringList check;
+  CsvSplit(patched, check);
+  if (check != trimmedFields) return false;
+  line = std::move(patched);
+  fields = std::move(trimmedFields);
+  return true;
+}
+
 // The opening's check and repair of every wine (the rack list is already read).
 void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey &key) {
   TCellarStore &s = CellarStore();
@@ -344,6 +436,8 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
 
   TProblemRecords blank;
   TProblemRecords wrongFormat;
+  const TRackLabelStyles labelStyles(racks.sRackList());
+  int trimmedInPlace = 0;
   // The pick lists are fed from records, so a rebuild makes one of every line.
   const bool needsRecord = rebuild;
   TStringList fields;
@@ -366,6 +460,12 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
     // Most lines of a cellar in use need nothing: they are split once and
     // their bottles placed, without a record being made of them.
     CsvSplit(lines[static_cast<size_t>(n)], fields);
+    // A line whose names only have blanks at an edge is trimmed in its text,
+    // as the record would trim it, and then needs no more than a sound line.
+    if (!needsRecord && trimNamesInPlace(s.Lines[n], fields, n, labelStyles)) {
+      ++trimmedInPlace;
+      IOCellarSetModified();
+    }
     // The save writes barcodes between apostrophes; a plain one loses them here
     // by an edit of the line, as below.
     std::optional<std::string> withoutApostrophes;
@@ -376,10 +476,9 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
         lineIsSound(fields, n)) {
       if (withoutApostrophes) s.Lines[n] = std::move(*withoutApostrophes);
       const int16_t stock = ListRecordStockOf(fieldOf(fields, rfQty));
-      racks.AddBottleLists2Racks(ListRecordTypeBitsOf(fieldOf(fields, rfRWSF)),
-                                 BottleListPadded(fieldOf(fields, rfRackNameCsv), stock),
-                                 BottleListPadded(fieldOf(fields, rfRackRowCsv), stock),
-                                 BottleListPadded(fieldOf(fields, rfRackColCsv), stock));
+      racks.AddStoredBottleLists(ListRecordTypeBitsOf(fieldOf(fields, rfRWSF)),
+                                 fieldOf(fields, rfRackNameCsv), fieldOf(fields, rfRackRowCsv),
+                                 fieldOf(fields, rfRackColCsv), stock);
       ++n;
       continue;
     }
@@ -458,6 +557,9 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   // The lines not walked (the program is closing) follow the kept ones.
   lines.erase(lines.begin() + n, lines.begin() + line);
   IOCellarFlushDirtyRecord();
+  if (trimmedInPlace > 0)
+    LogLine("  IO 5.2 Blanks trimmed from the names of " + std::to_string(trimmedInPlace) +
+            " wines");
 
   LogLine("  IO 5.3 Cleanup logfile");
   LogConvertOldLogfile(path);
@@ -675,20 +777,39 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   headerFields.Add(s.HeaderField4);
   const std::string header = CsvJoin(headerFields);
 
+  // The full save's wine section goes to the writer as one text in the file's
+  // form: a line unchanged since the last save gives the form that save made,
+  // and the bottles it places in the racks.
   TStringList wines;
-  wines.Items().reserve(static_cast<size_t>(s.Lines.Count()) + 1);
-  wines.Add(s.Lines.Empty() ? IOCellarColumnHeader() : s.Lines[0]);
-  TListRecord record;
-  for (int n = 1; n < s.Lines.Count(); ++n) {
-    std::string line =
-        winesOnly ? withBarcodeApostrophes(s.Lines[n]) : keptSavedWineLine(record, n, s.Lines[n]);
-    // Scrambled in the stored form, which the opening then holds as it is.
-    if (!key.empty()) line = IOCellarScrambleLine(n, StrEncode(line), key);
-    wines.Add(std::move(line));
+  std::vector<const TWineLineBottles *> lineBottles;
+  const std::string columnHeader = s.Lines.Empty() ? IOCellarColumnHeader() : s.Lines[0];
+  if (winesOnly) {
+    wines.Items().reserve(static_cast<size_t>(s.Lines.Count()) + 1);
+    wines.Add(columnHeader);
+    for (int n = 1; n < s.Lines.Count(); ++n) wines.Add(withBarcodeApostrophes(s.Lines[n]));
+  } else {
+    std::string section = StrContentLineFileForm(columnHeader);
+    size_t size = section.size();
+    for (const std::string &line : s.Lines) size += line.size() + line.size() / 8 + 2;
+    section.reserve(size);
+    lineBottles.reserve(static_cast<size_t>(s.Lines.Count()));
+    for (int n = 1; n < s.Lines.Count(); ++n) {
+      section += "\r\n";
+      if (key.empty()) {
+        const TSavedWineLine &saved = SavedWineLine(n, s.Lines[n]);
+        section += saved.Written;
+        lineBottles.push_back(&saved.Bottles);
+      } else {
+        // Scrambled in the stored form, which the opening then holds as it is.
+        section += StrContentLineFileForm(
+            IOCellarScrambleLine(n, StrEncode(SavedWineLineText(s.Lines[n])), key));
+      }
+    }
+    wines.Add(std::move(section));
   }
 
   LogLine("> Generate Racklist");
-  GenerateRacklist(target);
+  GenerateRacklist(target, lineBottles);
   LogLine("< Generate Racklist");
   const TStringList &rackLines = CellarRackList().sRackList();
 
@@ -716,8 +837,8 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     sections[4] = {std::string(kRulesSection), &Ini().inisRuleList};
     sections[5] = {std::string(kReportTemplatesSection), &Ini().inisReportList};
     sections[6] = {std::string(kBackupsSection), &Ini().inisBackupList};
-    ok =
-        Str8ListsSaveToFile(target, 8, sections, std::string(kConfigTrailer), config, writeOptions);
+    ok = Str8ListsSaveToFile(target, 8, sections, std::string(kConfigTrailer), config, writeOptions,
+                             true);
     if (ok) {
       s.LogLines.Clear();
       if (target == s.sCellarFileName) s.IsChanged = false;
