@@ -264,24 +264,75 @@ const std::string &fieldOf(const TStringList &fields, int index) {
   return index < fields.Count() ? fields[index] : kNone;
 }
 
+// The fields of a wine line read where they stand in it, without copying the
+// long texts: a field that reading would change is decoded on first use.
+class TWineLineFields {
+ public:
+  void Split(std::string_view line) {
+    CsvSplitViews(line, m_views);
+    if (m_decoded.size() < m_views.size()) m_decoded.resize(m_views.size());
+    m_isDecoded.assign(m_views.size(), false);
+  }
+  std::string_view operator()(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_views.size()) return {};
+    const auto k = static_cast<size_t>(index);
+    if (m_views[k].Plain()) return m_views[k].Raw;
+    if (!m_isDecoded[k]) {
+      CsvFieldText(m_views[k], m_decoded[k]);
+      m_isDecoded[k] = true;
+    }
+    return m_decoded[k];
+  }
+
+ private:
+  std::vector<TCsvFieldView> m_views;
+  std::vector<std::string> m_decoded;
+  std::vector<bool> m_isDecoded;
+};
+
 // True when the consistency pass below would find nothing to repair or
 // report in the wine line n split into fields (apart from the apostrophes of
 // its barcode): no blank at an edge of a name, a name at all, the right number, the
 // drinking window estimated, no doubled backslashes in the image and a log
 // of the present form. A line that fails goes through the full check.
-bool lineIsSound(const TStringList &fields, int n) {
-  for (int field : {rfWinery, rfVariety, rfLabel, rfRegion})
-    if (StrHasEdgeSpace(fieldOf(fields, field))) return false;
-  if (fieldOf(fields, rfWinery).empty() && fieldOf(fields, rfLabel).empty() &&
-      fieldOf(fields, rfVariety).empty())
-    return false;
-  if (StrToIntTolerant(fieldOf(fields, rfRecordID)) != n) return false;
-  if (!fieldOf(fields, rfVintage).empty() && !fieldOf(fields, rfBest).empty()) {
-    for (int field : {rfTasteNext, rfHoldTil, rfDrinkBy})
-      if (fieldOf(fields, field).empty()) return false;
+template <typename Field>
+bool lineIsSound(Field &&field, int n) {
+  for (int k : {rfWinery, rfVariety, rfLabel, rfRegion})
+    if (StrHasEdgeSpace(field(k))) return false;
+  if (field(rfWinery).empty() && field(rfLabel).empty() && field(rfVariety).empty()) return false;
+  if (StrToIntTolerant(field(rfRecordID)) != n) return false;
+  if (!field(rfVintage).empty() && !field(rfBest).empty()) {
+    for (int k : {rfTasteNext, rfHoldTil, rfDrinkBy})
+      if (field(k).empty()) return false;
   }
-  if (fieldOf(fields, rfImage).find("\\\\\\") != std::string::npos) return false;
-  return fieldOf(fields, rfWineLog).find("--------") == std::string::npos;
+  if (field(rfImage).find("\\\\\\") != std::string_view::npos) return false;
+  return field(rfWineLog).find("--------") == std::string_view::npos;
+}
+
+// A reader of the fields of a split line, for the routines above.
+auto fieldsOf(const TStringList &fields) {
+  return [&fields](int k) { return std::string_view(fieldOf(fields, k)); };
+}
+
+// A sound line (lineIsSound, its barcode's apostrophes apart) places its
+// bottles, loses the apostrophes by an edit of its text, and needs nothing
+// more; false, with nothing done, for any other line.
+template <typename Field>
+bool placeSoundLine(std::string &line, Field &&field, int n, TListOfRacks &racks) {
+  // The save writes barcodes between apostrophes; a plain one loses them here
+  // by an edit of the line.
+  std::optional<std::string> withoutApostrophes;
+  if (field(rfBarcode).find('\'') != std::string_view::npos) {
+    withoutApostrophes = withoutBarcodeApostrophes(line);
+    if (!withoutApostrophes) return false;
+  }
+  if (!lineIsSound(field, n)) return false;
+  // The bottles first: the fields may stand in the line's text.
+  racks.AddStoredBottleLists(ListRecordTypeBitsOf(field(rfRWSF)), field(rfRackNameCsv),
+                             field(rfRackRowCsv), field(rfRackColCsv),
+                             ListRecordStockOf(field(rfQty)));
+  if (withoutApostrophes) line = std::move(*withoutApostrophes);
+  return true;
 }
 
 // The byte spans of fields 0 to last of a wine line, when each of them stands
@@ -386,7 +437,7 @@ bool trimNamesInPlace(std::string &line, TStringList &fields, int n,
   TStringList trimmedFields = fields;
   for (int field : kNames)
     if (field < fields.Count()) trimmedFields[field] = std::string(trimBlanks(fields[field]));
-  if (!lineIsSound(trimmedFields, n)) return false;
+  if (!lineIsSound(fieldsOf(trimmedFields), n)) return false;
   const std::string &barcode = fieldOf(fields, rfBarcode);
   if (barcode.find('\'') != std::string::npos && !withoutBarcodeApostrophes(line)) return false;
 
@@ -441,6 +492,7 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   // The pick lists are fed from records, so a rebuild makes one of every line.
   const bool needsRecord = rebuild;
   TStringList fields;
+  TWineLineFields lineFields;
   // Blank wines are left out while the lines are walked, and every kept line
   // moves up to its new number once: a damaged file of many junk lines (bytes
   // above 127 end a line in the compact form) still opens in one pass.
@@ -457,30 +509,25 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
     }
     if (n != line) lines[static_cast<size_t>(n)] = std::move(lines[static_cast<size_t>(line)]);
     if (!key.empty()) s.Lines[n] = IOCellarUnscrambleLine(line, s.Lines[n], key);
-    // Most lines of a cellar in use need nothing: they are split once and
-    // their bottles placed, without a record being made of them.
+    // Most lines of a cellar in use need nothing: their fields are looked at
+    // where they stand and their bottles placed, without a record being made.
+    if (!needsRecord) {
+      lineFields.Split(s.Lines[n]);
+      if (placeSoundLine(s.Lines[n], lineFields, n, racks)) {
+        ++n;
+        continue;
+      }
+    }
     CsvSplit(lines[static_cast<size_t>(n)], fields);
     // A line whose names only have blanks at an edge is trimmed in its text,
     // as the record would trim it, and then needs no more than a sound line.
     if (!needsRecord && trimNamesInPlace(s.Lines[n], fields, n, labelStyles)) {
       ++trimmedInPlace;
       IOCellarSetModified();
-    }
-    // The save writes barcodes between apostrophes; a plain one loses them here
-    // by an edit of the line, as below.
-    std::optional<std::string> withoutApostrophes;
-    if (!needsRecord && fieldOf(fields, rfBarcode).find('\'') != std::string::npos)
-      withoutApostrophes = withoutBarcodeApostrophes(s.Lines[n]);
-    if (!needsRecord &&
-        (withoutApostrophes || fieldOf(fields, rfBarcode).find('\'') == std::string::npos) &&
-        lineIsSound(fields, n)) {
-      if (withoutApostrophes) s.Lines[n] = std::move(*withoutApostrophes);
-      const int16_t stock = ListRecordStockOf(fieldOf(fields, rfQty));
-      racks.AddStoredBottleLists(ListRecordTypeBitsOf(fieldOf(fields, rfRWSF)),
-                                 fieldOf(fields, rfRackNameCsv), fieldOf(fields, rfRackRowCsv),
-                                 fieldOf(fields, rfRackColCsv), stock);
-      ++n;
-      continue;
+      if (placeSoundLine(s.Lines[n], fieldsOf(fields), n, racks)) {
+        ++n;
+        continue;
+      }
     }
     TListRecord record;
     record.CsvToList(s.Lines[n]);

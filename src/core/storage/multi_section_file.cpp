@@ -99,8 +99,25 @@ bool isOrdinaryByte(int b) {
 std::string_view TEscapedLineReader::TakeOrdinaryRun() {
   const size_t start = m_pos;
   const size_t end = m_data.size();
-  const auto *bytes = reinterpret_cast<const unsigned char *>(m_data.data());
-  while (m_pos < end && isOrdinaryByte(bytes[m_pos])) ++m_pos;
+  const char *bytes = m_data.data();
+  // Eight bytes at a time while none of them is special: a byte above 127 has
+  // its top bit set, and a byte equal to c leaves a zero byte in word ^ c,
+  // which the usual (x - 0x01..) & ~x & 0x80.. test finds.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  const auto hasByte = [](uint64_t word, unsigned char c) {
+    const uint64_t x = word ^ (kOnes * c);
+    return ((x - kOnes) & ~x & kHighs) != 0;
+  };
+  while (m_pos + sizeof(uint64_t) <= end) {
+    uint64_t word;
+    std::memcpy(&word, bytes + m_pos, sizeof word);
+    if ((word & kHighs) != 0 || hasByte(word, '+') || hasByte(word, '\\') ||
+        hasByte(word, '&') || hasByte(word, kCR) || hasByte(word, kLF))
+      break;
+    m_pos += sizeof word;
+  }
+  while (m_pos < end && isOrdinaryByte(static_cast<unsigned char>(bytes[m_pos]))) ++m_pos;
   return std::string_view(m_data).substr(start, m_pos - start);
 }
 
