@@ -1,6 +1,7 @@
 #include "core/model/rack_model.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
@@ -231,6 +232,32 @@ void TCellarRackList::placeBottles(int typeBits, const TStringList &names, const
                      cols.Items(), cols.Count());
 }
 
+namespace {
+
+struct TRackNameTable {
+  std::vector<std::string> names;
+  std::unordered_map<std::string, uint32_t> numbers;
+};
+
+TRackNameTable &rackNameTable() {
+  static TRackNameTable table;
+  return table;
+}
+
+uint32_t rackNameNumber(const std::string &name) {
+  TRackNameTable &table = rackNameTable();
+  const auto [it, added] = table.numbers.try_emplace(name, 0);
+  if (added) {
+    it->second = static_cast<uint32_t>(table.names.size());
+    table.names.push_back(name);
+  }
+  return it->second;
+}
+
+}  // namespace
+
+const std::string &WineLineRackName(uint32_t rack) { return rackNameTable().names.at(rack); }
+
 TWineLineBottles WineLineBottles(std::string_view wineLine) {
   const WineLineColumns &c = wineLineColumns();
   // Split into the slots of the last line: working out the bottles of every
@@ -246,7 +273,7 @@ TWineLineBottles WineLineBottles(std::string_view wineLine) {
   bottles.Spots.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     TWineLineBottles::TSpot &spot = bottles.Spots[static_cast<size_t>(i)];
-    spot.Rack = StrListGet(i, names);
+    spot.Rack = rackNameNumber(StrListGet(i, names));
     if (i < rows.Count() && i < cols.Count()) {
       spot.Row = RackLabelToNumber(rows[i]);
       spot.Col = RackLabelToNumber(cols[i]);
@@ -259,11 +286,21 @@ void TCellarRackList::AddCSV2Racks(std::string_view wineLine) {
   PlaceWineLineBottles(WineLineBottles(wineLine));
 }
 
-void TCellarRackList::PlaceWineLineBottles(const TWineLineBottles &bottles) {
+void TCellarRackList::PlaceWineLineBottles(const TWineLineBottles &bottles,
+                                           std::vector<int> *racks) {
   markDirty();
   const char cell = RackCellCharForType(bottles.TypeBits);
   for (const TWineLineBottles::TSpot &spot : bottles.Spots) {
-    const int index = rackIndexAdding(spot.Rack);
+    int index;
+    if (racks && spot.Rack < racks->size() && (*racks)[spot.Rack] >= 0) {
+      index = (*racks)[spot.Rack];
+    } else {
+      index = rackIndexAdding(WineLineRackName(spot.Rack));
+      if (racks) {
+        if (racks->size() <= spot.Rack) racks->resize(spot.Rack + 1, -1);
+        (*racks)[spot.Rack] = index;
+      }
+    }
     if (spot.Row >= 1 && spot.Col >= 1) GetRack(index)->SetRowCol(spot.Row, spot.Col, cell);
   }
 }

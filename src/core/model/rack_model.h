@@ -76,14 +76,17 @@ bool BottleListPlainEntries(std::string_view stored, std::vector<std::string_vie
 // that they can be placed again without reading the line.
 struct TWineLineBottles {
   struct TSpot {
-    std::string Rack;
-    int Row = 0;  // 0 (or an invalid position): the bottle names its rack only
+    uint32_t Rack = 0;  // the rack's name, as its number in WineLineRackName
+    int Row = 0;        // 0 (or an invalid position): the bottle names its rack only
     int Col = 0;
   };
   int TypeBits = 0;
   std::vector<TSpot> Spots;
 };
 TWineLineBottles WineLineBottles(std::string_view wineLine);
+// The rack names the bottles of wine lines have named, each spelling once
+// and numbered in the order first seen, for the whole run.
+const std::string &WineLineRackName(uint32_t rack);
 
 class TCellarRackList {
  public:
@@ -100,7 +103,9 @@ class TCellarRackList {
   int GetRackIndex(std::string_view name) const;
   // Places the bottles of a wine line (stored fields in record-field order).
   void AddCSV2Racks(std::string_view wineLine);
-  void PlaceWineLineBottles(const TWineLineBottles &bottles);
+  // racks, when given, remembers the list's rack of each WineLineRackName
+  // number between calls (-1: not looked up yet) while no rack is deleted.
+  void PlaceWineLineBottles(const TWineLineBottles &bottles, std::vector<int> *racks = nullptr);
   void AddRecord2Racks(TListRecord &record);
   // As AddRecord2Racks, from the per-bottle lists as the record joins them
   // (see BottleListPadded).

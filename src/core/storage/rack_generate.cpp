@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <vector>
 
 #include "core/model/rack_labels.h"
 #include "core/model/rack_read.h"
@@ -64,9 +65,11 @@ void GenerateRacklist(const std::string &cellarFile,
   // The bottles of a line unchanged since the last save are placed as that
   // save worked them out, without reading the line again.
   const bool given = lineBottles.size() + 1 == static_cast<size_t>(s.Lines.Count());
+  std::vector<int> rackOfName;
   for (int n = 1; n < s.Lines.Count(); ++n)
-    racks.PlaceWineLineBottles(given ? *lineBottles[static_cast<size_t>(n - 1)]
-                                     : SavedWineLine(n, s.Lines[n]).Bottles);
+    racks.PlaceWineLineBottles(
+        given ? *lineBottles[static_cast<size_t>(n - 1)] : SavedWineLine(n, s.Lines[n]).Bottles,
+        &rackOfName);
 
   list.Clear();
   for (int i = 0; i < racks.Count(); ++i) {
