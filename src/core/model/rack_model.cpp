@@ -1,6 +1,7 @@
 #include "core/model/rack_model.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
@@ -185,39 +186,123 @@ TCellarRack *TCellarRackList::GetRack(int index) {
   return m_racks[static_cast<size_t>(index)].get();
 }
 
-int TCellarRackList::GetRackIndex(std::string_view name) const { return m_names.IndexOf(name); }
+int TCellarRackList::GetRackIndex(std::string_view name) const {
+  // Names are unique ignoring letter case (Add refuses a second), so a name
+  // found byte for byte is the one match; wines nearly always spell their
+  // rack's name as the rack does, and bytes compare far faster than letters.
+  for (int i = 0; i < m_names.Count(); ++i)
+    if (m_names[i] == name) return i;
+  return m_names.IndexOf(name);
+}
 
-void TCellarRackList::placeBottles(int typeBits, const TStringList &names, const TStringList &rows,
-                                   const TStringList &cols) {
+int TCellarRackList::rackIndexAdding(std::string_view name) {
+  const int index = GetRackIndex(name);
+  if (index >= 0) return index;
+  TCellarRack empty;
+  empty.sRackName = name;
+  Add(name, empty);
+  return GetRackIndex(name);
+}
+
+template <typename Entries>
+void TCellarRackList::placeBottleEntries(int typeBits, int bottles, const Entries &names,
+                                         int nameCount, const Entries &rows, int rowCount,
+                                         const Entries &cols, int colCount) {
   markDirty();
   const char cell = RackCellCharForType(typeBits);
-  const int bottles = std::max({names.Count(), rows.Count(), cols.Count()});
   for (int i = 0; i < bottles; ++i) {
-    const std::string name = StrListGet(i, names);
-    int index = GetRackIndex(name);
-    if (index < 0) {
-      TCellarRack empty;
-      empty.sRackName = name;
-      Add(name, empty);
-      index = GetRackIndex(name);
-    }
-    if (i < rows.Count() && i < cols.Count()) {
-      const int row = RackLabelToNumber(rows[i]);
-      const int col = RackLabelToNumber(cols[i]);
+    const std::string_view name =
+        i < nameCount && i < static_cast<int>(names.size()) ? std::string_view(names[i]) : "";
+    const int index = rackIndexAdding(name);
+    if (i < rowCount && i < colCount) {
+      const auto entry = [](const Entries &list, int k) {
+        return k < static_cast<int>(list.size()) ? std::string_view(list[k]) : std::string_view();
+      };
+      const int row = RackLabelToNumber(entry(rows, i));
+      const int col = RackLabelToNumber(entry(cols, i));
       if (row >= 1 && col >= 1) GetRack(index)->SetRowCol(row, col, cell);
     }
   }
 }
 
-void TCellarRackList::AddCSV2Racks(std::string_view wineLine) {
+void TCellarRackList::placeBottles(int typeBits, const TStringList &names, const TStringList &rows,
+                                   const TStringList &cols) {
+  const int bottles = std::max({names.Count(), rows.Count(), cols.Count()});
+  placeBottleEntries(typeBits, bottles, names.Items(), names.Count(), rows.Items(), rows.Count(),
+                     cols.Items(), cols.Count());
+}
+
+namespace {
+
+struct TRackNameTable {
+  std::vector<std::string> names;
+  std::unordered_map<std::string, uint32_t> numbers;
+};
+
+TRackNameTable &rackNameTable() {
+  static TRackNameTable table;
+  return table;
+}
+
+uint32_t rackNameNumber(const std::string &name) {
+  TRackNameTable &table = rackNameTable();
+  const auto [it, added] = table.numbers.try_emplace(name, 0);
+  if (added) {
+    it->second = static_cast<uint32_t>(table.names.size());
+    table.names.push_back(name);
+  }
+  return it->second;
+}
+
+}  // namespace
+
+const std::string &WineLineRackName(uint32_t rack) { return rackNameTable().names.at(rack); }
+
+TWineLineBottles WineLineBottles(std::string_view wineLine) {
   const WineLineColumns &c = wineLineColumns();
-  // Split into the slots of the last line: placing the bottles of every wine
-  // line then allocates only where a field outgrows its slot.
+  // Split into the slots of the last line: working out the bottles of every
+  // wine line then allocates only where a field outgrows its slot.
   static TStringList fields;
   CsvSplit(wineLine, fields);
-  placeBottles(WineTypeFromText(StrListGet(c.type, fields)),
-               CsvSplit(StrListGet(c.rackNames, fields)), CsvSplit(StrListGet(c.rackRows, fields)),
-               CsvSplit(StrListGet(c.rackCols, fields)));
+  const TStringList names = CsvSplit(StrListGet(c.rackNames, fields));
+  const TStringList rows = CsvSplit(StrListGet(c.rackRows, fields));
+  const TStringList cols = CsvSplit(StrListGet(c.rackCols, fields));
+  TWineLineBottles bottles;
+  bottles.TypeBits = WineTypeFromText(StrListGet(c.type, fields));
+  const int count = std::max({names.Count(), rows.Count(), cols.Count()});
+  bottles.Spots.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    TWineLineBottles::TSpot &spot = bottles.Spots[static_cast<size_t>(i)];
+    spot.Rack = rackNameNumber(StrListGet(i, names));
+    if (i < rows.Count() && i < cols.Count()) {
+      spot.Row = RackLabelToNumber(rows[i]);
+      spot.Col = RackLabelToNumber(cols[i]);
+    }
+  }
+  return bottles;
+}
+
+void TCellarRackList::AddCSV2Racks(std::string_view wineLine) {
+  PlaceWineLineBottles(WineLineBottles(wineLine));
+}
+
+void TCellarRackList::PlaceWineLineBottles(const TWineLineBottles &bottles,
+                                           std::vector<int> *racks) {
+  markDirty();
+  const char cell = RackCellCharForType(bottles.TypeBits);
+  for (const TWineLineBottles::TSpot &spot : bottles.Spots) {
+    int index;
+    if (racks && spot.Rack < racks->size() && (*racks)[spot.Rack] >= 0) {
+      index = (*racks)[spot.Rack];
+    } else {
+      index = rackIndexAdding(WineLineRackName(spot.Rack));
+      if (racks) {
+        if (racks->size() <= spot.Rack) racks->resize(spot.Rack + 1, -1);
+        (*racks)[spot.Rack] = index;
+      }
+    }
+    if (spot.Row >= 1 && spot.Col >= 1) GetRack(index)->SetRowCol(spot.Row, spot.Col, cell);
+  }
 }
 
 void TCellarRackList::AddRecord2Racks(TListRecord &record) {
@@ -228,6 +313,55 @@ void TCellarRackList::AddRecord2Racks(TListRecord &record) {
 void TCellarRackList::AddBottleLists2Racks(int typeBits, std::string_view names,
                                            std::string_view rows, std::string_view cols) {
   placeBottles(typeBits, CsvSplit(names), CsvSplit(rows), CsvSplit(cols));
+}
+
+bool BottleListPlainEntries(std::string_view stored, std::vector<std::string_view> &entries) {
+  entries.clear();
+  if (stored.empty()) return true;
+  size_t start = 0;
+  for (size_t i = 0; i <= stored.size(); ++i) {
+    if (i < stored.size() && stored[i] != ';') {
+      const char c = stored[i];
+      const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                         (c >= 'a' && c <= 'z') || c == ' ' || c == '-' || c == '.';
+      if (!plain) return false;
+      continue;
+    }
+    const std::string_view entry = stored.substr(start, i - start);
+    if (entry.empty() || entry.front() == ' ' || entry.back() == ' ') return false;
+    entries.push_back(entry);
+    start = i + 1;
+  }
+  return true;
+}
+
+namespace {
+
+// How many entries the padded list splits into again: the padding blanks
+// after the last entry join as separators at the end of the text, and the
+// last of those adds no entry.
+int paddedEntryCount(int entries, int16_t stock) {
+  if (entries == 0 || stock <= entries) return entries;
+  return stock - 1;
+}
+
+}  // namespace
+
+void TCellarRackList::AddStoredBottleLists(int typeBits, std::string_view names,
+                                           std::string_view rows, std::string_view cols,
+                                           int16_t stock) {
+  static std::vector<std::string_view> nameEntries, rowEntries, colEntries;
+  if (!BottleListPlainEntries(names, nameEntries) || !BottleListPlainEntries(rows, rowEntries) ||
+      !BottleListPlainEntries(cols, colEntries)) {
+    AddBottleLists2Racks(typeBits, BottleListPadded(names, stock), BottleListPadded(rows, stock),
+                         BottleListPadded(cols, stock));
+    return;
+  }
+  const int nameCount = paddedEntryCount(static_cast<int>(nameEntries.size()), stock);
+  const int rowCount = paddedEntryCount(static_cast<int>(rowEntries.size()), stock);
+  const int colCount = paddedEntryCount(static_cast<int>(colEntries.size()), stock);
+  placeBottleEntries(typeBits, std::max({nameCount, rowCount, colCount}), nameEntries, nameCount,
+                     rowEntries, rowCount, colEntries, colCount);
 }
 
 // ---- TListOfRacks ----

@@ -4,6 +4,7 @@
 // section. Positions outside 1..1000 are ignored: they never empty or shrink a
 // rack, and reading a cell never changes the rack.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,29 @@ class TCellarRack {
 
 using TRack = TCellarRack;
 
+// The entries of a stored per-bottle list of plain entries: letters, digits,
+// inner blanks, "-" and "." between single ";" separators. Such a list reads,
+// pads, joins and splits again without any byte changing, so its entries are
+// taken as they stand in the text. False for any other list (quotes,
+// entities, escapes, commas, blanks at an entry's edge, empty entries).
+bool BottleListPlainEntries(std::string_view stored, std::vector<std::string_view> &entries);
+
+// The bottles of a wine line as AddCSV2Racks places them, worked out once so
+// that they can be placed again without reading the line.
+struct TWineLineBottles {
+  struct TSpot {
+    uint32_t Rack = 0;  // the rack's name, as its number in WineLineRackName
+    int Row = 0;        // 0 (or an invalid position): the bottle names its rack only
+    int Col = 0;
+  };
+  int TypeBits = 0;
+  std::vector<TSpot> Spots;
+};
+TWineLineBottles WineLineBottles(std::string_view wineLine);
+// The rack names the bottles of wine lines have named, each spelling once
+// and numbered in the order first seen, for the whole run.
+const std::string &WineLineRackName(uint32_t rack);
+
 class TCellarRackList {
  public:
   virtual ~TCellarRackList() = default;
@@ -79,17 +103,32 @@ class TCellarRackList {
   int GetRackIndex(std::string_view name) const;
   // Places the bottles of a wine line (stored fields in record-field order).
   void AddCSV2Racks(std::string_view wineLine);
+  // racks, when given, remembers the list's rack of each WineLineRackName
+  // number between calls (-1: not looked up yet) while no rack is deleted.
+  void PlaceWineLineBottles(const TWineLineBottles &bottles, std::vector<int> *racks = nullptr);
   void AddRecord2Racks(TListRecord &record);
   // As AddRecord2Racks, from the per-bottle lists as the record joins them
   // (see BottleListPadded).
   void AddBottleLists2Racks(int typeBits, std::string_view names, std::string_view rows,
                             std::string_view cols);
+  // As AddBottleLists2Racks of the stored lists each padded to the stock
+  // (BottleListPadded), without building the padded texts where the lists
+  // hold plain entries only.
+  void AddStoredBottleLists(int typeBits, std::string_view names, std::string_view rows,
+                            std::string_view cols, int16_t stock);
   const TStringList &RackNameList() const { return m_names; }
 
  protected:
   virtual void markDirty() {}
   void placeBottles(int typeBits, const TStringList &names, const TStringList &rows,
                     const TStringList &cols);
+  // The rack of that name, added empty when the list lacks it.
+  int rackIndexAdding(std::string_view name);
+  // Places bottle i in rack names(i) at rows(i), cols(i) for i below bottles;
+  // an entry beyond a list's count reads as blank.
+  template <typename Entries>
+  void placeBottleEntries(int typeBits, int bottles, const Entries &names, int nameCount,
+                          const Entries &rows, int rowCount, const Entries &cols, int colCount);
 
   std::vector<std::unique_ptr<TCellarRack>> m_racks;
   TStringList m_names;

@@ -16,6 +16,7 @@
 
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
+#include "core/model/rack_labels.h"
 #include "core/model/rack_read.h"
 #include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_side_files.h"
@@ -23,6 +24,7 @@
 #include "core/storage/multi_section_file.h"
 #include "core/storage/plain_text_file.h"
 #include "core/storage/rack_generate.h"
+#include "core/storage/saved_wine_lines.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/winery_file.h"
@@ -135,39 +137,6 @@ std::string withBarcodeApostrophes(const std::string &storeLine) {
   if (barcode.find('\'') != std::string::npos) return storeLine;
   barcode = "'" + barcode + "'";
   return StrEncode(CsvJoin(fields));
-}
-
-// A wine line as the full save writes it: read into a wine record and written
-// back from it, the form other readers of cellar files expect (per-bottle lists
-// padded to the stock, trailing empty fields left off, one level of escaping),
-// with the barcode between apostrophes. record is scratch, reused line by line.
-std::string savedWineLine(TListRecord &record, const std::string &storeLine) {
-  // Reading the line replaces every field and bottle list the record holds.
-  record.CsvToList(storeLine);
-  const std::string &barcode = record.Raw(rfBarcode);
-  if (barcode.find('\'') == std::string::npos) record.SetStr(rfBarcode, "'" + barcode + "'");
-  return record.ToCsv();
-}
-
-// A wine line and its saved form as a save last made them, by line index.
-struct TSavedWineLine {
-  std::string Stored;
-  std::string Saved;
-};
-
-// The saved form of line n of the store: a line unchanged since the last save
-// gives the form that save made, without reading it into a record again (the
-// saved form depends on the line alone). Any change of the line, by whatever
-// path, makes it differ from the kept copy and is worked out anew.
-const std::string &keptSavedWineLine(TListRecord &record, int n, const std::string &storeLine) {
-  static std::vector<TSavedWineLine> kept;
-  if (kept.size() <= static_cast<size_t>(n)) kept.resize(static_cast<size_t>(n) + 1);
-  TSavedWineLine &entry = kept[static_cast<size_t>(n)];
-  if (entry.Stored.empty() || entry.Stored != storeLine) {
-    entry.Saved = savedWineLine(record, storeLine);
-    entry.Stored = storeLine;
-  }
-  return entry.Saved;
 }
 
 // The line with every apostrophe removed from its barcode, when the barcode
@@ -295,24 +264,198 @@ const std::string &fieldOf(const TStringList &fields, int index) {
   return index < fields.Count() ? fields[index] : kNone;
 }
 
+// The fields of a wine line read where they stand in it, without copying the
+// long texts: a field that reading would change is decoded on first use.
+class TWineLineFields {
+ public:
+  void Split(std::string_view line) {
+    CsvSplitViews(line, m_views);
+    if (m_decoded.size() < m_views.size()) m_decoded.resize(m_views.size());
+    m_isDecoded.assign(m_views.size(), false);
+  }
+  std::string_view operator()(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_views.size()) return {};
+    const auto k = static_cast<size_t>(index);
+    if (m_views[k].Plain()) return m_views[k].Raw;
+    if (!m_isDecoded[k]) {
+      CsvFieldText(m_views[k], m_decoded[k]);
+      m_isDecoded[k] = true;
+    }
+    return m_decoded[k];
+  }
+
+ private:
+  std::vector<TCsvFieldView> m_views;
+  std::vector<std::string> m_decoded;
+  std::vector<bool> m_isDecoded;
+};
+
 // True when the consistency pass below would find nothing to repair or
 // report in the wine line n split into fields (apart from the apostrophes of
 // its barcode): no blank at an edge of a name, a name at all, the right number, the
 // drinking window estimated, no doubled backslashes in the image and a log
 // of the present form. A line that fails goes through the full check.
-bool lineIsSound(const TStringList &fields, int n) {
-  for (int field : {rfWinery, rfVariety, rfLabel, rfRegion})
-    if (StrHasEdgeSpace(fieldOf(fields, field))) return false;
-  if (fieldOf(fields, rfWinery).empty() && fieldOf(fields, rfLabel).empty() &&
-      fieldOf(fields, rfVariety).empty())
-    return false;
-  if (StrToIntTolerant(fieldOf(fields, rfRecordID)) != n) return false;
-  if (!fieldOf(fields, rfVintage).empty() && !fieldOf(fields, rfBest).empty()) {
-    for (int field : {rfTasteNext, rfHoldTil, rfDrinkBy})
-      if (fieldOf(fields, field).empty()) return false;
+template <typename Field>
+bool lineIsSound(Field &&field, int n) {
+  for (int k : {rfWinery, rfVariety, rfLabel, rfRegion})
+    if (StrHasEdgeSpace(field(k))) return false;
+  if (field(rfWinery).empty() && field(rfLabel).empty() && field(rfVariety).empty()) return false;
+  if (StrToIntTolerant(field(rfRecordID)) != n) return false;
+  if (!field(rfVintage).empty() && !field(rfBest).empty()) {
+    for (int k : {rfTasteNext, rfHoldTil, rfDrinkBy})
+      if (field(k).empty()) return false;
   }
-  if (fieldOf(fields, rfImage).find("\\\\\\") != std::string::npos) return false;
-  return fieldOf(fields, rfWineLog).find("--------") == std::string::npos;
+  if (field(rfImage).find("\\\\\\") != std::string_view::npos) return false;
+  return field(rfWineLog).find("--------") == std::string_view::npos;
+}
+
+// A reader of the fields of a split line, for the routines above.
+auto fieldsOf(const TStringList &fields) {
+  return [&fields](int k) { return std::string_view(fieldOf(fields, k)); };
+}
+
+// A sound line (lineIsSound, its barcode's apostrophes apart) places its
+// bottles, loses the apostrophes by an edit of its text, and needs nothing
+// more; false, with nothing done, for any other line.
+template <typename Field>
+bool placeSoundLine(std::string &line, Field &&field, int n, TListOfRacks &racks) {
+  // The save writes barcodes between apostrophes; a plain one loses them here
+  // by an edit of the line.
+  std::optional<std::string> withoutApostrophes;
+  if (field(rfBarcode).find('\'') != std::string_view::npos) {
+    withoutApostrophes = withoutBarcodeApostrophes(line);
+    if (!withoutApostrophes) return false;
+  }
+  if (!lineIsSound(field, n)) return false;
+  // The bottles first: the fields may stand in the line's text.
+  racks.AddStoredBottleLists(ListRecordTypeBitsOf(field(rfRWSF)), field(rfRackNameCsv),
+                             field(rfRackRowCsv), field(rfRackColCsv),
+                             ListRecordStockOf(field(rfQty)));
+  if (withoutApostrophes) line = std::move(*withoutApostrophes);
+  return true;
+}
+
+// The byte spans of fields 0 to last of a wine line, when each of them stands
+// unquoted and without a control byte (which would end a field early), so
+// that the commas alone mark them; nullopt otherwise.
+std::optional<std::vector<std::pair<size_t, size_t>>> plainFieldSpans(std::string_view line,
+                                                                      int last) {
+  std::vector<std::pair<size_t, size_t>> spans;
+  size_t start = 0;
+  for (int field = 0; field <= last; ++field) {
+    size_t end = line.find(',', start);
+    if (end == std::string_view::npos) {
+      if (field < last) return std::nullopt;
+      end = line.size();
+    }
+    for (size_t i = start; i < end; ++i) {
+      const auto c = static_cast<unsigned char>(line[i]);
+      if (c < ' ' || c == '"') return std::nullopt;
+    }
+    spans.emplace_back(start, end);
+    start = end + 1;
+  }
+  return spans;
+}
+
+// The rack's label style for the bottles of a wine, as the field access reads
+// it when it writes the wine's line: the first rack line of the name (ignoring
+// case) among those listed when the opening began, and the plain style for a
+// rack that a wine's bottles add.
+class TRackLabelStyles {
+ public:
+  explicit TRackLabelStyles(const TStringList &rackLines) {
+    for (const std::string &line : rackLines) {
+      TRackRecord rack;
+      RackRecordFromCsv(rack, line);
+      m_racks.push_back(std::move(rack));
+    }
+  }
+  // True when every row and column label is written as it stands.
+  bool LabelsKeepTheirForm(const std::vector<std::string_view> &names,
+                           const std::vector<std::string_view> &rows,
+                           const std::vector<std::string_view> &cols) const {
+    for (size_t i = 0; i < rows.size() && i < cols.size(); ++i) {
+      const TRackRecord &rack = styleOf(i < names.size() ? names[i] : std::string_view());
+      if (RackFormatRowLabel(rack, rows[i]) != rows[i] ||
+          RackFormatColumnLabel(rack, cols[i]) != cols[i])
+        return false;
+    }
+    return true;
+  }
+
+ private:
+  const TRackRecord &styleOf(std::string_view name) const {
+    static const TRackRecord kPlainRack;
+    for (const TRackRecord &rack : m_racks)
+      if (rack.RackName == name) return rack;
+    for (const TRackRecord &rack : m_racks)
+      if (AnsiSameText(rack.RackName, name)) return rack;
+    return kPlainRack;
+  }
+
+  std::vector<TRackRecord> m_racks;
+};
+
+// Trims the edge blanks of the winery, variety, label and region of wine line
+// n in the line's own text, when that is all the line needs (its fields split
+// in fields are trimmed too). The repair through the wine record would give
+// the record these trimmed names and nothing else: its guide numbers are
+// blank already, its per-bottle lists are whole (every list empty or one
+// plain entry per bottle), and its rack labels are in their racks' style.
+// False, with nothing changed, for any other line: the record repairs it.
+bool trimNamesInPlace(std::string &line, TStringList &fields, int n,
+                      const TRackLabelStyles &styles) {
+  constexpr std::array<int, 4> kNames = {rfWinery, rfLabel, rfVariety, rfRegion};
+  bool edges = false;
+  for (int field : kNames) edges = edges || StrHasEdgeSpace(fieldOf(fields, field));
+  // The write of a changed wine 1 is refused when wine 2 bears its new name,
+  // which only the record's own write can find out.
+  if (!edges || n == 1) return false;
+  const auto spans = plainFieldSpans(line, rfRegion);
+  if (!spans) return false;
+  // The guide numbers the record's write clears read as none already (the
+  // consensus has no column, so a record read from a line has none).
+  for (int field : {rfVltID, rfTapvelID}) {
+    const std::string_view id = trimBlanks(fieldOf(fields, field));
+    if (!id.empty() && id != "0") return false;
+  }
+  if (fieldOf(fields, rfCountry).size() > 3) return false;
+  const std::string &qty = fieldOf(fields, rfQty);
+  if (qty.empty() || qty.size() > 4 || qty.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const size_t stock = std::stoul(qty);
+  static std::array<std::vector<std::string_view>, 4> lists;
+  const std::array<int, 4> listFields = {rfTagCsv, rfRackNameCsv, rfRackRowCsv, rfRackColCsv};
+  for (size_t k = 0; k < lists.size(); ++k) {
+    if (!BottleListPlainEntries(fieldOf(fields, listFields[k]), lists[k])) return false;
+    if (lists[k].size() != lists[0].size()) return false;
+  }
+  if (!lists[0].empty() && lists[0].size() != stock) return false;
+  if (!styles.LabelsKeepTheirForm(lists[1], lists[2], lists[3])) return false;
+
+  TStringList trimmedFields = fields;
+  for (int field : kNames)
+    if (field < fields.Count()) trimmedFields[field] = std::string(trimBlanks(fields[field]));
+  if (!lineIsSound(fieldsOf(trimmedFields), n)) return false;
+  const std::string &barcode = fieldOf(fields, rfBarcode);
+  if (barcode.find('\'') != std::string::npos && !withoutBarcodeApostrophes(line)) return false;
+
+  // The blanks are cut from the stored text of each field, from the last field
+  // back so that the earlier spans stay where they are; the line must then
+  // read as the trimmed fields, or an escape stood at an edge.
+  std::string patched = line;
+  for (const int field : {rfRegion, rfVariety, rfLabel, rfWinery}) {
+    const auto [start, end] = (*spans)[static_cast<size_t>(field)];
+    const std::string_view raw = std::string_view(line).substr(start, end - start);
+    patched.replace(start, end - start, trimBlanks(raw));
+  }
+  static TStringList check;
+  CsvSplit(patched, check);
+  if (check != trimmedFields) return false;
+  line = std::move(patched);
+  fields = std::move(trimmedFields);
+  return true;
 }
 
 // The opening's check and repair of every wine (the rack list is already read).
@@ -344,9 +487,12 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
 
   TProblemRecords blank;
   TProblemRecords wrongFormat;
+  const TRackLabelStyles labelStyles(racks.sRackList());
+  int trimmedInPlace = 0;
   // The pick lists are fed from records, so a rebuild makes one of every line.
   const bool needsRecord = rebuild;
   TStringList fields;
+  TWineLineFields lineFields;
   // Blank wines are left out while the lines are walked, and every kept line
   // moves up to its new number once: a damaged file of many junk lines (bytes
   // above 127 end a line in the compact form) still opens in one pass.
@@ -363,25 +509,25 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
     }
     if (n != line) lines[static_cast<size_t>(n)] = std::move(lines[static_cast<size_t>(line)]);
     if (!key.empty()) s.Lines[n] = IOCellarUnscrambleLine(line, s.Lines[n], key);
-    // Most lines of a cellar in use need nothing: they are split once and
-    // their bottles placed, without a record being made of them.
+    // Most lines of a cellar in use need nothing: their fields are looked at
+    // where they stand and their bottles placed, without a record being made.
+    if (!needsRecord) {
+      lineFields.Split(s.Lines[n]);
+      if (placeSoundLine(s.Lines[n], lineFields, n, racks)) {
+        ++n;
+        continue;
+      }
+    }
     CsvSplit(lines[static_cast<size_t>(n)], fields);
-    // The save writes barcodes between apostrophes; a plain one loses them here
-    // by an edit of the line, as below.
-    std::optional<std::string> withoutApostrophes;
-    if (!needsRecord && fieldOf(fields, rfBarcode).find('\'') != std::string::npos)
-      withoutApostrophes = withoutBarcodeApostrophes(s.Lines[n]);
-    if (!needsRecord &&
-        (withoutApostrophes || fieldOf(fields, rfBarcode).find('\'') == std::string::npos) &&
-        lineIsSound(fields, n)) {
-      if (withoutApostrophes) s.Lines[n] = std::move(*withoutApostrophes);
-      const int16_t stock = ListRecordStockOf(fieldOf(fields, rfQty));
-      racks.AddBottleLists2Racks(ListRecordTypeBitsOf(fieldOf(fields, rfRWSF)),
-                                 BottleListPadded(fieldOf(fields, rfRackNameCsv), stock),
-                                 BottleListPadded(fieldOf(fields, rfRackRowCsv), stock),
-                                 BottleListPadded(fieldOf(fields, rfRackColCsv), stock));
-      ++n;
-      continue;
+    // A line whose names only have blanks at an edge is trimmed in its text,
+    // as the record would trim it, and then needs no more than a sound line.
+    if (!needsRecord && trimNamesInPlace(s.Lines[n], fields, n, labelStyles)) {
+      ++trimmedInPlace;
+      IOCellarSetModified();
+      if (placeSoundLine(s.Lines[n], fieldsOf(fields), n, racks)) {
+        ++n;
+        continue;
+      }
     }
     TListRecord record;
     record.CsvToList(s.Lines[n]);
@@ -458,6 +604,9 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   // The lines not walked (the program is closing) follow the kept ones.
   lines.erase(lines.begin() + n, lines.begin() + line);
   IOCellarFlushDirtyRecord();
+  if (trimmedInPlace > 0)
+    LogLine("  IO 5.2 Blanks trimmed from the names of " + std::to_string(trimmedInPlace) +
+            " wines");
 
   LogLine("  IO 5.3 Cleanup logfile");
   LogConvertOldLogfile(path);
@@ -675,20 +824,39 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   headerFields.Add(s.HeaderField4);
   const std::string header = CsvJoin(headerFields);
 
+  // The full save's wine section goes to the writer as one text in the file's
+  // form: a line unchanged since the last save gives the form that save made,
+  // and the bottles it places in the racks.
   TStringList wines;
-  wines.Items().reserve(static_cast<size_t>(s.Lines.Count()) + 1);
-  wines.Add(s.Lines.Empty() ? IOCellarColumnHeader() : s.Lines[0]);
-  TListRecord record;
-  for (int n = 1; n < s.Lines.Count(); ++n) {
-    std::string line =
-        winesOnly ? withBarcodeApostrophes(s.Lines[n]) : keptSavedWineLine(record, n, s.Lines[n]);
-    // Scrambled in the stored form, which the opening then holds as it is.
-    if (!key.empty()) line = IOCellarScrambleLine(n, StrEncode(line), key);
-    wines.Add(std::move(line));
+  std::vector<const TWineLineBottles *> lineBottles;
+  const std::string columnHeader = s.Lines.Empty() ? IOCellarColumnHeader() : s.Lines[0];
+  if (winesOnly) {
+    wines.Items().reserve(static_cast<size_t>(s.Lines.Count()) + 1);
+    wines.Add(columnHeader);
+    for (int n = 1; n < s.Lines.Count(); ++n) wines.Add(withBarcodeApostrophes(s.Lines[n]));
+  } else {
+    std::string section = StrContentLineFileForm(columnHeader);
+    size_t size = section.size();
+    for (const std::string &line : s.Lines) size += line.size() + line.size() / 8 + 2;
+    section.reserve(size);
+    lineBottles.reserve(static_cast<size_t>(s.Lines.Count()));
+    for (int n = 1; n < s.Lines.Count(); ++n) {
+      section += "\r\n";
+      if (key.empty()) {
+        const TSavedWineLine &saved = SavedWineLine(n, s.Lines[n]);
+        section += saved.Written;
+        lineBottles.push_back(&saved.Bottles);
+      } else {
+        // Scrambled in the stored form, which the opening then holds as it is.
+        section += StrContentLineFileForm(
+            IOCellarScrambleLine(n, StrEncode(SavedWineLineText(s.Lines[n])), key));
+      }
+    }
+    wines.Add(std::move(section));
   }
 
   LogLine("> Generate Racklist");
-  GenerateRacklist(target);
+  GenerateRacklist(target, lineBottles);
   LogLine("< Generate Racklist");
   const TStringList &rackLines = CellarRackList().sRackList();
 
@@ -716,8 +884,8 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     sections[4] = {std::string(kRulesSection), &Ini().inisRuleList};
     sections[5] = {std::string(kReportTemplatesSection), &Ini().inisReportList};
     sections[6] = {std::string(kBackupsSection), &Ini().inisBackupList};
-    ok =
-        Str8ListsSaveToFile(target, 8, sections, std::string(kConfigTrailer), config, writeOptions);
+    ok = Str8ListsSaveToFile(target, 8, sections, std::string(kConfigTrailer), config, writeOptions,
+                             true);
     if (ok) {
       s.LogLines.Clear();
       if (target == s.sCellarFileName) s.IsChanged = false;

@@ -88,6 +88,39 @@ void expandReferences(TStringList &list) {
 
 // ---- Reading one escaped line ----
 
+namespace {
+
+bool isOrdinaryByte(int b) {
+  return b < 128 && b != '+' && b != '\\' && b != '&' && b != kCR && b != kLF;
+}
+
+}  // namespace
+
+std::string_view TEscapedLineReader::TakeOrdinaryRun() {
+  const size_t start = m_pos;
+  const size_t end = m_data.size();
+  const char *bytes = m_data.data();
+  // Eight bytes at a time while none of them is special: a byte above 127 has
+  // its top bit set, and a byte equal to c leaves a zero byte in word ^ c,
+  // which the usual (x - 0x01..) & ~x & 0x80.. test finds.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  const auto hasByte = [](uint64_t word, unsigned char c) {
+    const uint64_t x = word ^ (kOnes * c);
+    return ((x - kOnes) & ~x & kHighs) != 0;
+  };
+  while (m_pos + sizeof(uint64_t) <= end) {
+    uint64_t word;
+    std::memcpy(&word, bytes + m_pos, sizeof word);
+    if ((word & kHighs) != 0 || hasByte(word, '+') || hasByte(word, '\\') ||
+        hasByte(word, '&') || hasByte(word, kCR) || hasByte(word, kLF))
+      break;
+    m_pos += sizeof word;
+  }
+  while (m_pos < end && isOrdinaryByte(static_cast<unsigned char>(bytes[m_pos]))) ++m_pos;
+  return std::string_view(m_data).substr(start, m_pos - start);
+}
+
 bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool entityGuard) {
   line.clear();
   int b = reader.ReadByte();
@@ -110,6 +143,12 @@ bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool enti
   bool plus = false;
   for (;; b = reader.ReadByte()) {
     if (b < 0) return false;
+    // Most bytes of a line are plain text: they and the run after them go in whole.
+    if (!plus && isOrdinaryByte(b)) {
+      line.push_back(static_cast<char>(b));
+      line.append(reader.TakeOrdinaryRun());
+      continue;
+    }
     if (b == '+' && !plus) {
       plus = true;
       continue;
@@ -303,9 +342,33 @@ std::string StrPreviousName(const std::string &fileName) {
   return tempFolderFor(fileName) + "Previous [" + pathTag(fileName) + "] " + baseName(fileName);
 }
 
+namespace {
+
+// Appends the content line's file form; scratch is reused from line to line.
+void appendContentLine(std::string &out, std::string_view line, std::string &scratch) {
+  // Most lines hold nothing either escape changes: they go out as they are.
+  if (line.size() > 1 && line[0] != '?' && line[0] != '!' && line != kEndOfSection &&
+      !StrNeedsEncoding(line)) {
+    out += line;
+    return;
+  }
+  scratch.assign(line);
+  StrEncodeInPlace(scratch);
+  out += StrEscapeContentLine(scratch);
+}
+
+}  // namespace
+
+std::string StrContentLineFileForm(std::string_view line) {
+  std::string out;
+  std::string scratch;
+  appendContentLine(out, line, scratch);
+  return out;
+}
+
 std::string Str8ListsText(
     int sectionCount, const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
-    const std::string &trailerName, const std::string &trailerText) {
+    const std::string &trailerName, const std::string &trailerText, bool firstSectionInFileForm) {
   std::string out;
   size_t estimate = 0;
   for (const auto &s : sections) {
@@ -323,16 +386,14 @@ std::string Str8ListsText(
     const bool noMarker = name == kNoMarker;
     if (!name.empty() && !noMarker) addLine(name);
     std::string encoded;
+    const bool inFileForm = firstSectionInFileForm && &name == &sections[0].first;
     for (const auto &line : *list) {
-      // Most lines hold nothing either escape changes: they go out as they are.
-      if (line.size() > 1 && line[0] != '?' && line[0] != '!' && line != kEndOfSection &&
-          !StrNeedsEncoding(line)) {
-        addLine(line);
-        continue;
+      if (inFileForm) {
+        out += line;
+      } else {
+        appendContentLine(out, line, encoded);
       }
-      encoded.assign(line);
-      StrEncodeInPlace(encoded);
-      addLine(StrEscapeContentLine(encoded));
+      out += "\r\n";
     }
     if (sectionCount > 1 && !noMarker) addLine(kEndOfSection);
   }
@@ -354,11 +415,12 @@ std::string StrListFileText(const TStringList &list, const std::string &name) {
 bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
                          const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
                          const std::string &trailerName, const std::string &trailerText,
-                         const TSafeWriteOptions &options) {
+                         const TSafeWriteOptions &options, bool firstSectionInFileForm) {
   LogLine("Write " + fileName);
   const std::string prewrite = StrPrewriteName(fileName);
   const std::string previous = StrPreviousName(fileName);
-  const std::string out = Str8ListsText(sectionCount, sections, trailerName, trailerText);
+  const std::string out =
+      Str8ListsText(sectionCount, sections, trailerName, trailerText, firstSectionInFileForm);
 
   const unsigned modeLimit = options.privateFile ? kPrivateFileMode : kAnyFileMode;
   // Whatever fails, no temporary copy is left behind: the target is either

@@ -33,6 +33,9 @@ class TEscapedLineReader {
   int ReadByte() {
     return m_pos < m_data.size() ? static_cast<unsigned char>(m_data[m_pos++]) : -1;
   }
+  // The bytes from here up to the next one the line reader treats specially
+  // (an escape, an entity, a line end or a byte above 127), taken at once.
+  std::string_view TakeOrdinaryRun();
 
  private:
   std::string m_data;
@@ -87,10 +90,17 @@ struct TSafeWriteOptions {
   std::string *reason = nullptr;
 };
 
-// The bytes of a multi-section file as the writer below stores them.
+// One content line as the writer below stores it (without its line end):
+// entity-escaped and with the line escapes where it needs them.
+std::string StrContentLineFileForm(std::string_view line);
+// The bytes of a multi-section file as the writer below stores them. With
+// firstSectionInFileForm the first section's items are taken as they are,
+// already in the form StrContentLineFileForm gives (an item may hold several
+// such lines joined by CR LF).
 std::string Str8ListsText(
     int sectionCount, const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
-    const std::string &trailerName, const std::string &trailerText);
+    const std::string &trailerName, const std::string &trailerText,
+    bool firstSectionInFileForm = false);
 // The bytes of a single-list file (a name line, then the lines).
 std::string StrListFileText(const TStringList &list, const std::string &name);
 // Writes the file by the safe write; true only when every step succeeded.
@@ -99,7 +109,8 @@ std::string StrListFileText(const TStringList &list, const std::string &name);
 bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
                          const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
                          const std::string &trailerName, const std::string &trailerText,
-                         const TSafeWriteOptions &options = {});
+                         const TSafeWriteOptions &options = {},
+                         bool firstSectionInFileForm = false);
 bool StrListSaveToFile(const std::string &fileName, const TStringList &list,
                        const std::string &name, const TSafeWriteOptions &options = {});
 

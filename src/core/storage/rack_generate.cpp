@@ -2,11 +2,13 @@
 
 #include <QFile>
 #include <QString>
+#include <vector>
 
 #include "core/model/rack_labels.h"
 #include "core/model/rack_read.h"
 #include "core/storage/cellar_file.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/saved_wine_lines.h"
 #include "core/text/csv_codec.h"
 #include "platform/ansi_text.h"
 
@@ -32,7 +34,10 @@ TCellarRack &RackDirectionOverride() {
   return rack;
 }
 
-void GenerateRacklist(const std::string &cellarFile) {
+void GenerateRacklist(const std::string &cellarFile) { GenerateRacklist(cellarFile, {}); }
+
+void GenerateRacklist(const std::string &cellarFile,
+                      std::span<const TWineLineBottles *const> lineBottles) {
   TCellarStore &s = CellarStore();
   const std::string file = cellarFile.empty() ? s.sCellarFileName : cellarFile;
   const bool clr =
@@ -57,7 +62,14 @@ void GenerateRacklist(const std::string &cellarFile) {
     applyOverride(rack);
     racks.Add(rack.sRackName, rack);
   }
-  for (int n = 1; n < s.Lines.Count(); ++n) racks.AddCSV2Racks(s.Lines[n]);
+  // The bottles of a line unchanged since the last save are placed as that
+  // save worked them out, without reading the line again.
+  const bool given = lineBottles.size() + 1 == static_cast<size_t>(s.Lines.Count());
+  std::vector<int> rackOfName;
+  for (int n = 1; n < s.Lines.Count(); ++n)
+    racks.PlaceWineLineBottles(
+        given ? *lineBottles[static_cast<size_t>(n - 1)] : SavedWineLine(n, s.Lines[n]).Bottles,
+        &rackOfName);
 
   list.Clear();
   for (int i = 0; i < racks.Count(); ++i) {

@@ -2,6 +2,7 @@
 // Rebuilding the cellar's rack list from the wines before a cellar file is
 // written, so the stored rack pictures always show where the bottles are.
 
+#include <span>
 #include <string>
 
 #include "core/model/rack_model.h"
@@ -16,3 +17,8 @@ TCellarRack &RackDirectionOverride();
 // every wine are placed again (racks the wines name but the list lacks are
 // added); for another cellar the list becomes that file's stored racks.
 void GenerateRacklist(const std::string &cellarFile = {});
+// As GenerateRacklist, with the bottles of wine line n of the open cellar given
+// by lineBottles[n - 1], which a save has worked out from the lines it wrote
+// (the dirty record flushed before).
+void GenerateRacklist(const std::string &cellarFile,
+                      std::span<const TWineLineBottles *const> lineBottles);

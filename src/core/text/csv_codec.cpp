@@ -48,10 +48,12 @@ void decodeField(std::string &field) {
   if (hasEntityOrBackslash) StrDecode(field);
 }
 
-// Splits text into fields, at most maxFields of them. slotFor(k) hands out the
-// string that receives field k; the answer is the number of fields read.
-template <typename SlotFor>
-size_t splitFields(char separator, std::string_view text, size_t maxFields, SlotFor slotFor) {
+// Scans text for its fields, at most maxFields of them, and hands each to
+// onField(k, raw, doubled, decode): raw the bytes between its quotes (or of
+// the unquoted field), doubled whether a doubled quote stands in them, decode
+// whether reading them must undo escapes. The answer is the number of fields.
+template <typename OnField>
+size_t scanFields(char separator, std::string_view text, size_t maxFields, OnField onField) {
   // A NUL ends the text, as it always did for the stored lines.
   const size_t nul = text.find('\0');
   if (nul != std::string_view::npos) text = text.substr(0, nul);
@@ -65,12 +67,12 @@ size_t splitFields(char separator, std::string_view text, size_t maxFields, Slot
   skipBlanks();
   size_t count = 0;
   while (i < n && count < maxFields) {
-    std::string &slot = slotFor(count);
     unsigned char decode = 0;
+    bool doubled = false;
+    std::string_view raw;
     if (text[i] == '"') {
       ++i;
       const size_t start = i;
-      bool doubled = false;
       while (i < n) {
         if (text[i] == '"') {
           if (i + 1 < n && text[i + 1] == '"') {
@@ -83,17 +85,7 @@ size_t splitFields(char separator, std::string_view text, size_t maxFields, Slot
         decode |= kByteClass[byteOf(text[i])];
         ++i;
       }
-      const std::string_view raw = text.substr(start, i - start);
-      if (doubled) {
-        slot.clear();
-        slot.reserve(raw.size());
-        for (size_t k = 0; k < raw.size(); ++k) {
-          slot.push_back(raw[k]);
-          if (raw[k] == '"') ++k;  // the second of a doubled pair
-        }
-      } else {
-        slot.assign(raw);
-      }
+      raw = text.substr(start, i - start);
       if (i < n) ++i;  // the closing quote
     } else {
       const size_t start = i;
@@ -103,9 +95,9 @@ size_t splitFields(char separator, std::string_view text, size_t maxFields, Slot
         decode |= k;
         ++i;
       }
-      slot.assign(text.substr(start, i - start));
+      raw = text.substr(start, i - start);
     }
-    if (decode & kNeedsDecoding) decodeField(slot);
+    onField(count, raw, doubled, (decode & kNeedsDecoding) != 0);
     ++count;
     skipBlanks();
     if (i < n && text[i] == separator) {
@@ -114,6 +106,31 @@ size_t splitFields(char separator, std::string_view text, size_t maxFields, Slot
     }
   }
   return count;
+}
+
+// The text a field reads as, into slot.
+void readField(std::string &slot, std::string_view raw, bool doubled, bool decode) {
+  if (doubled) {
+    slot.clear();
+    slot.reserve(raw.size());
+    for (size_t k = 0; k < raw.size(); ++k) {
+      slot.push_back(raw[k]);
+      if (raw[k] == '"') ++k;  // the second of a doubled pair
+    }
+  } else {
+    slot.assign(raw);
+  }
+  if (decode) decodeField(slot);
+}
+
+// Splits text into fields, at most maxFields of them. slotFor(k) hands out the
+// string that receives field k; the answer is the number of fields read.
+template <typename SlotFor>
+size_t splitFields(char separator, std::string_view text, size_t maxFields, SlotFor slotFor) {
+  return scanFields(separator, text, maxFields,
+                    [&](size_t k, std::string_view raw, bool doubled, bool decode) {
+                      readField(slotFor(k), raw, doubled, decode);
+                    });
 }
 
 char separatorFor(std::string_view text) {
@@ -262,6 +279,18 @@ void CsvSplitInto(char separator, std::string_view text, TStringList &list) {
 
 void CsvSplit(std::string_view text, TStringList &list) {
   CsvSplitInto(separatorFor(text), text, list);
+}
+
+void CsvSplitViews(std::string_view text, std::vector<TCsvFieldView> &fields) {
+  fields.clear();
+  scanFields(separatorFor(text), text, std::numeric_limits<size_t>::max(),
+             [&](size_t, std::string_view raw, bool doubled, bool decode) {
+               fields.push_back({raw, doubled, decode});
+             });
+}
+
+void CsvFieldText(const TCsvFieldView &field, std::string &text) {
+  readField(text, field.Raw, field.Doubled, field.Escaped);
 }
 
 TStringList CsvSplit(std::string_view text) {

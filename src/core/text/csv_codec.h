@@ -20,6 +20,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/string_list.h"
 
@@ -32,6 +33,19 @@ void CsvSplitInto(char separator, std::string_view text, TStringList &list);
 // CsvSplitInto with "," when the text holds a comma anywhere, else with ";".
 void CsvSplit(std::string_view text, TStringList &list);
 TStringList CsvSplit(std::string_view text);
+// A field as it stands in the split text, for readers that look at a few
+// fields of a long line without copying the others.
+struct TCsvFieldView {
+  std::string_view Raw;  // the bytes between its quotes, or of the unquoted field
+  bool Doubled = false;  // a doubled quote stands in Raw
+  bool Escaped = false;  // Raw holds an escape that reading undoes
+  // The field reads as Raw exactly.
+  bool Plain() const { return !Doubled && !Escaped; }
+};
+// The fields of the text as CsvSplit finds them, pointing into the text.
+void CsvSplitViews(std::string_view text, std::vector<TCsvFieldView> &fields);
+// The text the field reads as (what CsvSplit gives for it), into text.
+void CsvFieldText(const TCsvFieldView &field, std::string &text);
 
 // The field unchanged, or in double quotes with inner quotes doubled when it
 // holds the separator or a double quote.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/model/list_record.h"
 #include "core/text/csv_codec.h"
 
 TEST(CellarRack, SizingGrowsAndCuts) {
@@ -122,4 +123,46 @@ TEST(ListOfRacks, WritingTheLinesKeepsThemExactly) {
   EXPECT_EQ(racks.Count(), 1);
   EXPECT_EQ(racks.sRackList().Count(), 1);
   EXPECT_EQ(racks.GetRackIndex("B"), 0);
+}
+
+// The stored lists placed directly must give the racks that placing the lists
+// padded to the stock gives, whatever the lists hold.
+TEST(ListOfRacks, StoredBottleListsPlaceAsTheirPaddedForm) {
+  struct Case {
+    const char *names, *rows, *cols;
+    int16_t stock;
+  };
+  const Case cases[] = {
+      {"Rack 1;Rack 2;Rack 1", "A;3;c", "2;10;4", 3},
+      {"Rack 1", "2", "3", 4},                // padding: blank rack names follow
+      {"Rack 1;Rack 2", "1;2", "1;2", 3},     // one padding entry
+      {"", "1;2", "1;2", 2},                  // no names: nothing padded there
+      {"rack 1;RACK 1", "1;2", "1;2", 2},     // letter case of a known rack
+      {"A,B", "2,C", "3,1", 2},               // commas separate
+      {"\"A;B\";C", "1;2", "1;2", 2},         // quoted entry
+      {" Rack 1; Rack 2", "1;2", "1;2", 2},   // blanks at an entry's edge
+      {"Rack 1;;Rack 2", "1;;3", "1;;3", 3},  // empty entries
+      {"Rack&#59;1;Cave \xE0 vin", "1;2", "1;2", 2},
+      {"R1;R2;", "1;2;", "1;2;", 4},  // trailing separator
+      {"R1;R2", "1;2", "1;2", 0},
+      {"R1;R2", "1;2", "1;2", -3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.names) + " | " + c.rows + " | " + c.cols);
+    TListOfRacks direct;
+    TListOfRacks padded;
+    for (TListOfRacks *racks : {&direct, &padded}) {
+      TCellarRack known;
+      known.sRackName = "Rack 1";
+      known.SetRowCount(2);
+      known.SetColCount(2);
+      racks->Add("", known);
+    }
+    direct.AddStoredBottleLists(1, c.names, c.rows, c.cols, c.stock);
+    padded.AddBottleLists2Racks(1, BottleListPadded(c.names, c.stock),
+                                BottleListPadded(c.rows, c.stock),
+                                BottleListPadded(c.cols, c.stock));
+    EXPECT_EQ(direct.RackNameList().Items(), padded.RackNameList().Items());
+    EXPECT_EQ(direct.sRackList().Items(), padded.sRackList().Items());
+  }
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -23,6 +24,7 @@
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/multi_section_file.h"
+#include "core/storage/saved_wine_lines.h"
 #include "core/storage/winery_file.h"
 #include "core/text/file_routines.h"
 #include "core/text/ini_passwords.h"
@@ -224,6 +226,110 @@ TEST_F(CellarFileTest, BlankWinesAreDroppedAndReported) {
   EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005RecordID), "2");
   EXPECT_TRUE(Logged("ConfirmMsg: Record 2 of " + CellarPath()));
   EXPECT_TRUE(Logged(" had a blank wine name and has been removed."));
+}
+
+// Blanks at the edges of the names are trimmed at the opening. Whether a
+// line is trimmed in its text or rewritten from its record, each wine must
+// read as the record's repair makes it: the names trimmed, the guide numbers
+// cleared when a name changed, the per-bottle lists tidied and the rack
+// labels written in their racks' style.
+TEST_F(CellarFileTest, NamesWithEdgeBlanksReadAsTheRecordRepairsThem) {
+  StartupDone();
+  auto wine = [](const std::string &winery, int stock, const std::string &racks,
+                 const std::string &rows, const std::string &cols) {
+    TCellar record = Wine(winery, "Reserve", "Shiraz", stock);
+    CellarSetField(record, xID2005Region, 0, "Barossa");
+    CellarSetField(record, xID2005Vintage, 0, "2015");
+    CellarSetField(record, xID2005Best, 0, "2030");
+    std::string tags;
+    for (int b = 1; b <= stock && !racks.empty(); ++b)
+      tags += (b > 1 ? ";T" : "T") + winery.substr(0, 1) + std::to_string(b);
+    CellarSetField(record, xID2005Tags, 0, tags);
+    CellarSetField(record, xID2005RackNames, 0, racks);
+    CellarSetField(record, xID2005RackRows, 0, rows);
+    CellarSetField(record, xID2005RackCols, 0, cols);
+    return record;
+  };
+  OpenNewCellar({
+      wine("Alpha", 2, "Main;Side", "B;1", "2;3"),  // rows in each rack's style
+      wine("Bravo", 2, "Main;Side", "B;1", "2;3"),
+      wine("Charlie", 1, "Main", "B", "1"),
+      wine("Delta", 0, "", "", ""),
+      wine("Echo", 3, "Side", "1", "1"),  // lists shorter than the stock
+      wine("Foxtrot", 2, "Main;Side", "A;2", "1;1"),
+  });
+  CellarRackList().SetRackList(
+      TStringList{"Main,\"ooo,ooo\",N,Y,1,Y,Y", "Side,\"ooo,ooo\",N,N,1,Y,Y"});
+  // Opened and saved once, as a cellar in use: the drinking windows are filled in.
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ForgetOpenCellar();
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  // Edges in the winery, the label or the region; a guide number on one.
+  const std::map<int, std::pair<int, std::string>> edits = {{2, {rfWinery, "Bravo "}},
+                                                            {3, {rfWinery, "Charlie "}},
+                                                            {4, {rfLabel, "Reserve  "}},
+                                                            {5, {rfRegion, "Barossa "}},
+                                                            {6, {rfWinery, "Foxtrot "}}};
+  for (const auto &[n, edit] : edits) {
+    TStringList fields;
+    CsvSplit(CellarStore().Lines[n], fields);
+    fields[edit.first] = edit.second;
+    if (n == 3) fields[rfRackRowCsv] = "2";  // Main writes its rows as letters
+    if (n == 6) StrListPut("123", rfTapvelID, fields);
+    CellarStore().Lines[n] = StrEncode(CsvJoin(fields));
+  }
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ForgetOpenCellar();
+  TStringList fileLines;
+  std::string header;
+  TStringList scratch;
+  std::array<TFileSection, 8> sections = {TFileSection{&header, &fileLines}};
+  TStr8ListsLoadOptions options;
+  options.skipEmpty = true;
+  options.expandReferences = false;
+  ASSERT_TRUE(Str8ListsLoadFromFile(CellarPath(), sections, nullptr, nullptr, options));
+
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  EXPECT_TRUE(CellarStore().IsChanged);
+  EXPECT_TRUE(Logged("Blanks trimmed from the names of 2 wines"));  // Bravo, Delta
+  // Each wine as read, and as the next save writes its line.
+  std::vector<std::string> opened;
+  std::vector<std::string> saved;
+  for (int n = 1; n <= 6; ++n) {
+    TCellar record;
+    ASSERT_TRUE(IOCellarReadRecord({}, record, n));
+    opened.push_back(Columns(record) + "|" + record.Data.sRackRows + "|" + record.Data.sRackCols);
+    saved.push_back(SavedWineLineText(CellarStore().Lines[n]));
+  }
+  // The record's repair of each changed line, as the opening makes it for a
+  // line it cannot trim in place, applied to the lines as the file holds them.
+  for (const auto &[n, edit] : edits) {
+    SCOPED_TRACE(n);
+    TListRecord list;
+    list.CsvToList(fileLines[n]);
+    list.SetStr(rfBarcode, StrRemoveChar(list.Raw(rfBarcode), '\''));
+    for (int field : {rfWinery, rfVariety, rfLabel, rfRegion})
+      list.SetStr(field, std::string(trimBlanks(list.Raw(field))));
+    TCellar repaired;
+    IOCellarCsvToRecord(repaired, list.ToCsv());
+    repaired.wRecordNumber = static_cast<int16_t>(n);
+    if (edit.first != rfRegion) {
+      repaired.Wine.SetTapvelID(0);
+      repaired.Wine.SetConsensusIndex(0);
+      repaired.Wine.iVltID = 0;
+    }
+    ASSERT_TRUE(IOCellarWriteRecord({}, repaired, n, false, false));
+    IOCellarFlushDirtyRecord();
+    TCellar record;
+    ASSERT_TRUE(IOCellarReadRecord({}, record, n));
+    EXPECT_EQ(opened[static_cast<size_t>(n - 1)],
+              Columns(record) + "|" + record.Data.sRackRows + "|" + record.Data.sRackCols);
+    EXPECT_EQ(saved[static_cast<size_t>(n - 1)], SavedWineLineText(CellarStore().Lines[n]));
+  }
+  TCellar charlie;
+  IOCellarReadRecord({}, charlie, 3);
+  EXPECT_EQ(CellarGetField(charlie, xID2005Winery, 0), "Charlie");
+  EXPECT_EQ(CellarGetField(charlie, xID2005RackRows, 0), "B");
 }
 
 TEST_F(CellarFileTest, WronglyFormattedRecordsAreCountedInTheMessage) {

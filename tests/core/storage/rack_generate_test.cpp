@@ -53,6 +53,33 @@ TEST_F(RackGenerateTest, PicturesShowTheWinesCurrentLocations) {
   EXPECT_EQ(garage.GetRowCol(1, 2), 'w');
 }
 
+// Each rebuild places the bottles where the wines are now: a wine changed
+// since the last rebuild is not placed where it was.
+TEST_F(RackGenerateTest, RebuildFollowsAChangedWine) {
+  OpenNewCellar({Located("Red", {"Main", "Main"}, {"1", "3"}, {"1", "2"}),
+                 Located("White", {"MAIN"}, {"2"}, {"1"})});
+  CellarRackList().SetRackList({"Main,\"ooo,ooo\",N,N,1,Y,Y"});
+  GenerateRacklist();
+  TCellar red;
+  IOCellarReadRecord({}, red, 1);
+  CellarSetField(red, xIDRackName, 1, "Garage");
+  CellarSetField(red, xIDRackColumn, 1, "1");
+  CellarSetField(red, xIDRackRow, 1, "1");
+  ASSERT_TRUE(IOCellarWriteRecord({}, red, 1, false, false));
+
+  GenerateRacklist();
+  const TStringList &lines = CellarRackList().sRackList();
+  ASSERT_EQ(lines.Count(), 2);
+  TCellarRack main;
+  main.CSV2Rack(lines[0]);
+  EXPECT_EQ(main.Rows()[0], "rwo");  // "MAIN" is the rack Main
+  EXPECT_EQ(main.Rows()[1], "ooo");
+  TCellarRack garage;
+  garage.CSV2Rack(lines[1]);
+  EXPECT_EQ(garage.sRackName, "Garage");
+  EXPECT_EQ(garage.GetRowCol(1, 1), 'r');
+}
+
 TEST_F(RackGenerateTest, OnlyExistingCellarFilesAreRebuilt) {
   OpenNewCellar({Located("Red", {"Main"}, {"1"}, {"1"})});
   CellarRackList().SetRackList({"Main,\"oo\",N,N,1,Y,Y"});

@@ -55,6 +55,17 @@ class CsvSplitTable : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(CsvSplitTable, ReadsFields) {
   const SplitCase &c = GetParam();
   EXPECT_EQ(itemsOf(CsvSplit(c.text)), c.fields) << "text: " << c.text;
+  // The fields where they stand read the same; a plain one is its bytes.
+  std::vector<TCsvFieldView> views;
+  CsvSplitViews(c.text, views);
+  Items viewed;
+  for (const TCsvFieldView &view : views) {
+    std::string text = "stale";
+    CsvFieldText(view, text);
+    if (view.Plain()) EXPECT_EQ(view.Raw, text) << "text: " << c.text;
+    viewed.push_back(text);
+  }
+  EXPECT_EQ(viewed, c.fields) << "text: " << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,26 @@
+#pragma once
+// What a full save works out from each wine line of the open cellar: the
+// line's saved form as the file holds it and the bottles it places in the
+// racks. Both depend on the line's bytes alone, so they are kept by line index
+// while the line stays byte-equal, and a save after one change works out only
+// the changed line again. Any change of a line, by whatever path, makes it
+// differ from the kept copy.
+
+#include <string>
+
+#include "core/model/rack_model.h"
+
+struct TSavedWineLine {
+  std::string Stored;   // the store's line the entry was worked out from
+  std::string Written;  // the saved form, escaped as the file stores it
+  TWineLineBottles Bottles;
+};
+
+// The entry of wine line n, worked out again when storeLine differs from it;
+// it stays in place until line n is worked out again.
+const TSavedWineLine &SavedWineLine(int n, const std::string &storeLine);
+// The saved form of a store line, not escaped for the file: read into a wine
+// record and written back from it, the form other readers of cellar files
+// expect (per-bottle lists padded to the stock, trailing empty fields left
+// off, one level of escaping), with the barcode between apostrophes.
+std::string SavedWineLineText(const std::string &storeLine);
