@@ -479,6 +479,7 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   }
   if (CsvJoin(rackLines) != rememberedRacks) {
     racks.SetRackList(rackLines);
+    RackClearRackCache();  // racks the cache may hold by name are gone
     IOCellarSetModified();
   }
   const std::string name = IOCellarFileNamePart(path);
