@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
@@ -111,18 +113,85 @@ TListRecordNeighbours &ListRecordNeighbours() {
 TListRecord::TListRecord() { Clear(); }
 
 void TListRecord::Clear() {
-  m_fields.Clear();
-  for (int i = 0; i < kListRecordFieldCount; ++i) m_fields.Add({});
+  std::vector<std::string> &fields = m_fields.Items();
+  fields.clear();
+  fields.resize(kListRecordFieldCount);
   for (TStringList &list : m_bottle) list.Clear();
   for (uint8_t &flag : m_stale) flag = 1;
   sTag.clear();
 }
 
+namespace {
+
+// Whether writing the field into a wine line and reading it back can change
+// it: only line breaks, control bytes and the bytes the escaping protects do.
+bool lineMayChange(std::string_view field) {
+  return std::any_of(field.begin(), field.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 32 || c == '/' || c == '~' || c == '&' || c == '\\';
+  });
+}
+
+// The field as a wine line gives it back: written as the first of two fields
+// of a ","-separated line, which every wine line with more than one field is,
+// and read again.
+void asReadFromLine(std::string &field) {
+  if (!lineMayChange(field)) return;
+  TStringList pair;
+  pair.Add(std::move(field));
+  pair.Add("-");
+  TStringList back;
+  CsvSplitInto(',', CsvJoin(pair), back);
+  field = back.Empty() ? std::string() : std::move(back[0]);
+}
+
+}  // namespace
+
 void TListRecord::CopyFrom(const TListRecord &other) {
-  TListRecord source = other;
-  const std::string line = source.ToCsv();
-  Clear();
-  CsvToList(line);
+  // The copy reads as the other record written into its line and read back.
+  // Each field is taken over directly and goes through the codec only when
+  // the line could change it; that gives the same record as joining and
+  // splitting the whole line, without doing so for every wine of an import.
+  std::string joined[4];
+  for (int k = 0; k < 4; ++k) {
+    const TStringList &list = other.m_bottle[k];
+    const int stock = other.nwQty();
+    if (list.Empty() || list.Count() >= stock) {
+      joined[k] = BottleListJoin(list);
+    } else {
+      TStringList padded = list;
+      while (padded.Count() < stock) padded.Add({});
+      joined[k] = BottleListJoin(padded);
+    }
+  }
+  const auto sourceField = [&](int i) -> const std::string & {
+    return i >= rfTagCsv && i <= rfRackRowCsv ? joined[i - rfTagCsv] : other.Raw(i);
+  };
+  int last = std::max(other.m_fields.Count(), rfRackRowCsv + 1) - 1;
+  while (last > 0 && sourceField(last).empty()) --last;
+  if (last == 0 || this == &other) {
+    // A line of one field is read with ";" as its separator: the whole line.
+    TListRecord source = other;
+    const std::string line = source.ToCsv();
+    Clear();
+    CsvToList(line);
+    PadBottleLists();
+    return;
+  }
+  std::vector<std::string> &fields = m_fields.Items();
+  fields.resize(static_cast<size_t>(std::max(last + 1, kListRecordFieldCount)));
+  for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+    std::string &field = fields[static_cast<size_t>(i)];
+    if (i > last) {
+      field.clear();
+      continue;
+    }
+    field = sourceField(i);
+    asReadFromLine(field);
+  }
+  EnsureLastField();
+  sTag.clear();
+  for (int k = 0; k < 4; ++k)
+    setBottleCsv(static_cast<BottleList>(k), fields[static_cast<size_t>(rfTagCsv + k)]);
   PadBottleLists();
 }
 

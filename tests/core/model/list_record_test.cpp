@@ -581,6 +581,93 @@ TEST_F(ListRecordTest, RichRecordsSurviveTheirLine) {
   }
 }
 
+// What a copy has always read as: the record written into its line and read
+// back into a cleared record.
+TListRecord throughItsLine(const TListRecord &record) {
+  TListRecord source = record;
+  const std::string line = source.ToCsv();
+  TListRecord back;
+  back.CsvToList(line);
+  back.PadBottleLists();
+  return back;
+}
+
+void expectSameRecord(const TListRecord &actual, const TListRecord &expected) {
+  EXPECT_EQ(actual.StringList().Items(), expected.StringList().Items());
+  EXPECT_EQ(actual.TagList(), expected.TagList());
+  EXPECT_EQ(actual.RackNameList(), expected.RackNameList());
+  EXPECT_EQ(actual.RackColList(), expected.RackColList());
+  EXPECT_EQ(actual.RackRowList(), expected.RackRowList());
+  // Writing the line pads and joins the lists again, so it goes on copies.
+  TListRecord actualCopy = actual;
+  TListRecord expectedCopy = expected;
+  EXPECT_EQ(actualCopy.ToCsv(), expectedCopy.ToCsv());
+}
+
+TEST_F(ListRecordTest, ACopyReadsAsTheRecordThroughItsLine) {
+  const auto bottles = [](int stock, std::vector<std::string> tags,
+                          std::vector<std::string> racks) {
+    TListRecord rec = recordWith({{rfRecordID, "3"}, {rfWinery, "W"}});
+    rec.sQty(std::to_string(stock));
+    for (size_t b = 0; b < tags.size(); ++b) rec.SetBottleTag(static_cast<int>(b), tags[b]);
+    for (size_t b = 0; b < racks.size(); ++b) rec.SetBottleRackName(static_cast<int>(b), racks[b]);
+    return rec;
+  };
+  const std::vector<std::pair<std::string, TListRecord>> cases = {
+      {"rich", richRecord(1)},
+      {"line breaks", recordWith({{rfRecordID, "1"},
+                                  {rfUserNotes1, "lone LF\nlone CR\rpair\r\n\n\rend"},
+                                  {rfUserNotes2, "typed /n and /N, ~ and ~~"}})},
+      {"escapes", recordWith({{rfRecordID, "1"},
+                              {rfLabel, "&#233; &amp; &#; & #"},
+                              {rfRegion, "\\\\server\\share\\\\\\x"},
+                              {rfVariety, "tab\there, nul\x01 and \x1F"}})},
+      {"quotes and blanks", recordWith({{rfRecordID, "1"},
+                                        {rfWinery, "  \"Big\", \"\" Estate  "},
+                                        {rfLabel, "\""},
+                                        {rfVariety, ";;,"}})},
+      {"high bytes",
+       recordWith({{rfRecordID, "1"}, {rfWinery, "Ch\xE2teau \xFF\x80"}, {rfLabel, "\xE9&\xE9;"}})},
+      {"nul inside", recordWith({{rfRecordID, "1"}, {rfLabel, std::string("a\0b", 3)}})},
+      {"lists shorter than the stock", bottles(5, {"T1", "", "T,3"}, {"Rack; one"})},
+      {"lists longer than the stock", bottles(2, {"T1", "T2", "", ""}, {"R\r\nx", "", "R3"})},
+      {"lists without stock", bottles(0, {"", ""}, {"~", "a/nb"})},
+      {"one field only", recordWith({{rfRecordID, "a,b;c"}})},
+      {"nothing at all", TListRecord()},
+      {"only a later field", recordWith({{rfHxtTextIndex, "x"}})},
+  };
+  for (const auto &[name, source] : cases) {
+    SCOPED_TRACE(name);
+    TListRecord expected = throughItsLine(source);
+    TListRecord fresh;
+    fresh.CopyFrom(source);
+    expectSameRecord(fresh, expected);
+    // A record that held another wine takes nothing of it into the copy.
+    TListRecord reused = richRecord(2);
+    reused.StringList().Add("beyond the last field");
+    reused.sTag = "T9";
+    reused.CopyFrom(source);
+    expectSameRecord(reused, expected);
+    EXPECT_EQ(reused.sTag, "");
+    TListRecord self = source;
+    self.CopyFrom(self);
+    expectSameRecord(self, expected);
+  }
+}
+
+TEST_F(ListRecordTest, ACopyKeepsFieldsBeyondTheLastButDropsTrailingEmptyOnes) {
+  TListRecord source = recordWith({{rfRecordID, "1"}, {rfLast, "cut"}});
+  source.StringList().Add("");
+  source.StringList().Add("kept, far out");
+  source.StringList().Add("");
+  TListRecord expected = throughItsLine(source);
+  TListRecord copy;
+  copy.CopyFrom(source);
+  expectSameRecord(copy, expected);
+  EXPECT_EQ(copy.StringList().Count(), kListRecordFieldCount + 2);
+  EXPECT_EQ(copy.Raw(rfLast), "");
+}
+
 TEST_F(ListRecordTest, ARecordReusedLineAfterLineReadsAsANewOne) {
   ListRecordNeighbours().wineryDetails = [](std::string_view, std::string_view winery,
                                             TStringList &out) {
