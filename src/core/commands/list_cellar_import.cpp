@@ -23,6 +23,7 @@
 #include "core/storage/list_cellar.h"
 #include "core/storage/multi_section_file.h"
 #include "core/storage/plain_text_file.h"
+#include "core/storage/saved_wine_lines.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/wine_clipboard.h"
@@ -1096,7 +1097,13 @@ bool IOCellarImportFile(const std::string &fileName, std::string_view mode,
   list.ToCsvList(lines);
   if (lines.Empty()) lines.Add("");
   lines[0] = IOCellarColumnHeader();
-  for (int n = 1; n < lines.Count(); ++n) lines[n] = StrEncode(lines[n]);
+  for (int n = 1; n < lines.Count(); ++n) {
+    // The save that follows writes each line as it reads back; a line just
+    // written from its record is kept as it is where that is the same text.
+    std::string stored = StrEncode(lines[n]);
+    SavedWineLineKeepWritten(n, stored, lines[n], *list.List()[static_cast<size_t>(n)]);
+    lines[n] = std::move(stored);
+  }
   store.Lines = std::move(lines);
   store.DirtyIndex = 0;
   IOCellarInvalidateBottleListCache();

@@ -17,6 +17,32 @@ std::string savedText(TListRecord &record, const std::string &storeLine) {
   return record.ToCsv();
 }
 
+TSavedWineLine &keptEntry(int n) {
+  // A deque: growing it keeps the entries in place, so an entry handed out
+  // stays valid while later lines are worked out.
+  static std::deque<TSavedWineLine> kept;
+  if (kept.size() <= static_cast<size_t>(n)) kept.resize(static_cast<size_t>(n) + 1);
+  return kept[static_cast<size_t>(n)];
+}
+
+// Whether the line a record just wrote reads back into a record that writes
+// it again byte for byte, with the barcode the save wants. Each field reads
+// back as written, its line ends as CR LF, which write as before; what can
+// differ is the last field, which reading always empties, a barcode without
+// apostrophes, which the save adds, and a per-bottle list of other than one
+// entry per bottle: the last of its trailing empty entries does not read
+// back, and only padding to the stock puts it back.
+bool readsBackAsWritten(const TListRecord &record) {
+  if (record.Raw(rfBarcode).find('\'') == std::string::npos) return false;
+  if (!record.Raw(rfLast).empty()) return false;
+  const int stock = record.nwQty();
+  for (const TStringList *list :
+       {&record.TagList(), &record.RackNameList(), &record.RackColList(), &record.RackRowList()}) {
+    if (!list->Empty() && list->Count() != stock) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string SavedWineLineText(const std::string &storeLine) {
@@ -24,13 +50,21 @@ std::string SavedWineLineText(const std::string &storeLine) {
   return savedText(record, storeLine);
 }
 
+void SavedWineLineKeepWritten(int n, const std::string &storeLine, const std::string &line,
+                              const TListRecord &record) {
+  if (n < 1 || storeLine.empty() || !readsBackAsWritten(record)) return;
+  TSavedWineLine &entry = keptEntry(n);
+  // The store line is the line entity-escaped already: only the line escapes
+  // are left to add for the file.
+  entry.Written =
+      storeLine == line ? StrContentLineFileForm(line) : StrEscapeContentLine(storeLine);
+  entry.Bottles = WineLineBottles(storeLine);
+  entry.Stored = storeLine;
+}
+
 const TSavedWineLine &SavedWineLine(int n, const std::string &storeLine) {
-  // A deque: growing it keeps the entries in place, so an entry handed out
-  // stays valid while later lines are worked out.
-  static std::deque<TSavedWineLine> kept;
   static TListRecord record;
-  if (kept.size() <= static_cast<size_t>(n)) kept.resize(static_cast<size_t>(n) + 1);
-  TSavedWineLine &entry = kept[static_cast<size_t>(n)];
+  TSavedWineLine &entry = keptEntry(n);
   if (entry.Stored.empty() || entry.Stored != storeLine) {
     entry.Written = StrContentLineFileForm(savedText(record, storeLine));
     entry.Bottles = WineLineBottles(storeLine);

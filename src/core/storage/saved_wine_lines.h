@@ -10,6 +10,8 @@
 
 #include "core/model/rack_model.h"
 
+class TListRecord;
+
 struct TSavedWineLine {
   std::string Stored;   // the store's line the entry was worked out from
   std::string Written;  // the saved form, escaped as the file stores it
@@ -19,6 +21,13 @@ struct TSavedWineLine {
 // The entry of wine line n, worked out again when storeLine differs from it;
 // it stays in place until line n is worked out again.
 const TSavedWineLine &SavedWineLine(int n, const std::string &storeLine);
+// Keeps the entry of wine line n whose store line is StrEncode(line), line
+// being what record.ToCsv() just gave: when reading the line back gives a
+// record that writes the same line again, the saved form is the line itself
+// and it is not read and written once more by the save. Otherwise nothing is
+// kept and SavedWineLine works it out as ever.
+void SavedWineLineKeepWritten(int n, const std::string &storeLine, const std::string &line,
+                              const TListRecord &record);
 // The saved form of a store line, not escaped for the file: read into a wine
 // record and written back from it, the form other readers of cellar files
 // expect (per-bottle lists padded to the stock, trailing empty fields left
