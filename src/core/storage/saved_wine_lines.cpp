@@ -1,10 +1,12 @@
 #include "core/storage/saved_wine_lines.h"
 
 #include <deque>
+#include <vector>
 
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
 #include "core/storage/multi_section_file.h"
+#include "core/text/csv_codec.h"
 
 namespace {
 
@@ -26,20 +28,38 @@ TSavedWineLine &keptEntry(int n) {
 }
 
 // Whether the line a record just wrote reads back into a record that writes
-// it again byte for byte, with the barcode the save wants. Each field reads
-// back as written, its line ends as CR LF, which write as before; what can
-// differ is the last field, which reading always empties, a barcode without
-// apostrophes, which the save adds, and a per-bottle list of other than one
+// it again byte for byte. Each field reads back as written, its line ends as
+// CR LF, which write as before; what can differ is the last field, which
+// reading always empties, and a per-bottle list of other than one
 // entry per bottle: the last of its trailing empty entries does not read
 // back, and only padding to the stock puts it back.
 bool readsBackAsWritten(const TListRecord &record) {
-  if (record.Raw(rfBarcode).find('\'') == std::string::npos) return false;
   if (!record.Raw(rfLast).empty()) return false;
   const int stock = record.nwQty();
   for (const TStringList *list :
        {&record.TagList(), &record.RackNameList(), &record.RackColList(), &record.RackRowList()}) {
     if (!list->Empty() && list->Count() != stock) return false;
   }
+  return true;
+}
+
+// The line with its barcode field between apostrophes, as the save writes
+// it; false when the field is not there as plain text to wrap in place.
+bool withBarcodeApostrophes(const std::string &line, const std::string &barcode, std::string &out) {
+  static std::vector<TCsvFieldView> fields;
+  CsvSplitViews(line, fields);
+  if (fields.size() <= static_cast<size_t>(rfBarcode)) return false;
+  const TCsvFieldView &field = fields[static_cast<size_t>(rfBarcode)];
+  const auto start = static_cast<size_t>(field.Raw.data() - line.data());
+  // Unquoted and needing no escape, the field's text between apostrophes
+  // needs none either.
+  if (!field.Plain() || field.Raw != barcode || (start > 0 && line[start - 1] == '"')) return false;
+  out.reserve(line.size() + 2);
+  out.assign(line, 0, start);
+  out += '\'';
+  out += barcode;
+  out += '\'';
+  out.append(line, start + field.Raw.size());
   return true;
 }
 
@@ -53,11 +73,15 @@ std::string SavedWineLineText(const std::string &storeLine) {
 void SavedWineLineKeepWritten(int n, const std::string &storeLine, const std::string &line,
                               const TListRecord &record) {
   if (n < 1 || storeLine.empty() || !readsBackAsWritten(record)) return;
+  const std::string &barcode = record.Raw(rfBarcode);
+  std::string saved;
+  if (barcode.find('\'') == std::string::npos) {
+    if (!withBarcodeApostrophes(line, barcode, saved)) return;
+  } else {
+    saved = line;
+  }
   TSavedWineLine &entry = keptEntry(n);
-  // The store line is the line entity-escaped already: only the line escapes
-  // are left to add for the file.
-  entry.Written =
-      storeLine == line ? StrContentLineFileForm(line) : StrEscapeContentLine(storeLine);
+  entry.Written = StrContentLineFileForm(saved);
   entry.Bottles = WineLineBottles(storeLine);
   entry.Stored = storeLine;
 }

@@ -24,8 +24,8 @@ const TSavedWineLine &SavedWineLine(int n, const std::string &storeLine);
 // Keeps the entry of wine line n whose store line is StrEncode(line), line
 // being what record.ToCsv() just gave: when reading the line back gives a
 // record that writes the same line again, the saved form is the line itself
-// and it is not read and written once more by the save. Otherwise nothing is
-// kept and SavedWineLine works it out as ever.
+// (with the barcode between apostrophes), and the save does not read and write
+// it once more. Otherwise nothing is kept and SavedWineLine works it out.
 void SavedWineLineKeepWritten(int n, const std::string &storeLine, const std::string &line,
                               const TListRecord &record);
 // The saved form of a store line, not escaped for the file: read into a wine

@@ -46,6 +46,8 @@ TEST_F(SavedWineLinesTest, AKeptLineIsWhatTheSaveWouldWorkOut) {
       {"more entries than bottles", withTags(wine(1, "'1'"), {"T1", "", ""})},
       {"barcode without apostrophes", wine(2, "0930")},
       {"empty barcode", wine(2, "")},
+      {"barcode to quote", wine(2, "09,30")},
+      {"barcode to escape", wine(2, "09&#30 ~")},
       {"last field set",
        [] {
          TListRecord rec = wine(1, "'1'");
