@@ -72,7 +72,10 @@ std::string SavedWineLineText(const std::string &storeLine) {
 
 void SavedWineLineKeepWritten(int n, const std::string &storeLine, const std::string &line,
                               const TListRecord &record) {
-  if (n < 1 || storeLine.empty() || !readsBackAsWritten(record)) return;
+  if (n < 1 || storeLine.empty()) return;
+  TSavedWineLine &entry = keptEntry(n);
+  // An entry worked out for this very line is right as it stands.
+  if (entry.Stored == storeLine || !readsBackAsWritten(record)) return;
   const std::string &barcode = record.Raw(rfBarcode);
   std::string saved;
   if (barcode.find('\'') == std::string::npos) {
@@ -80,7 +83,6 @@ void SavedWineLineKeepWritten(int n, const std::string &storeLine, const std::st
   } else {
     saved = line;
   }
-  TSavedWineLine &entry = keptEntry(n);
   entry.Written = StrContentLineFileForm(saved);
   entry.Bottles = WineLineBottles(storeLine);
   entry.Stored = storeLine;
