@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -244,9 +245,22 @@ bool ReadWholeFile(const std::string &path, std::string &data) {
   data.clear();
   FILE *f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+  // The bytes go straight into data, sized to the file: growing it chunk by
+  // chunk copied a large cellar several times over and held two copies at once.
+  struct stat info {};
+  size_t size = 0;
+  if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    size = static_cast<size_t>(info.st_size);
+  // One byte more than the size finds the end at once, and a file that grew
+  // since the size was taken is still read whole.
+  size_t filled = 0;
+  for (size_t room = size + 1;; room = std::max<size_t>(room, 65536) * 2) {
+    data.resize(room);
+    const size_t n = std::fread(data.data() + filled, 1, room - filled, f);
+    filled += n;
+    if (filled < room) break;
+  }
+  data.resize(filled);
   const bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;

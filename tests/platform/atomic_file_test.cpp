@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <random>
 
 #include "support/test_support.h"
 
@@ -26,6 +27,25 @@ TEST_F(AtomicFile, FailedWriteLeavesOldFileWhole) {
   EXPECT_EQ(data, "old content");
   // No temporary file is left behind.
   EXPECT_EQ(QDir(QString::fromStdString(Home())).entryList(QDir::Files).size(), 1);
+}
+
+// A file is read whole whatever its size, and so is one whose size the file
+// system does not tell (as in /proc).
+TEST_F(AtomicFile, ReadsWholeFilesOfEverySize) {
+  std::mt19937 random(7);
+  for (const size_t size : {0u, 1u, 65535u, 65536u, 65537u, 300001u}) {
+    std::string bytes(size, '\0');
+    for (char &c : bytes) c = static_cast<char>(random());
+    const std::string path = Home() + "sized";
+    ASSERT_TRUE(AtomicWriteFile(path, bytes));
+    std::string data = "stale";
+    ASSERT_TRUE(ReadWholeFile(path, data));
+    EXPECT_EQ(data, bytes) << size;
+  }
+  std::string status;
+  ASSERT_TRUE(ReadWholeFile("/proc/self/status", status));
+  EXPECT_NE(status.find("VmRSS:"), std::string::npos);
+  EXPECT_FALSE(ReadWholeFile(Home() + "missing", status));
 }
 
 TEST_F(AtomicFile, MissingFolderIsReported) {

@@ -1,6 +1,7 @@
 #include "core/model/rack_model.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "core/model/field_ids.h"
@@ -316,15 +317,20 @@ void TCellarRackList::AddBottleLists2Racks(int typeBits, std::string_view names,
 }
 
 bool BottleListPlainEntries(std::string_view stored, std::vector<std::string_view> &entries) {
+  // The bytes an entry may hold: letters, digits, blank, "-" and ".".
+  static constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 256; ++c)
+      plain[static_cast<size_t>(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                                      (c >= 'a' && c <= 'z') || c == ' ' || c == '-' || c == '.';
+    return plain;
+  }();
   entries.clear();
   if (stored.empty()) return true;
   size_t start = 0;
   for (size_t i = 0; i <= stored.size(); ++i) {
     if (i < stored.size() && stored[i] != ';') {
-      const char c = stored[i];
-      const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-                         (c >= 'a' && c <= 'z') || c == ' ' || c == '-' || c == '.';
-      if (!plain) return false;
+      if (!kPlain[static_cast<unsigned char>(stored[i])]) return false;
       continue;
     }
     const std::string_view entry = stored.substr(start, i - start);

@@ -6,7 +6,9 @@
 #include <unistd.h>
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -104,19 +106,27 @@ std::string configTrailerText() {
 // stored text is plain (no quotes, no entity, no escape): the cellar's lines
 // are then edited in place instead of being split and joined again.
 std::optional<std::pair<size_t, size_t>> plainBarcodeSpan(std::string_view line) {
+  // One pass over the short fields before it: a quote anywhere in them (a
+  // quoted field, or one inside an unquoted field) would make the scan unsure.
   size_t start = 0;
-  for (int field = 0; field < rfBarcode; ++field) {
-    if (start < line.size() && line[start] == '"') return std::nullopt;
-    const size_t comma = line.find(',', start);
-    if (comma == std::string_view::npos) return std::nullopt;
-    // A quote inside an unquoted field would make the scan unsure.
-    if (line.substr(start, comma - start).find('"') != std::string_view::npos) return std::nullopt;
-    start = comma + 1;
+  for (int field = 0; field < rfBarcode; ++start) {
+    if (start == line.size() || line[start] == '"') return std::nullopt;
+    if (line[start] == ',') ++field;
   }
-  size_t end = line.find(',', start);
-  if (end == std::string_view::npos) end = line.size();
-  const std::string_view text = line.substr(start, end - start);
-  if (text.find_first_of("\"&\\/~;") != std::string_view::npos) return std::nullopt;
+  size_t end = start;
+  for (; end < line.size() && line[end] != ','; ++end) {
+    switch (line[end]) {
+      case '"':
+      case '&':
+      case '\\':
+      case '/':
+      case '~':
+      case ';':
+        return std::nullopt;
+      default:
+        break;
+    }
+  }
   return std::pair{start, end};
 }
 
@@ -139,14 +149,20 @@ std::string withBarcodeApostrophes(const std::string &storeLine) {
   return StrEncode(CsvJoin(fields));
 }
 
+// Removes every apostrophe from the span of line, in place.
+void removeApostrophes(std::string &line, std::pair<size_t, size_t> span) {
+  const auto last = line.begin() + static_cast<std::ptrdiff_t>(span.second);
+  line.erase(std::remove(line.begin() + static_cast<std::ptrdiff_t>(span.first), last, '\''), last);
+}
+
 // The line with every apostrophe removed from its barcode, when the barcode
 // is plain; nullopt when the line needs the record's own rewriting.
 std::optional<std::string> withoutBarcodeApostrophes(const std::string &storeLine) {
   const auto span = plainBarcodeSpan(storeLine);
   if (!span) return std::nullopt;
-  std::string barcode = storeLine.substr(span->first, span->second - span->first);
-  StrRemoveCharInPlace(barcode, '\'');
-  return storeLine.substr(0, span->first) + barcode + storeLine.substr(span->second);
+  std::string line = storeLine;
+  removeApostrophes(line, *span);
+  return line;
 }
 
 // The keystream of a scrambled line: SHA-256 of the key, the save's salt, the
@@ -268,12 +284,33 @@ const std::string &fieldOf(const TStringList &fields, int index) {
 // long texts: a field that reading would change is decoded on first use.
 class TWineLineFields {
  public:
+  // The fields a sound line is checked and placed by (lineIsSound,
+  // placeSoundLine); those after them are not scanned at all.
+  static constexpr int kLastRead =
+      std::max({rfRecordID, rfVintage, rfWinery, rfLabel, rfVariety, rfRegion, rfRWSF, rfBest,
+                rfQty, rfBarcode, rfImage, rfWineLog, rfTasteNext, rfHoldTil, rfDrinkBy,
+                rfRackNameCsv, rfRackRowCsv, rfRackColCsv});
   void Split(std::string_view line) {
-    CsvSplitViews(line, m_views);
+    CsvSplitViews(line, m_views, kLastRead + 1);
     if (m_decoded.size() < m_views.size()) m_decoded.resize(m_views.size());
     m_isDecoded.assign(m_views.size(), false);
   }
+  // True when the field reads as text holding needle. A needle of dashes is
+  // looked for in the stored bytes when no entity, backslash or doubled quote
+  // stands there: the line breaks ("/n", "~") decode to no dash and break no
+  // run of them, so a long field is not decoded only to be searched.
+  bool Holds(int index, std::string_view needle) {
+    if (index >= 0 && static_cast<size_t>(index) < m_views.size() &&
+        needle.find_first_not_of('-') == std::string_view::npos) {
+      const TCsvFieldView &view = m_views[static_cast<size_t>(index)];
+      if (!view.Doubled && view.Raw.find('&') == std::string_view::npos &&
+          view.Raw.find('\\') == std::string_view::npos)
+        return view.Raw.find(needle) != std::string_view::npos;
+    }
+    return (*this)(index).find(needle) != std::string_view::npos;
+  }
   std::string_view operator()(int index) {
+    assert(index <= kLastRead);
     if (index < 0 || static_cast<size_t>(index) >= m_views.size()) return {};
     const auto k = static_cast<size_t>(index);
     if (m_views[k].Plain()) return m_views[k].Raw;
@@ -289,6 +326,15 @@ class TWineLineFields {
   std::vector<std::string> m_decoded;
   std::vector<bool> m_isDecoded;
 };
+
+// True when field k reads as text holding needle.
+template <typename Field>
+bool fieldHolds(Field &field, int k, std::string_view needle) {
+  return field(k).find(needle) != std::string_view::npos;
+}
+bool fieldHolds(TWineLineFields &field, int k, std::string_view needle) {
+  return field.Holds(k, needle);
+}
 
 // True when the consistency pass below would find nothing to repair or
 // report in the wine line n split into fields (apart from the apostrophes of
@@ -306,7 +352,7 @@ bool lineIsSound(Field &&field, int n) {
       if (field(k).empty()) return false;
   }
   if (field(rfImage).find("\\\\\\") != std::string_view::npos) return false;
-  return field(rfWineLog).find("--------") == std::string_view::npos;
+  return !fieldHolds(field, rfWineLog, "--------");
 }
 
 // A reader of the fields of a split line, for the routines above.
@@ -321,17 +367,17 @@ template <typename Field>
 bool placeSoundLine(std::string &line, Field &&field, int n, TListOfRacks &racks) {
   // The save writes barcodes between apostrophes; a plain one loses them here
   // by an edit of the line.
-  std::optional<std::string> withoutApostrophes;
+  std::optional<std::pair<size_t, size_t>> barcodeSpan;
   if (field(rfBarcode).find('\'') != std::string_view::npos) {
-    withoutApostrophes = withoutBarcodeApostrophes(line);
-    if (!withoutApostrophes) return false;
+    barcodeSpan = plainBarcodeSpan(line);
+    if (!barcodeSpan) return false;
   }
   if (!lineIsSound(field, n)) return false;
   // The bottles first: the fields may stand in the line's text.
   racks.AddStoredBottleLists(ListRecordTypeBitsOf(field(rfRWSF)), field(rfRackNameCsv),
                              field(rfRackRowCsv), field(rfRackColCsv),
                              ListRecordStockOf(field(rfQty)));
-  if (withoutApostrophes) line = std::move(*withoutApostrophes);
+  if (barcodeSpan) removeApostrophes(line, *barcodeSpan);
   return true;
 }
 

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
@@ -109,11 +112,33 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun() {
     const uint64_t x = word ^ (kOnes * c);
     return ((x - kOnes) & ~x & kHighs) != 0;
   };
+#ifdef __SSE2__
+  // Sixteen bytes at a time where the processor compares them at once.
+  const __m128i plus = _mm_set1_epi8('+');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i ampersand = _mm_set1_epi8('&');
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
+  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLF));
+  while (m_pos + sizeof(__m128i) <= end) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + m_pos));
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, plus), _mm_cmpeq_epi8(block, backslash)),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, cr)),
+                     _mm_cmpeq_epi8(block, lf)));
+    // A byte above 127 has its top bit set, which the mask reads too.
+    const int stops = _mm_movemask_epi8(_mm_or_si128(special, block));
+    if (stops != 0) {
+      m_pos += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(stops)));
+      return std::string_view(m_data).substr(start, m_pos - start);
+    }
+    m_pos += sizeof(__m128i);
+  }
+#endif
   while (m_pos + sizeof(uint64_t) <= end) {
     uint64_t word;
     std::memcpy(&word, bytes + m_pos, sizeof word);
-    if ((word & kHighs) != 0 || hasByte(word, '+') || hasByte(word, '\\') ||
-        hasByte(word, '&') || hasByte(word, kCR) || hasByte(word, kLF))
+    if ((word & kHighs) != 0 || hasByte(word, '+') || hasByte(word, '\\') || hasByte(word, '&') ||
+        hasByte(word, kCR) || hasByte(word, kLF))
       break;
     m_pos += sizeof word;
   }

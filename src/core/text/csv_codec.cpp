@@ -1,6 +1,8 @@
 #include "core/text/csv_codec.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -9,7 +11,7 @@
 
 namespace {
 
-unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
+constexpr unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
 
 // A blank in this codec: any byte of code 1 to 32.
 bool isBlank(char c) { return byteOf(c) >= 1 && byteOf(c) <= 32; }
@@ -25,6 +27,25 @@ constexpr std::array<unsigned char, 256> kByteClass = [] {
   t['/'] = t['~'] = t['&'] = t['\\'] = kNeedsDecoding;
   return t;
 }();
+
+// The byte classes with separator ending a field too.
+constexpr std::array<unsigned char, 256> withSeparator(char separator) {
+  std::array<unsigned char, 256> t = kByteClass;
+  t[byteOf(separator)] |= kEndsField;
+  return t;
+}
+
+// Tests of eight bytes at once: a byte equal to c leaves a zero byte in
+// word ^ c, and (x - 0x01..) & ~x & 0x80.. is non-zero exactly when x holds a
+// zero byte; subtracting limit instead finds a byte below limit (limit <= 128).
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+constexpr bool hasByteBelow(uint64_t word, unsigned char limit) {
+  return ((word - kOnes * limit) & ~word & kHighs) != 0;
+}
+constexpr bool hasByte(uint64_t word, unsigned char c) {
+  return hasByteBelow(word ^ (kOnes * c), 1);
+}
 
 // Reading a field: "/n" (either case) becomes CR LF and "~" a lone CR, then
 // the entity escape is undone. "~" is read before the entities (not after, as
@@ -58,9 +79,30 @@ size_t scanFields(char separator, std::string_view text, size_t maxFields, OnFie
   const size_t nul = text.find('\0');
   if (nul != std::string_view::npos) text = text.substr(0, nul);
   const size_t n = text.size();
-  std::array<unsigned char, 256> byteClass = kByteClass;
-  byteClass[byteOf(separator)] |= kEndsField;
+  static constexpr auto kCommaClass = withSeparator(',');
+  static constexpr auto kSemicolonClass = withSeparator(';');
+  const std::array<unsigned char, 256> *byteClass = separator == ','   ? &kCommaClass
+                                                    : separator == ';' ? &kSemicolonClass
+                                                                       : nullptr;
+  std::array<unsigned char, 256> otherClass;
+  if (!byteClass) {
+    otherClass = withSeparator(separator);
+    byteClass = &otherClass;
+  }
   size_t i = 0;
+  // Moves i eight bytes at a time through the long texts (notes, logs) while
+  // no byte of the word stops the run, noting a byte that needs decoding.
+  auto skipWords = [&](unsigned char &decode, auto stops) {
+    while (i + sizeof(uint64_t) <= n) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (stops(word)) break;
+      if (!(decode & kNeedsDecoding) &&
+          (hasByte(word, '/') || hasByte(word, '~') || hasByte(word, '&') || hasByte(word, '\\')))
+        decode = kNeedsDecoding;
+      i += sizeof word;
+    }
+  };
   auto skipBlanks = [&] {
     while (i < n && text[i] != separator && isBlank(text[i])) ++i;
   };
@@ -74,6 +116,8 @@ size_t scanFields(char separator, std::string_view text, size_t maxFields, OnFie
       ++i;
       const size_t start = i;
       while (i < n) {
+        skipWords(decode, [](uint64_t word) { return hasByte(word, '"'); });
+        if (i == n) break;
         if (text[i] == '"') {
           if (i + 1 < n && text[i + 1] == '"') {
             doubled = true;
@@ -89,8 +133,11 @@ size_t scanFields(char separator, std::string_view text, size_t maxFields, OnFie
       if (i < n) ++i;  // the closing quote
     } else {
       const size_t start = i;
+      skipWords(decode, [&](uint64_t word) {
+        return hasByteBelow(word, 32) || hasByte(word, byteOf(separator));
+      });
       while (i < n) {
-        const unsigned char k = byteClass[byteOf(text[i])];
+        const unsigned char k = (*byteClass)[byteOf(text[i])];
         if (k & kEndsField) break;
         decode |= k;
         ++i;
@@ -281,9 +328,9 @@ void CsvSplit(std::string_view text, TStringList &list) {
   CsvSplitInto(separatorFor(text), text, list);
 }
 
-void CsvSplitViews(std::string_view text, std::vector<TCsvFieldView> &fields) {
+void CsvSplitViews(std::string_view text, std::vector<TCsvFieldView> &fields, size_t maxFields) {
   fields.clear();
-  scanFields(separatorFor(text), text, std::numeric_limits<size_t>::max(),
+  scanFields(separatorFor(text), text, maxFields,
              [&](size_t, std::string_view raw, bool doubled, bool decode) {
                fields.push_back({raw, doubled, decode});
              });

@@ -18,6 +18,7 @@
 // stored through StrEncode. Only a trailing empty item is not read back: a
 // separator at the very end of a line adds no field.
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,10 @@ struct TCsvFieldView {
   // The field reads as Raw exactly.
   bool Plain() const { return !Doubled && !Escaped; }
 };
-// The fields of the text as CsvSplit finds them, pointing into the text.
-void CsvSplitViews(std::string_view text, std::vector<TCsvFieldView> &fields);
+// The fields of the text as CsvSplit finds them, pointing into the text; only
+// the first maxFields of them when the rest are not needed.
+void CsvSplitViews(std::string_view text, std::vector<TCsvFieldView> &fields,
+                   size_t maxFields = std::numeric_limits<size_t>::max());
 // The text the field reads as (what CsvSplit gives for it), into text.
 void CsvFieldText(const TCsvFieldView &field, std::string &text);
 

@@ -223,6 +223,30 @@ TEST_F(MultiSectionFile, FailedSaveLeavesTheTargetAsItWas) {
   EXPECT_TRUE(QDir(QString::fromStdString(Ini().TEMP_DIR)).entryList(QDir::Files).isEmpty());
 }
 
+// Plain runs are read several bytes at a time: an escape, a line end or the
+// end mark of the compact form counts wherever it stands in a long line.
+TEST_F(MultiSectionFile, EscapesAnywhereInALongLine) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (size_t k = 1; k < letters.size(); ++k) {
+    const std::string before = letters.substr(0, k);
+    const std::string after = letters.substr(k);
+    struct Case {
+      std::string stored;
+      std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"\\\\", {before + "\\" + after, "next"}},
+        {"\\+", {before + "+" + after, "next"}},
+        {"&x", {before + "&x" + after, "next"}},
+        {"\r\n", {before, after, "next"}},
+        {"\n", {before, after, "next"}},
+        // A byte above 127 ends the line, its low seven bits the last byte.
+        {"\xE1", {before + "a", after, "next"}}};
+    for (const Case &c : cases)
+      EXPECT_EQ(readLines(before + c.stored + after + "\r\nnext\r\n"), c.lines) << k << c.stored;
+  }
+}
+
 TEST_F(MultiSectionFile, CountsLinesUntilTheFirstEof) {
   const std::string path = Home() + "count.txt";
   writeBytes(path, "one\r\ntwo\r\nEOF\r\nthree\r\n");

@@ -88,6 +88,44 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"a~b", {"a\rb"}}, SplitCase{"A&#66;C,x", {"ABC", "x"}},
                       SplitCase{"a\\\\b", {"a\\b"}}, SplitCase{"caf&#233;", {"caf\xE9"}}));
 
+// Long fields are scanned several bytes at a time: a byte that ends a field,
+// needs decoding or closes a quote counts wherever it stands in one.
+TEST(CsvSplit, SpecialBytesAnywhereInALongField) {
+  struct Insert {
+    std::string stored;
+    bool quoted;
+    std::string reads;  // what the insert reads as, or "" where it splits
+  };
+  const std::vector<Insert> inserts = {
+      {"/n", false, "\r\n"}, {"~", false, "\r"},   {"&#66;", false, "B"}, {"\\\\", false, "\\"},
+      {"/n", true, "\r\n"},  {"&#66;", true, "B"}, {"\"\"", true, "\""},  {",", true, ","},
+      {",", false, ""},      {"\t", false, ""}};
+  const std::string letters = "abcdefghijklmopqrstuvwxyzABCDEFGHIJ";
+  for (size_t k = 1; k < letters.size(); ++k) {
+    const std::string before = letters.substr(0, k);
+    const std::string after = letters.substr(k);
+    for (const Insert &insert : inserts) {
+      const std::string body = before + insert.stored + after;
+      const std::string line = (insert.quoted ? "\"" + body + "\"" : body) + ",z";
+      const Items expected = insert.reads.empty() ? Items{before, after, "z"}
+                                                  : Items{before + insert.reads + after, "z"};
+      EXPECT_EQ(itemsOf(CsvSplit(line)), expected) << line;
+      std::vector<TCsvFieldView> views;
+      CsvSplitViews(line, views);
+      Items viewed;
+      for (const TCsvFieldView &view : views) {
+        std::string text;
+        CsvFieldText(view, text);
+        if (view.Plain()) EXPECT_EQ(view.Raw, text) << line;
+        viewed.push_back(text);
+      }
+      EXPECT_EQ(viewed, expected) << line;
+    }
+    // A NUL ends the text wherever it stands.
+    EXPECT_EQ(itemsOf(CsvSplit(before + std::string(1, '\0') + after + ",z")), Items{before});
+  }
+}
+
 TEST(CsvSplit, ExplicitSeparators) {
   TStringList list;
   CsvSplitInto('=', "Country=France", list);
