@@ -1,4 +1,5 @@
 #include "core/storage/multi_section_file.h"
+#include "core/text/byte_words.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -103,15 +104,8 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun() {
   const size_t start = m_pos;
   const size_t end = m_data.size();
   const char *bytes = m_data.data();
-  // Eight bytes at a time while none of them is special: a byte above 127 has
-  // its top bit set, and a byte equal to c leaves a zero byte in word ^ c,
-  // which the usual (x - 0x01..) & ~x & 0x80.. test finds.
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHighs = 0x8080808080808080ULL;
-  const auto hasByte = [](uint64_t word, unsigned char c) {
-    const uint64_t x = word ^ (kOnes * c);
-    return ((x - kOnes) & ~x & kHighs) != 0;
-  };
+  // Eight bytes at a time while none of them is special (a byte above 127 has
+  // its top bit set).
 #ifdef __SSE2__
   // Sixteen bytes at a time where the processor compares them at once.
   const __m128i plus = _mm_set1_epi8('+');
@@ -137,8 +131,8 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun() {
   while (m_pos + sizeof(uint64_t) <= end) {
     uint64_t word;
     std::memcpy(&word, bytes + m_pos, sizeof word);
-    if ((word & kHighs) != 0 || hasByte(word, '+') || hasByte(word, '\\') || hasByte(word, '&') ||
-        hasByte(word, kCR) || hasByte(word, kLF))
+    if ((word & kWordHighs) != 0 || WordHasByte(word, '+') || WordHasByte(word, '\\') ||
+        WordHasByte(word, '&') || WordHasByte(word, kCR) || WordHasByte(word, kLF))
       break;
     m_pos += sizeof word;
   }

@@ -1,4 +1,5 @@
 #include "core/text/csv_codec.h"
+#include "core/text/byte_words.h"
 
 #include <array>
 #include <cstdint>
@@ -33,18 +34,6 @@ constexpr std::array<unsigned char, 256> withSeparator(char separator) {
   std::array<unsigned char, 256> t = kByteClass;
   t[byteOf(separator)] |= kEndsField;
   return t;
-}
-
-// Tests of eight bytes at once: a byte equal to c leaves a zero byte in
-// word ^ c, and (x - 0x01..) & ~x & 0x80.. is non-zero exactly when x holds a
-// zero byte; subtracting limit instead finds a byte below limit (limit <= 128).
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kHighs = 0x8080808080808080ULL;
-constexpr bool hasByteBelow(uint64_t word, unsigned char limit) {
-  return ((word - kOnes * limit) & ~word & kHighs) != 0;
-}
-constexpr bool hasByte(uint64_t word, unsigned char c) {
-  return hasByteBelow(word ^ (kOnes * c), 1);
 }
 
 // Reading a field: "/n" (either case) becomes CR LF and "~" a lone CR, then
@@ -97,8 +86,8 @@ size_t scanFields(char separator, std::string_view text, size_t maxFields, OnFie
       uint64_t word;
       std::memcpy(&word, text.data() + i, sizeof word);
       if (stops(word)) break;
-      if (!(decode & kNeedsDecoding) &&
-          (hasByte(word, '/') || hasByte(word, '~') || hasByte(word, '&') || hasByte(word, '\\')))
+      if (!(decode & kNeedsDecoding) && (WordHasByte(word, '/') || WordHasByte(word, '~') ||
+                                         WordHasByte(word, '&') || WordHasByte(word, '\\')))
         decode = kNeedsDecoding;
       i += sizeof word;
     }
@@ -116,7 +105,7 @@ size_t scanFields(char separator, std::string_view text, size_t maxFields, OnFie
       ++i;
       const size_t start = i;
       while (i < n) {
-        skipWords(decode, [](uint64_t word) { return hasByte(word, '"'); });
+        skipWords(decode, [](uint64_t word) { return WordHasByte(word, '"'); });
         if (i == n) break;
         if (text[i] == '"') {
           if (i + 1 < n && text[i + 1] == '"') {
@@ -134,7 +123,7 @@ size_t scanFields(char separator, std::string_view text, size_t maxFields, OnFie
     } else {
       const size_t start = i;
       skipWords(decode, [&](uint64_t word) {
-        return hasByteBelow(word, 32) || hasByte(word, byteOf(separator));
+        return WordHasByteBelow(word, 32) || WordHasByte(word, byteOf(separator));
       });
       while (i < n) {
         const unsigned char k = (*byteClass)[byteOf(text[i])];
