@@ -17,7 +17,9 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <unordered_map>
 
 #include "core/commands/bgnd_grid.h"
 #include "core/commands/cellar_commands.h"
@@ -193,10 +195,14 @@ TRowSelection selectedCellarRows() {
 // otherwise (the grid's own selection) follow in row order.
 TRowSelection selectedCellarRowsInSelectionOrder() {
   TRowSelection rows = selectedCellarRows();
+  // Each row's place in the selection, looked up once: selecting every row of
+  // a large cellar would otherwise search the list at every comparison.
   const TStringList &order = MultiSelect().SelectedRows();
-  const auto rank = [&order](const TSelectedRow &entry) {
-    const int at = order.IndexOf(std::to_string(entry.Row));
-    return at < 0 ? order.Count() : at;
+  std::unordered_map<int, int> place;
+  for (int i = order.Count() - 1; i >= 0; --i) place[std::atoi(order[i].c_str())] = i;
+  const auto rank = [&place, &order](const TSelectedRow &entry) {
+    const auto at = place.find(entry.Row);
+    return at == place.end() ? order.Count() : at->second;
   };
   std::stable_sort(rows.begin(), rows.end(), [&rank](const TSelectedRow &a, const TSelectedRow &b) {
     return rank(a) < rank(b);
