@@ -867,6 +867,21 @@ void MainInstallFieldEvents(TMainForm &form) {
     grid->setMouseTracking(true);
     watch(form, grid->viewport(), "StringGridAddWineWinesMouseMove", QEvent::MouseMove);
   }
+  // Moving over the pages, the notes tabs, the wine age or the details panel
+  // puts back the ordinary cursor a link or a busy spell may have left.
+  const std::pair<const char *, const char *> moves[] = {
+      {"WinePages", "zzzWinePagesMouseMove"},
+      {"CellarNotesPages", "CellarNotesPagesMouseMove"},
+      {"AddWineNotesPages", "AddWineNotesPagesMouseMove"},
+      {"LblCellarWineAge", "LblCellarWineAgeMouseMove"},
+      {"LblAddWineWineAge", "LblAddWineWineAgeMouseMove"},
+      {"PanelAddWineDetails", "PanelAddWineDetailsMouseMove"},
+  };
+  for (const auto &[name, handler] : moves)
+    if (auto *widget = form.findChild<QWidget *>(name)) {
+      widget->setMouseTracking(true);
+      watch(form, widget, handler, QEvent::MouseMove);
+    }
 }
 
 const std::vector<TMainHandler> &MainFieldEventHandlers() {
@@ -910,6 +925,8 @@ const std::vector<TMainHandler> &MainFieldEventHandlers() {
         {"zzzWinePagesMouseMove", DoMainzzzWinePagesMouseMove, nullptr, ""},
         {"LblCellarWineAgeMouseMove", DoMainLblWineAgeMouseMove, nullptr, ""},
         {"LblAddWineWineAgeMouseMove", DoMainLblWineAgeMouseMove, nullptr, ""},
+        {"CellarNotesPagesMouseMove", DoMainCellarNotesPagesMouseMove, nullptr, ""},
+        {"AddWineNotesPagesMouseMove", DoMainAddWineNotesPagesMouseMove, nullptr, ""},
     };
     addSpinHandlers(h, std::make_index_sequence<16>());
     addPickerHandlers(h, std::make_index_sequence<kMainOptionSlots>());

@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -13,6 +14,7 @@
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/screen_cursor.h"
 #include "platform/ansi_text.h"
 #include "ui/page_window_fixture.h"
 
@@ -215,6 +217,28 @@ TEST_F(FieldEventsTest, ATypedCellarBarcodeIsCheckedAndMarksTheWine) {
   box->clear();
   QTest::keyClicks(box, "4006381333931");
   EXPECT_EQ(hint->toolTip(), "EAN/UPC Barcode on the bottle");
+}
+
+// A cursor left by a link goes back to the ordinary one as the mouse moves
+// over the pages, either notes tab or the wine age; a busy cursor stays.
+TEST_F(FieldEventsTest, MovingOverThePagesPutsBackTheOrdinaryCursor) {
+  Show();
+  for (const char *name : {"WinePages", "CellarNotesPages", "AddWineNotesPages", "LblCellarWineAge",
+                           "LblAddWineWineAge"}) {
+    QWidget *widget = form->findChild<QWidget *>(name);
+    ASSERT_NE(widget, nullptr) << name;
+    MainScreenCursor(crHandPoint);
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), widget->mapToGlobal(QPointF(3, 3)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    EXPECT_EQ(MainScreenCursor(-1), crDefault) << name;
+  }
+  MainScreenCursor(crHourGlass);
+  QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(form->findChild<QWidget *>("CellarNotesPages"), &move);
+  EXPECT_EQ(MainScreenCursor(-1), crHourGlass);
+  MainScreenCursor(crDefault);
 }
 
 }  // namespace
