@@ -1136,21 +1136,25 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
 
 void IOCellarRemoveLeftoverTemporaries(const std::string &path) {
   const std::string log = LogLogfileName(path);
-  int removed = 0;
+  // The atomic write's temporaries beside each file, beside the copy
+  // temporaries of a safe copy onto it, and beside the safe write's copies in
+  // the work folder (also those named after the file alone, as older versions
+  // named them), looked for in one reading of each folder.
+  std::vector<std::string> owners;
   for (const std::string &file : {path, log}) {
     if (file.empty()) continue;
     const std::string folder = IOCellarFolder(file) + "/";
     const std::string name = IOCellarFileNamePart(file);
+    owners.insert(owners.end(), {file, StrPrewriteName(file), StrPreviousName(file),
+                                 folder + "Prewrite " + name, folder + "Pre write " + name,
+                                 Ini().TEMP_DIR + "Prewrite " + name,
+                                 Ini().TEMP_DIR + "Previous " + name});
+  }
+  int removed = RemoveAbandonedTemporaries(owners);
+  for (const std::string &file : {path, log}) {
+    if (file.empty()) continue;
     const std::string prewrite = StrPrewriteName(file);
     const std::string previous = StrPreviousName(file);
-    // The atomic write's temporaries beside the file, beside the copy
-    // temporaries of a safe copy onto it, and beside the safe write's copies
-    // in the work folder (also those named after the file alone, as older
-    // versions named them).
-    for (const std::string &owner :
-         {file, prewrite, previous, folder + "Prewrite " + name, folder + "Pre write " + name,
-          Ini().TEMP_DIR + "Prewrite " + name, Ini().TEMP_DIR + "Previous " + name})
-      removed += RemoveAbandonedTemporaries(owner);
     // The safe write's own copies serve only to recover a file that is
     // missing; no save reads them back, so they can go while the file is whole.
     if (fileExists(file)) {
