@@ -5,8 +5,8 @@
 // the old or the new file whole.
 
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 // Mode limits for AtomicWriteFile: any mode, or readable by the owner only
 // (files that hold what a password protects).

@@ -1145,10 +1145,10 @@ void IOCellarRemoveLeftoverTemporaries(const std::string &path) {
     if (file.empty()) continue;
     const std::string folder = IOCellarFolder(file) + "/";
     const std::string name = IOCellarFileNamePart(file);
-    owners.insert(owners.end(), {file, StrPrewriteName(file), StrPreviousName(file),
-                                 folder + "Prewrite " + name, folder + "Pre write " + name,
-                                 Ini().TEMP_DIR + "Prewrite " + name,
-                                 Ini().TEMP_DIR + "Previous " + name});
+    owners.insert(owners.end(),
+                  {file, StrPrewriteName(file), StrPreviousName(file), folder + "Prewrite " + name,
+                   folder + "Pre write " + name, Ini().TEMP_DIR + "Prewrite " + name,
+                   Ini().TEMP_DIR + "Previous " + name});
   }
   int removed = RemoveAbandonedTemporaries(owners);
   for (const std::string &file : {path, log}) {
