@@ -1,14 +1,14 @@
 #include "core/storage/cellar_locks.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "core/storage/cellar_file.h"
 #include "core/storage/cellar_save_close.h"
@@ -122,6 +122,15 @@ std::string holderText(const TLockHolder &holder) {
 // Creates the lock only when there is none, so that two programs opening the
 // cellar at once cannot both take it. False with errno EEXIST when a lock is
 // there.
+constexpr size_t kLockSyncStack = 64 * 1024;
+
+void *syncAndCloseLock(void *descriptor) {
+  const auto fd = static_cast<int>(reinterpret_cast<intptr_t>(descriptor));
+  ::fsync(fd);
+  ::close(fd);
+  return nullptr;
+}
+
 // The lock's bytes are synced to the disk by a thread of their own: only a
 // crash of the machine needs them there (a lock read back empty could not be
 // told to be left over), and waiting for the disk took a tenth of the opening
@@ -138,15 +147,17 @@ bool createLock(const std::string &lock, const std::string &content) {
     errno = saved;
     return false;
   }
-  try {
-    std::thread([fd] {
-      ::fsync(fd);
-      ::close(fd);
-    }).detach();
-  } catch (const std::system_error &) {
-    ::fsync(fd);  // no thread to be had: synced here, as it always was
-    ::close(fd);
-  }
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  // Two calls need no more stack than this; the default would add to the
+  // memory the opening takes.
+  pthread_attr_setstacksize(&attributes, kLockSyncStack);
+  pthread_t thread;
+  const bool started = ::pthread_create(&thread, &attributes, syncAndCloseLock,
+                                        reinterpret_cast<void *>(static_cast<intptr_t>(fd))) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) syncAndCloseLock(reinterpret_cast<void *>(static_cast<intptr_t>(fd)));
   return true;
 }
 
