@@ -517,14 +517,18 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   // The rack lines as read are compared before the bottles are placed: placing
   // them changes the racks' pictures, which is no change of the file's racks.
   TListOfRacks &racks = CellarRackList();
-  TStringList rackLines = racks.sRackList();
-  const std::string rememberedRacks = CsvJoin(rackLines);
-  for (int i = rackLines.Count() - 2; i >= 0; --i) {
-    const std::string second(trimBlanks(CsvItem(1, rackLines[i])));
-    if (second.empty()) rackLines.Delete(i);
+  // A rack list only changes here when a line goes, so the list is copied
+  // and set again only then.
+  const TStringList &readRackLines = racks.sRackList();
+  std::optional<TStringList> rackLines;
+  for (int i = readRackLines.Count() - 2; i >= 0; --i) {
+    const std::string &line = rackLines ? (*rackLines)[i] : readRackLines[i];
+    if (!trimBlanks(CsvItem(1, line)).empty()) continue;
+    if (!rackLines) rackLines = readRackLines;
+    rackLines->Delete(i);
   }
-  if (CsvJoin(rackLines) != rememberedRacks) {
-    racks.SetRackList(rackLines);
+  if (rackLines) {
+    racks.SetRackList(*rackLines);
     RackClearRackCache();  // racks the cache may hold by name are gone
     IOCellarSetModified();
   }
