@@ -86,9 +86,20 @@ void perWine(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Each opening finds the cellar closed, as the program leaves it: the close
+// that went before released its lock and freed its lines, with the timing
+// paused, so that only the opening itself is measured. The close saves
+// nothing: the repairs of a first opening must be found again next time.
 void openEachTime(benchmark::State &state, const std::string &path) {
+  OpenBenchCellar(path);
   for (auto _ : state) {
-    OpenBenchCellar(path);
+    state.PauseTiming();
+    CellarStore().IsChanged = false;
+    if (!IOCellarClose()) state.SkipWithError("close refused");
+    ResetCellarStore();
+    Ini().inisActiveCellar.clear();
+    state.ResumeTiming();
+    IOCellarEnsureOpen(path);
     benchmark::DoNotOptimize(IOCellarRecordCount());
   }
   perWine(state);

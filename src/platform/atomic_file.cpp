@@ -202,43 +202,71 @@ std::string LocalHostName() {
   return name;
 }
 
-int RemoveAbandonedTemporaries(const std::string &path) {
-  const std::string folder = folderOf(path);
-  const std::string prefix = baseNameOf(path) + std::string(kTemporaryMark);
-  const std::string ownHost = hostTag() + "-";
-  DIR *dir = ::opendir(folder.c_str());
-  if (!dir) return 0;
-  std::vector<std::string> abandoned;
-  const time_t now = std::time(nullptr);
-  while (const dirent *entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with(prefix)) continue;
-    const std::string_view rest = name.substr(prefix.size());
+namespace {
+
+// Whether the file named name in folder, a temporary whose owner part is
+// rest, was abandoned (see RemoveAbandonedTemporaries).
+bool isAbandonedTemporary(const std::string &folder, std::string_view name, std::string_view rest,
+                          const std::string &ownHost, time_t now) {
+  if (rest.size() == kRandomChars) {
+    // The older form names no owner: only its age tells it was left.
     const std::string full = folder + "/" + std::string(name);
-    if (rest.size() == kRandomChars) {
-      // The older form names no owner: only its age tells it was left.
-      struct stat info {};
-      if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-          now - info.st_mtime > kAbandonedAfterSeconds)
-        abandoned.push_back(full);
-      continue;
-    }
-    // Host tag, process id, random part; a process of another machine may
-    // still be writing it.
-    if (!rest.starts_with(ownHost) || rest.size() < ownHost.size() + 2 + kRandomChars) continue;
-    const std::string_view pid =
-        rest.substr(ownHost.size(), rest.size() - ownHost.size() - 1 - kRandomChars);
-    if (rest[rest.size() - 1 - kRandomChars] != '-' || !allDigits(pid)) continue;
-    // More digits than any process id has cannot name a running process.
-    const long long id = pid.size() <= 10 ? std::stoll(std::string(pid)) : -1;
-    if (!ProcessIsRunning(id)) abandoned.push_back(full);
+    struct stat info {};
+    return ::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           now - info.st_mtime > kAbandonedAfterSeconds;
   }
-  ::closedir(dir);
+  // Host tag, process id, random part; a process of another machine may
+  // still be writing it.
+  if (!rest.starts_with(ownHost) || rest.size() < ownHost.size() + 2 + kRandomChars) return false;
+  const std::string_view pid =
+      rest.substr(ownHost.size(), rest.size() - ownHost.size() - 1 - kRandomChars);
+  if (rest[rest.size() - 1 - kRandomChars] != '-' || !allDigits(pid)) return false;
+  // More digits than any process id has cannot name a running process.
+  const long long id = pid.size() <= 10 ? std::stoll(std::string(pid)) : -1;
+  return !ProcessIsRunning(id);
+}
+
+}  // namespace
+
+int RemoveAbandonedTemporaries(const std::vector<std::string> &paths) {
+  // Each folder is read once for all the files in it.
+  std::vector<std::pair<std::string, std::vector<std::string>>> folders;
+  for (const std::string &path : paths) {
+    const std::string folder = folderOf(path);
+    const std::string prefix = baseNameOf(path) + std::string(kTemporaryMark);
+    auto found = std::find_if(folders.begin(), folders.end(),
+                              [&](const auto &entry) { return entry.first == folder; });
+    if (found == folders.end()) found = folders.insert(folders.end(), {folder, {}});
+    if (std::find(found->second.begin(), found->second.end(), prefix) == found->second.end())
+      found->second.push_back(prefix);
+  }
+  const std::string ownHost = hostTag() + "-";
+  const time_t now = std::time(nullptr);
+  std::vector<std::string> abandoned;
+  for (const auto &[folder, prefixes] : folders) {
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir) continue;
+    while (const dirent *entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      for (const std::string &prefix : prefixes) {
+        if (name.starts_with(prefix) &&
+            isAbandonedTemporary(folder, name, name.substr(prefix.size()), ownHost, now)) {
+          abandoned.push_back(folder + "/" + std::string(name));
+          break;
+        }
+      }
+    }
+    ::closedir(dir);
+  }
   int removed = 0;
   for (const std::string &file : abandoned) {
     if (::unlink(file.c_str()) == 0) ++removed;
   }
   return removed;
+}
+
+int RemoveAbandonedTemporaries(const std::string &path) {
+  return RemoveAbandonedTemporaries(std::vector<std::string>{path});
 }
 
 bool ReadWholeFile(const std::string &path, std::string &data) {

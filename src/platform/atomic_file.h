@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Mode limits for AtomicWriteFile: any mode, or readable by the owner only
 // (files that hold what a password protects).
@@ -44,6 +45,8 @@ bool ReadWholeFile(const std::string &path, std::string &data);
 // machine wrote and that no longer runs, and those of the older form without
 // an owner once they are older than any write takes. Answers how many.
 int RemoveAbandonedTemporaries(const std::string &path);
+// As above for each of paths, reading each folder once.
+int RemoveAbandonedTemporaries(const std::vector<std::string> &paths);
 // True while a process with this id runs on this machine.
 bool ProcessIsRunning(long long pid);
 // This machine's network name; blank when it cannot be had.

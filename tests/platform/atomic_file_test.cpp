@@ -143,3 +143,30 @@ TEST_F(AtomicFile, TemporaryOfAKilledWriterIsRemovedOnceItsProcessEnded) {
   EXPECT_EQ(QDir(QString::fromStdString(Home())).entryList(QDir::Files),
             QStringList{QString::fromStdString(running.substr(Home().size()))});
 }
+
+// The temporaries of several files are looked for together, in each of their
+// folders; a file listed twice has its temporaries counted once, and those of
+// running writers or of files not listed stay.
+TEST_F(AtomicFile, AbandonedTemporariesOfSeveralFilesAreRemovedTogether) {
+  const std::string other = Home() + "other/";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(other)));
+  std::string host;
+  for (char c : LocalHostName()) {
+    if (std::isalnum(static_cast<unsigned char>(c))) host += c;
+  }
+  // More digits than a process id has: a writer that cannot be running.
+  const std::string ended = ".tmp-" + host + "-99999999999-Abc123";
+  const std::string running = ".tmp-" + host + "-" + std::to_string(::getpid()) + "-Abc123";
+  const std::vector<std::string> files = {Home() + "a.clr", Home() + "Prewrite a.clr",
+                                          other + "a.clr"};
+  for (const std::string &file : files) ASSERT_TRUE(AtomicWriteFile(file + ended, "left"));
+  ASSERT_TRUE(AtomicWriteFile(Home() + "a.clr" + running, "being written"));
+  ASSERT_TRUE(AtomicWriteFile(Home() + "b.clr" + ended, "not listed"));
+
+  EXPECT_EQ(RemoveAbandonedTemporaries({files[0], files[1], files[2], files[0]}), 3);
+  QStringList left = QDir(QString::fromStdString(Home())).entryList(QDir::Files);
+  left.sort();
+  EXPECT_EQ(left, (QStringList{QString::fromStdString("a.clr" + running),
+                               QString::fromStdString("b.clr" + ended)}));
+  EXPECT_TRUE(QDir(QString::fromStdString(other)).entryList(QDir::Files).isEmpty());
+}

@@ -164,6 +164,7 @@ void TCellarRack::ClearAllBottles() {
 void TCellarRackList::Clear() {
   m_racks.clear();
   m_names.Clear();
+  m_exactNamesValid = false;
 }
 
 void TCellarRackList::Add(std::string_view name, const TCellarRack &rack) {
@@ -172,6 +173,7 @@ void TCellarRackList::Add(std::string_view name, const TCellarRack &rack) {
   auto copy = std::make_unique<TCellarRack>();
   copy->CSV2Rack(rack.ToCSV());
   m_names.Add(key);
+  m_exactNamesValid = false;
   m_racks.push_back(std::move(copy));
   markDirty();
 }
@@ -179,6 +181,7 @@ void TCellarRackList::Add(std::string_view name, const TCellarRack &rack) {
 void TCellarRackList::Delete(int index) {
   if (index < 0 || index >= Count()) return;
   m_names.Delete(index);
+  m_exactNamesValid = false;
   m_racks.erase(m_racks.begin() + index);
 }
 
@@ -191,8 +194,12 @@ int TCellarRackList::GetRackIndex(std::string_view name) const {
   // Names are unique ignoring letter case (Add refuses a second), so a name
   // found byte for byte is the one match; wines nearly always spell their
   // rack's name as the rack does, and bytes compare far faster than letters.
-  for (int i = 0; i < m_names.Count(); ++i)
-    if (m_names[i] == name) return i;
+  if (!m_exactNamesValid) {
+    m_exactNames.clear();
+    for (int i = 0; i < m_names.Count(); ++i) m_exactNames.try_emplace(m_names[i], i);
+    m_exactNamesValid = true;
+  }
+  if (const auto found = m_exactNames.find(name); found != m_exactNames.end()) return found->second;
   return m_names.IndexOf(name);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/string_list.h"
@@ -132,6 +133,17 @@ class TCellarRackList {
 
   std::vector<std::unique_ptr<TCellarRack>> m_racks;
   TStringList m_names;
+
+ private:
+  // The racks' numbers by their names byte for byte, built when first looked
+  // in after a change of the names: placing the bottles of an opening looks
+  // up a rack for every bottle.
+  struct TNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  mutable std::unordered_map<std::string, int, TNameHash, std::equal_to<>> m_exactNames;
+  mutable bool m_exactNamesValid = false;
 };
 
 class TListOfRacks : public TCellarRackList {

@@ -517,14 +517,18 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   // The rack lines as read are compared before the bottles are placed: placing
   // them changes the racks' pictures, which is no change of the file's racks.
   TListOfRacks &racks = CellarRackList();
-  TStringList rackLines = racks.sRackList();
-  const std::string rememberedRacks = CsvJoin(rackLines);
-  for (int i = rackLines.Count() - 2; i >= 0; --i) {
-    const std::string second(trimBlanks(CsvItem(1, rackLines[i])));
-    if (second.empty()) rackLines.Delete(i);
+  // A rack list only changes here when a line goes, so the list is copied
+  // and set again only then.
+  const TStringList &readRackLines = racks.sRackList();
+  std::optional<TStringList> rackLines;
+  for (int i = readRackLines.Count() - 2; i >= 0; --i) {
+    const std::string &line = rackLines ? (*rackLines)[i] : readRackLines[i];
+    if (!trimBlanks(CsvItem(1, line)).empty()) continue;
+    if (!rackLines) rackLines = readRackLines;
+    rackLines->Delete(i);
   }
-  if (CsvJoin(rackLines) != rememberedRacks) {
-    racks.SetRackList(rackLines);
+  if (rackLines) {
+    racks.SetRackList(*rackLines);
     RackClearRackCache();  // racks the cache may hold by name are gone
     IOCellarSetModified();
   }
@@ -1136,21 +1140,25 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
 
 void IOCellarRemoveLeftoverTemporaries(const std::string &path) {
   const std::string log = LogLogfileName(path);
-  int removed = 0;
+  // The atomic write's temporaries beside each file, beside the copy
+  // temporaries of a safe copy onto it, and beside the safe write's copies in
+  // the work folder (also those named after the file alone, as older versions
+  // named them), looked for in one reading of each folder.
+  std::vector<std::string> owners;
   for (const std::string &file : {path, log}) {
     if (file.empty()) continue;
     const std::string folder = IOCellarFolder(file) + "/";
     const std::string name = IOCellarFileNamePart(file);
+    owners.insert(owners.end(),
+                  {file, StrPrewriteName(file), StrPreviousName(file), folder + "Prewrite " + name,
+                   folder + "Pre write " + name, Ini().TEMP_DIR + "Prewrite " + name,
+                   Ini().TEMP_DIR + "Previous " + name});
+  }
+  int removed = RemoveAbandonedTemporaries(owners);
+  for (const std::string &file : {path, log}) {
+    if (file.empty()) continue;
     const std::string prewrite = StrPrewriteName(file);
     const std::string previous = StrPreviousName(file);
-    // The atomic write's temporaries beside the file, beside the copy
-    // temporaries of a safe copy onto it, and beside the safe write's copies
-    // in the work folder (also those named after the file alone, as older
-    // versions named them).
-    for (const std::string &owner :
-         {file, prewrite, previous, folder + "Prewrite " + name, folder + "Pre write " + name,
-          Ini().TEMP_DIR + "Prewrite " + name, Ini().TEMP_DIR + "Previous " + name})
-      removed += RemoveAbandonedTemporaries(owner);
     // The safe write's own copies serve only to recover a file that is
     // missing; no save reads them back, so they can go while the file is whole.
     if (fileExists(file)) {

@@ -1,10 +1,12 @@
 #include "core/storage/cellar_locks.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -56,7 +58,15 @@ struct TLockHolder {
 };
 
 std::string lockContent() {
-  return UtilUserName() + kCRLF + std::string(kHostKey) + LocalHostName() + kCRLF +
+  // The user's name is looked up in the password database (a read of a file)
+  // once per effective user, not at every opening.
+  static uid_t namedUser = static_cast<uid_t>(-1);
+  static std::string userName;
+  if (userName.empty() || namedUser != ::geteuid()) {
+    namedUser = ::geteuid();
+    userName = UtilUserName();
+  }
+  return userName + kCRLF + std::string(kHostKey) + LocalHostName() + kCRLF +
          std::string(kProcessKey) + std::to_string(::getpid()) + kCRLF;
 }
 
@@ -112,19 +122,43 @@ std::string holderText(const TLockHolder &holder) {
 // Creates the lock only when there is none, so that two programs opening the
 // cellar at once cannot both take it. False with errno EEXIST when a lock is
 // there.
+constexpr size_t kLockSyncStack = 64 * 1024;
+
+void *syncAndCloseLock(void *descriptor) {
+  const auto fd = static_cast<int>(reinterpret_cast<intptr_t>(descriptor));
+  ::fsync(fd);
+  ::close(fd);
+  return nullptr;
+}
+
+// The lock's bytes are synced to the disk by a thread of their own: only a
+// crash of the machine needs them there (a lock read back empty could not be
+// told to be left over), and waiting for the disk took a tenth of the opening
+// of a small cellar. Every reader in the meantime reads the written bytes.
 bool createLock(const std::string &lock, const std::string &content) {
   const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   const bool written =
-      ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
-      ::fsync(fd) == 0;
-  const int saved = errno;
-  ::close(fd);
+      ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
   if (!written) {
+    const int saved = errno;
+    ::close(fd);
     ::unlink(lock.c_str());
     errno = saved;
+    return false;
   }
-  return written;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  // Two calls need no more stack than this; the default would add to the
+  // memory the opening takes.
+  pthread_attr_setstacksize(&attributes, kLockSyncStack);
+  pthread_t thread;
+  const bool started = ::pthread_create(&thread, &attributes, syncAndCloseLock,
+                                        reinterpret_cast<void *>(static_cast<intptr_t>(fd))) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) syncAndCloseLock(reinterpret_cast<void *>(static_cast<intptr_t>(fd)));
+  return true;
 }
 
 std::string lockQuestion(const std::string &path, const std::string &holder) {

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
@@ -92,6 +95,43 @@ size_t scanFields(char separator, std::string_view text, size_t maxFields, OnFie
       i += sizeof word;
     }
   };
+#ifdef __SSE2__
+  // Sixteen bytes at a time where the processor compares them at once, ahead
+  // of the eight-byte words: a quoted field stops at a quote, an unquoted one
+  // at the separator or a control byte.
+  auto skipBlocks = [&](unsigned char &decode, bool quoted) {
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i ends = _mm_set1_epi8(separator);
+    const __m128i lastControl = _mm_set1_epi8(31);
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i tilde = _mm_set1_epi8('~');
+    const __m128i ampersand = _mm_set1_epi8('&');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (i + sizeof(__m128i) <= n) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
+      const __m128i stopBytes =
+          quoted ? _mm_cmpeq_epi8(block, quote)
+                 : _mm_or_si128(_mm_cmpeq_epi8(block, ends),
+                                _mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl));
+      const auto stops = static_cast<unsigned>(_mm_movemask_epi8(stopBytes));
+      auto escapes = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(block, slash), _mm_cmpeq_epi8(block, tilde)),
+          _mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, backslash)))));
+      if (stops != 0) {
+        // Only the bytes before the stop belong to the run.
+        const auto run = static_cast<unsigned>(__builtin_ctz(stops));
+        escapes &= (1u << run) - 1;
+        if (escapes != 0) decode = kNeedsDecoding;
+        i += run;
+        return;
+      }
+      if (escapes != 0) decode = kNeedsDecoding;
+      i += sizeof(__m128i);
+    }
+  };
+#else
+  auto skipBlocks = [](unsigned char &, bool) {};
+#endif
   auto skipBlanks = [&] {
     while (i < n && text[i] != separator && isBlank(text[i])) ++i;
   };
@@ -105,6 +145,7 @@ size_t scanFields(char separator, std::string_view text, size_t maxFields, OnFie
       ++i;
       const size_t start = i;
       while (i < n) {
+        skipBlocks(decode, true);
         skipWords(decode, [](uint64_t word) { return WordHasByte(word, '"'); });
         if (i == n) break;
         if (text[i] == '"') {
@@ -122,6 +163,7 @@ size_t scanFields(char separator, std::string_view text, size_t maxFields, OnFie
       if (i < n) ++i;  // the closing quote
     } else {
       const size_t start = i;
+      skipBlocks(decode, false);
       skipWords(decode, [&](uint64_t word) {
         return WordHasByteBelow(word, 32) || WordHasByte(word, byteOf(separator));
       });

@@ -133,6 +133,14 @@ std::string StrToLocalDecimal(std::string_view text) {
 }
 
 int StrToIntTolerant(std::string_view text) {
+  // Plain digits, as record numbers and stocks nearly always are, read as
+  // the tolerant reading below would read them, without its copies.
+  if (!text.empty() && text.size() <= 9 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int number = 0;
+    for (const char c : text) number = number * 10 + (c - '0');
+    return number;
+  }
   const std::string t = trimmed(text);
   if (t.empty() || t == kNotAvailable || t.size() >= kIntTextLimit) return 0;
   double value = 0.0;

@@ -126,6 +126,27 @@ TEST(CsvSplit, SpecialBytesAnywhereInALongField) {
   }
 }
 
+// A field that ends before an escape within the same stretch of bytes reads
+// as it stands, whether it ends at a comma or at its closing quote.
+TEST(CsvSplit, FieldEndingBeforeAnEscapeStaysPlain) {
+  const std::string letters = "abcdefghijklmopqrstuvwxyzABCDEFGHIJ";
+  for (size_t k = 0; k < letters.size(); ++k) {
+    const std::string field = letters.substr(0, k);
+    for (const std::string &stored : {field, "\"" + field + "\""}) {
+      const std::string line = stored + ",x/ny&#66;~z\\\\w,end";
+      std::vector<TCsvFieldView> views;
+      CsvSplitViews(line, views);
+      ASSERT_EQ(views.size(), 3u) << line;
+      EXPECT_TRUE(views[0].Plain()) << line;
+      EXPECT_EQ(views[0].Raw, field) << line;
+      EXPECT_FALSE(views[1].Plain()) << line;
+      std::string text;
+      CsvFieldText(views[1], text);
+      EXPECT_EQ(text, "x\r\nyB\rz\\w") << line;
+    }
+  }
+}
+
 TEST(CsvSplit, ExplicitSeparators) {
   TStringList list;
   CsvSplitInto('=', "Country=France", list);
