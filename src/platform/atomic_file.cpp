@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -292,4 +294,31 @@ bool ReadWholeFile(const std::string &path, std::string &data) {
   const bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;
+}
+
+namespace {
+
+constexpr size_t kSyncThreadStack = 64 * 1024;
+
+void *syncAndClose(void *descriptor) {
+  const auto fd = static_cast<int>(reinterpret_cast<intptr_t>(descriptor));
+  ::fsync(fd);
+  ::close(fd);
+  return nullptr;
+}
+
+}  // namespace
+
+void SyncAndCloseInBackground(int fd) {
+  void *descriptor = reinterpret_cast<void *>(static_cast<intptr_t>(fd));
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  // Two calls need no more stack than this; the default would add to the
+  // memory of the process.
+  pthread_attr_setstacksize(&attributes, kSyncThreadStack);
+  pthread_t thread;
+  const bool started = ::pthread_create(&thread, &attributes, syncAndClose, descriptor) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) syncAndClose(descriptor);
 }

@@ -49,6 +49,9 @@ int RemoveAbandonedTemporaries(const std::string &path);
 int RemoveAbandonedTemporaries(const std::vector<std::string> &paths);
 // True while a process with this id runs on this machine.
 bool ProcessIsRunning(long long pid);
+// Syncs the open file to the disk and closes it on a small thread of its own
+// (at once, when no thread can be had). The descriptor passes to it.
+void SyncAndCloseInBackground(int fd);
 // This machine's network name; blank when it cannot be had.
 std::string LocalHostName();
 

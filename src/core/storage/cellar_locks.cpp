@@ -1,12 +1,10 @@
 #include "core/storage/cellar_locks.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -121,20 +119,10 @@ std::string holderText(const TLockHolder &holder) {
 
 // Creates the lock only when there is none, so that two programs opening the
 // cellar at once cannot both take it. False with errno EEXIST when a lock is
-// there.
-constexpr size_t kLockSyncStack = 64 * 1024;
-
-void *syncAndCloseLock(void *descriptor) {
-  const auto fd = static_cast<int>(reinterpret_cast<intptr_t>(descriptor));
-  ::fsync(fd);
-  ::close(fd);
-  return nullptr;
-}
-
-// The lock's bytes are synced to the disk by a thread of their own: only a
-// crash of the machine needs them there (a lock read back empty could not be
-// told to be left over), and waiting for the disk took a tenth of the opening
-// of a small cellar. Every reader in the meantime reads the written bytes.
+// there. The lock's bytes reach the disk in the background: only a crash of
+// the machine needs them there (a lock read back empty could not be told to be
+// left over), and waiting for the disk took a tenth of the opening of a small
+// cellar. Every reader in the meantime reads the written bytes.
 bool createLock(const std::string &lock, const std::string &content) {
   const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
@@ -147,17 +135,7 @@ bool createLock(const std::string &lock, const std::string &content) {
     errno = saved;
     return false;
   }
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  // Two calls need no more stack than this; the default would add to the
-  // memory the opening takes.
-  pthread_attr_setstacksize(&attributes, kLockSyncStack);
-  pthread_t thread;
-  const bool started = ::pthread_create(&thread, &attributes, syncAndCloseLock,
-                                        reinterpret_cast<void *>(static_cast<intptr_t>(fd))) == 0;
-  pthread_attr_destroy(&attributes);
-  if (!started) syncAndCloseLock(reinterpret_cast<void *>(static_cast<intptr_t>(fd)));
+  SyncAndCloseInBackground(fd);
   return true;
 }
 
