@@ -1,7 +1,6 @@
 #include "core/storage/cellar_store.h"
 
 #include <algorithm>
-#include <cstddef>
 
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
@@ -468,10 +467,6 @@ bool valueNeedsRepair(float value) {
   return value != 0.0F && (value < kLowestValue || value > kHighestValue);
 }
 
-}  // namespace
-
-namespace {
-
 void prefetchBytes(const void *start, size_t size) {
   constexpr size_t kCacheLine = 64;
   const auto *bytes = static_cast<const char *>(start);
@@ -480,7 +475,7 @@ void prefetchBytes(const void *start, size_t size) {
 
 }  // namespace
 
-void IOCellarPrefetchParsedLine(int index, bool near, bool record) {
+void IOCellarPrefetchParsedLine(int index, bool near, bool withRecord) {
   const TCellarStore &s = S();
   if (index <= 0 || index >= s.Lines.Count() || static_cast<size_t>(index) >= s.ParsedLines.size())
     return;
@@ -488,12 +483,16 @@ void IOCellarPrefetchParsedLine(int index, bool near, bool record) {
   if (!near) {
     const std::string &line = s.Lines[index];
     prefetchBytes(line.data(), line.size());
-    if (kept) prefetchBytes(kept, record ? sizeof *kept : offsetof(TParsedWineLine, Record));
+    if (kept == nullptr) return;
+    // The entry's front, and its record when the walk tests that.
+    const auto *front = reinterpret_cast<const char *>(kept);
+    const auto *record = reinterpret_cast<const char *>(&kept->Record);
+    prefetchBytes(front, withRecord ? sizeof *kept : static_cast<size_t>(record - front));
     return;
   }
   if (kept == nullptr) return;
   prefetchBytes(kept->Rest.data(), kept->Rest.size());
-  if (record) {
+  if (withRecord) {
     // The names, which nearly every filter reads, may lie outside the record.
     const TWineStrings &names = kept->Record.Wine.Names;
     for (const std::string *name : {&names.sWinery, &names.sLabel, &names.sVariety})
