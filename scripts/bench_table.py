@@ -13,7 +13,9 @@ ROWS = [
     ("TableOpen", "open a saved cellar"),
     ("TableFirstOpenWithRepairs", "first open, a quarter repaired"),
     ("TableSaveAfterOneChange", "save after one change"),
-    ("TableSortByFourKeys", "sort by 4 keys"),
+    # A cellar of more than 4,000 wines opens read-only and keeps its order:
+    # its "sort" returns at once, so only the sizes that sort are shown.
+    ("TableSortByFourKeys", "sort by 4 keys", 4000),
     ("TableFilter", "filter (find-next walk)"),
     ("TableImportSaveReopen", "import with save and reopen"),
     ("TablePlainReadSplit", "plain read + split (floor)"),
@@ -42,12 +44,13 @@ def main(result_file, memory_file, folder):
     python = {n: python_ms(f"{folder}/Bench {n}.clr") for n in SIZES}
     print(f"{'work':34}" + "".join(f"{n:>16}" for n in SIZES) + f"{'growth':>10}")
     print(f"{'Python csv.reader (ms)':34}" + "".join(f"{python[n]:16.2f}" for n in SIZES))
-    for name, caption in ROWS:
+    for name, caption, *largest in ROWS:
+        runs = [n for n in SIZES if (name, n) in times and n <= min(largest, default=n)]
         cells = ""
         for n in SIZES:
-            t = times.get((name, n))
+            t = times[(name, n)] if n in runs else None
             cells += f"{'-':>16}" if t is None else f"{t:9.2f} {t / python[n]:5.2f}x"
-        known = [times[(name, n)] for n in SIZES if (name, n) in times]
+        known = [times[(name, n)] for n in runs]
         growth = max(
             (b / a for a, b in zip(known, known[1:])), default=0.0)
         print(f"{caption:34}{cells}{growth:10.2f}")

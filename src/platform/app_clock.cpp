@@ -50,10 +50,16 @@ QTime AppTimeOfDay() {
     f = clockFunction();
   }
   if (f) return f().time();
+  // The log stamps every line with the time of day: the local time is worked
+  // out once a second per thread, as the day is above.
   timespec now{};
-  std::tm local{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  ::localtime_r(&now.tv_sec, &local);
+  thread_local std::time_t cachedAt = -1;
+  thread_local std::tm local{};
+  if (now.tv_sec != cachedAt) {
+    ::localtime_r(&now.tv_sec, &local);
+    cachedAt = now.tv_sec;
+  }
   return QTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000));
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include "core/guide/guide_load.h"
@@ -837,6 +839,9 @@ int CellarFindTag(TCellar &record, int target, int vintagesPerWine, TWineFilter 
 
 namespace {
 
+// How many wines ahead the walk asks for the lines it compares.
+constexpr int kPrefetchWines = 8;
+
 // Steps from index towards the first or the last record to the first stocked
 // record that passes the filter. The search starts beyond the current record,
 // never on it: at either end of the cellar it finds nothing, so that a caller
@@ -851,7 +856,23 @@ bool findStockedMatch(TCellar &record, int &index, const TWineFilter &filter, in
   // or bottle lists tests brief reads, and only the wine found is read whole.
   TCellar candidate;
   const bool brief = CellarFilterReadsNoLongText(filter);
+  // Such a filter tests a wine's kept record where it lies, so the walk copies
+  // no record but the one found.
+  const std::function<bool(TCellar &)> keptTest = [&filter](TCellar &kept) {
+    return kept.Data.nwStock != 0 && CellarIsFilterMatch(kept, filter, false, false, false, false);
+  };
   for (int i = first; i >= 1 && i <= count; i += step) {
+    if (brief) {
+      IOCellarPrefetchParsedLine(i + 2 * kPrefetchWines * step, false, true);
+      IOCellarPrefetchParsedLine(i + kPrefetchWines * step, true, true);
+    }
+    if (const std::optional<bool> keptMatch =
+            brief ? IOCellarTestKeptRecord(i, keptTest) : std::nullopt) {
+      if (!*keptMatch) continue;
+      index = i;
+      IOCellarReadRecord({}, record, i);
+      return true;
+    }
     if (!(brief ? IOCellarReadRecordBrief({}, candidate, i) : IOCellarReadRecord({}, candidate, i)))
       break;
     if (candidate.Data.nwStock == 0) continue;

@@ -45,6 +45,8 @@ enum TStoreCallId : int {
 
 // CellarResetIDs lets window messages through once per this many wines.
 constexpr int kResetIDsPumpEvery = 64;
+// CellarResetIDs asks this many wines ahead for the lines it patches.
+constexpr int kResetIDsPrefetch = 8;
 
 // Values outside this range are damage from old versions and read as no value.
 constexpr float kLowestValue = 0.1F;
@@ -149,14 +151,18 @@ void collapseTripleBackslashes(std::string &text) {
   while ((pos = text.find("\\\\\\")) != std::string::npos) text.replace(pos, 3, "\\\\");
 }
 
+bool isPlainNumber(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // Puts the number n into the first field of a wine line in place, when that
 // field is a plain number ending at the line's first comma: the rest of the
 // line stays as it is, byte for byte. False when the line needs splitting.
 bool patchPlainFirstField(std::string &line, int n, bool &changed) {
   const size_t comma = line.find(',');
-  if (comma == std::string::npos || comma == 0) return false;
+  if (comma == std::string::npos) return false;
   const std::string_view first = std::string_view(line).substr(0, comma);
-  if (first.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  if (!isPlainNumber(first)) return false;
   const std::string id = std::to_string(n);
   if (first != id) {
     line.replace(0, comma, id);
@@ -352,15 +358,26 @@ TParsedWineLine *parsedEntry(int index) {
   if (s.ClipboardMode || s.IsOpening || index <= 0 || index >= s.Lines.Count()) return nullptr;
   if (s.ParsedLines.size() < static_cast<size_t>(s.Lines.Count()))
     s.ParsedLines.resize(static_cast<size_t>(s.Lines.Count()));
-  return &s.ParsedLines[static_cast<size_t>(index)];
+  std::unique_ptr<TParsedWineLine> &entry = s.ParsedLines[static_cast<size_t>(index)];
+  if (!entry) entry = std::make_unique<TParsedWineLine>();
+  return entry.get();
+}
+
+// The kept entry of the open cellar's wine line when one was made; makes none.
+TParsedWineLine *keptEntry(int index) {
+  TCellarStore &s = S();
+  if (s.ClipboardMode || s.IsOpening || index <= 0 || index >= s.Lines.Count() ||
+      static_cast<size_t>(index) >= s.ParsedLines.size())
+    return nullptr;
+  return s.ParsedLines[static_cast<size_t>(index)].get();
 }
 
 void lineToRecord(TCellar &record, int index, bool brief) {
   TCellarStore &s = S();
   s.IsReading = true;
   if (index == 1) UtilProcessMessages();
-  if (TParsedWineLine *kept = parsedEntry(index);
-      kept && kept->Valid && (brief || !kept->Brief) && kept->Line == s.Lines[index]) {
+  if (TParsedWineLine *kept = keptEntry(index);
+      kept && kept->Valid && (brief || !kept->Brief) && kept->Holds(s.Lines[index])) {
     if (brief && !kept->Brief) {
       copyBrief(record, kept->Record);
     } else {
@@ -392,7 +409,7 @@ void lineToRecord(TCellar &record, int index, bool brief) {
   fieldsToRecord(record, IOCellarColumnList(), fields, brief);
   // Looked up again: a nested read may have grown the kept entries meanwhile.
   if (TParsedWineLine *kept = parsedEntry(index); kept && parsesOnItsOwn(fields)) {
-    kept->Line = s.Lines[index];
+    kept->SetLine(s.Lines[index]);
     kept->Record = record;
     kept->Brief = brief;
     kept->Valid = true;
@@ -430,7 +447,95 @@ TParsedWineLine *IOCellarServedParsedLine(int index) {
   if (index <= 0 || s.ParsedLineServed != index ||
       static_cast<size_t>(index) >= s.ParsedLines.size())
     return nullptr;
-  return &s.ParsedLines[static_cast<size_t>(index)];
+  return s.ParsedLines[static_cast<size_t>(index)].get();
+}
+
+namespace {
+
+// The run log names a wine read now and then, when the names changed.
+void logRead(const TCellar &record) {
+  if (record.wRecordNumber % 10 != 1) return;
+  TCellarStore &s = S();
+  std::string name = namesOf(record);
+  if (name == s.LastLoggedName) return;
+  LogLine("IOCellarReadRecord " + std::to_string(record.wRecordNumber) + " " + name);
+  s.LastLoggedName = std::move(name);
+}
+
+// Values outside the stored range are repaired by a read.
+bool valueNeedsRepair(float value) {
+  return value != 0.0F && (value < kLowestValue || value > kHighestValue);
+}
+
+void prefetchBytes(const void *start, size_t size) {
+  constexpr size_t kCacheLine = 64;
+  const auto *bytes = static_cast<const char *>(start);
+  for (size_t at = 0; at < size; at += kCacheLine) __builtin_prefetch(bytes + at);
+}
+
+}  // namespace
+
+void IOCellarPrefetchParsedLine(int index, bool near, bool withRecord) {
+  const TCellarStore &s = S();
+  if (index <= 0 || index >= s.Lines.Count() || static_cast<size_t>(index) >= s.ParsedLines.size())
+    return;
+  const TParsedWineLine *kept = s.ParsedLines[static_cast<size_t>(index)].get();
+  if (!near) {
+    const std::string &line = s.Lines[index];
+    prefetchBytes(line.data(), line.size());
+    if (kept == nullptr) return;
+    // The entry's front, and its record when the walk tests that.
+    const auto *front = reinterpret_cast<const char *>(kept);
+    const auto *record = reinterpret_cast<const char *>(&kept->Record);
+    prefetchBytes(front, withRecord ? sizeof *kept : static_cast<size_t>(record - front));
+    return;
+  }
+  if (kept == nullptr) return;
+  prefetchBytes(kept->Rest.data(), kept->Rest.size());
+  if (withRecord) {
+    // The names, which nearly every filter reads, may lie outside the record.
+    const TWineStrings &names = kept->Record.Wine.Names;
+    for (const std::string *name : {&names.sWinery, &names.sLabel, &names.sVariety})
+      prefetchBytes(name->data(), name->size());
+  }
+  if (!kept->SortKeyTexts.empty())
+    prefetchBytes(kept->SortKeyTexts.data(),
+                  kept->SortKeyTexts.size() * sizeof kept->SortKeyTexts.front());
+}
+
+std::optional<bool> IOCellarTestKeptRecord(int index, const std::function<bool(TCellar &)> &test) {
+  TCellarStore &s = S();
+  // The first wine's read lets window messages through: it is read as ever.
+  if (!s.IsOpen || s.ClipboardMode || s.DirtyIndex != 0 || index <= 1) return std::nullopt;
+  TParsedWineLine *kept = keptEntry(index);
+  // The full compare is what proves the line unchanged: a line may be
+  // assigned or patched in place by any holder of the store's lines.
+  if (kept == nullptr || !kept->Valid || !kept->Holds(s.Lines[index])) return std::nullopt;
+  TCellar &record = kept->Record;
+  // A read turns old merit points into the 0..100 scale and repairs a damaged
+  // value; a record that needs either is read.
+  if ((record.Wine.iMeritPoints < 10 && record.Wine.iMeritPoints != 0) ||
+      valueNeedsRepair(record.Wine.rValue))
+    return std::nullopt;
+  // What every read sets is set for the test and put back afterwards.
+  struct Restore {
+    TCellar &record;
+    uint8_t vintages = record.Wine.nVintages;
+    uint8_t merit = record.Wine.bMerit;
+    uint8_t merit2 = record.Wine.bMerit2;
+    uint16_t bottle = record.Data.wAccessBottleIndex;
+    ~Restore() {
+      record.Wine.nVintages = vintages;
+      record.Wine.bMerit = merit;
+      record.Wine.bMerit2 = merit2;
+      record.Data.wAccessBottleIndex = bottle;
+    }
+  } restore{record};
+  record.Wine.nVintages = 1;
+  record.Wine.bMerit = static_cast<uint8_t>(record.Wine.iMeritPoints);
+  record.Wine.bMerit2 = static_cast<uint8_t>(record.Wine.iMeritPoints);
+  logRead(record);
+  return test(record);
 }
 
 bool IOCellarReadRecord(const std::string &cellarFile, TCellar &record, int index) {
@@ -478,8 +583,7 @@ bool readRecord(const std::string &cellarFile, TCellar &record, int index, bool 
     record.Wine.iMeritPoints = static_cast<int8_t>(record.Wine.iMeritPoints * 10);
   record.Wine.bMerit = static_cast<uint8_t>(record.Wine.iMeritPoints);
   record.Wine.bMerit2 = static_cast<uint8_t>(record.Wine.iMeritPoints);
-  const float value = record.Wine.rValue;
-  if (value != 0.0F && (value < kLowestValue || value > kHighestValue)) {
+  if (valueNeedsRepair(record.Wine.rValue)) {
     // The repair writes the whole wine back, so it needs the whole wine.
     if (brief) return readRecord(cellarFile, record, index, false);
     record.Wine.rValue = 0.0F;
@@ -487,11 +591,7 @@ bool readRecord(const std::string &cellarFile, TCellar &record, int index, bool 
     IOCellarRewriteRecord(cellarFile, record, index);
     s.ValueRepairRunning = false;
   }
-  const std::string name = namesOf(record);
-  if (name != s.LastLoggedName && record.wRecordNumber % 10 == 1) {
-    LogLine("IOCellarReadRecord " + std::to_string(record.wRecordNumber) + " " + name);
-    s.LastLoggedName = name;
-  }
+  logRead(record);
   return true;
 }
 
@@ -672,14 +772,16 @@ void CellarResetIDs(bool) {
     // Messages go through now and then: a pump per wine would cost more than
     // the renumbering itself.
     if (n % kResetIDsPumpEvery == 1 && MainPumpAndIsClosing()) break;
-    TParsedWineLine *kept = s.ClipboardMode ? nullptr : parsedEntry(n);
-    const bool keptMatches = kept && kept->Valid && kept->Line == lines[n];
+    if (!s.ClipboardMode) IOCellarPrefetchParsedLine(n + kResetIDsPrefetch, false);
     if (patchPlainFirstField(lines[n], n, changed)) {
-      // The number is the record's number and nothing else: the kept record
-      // stays that line's record with the new number.
-      if (keptMatches) {
-        bool keptChanged = false;
-        patchPlainFirstField(kept->Line, n, keptChanged);
+      // The number is the record's number and nothing else, so the kept line
+      // gets the same patch and its record the new number, without proving
+      // first that it still equals the line: two lines equal after the patch
+      // differed at most in their numbers, and the kept record is then that
+      // line's record; two that differed elsewhere still differ.
+      TParsedWineLine *kept = s.ClipboardMode ? nullptr : keptEntry(n);
+      if (kept && kept->Valid && isPlainNumber(kept->Number) && !kept->Rest.empty()) {
+        kept->Number = std::to_string(n);
         kept->Record.wRecordNumber = static_cast<int16_t>(n);
       }
       continue;

@@ -15,8 +15,12 @@
 // that a store routine is running, and the save/sort semaphore keeps a save
 // and a sort apart.
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,13 +43,28 @@ inline constexpr std::string_view kNeverMatch = "Never Match This";
 // the line again copies the record instead of splitting and converting the
 // line; a line changed by any means (a write, a repair, an assignment to
 // Lines) no longer equals its copy, and is read afresh.
+// What a walk over the wines tests first lies together at the front.
 struct TParsedWineLine {
-  std::string Line;
-  TCellar Record;
-  bool Brief = false;  // the record lacks the long texts (a brief read made it)
+  // The line, kept in two parts so that a renumbering patches the short
+  // record number alone: up to its first comma, and the rest from there.
+  std::string Number;
+  std::string Rest;
   bool Valid = false;
+  bool Brief = false;  // the record lacks the long texts (a brief read made it)
   // Sort key texts of the record by field, as the sort worked them out.
   std::vector<std::pair<int, std::string>> SortKeyTexts;
+  TCellar Record;
+
+  void SetLine(std::string_view line) {
+    const size_t comma = std::min(line.find(','), line.size());
+    Number.assign(line.substr(0, comma));
+    Rest.assign(line.substr(comma));
+  }
+  // True when the line is the one kept, byte for byte.
+  bool Holds(std::string_view line) const {
+    return line.size() == Number.size() + Rest.size() && line.starts_with(Number) &&
+           line.substr(Number.size()) == Rest;
+  }
 };
 
 // The store's module state: one instance for the whole run.
@@ -58,8 +77,10 @@ struct TCellarStore {
   TStringList ClipboardLines;
   // The in-memory transaction log lines ("Cellar Log" section).
   TStringList LogLines;
-  // The parsed form of the wine lines, by line index (see TParsedWineLine).
-  std::vector<TParsedWineLine> ParsedLines;
+  // The parsed form of the wine lines, by line index (see TParsedWineLine);
+  // null where none was made. Held by pointer so that a sort moves pointers,
+  // not whole records, and an entry stays put while the list grows.
+  std::vector<std::unique_ptr<TParsedWineLine>> ParsedLines;
   // The index whose record the last read took from or put into ParsedLines;
   // 0 when the last read did neither (a pending change, the clipboard).
   int ParsedLineServed = 0;
@@ -170,6 +191,19 @@ void IOCellarGetRecord(const std::string &cellarFile, TCellar &record, int index
 // The parsed form of the line the last read of this index came from; null
 // when that read did not come from a parsed line.
 TParsedWineLine *IOCellarServedParsedLine(int index);
+// Asks the processor early for what comparing wine index's line with its kept
+// parsed line reads: a walk over the wines calls it some wines ahead, first
+// far (the line and the kept entry), then near (the kept line and key texts),
+// so that it waits for memory once per stretch instead of once per wine.
+// record: the walk tests the kept record too.
+void IOCellarPrefetchParsedLine(int index, bool near, bool record = false);
+// Runs the test on the record a brief read of the open cellar's wine would
+// give, where the wine's parsed line keeps it, without copying it; the test
+// may move the bottle index only, and the record is left as it was. Empty
+// when only a read can give that record (a pending change, a line changed
+// since it was parsed, a repair a read would make): read the wine instead.
+// For tests that read none of the texts a brief read leaves out.
+std::optional<bool> IOCellarTestKeptRecord(int index, const std::function<bool(TCellar &)> &test);
 // Makes the record the dirty record after the write guards; true when it did.
 bool IOCellarWriteRecord(const std::string &cellarFile, const TCellar &record, int index,
                          bool clearGuideIds, bool checkIds);

@@ -24,6 +24,8 @@
 
 namespace {
 
+// How many wines ahead a walk asks for the lines it compares.
+constexpr int kPrefetchWines = 8;
 // IOCellarSort's id among the holders of the save/sort semaphore.
 constexpr int kSortSemaphoreId = 9;
 constexpr int kRecordDigits = 4;
@@ -164,8 +166,10 @@ const TParsedWineLine *keptKeyTexts(int i, const TSortKeyIDs &keys) {
   if (store.ClipboardMode || store.IsOpening || i == store.DirtyIndex ||
       static_cast<size_t>(i) >= store.ParsedLines.size() || i >= store.Lines.Count())
     return nullptr;
-  const TParsedWineLine &parsed = store.ParsedLines[static_cast<size_t>(i)];
-  if (!parsed.Valid || parsed.Line != store.Lines[i]) return nullptr;
+  const TParsedWineLine *kept = store.ParsedLines[static_cast<size_t>(i)].get();
+  if (kept == nullptr) return nullptr;
+  const TParsedWineLine &parsed = *kept;
+  if (!parsed.Valid || !parsed.Holds(store.Lines[i])) return nullptr;
   for (const int xID : keys) {
     if (xID < 0) continue;
     if (!CellarSortKeyTextIsOwn(xID)) return nullptr;
@@ -201,7 +205,8 @@ std::vector<SortEntry> sortedEntries(const std::string &cellarFile, TCellar &wor
   const std::string context = keyTextContext();
   TCellarStore &store = CellarStore();
   if (context != keptContext) {
-    for (TParsedWineLine &parsed : store.ParsedLines) parsed.SortKeyTexts.clear();
+    for (const auto &parsed : store.ParsedLines)
+      if (parsed) parsed->SortKeyTexts.clear();
     keptContext = context;
   }
   const bool openCellar = cellarFile.empty() || cellarFile == store.sCellarFileName;
@@ -225,6 +230,10 @@ std::vector<SortEntry> sortedEntries(const std::string &cellarFile, TCellar &wor
   bool keptUsed = false;
   std::string scratch;
   for (int i = 1; i <= n; ++i) {
+    if (openCellar && !perBottle) {
+      IOCellarPrefetchParsedLine(i + 2 * kPrefetchWines, false);
+      IOCellarPrefetchParsedLine(i + kPrefetchWines, true);
+    }
     if (const TParsedWineLine *kept = openCellar && !perBottle ? keptKeyTexts(i, keys) : nullptr) {
       add(i, -1, [&](int xID) { return keptText(*kept, xID); });
       keptUsed = true;

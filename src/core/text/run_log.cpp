@@ -127,6 +127,12 @@ void LogLine(std::string_view text, bool force) {
     if (!log.loggingOn) return;
   }
   if (text.size() > kLongLine) UtilProcessMessages(false);
+  {
+    // A line the full buffer would drop is not stamped: a sort or an import
+    // logs a line per wine, far more than the buffer holds.
+    std::lock_guard lock(log.mutex);
+    if (!log.bufferExists || log.buffer.size() >= kMaxBufferedLines) return;
+  }
   std::string line = LogTimeStamp();
   line.append(text);
   std::lock_guard lock(log.mutex);

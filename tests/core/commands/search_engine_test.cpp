@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/commands/search_test_fixture.h"
+#include "core/model/list_record.h"
+#include "core/storage/record_sort.h"
 #include "core/text/hub.h"
 
 namespace {
@@ -342,6 +344,39 @@ TEST_F(SearchTest, NextMatchHandsBackTheWineAsRead) {
   EXPECT_EQ(index, 3);
   EXPECT_EQ(record.Data.sUserNotes1, "");
   EXPECT_EQ(CellarWineName(record), CellarWineName(Wine("Bare Estate", "Plain", "Merlot")));
+}
+
+// The walk tests a wine where its parsed line is kept: a line changed behind
+// the store's back since (same length, so only its bytes tell) or renumbered
+// by a sort is tested as it is now.
+TEST_F(SearchTest, NextMatchTestsEveryWineAsItsLineIsNow) {
+  const TCellar acme = Wine("Acme Cellars", "Reserve", "Merlot");
+  OpenNewCellar({acme, acme, Wine("Zephyr Vineyards", "Smith Cuvee", "Merlot"), acme});
+  const TWineFilter filter = NameFilter("Acme", "", "");
+  const auto walk = [&filter] {
+    std::vector<int> found;
+    TCellar record;
+    for (int index = 0; CellarFindNextMatch(record, index, filter) && found.size() < 10;)
+      found.push_back(record.wRecordNumber);
+    return found;
+  };
+  const auto setWinery = [](int n, const std::string &winery) {
+    TStringList fields = CsvSplit(CellarStore().Lines[n]);
+    fields[rfWinery] = winery;
+    CellarStore().Lines[n] = CsvJoin(fields);
+  };
+  EXPECT_EQ(walk(), (std::vector<int>{1, 2, 4}));
+  setWinery(2, "Zcme Cellars");
+  setWinery(3, "Acme Vineyards");
+  EXPECT_EQ(walk(), (std::vector<int>{1, 3, 4}));
+
+  TSortKeyIDs keys;
+  keys.fill(-1);
+  keys[0] = xIDWinery;
+  IOCellarSort("R", keys);  // Zcme, Acme Vineyards, Acme Cellars, Acme Cellars
+  EXPECT_EQ(walk(), (std::vector<int>{2, 3, 4}));
+  setWinery(2, "Bcme Vineyards");
+  EXPECT_EQ(walk(), (std::vector<int>{3, 4}));
 }
 
 // A caller stepping "until there is no more" ends at either end of the cellar,

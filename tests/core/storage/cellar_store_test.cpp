@@ -8,6 +8,7 @@
 
 #include "core/model/list_record.h"
 #include "core/storage/cellar_test_fixture.h"
+#include "core/storage/record_sort.h"
 #include "core/storage/sort_keys.h"
 #include "core/text/ini_passwords.h"
 
@@ -275,6 +276,31 @@ TEST_F(CellarStoreTest, AReadAfterAnyChangeOfItsLineGivesTheWineNowOnIt) {
        },
        {"Bob", "Cat"}},
       {"lines exchanged", [] { CellarStore().Lines.Exchange(1, 3); }, {"Cat", "Bob", "Ant"}},
+      // The renumbering patches a kept line's number without comparing it
+      // first: a line changed elsewhere as well must still differ from it.
+      {"number and name changed, renumbered",
+       [&] {
+         setLine(2, "Bee");
+         CellarStore().Lines[2].replace(0, 1, "7");
+         CellarResetIDs();
+       },
+       {"Ant", "Bee", "Cat"}},
+      {"number alone changed, renumbered",
+       [] {
+         CellarStore().Lines[2].replace(0, 1, "9");
+         CellarResetIDs();
+       },
+       {"Ant", "Bob", "Cat"}},
+      {"assigned after a sort",
+       [&] {
+         TSortKeyIDs keys;
+         keys.fill(-1);
+         keys[0] = xIDWinery;
+         IOCellarSort("R", keys);
+         IOCellarSort("R", keys);
+         setLine(3, "Ape");
+       },
+       {"Cat", "Bob", "Ape"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
