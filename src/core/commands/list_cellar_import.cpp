@@ -511,9 +511,13 @@ void TImportRun::readWineLine() {
   m_wine.sModified(Ini().sIniToday);
   m_wine.sDataYr(StrFromInt(Ini().IniThisYear));
 
-  std::string line = m_line;
-  StrReplaceInPlace(line, kStrayCombiningMark, "");
-  CsvSplitInto(m_separator, line, m_fields);
+  // The mark holds no letter: an exact search finds what a search ignoring
+  // case would, and most lines hold none and are split where they stand.
+  if (m_line.find(kStrayCombiningMark) == std::string::npos) {
+    CsvSplitInto(m_separator, m_line, m_fields);
+  } else {
+    CsvSplitInto(m_separator, StrReplace(m_line, kStrayCombiningMark, ""), m_fields);
+  }
   for (int i = 0; i < m_fields.Count() && i <= kImportLastColumn; ++i) {
     const int id = m_columnMap[static_cast<size_t>(i)];
     const int field = TListRecord::xIDToRecordFieldIndex(id);

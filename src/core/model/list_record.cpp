@@ -131,11 +131,35 @@ bool lineMayChange(std::string_view field) {
   });
 }
 
+// Whether the writer and the reader leave the field as it is although it
+// holds bytes they look at: line breaks as CR LF pairs, and an "&" that neither
+// the writer escapes nor the reader takes for the start of an entity. Notes
+// with line breaks and "&" are common, and working them out through a line
+// for every wine of an import costs more than everything else of the copy.
+bool readsBackUnchanged(std::string_view field) {
+  const size_t n = field.size();
+  for (size_t i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(field[i]);
+    if (b < 32) {
+      if (b != '\r' || i + 1 >= n || field[i + 1] != '\n') return false;
+      ++i;
+    } else if (b == '/' || b == '~' || b == '\\') {
+      return false;
+    } else if (b == '&' && i + 1 < n) {
+      const auto next = static_cast<unsigned char>(field[i + 1]);
+      if (next < 32 || next == '#' || next == '&' || next == '~' || next == '/' || next == '\\' ||
+          next == ',')
+        return false;
+    }
+  }
+  return true;
+}
+
 // The field as a wine line gives it back: written as the first of two fields
 // of a ","-separated line, which every wine line with more than one field is,
 // and read again.
 void asReadFromLine(std::string &field) {
-  if (!lineMayChange(field)) return;
+  if (!lineMayChange(field) || readsBackUnchanged(field)) return;
   TStringList pair;
   pair.Add(std::move(field));
   pair.Add("-");
@@ -152,15 +176,28 @@ void TListRecord::CopyFrom(const TListRecord &other) {
   // the line could change it; that gives the same record as joining and
   // splitting the whole line, without doing so for every wine of an import.
   std::string joined[4];
+  // A list of plain entries reads back from its joined text as it was written
+  // but for its last entry when that is empty (a ";" at the very end adds no
+  // entry): known without reading the text again.
+  TStringList readBack[4];
+  bool readBackKnown[4] = {};
+  const int stock = other.nwQty();
   for (int k = 0; k < 4; ++k) {
     const TStringList &list = other.m_bottle[k];
-    const int stock = other.nwQty();
+    const bool plain = std::all_of(list.begin(), list.end(), isPlainBottleEntry);
     if (list.Empty() || list.Count() >= stock) {
       joined[k] = BottleListJoin(list);
+      if (plain) readBack[k] = list;
     } else {
       TStringList padded = list;
       while (padded.Count() < stock) padded.Add({});
       joined[k] = BottleListJoin(padded);
+      if (plain) readBack[k] = std::move(padded);
+    }
+    if (plain) {
+      std::vector<std::string> &entries = readBack[k].Items();
+      if (!entries.empty() && entries.back().empty()) entries.pop_back();
+      readBackKnown[k] = true;
     }
   }
   const auto sourceField = [&](int i) -> const std::string & {
@@ -190,8 +227,14 @@ void TListRecord::CopyFrom(const TListRecord &other) {
   }
   EnsureLastField();
   sTag.clear();
-  for (int k = 0; k < 4; ++k)
-    setBottleCsv(static_cast<BottleList>(k), fields[static_cast<size_t>(rfTagCsv + k)]);
+  for (int k = 0; k < 4; ++k) {
+    if (readBackKnown[k]) {
+      m_bottle[k] = std::move(readBack[k]);
+      m_stale[k] = 1;
+    } else {
+      setBottleCsv(static_cast<BottleList>(k), fields[static_cast<size_t>(rfTagCsv + k)]);
+    }
+  }
   PadBottleLists();
 }
 
@@ -226,6 +269,12 @@ const std::string &TListRecord::Raw(int index) const {
 
 void TListRecord::SetStr(int index, std::string_view text) {
   if (index < 0) return;
+  // Into the field's own slot where it stands: assigning handles a text that
+  // is a view of the field itself.
+  if (index < m_fields.Count()) {
+    m_fields[index].assign(text.data(), text.size());
+    return;
+  }
   // The text may be a view of one of our own fields, which growing the list
   // would move.
   const std::string copy(text);
@@ -233,10 +282,13 @@ void TListRecord::SetStr(int index, std::string_view text) {
 }
 
 void TListRecord::SetFieldStr(int index, std::string_view text) {
+  if (index < rfTagCsv || index > rfRackRowCsv) {
+    SetStr(index, text);
+    return;
+  }
   const std::string copy(text);
   SetStr(index, copy);
-  if (index >= rfTagCsv && index <= rfRackRowCsv)
-    setBottleCsv(static_cast<BottleList>(index - rfTagCsv), copy);
+  setBottleCsv(static_cast<BottleList>(index - rfTagCsv), copy);
 }
 
 int TListRecord::xIDToRecordFieldIndex(int xID) { return ::xIDToRecordFieldIndex(xID); }
