@@ -84,8 +84,12 @@ std::string BottleListJoin(const TStringList &list) {
 
 TStringList BottleListSplit(std::string_view text) {
   TStringList list;
-  CsvSplitInto(quoteOutside(text, ',') ? ',' : ';', text, list);
+  BottleListSplitInto(text, list);
   return list;
+}
+
+void BottleListSplitInto(std::string_view text, TStringList &list) {
+  CsvSplitInto(quoteOutside(text, ',') ? ',' : ';', text, list);
 }
 
 std::string BottleListPadded(std::string_view stored, int16_t stock) {
@@ -171,44 +175,54 @@ void asReadFromLine(std::string &field) {
 }  // namespace
 
 void TListRecord::CopyFrom(const TListRecord &other) {
-  // The copy reads as the other record written into its line and read back.
-  // Each field is taken over directly and goes through the codec only when
-  // the line could change it; that gives the same record as joining and
-  // splitting the whole line, without doing so for every wine of an import.
+  if (this != &other) {
+    m_fields = other.m_fields;
+    for (int k = 0; k < 4; ++k) m_bottle[k] = other.m_bottle[k];
+  }
+  readAsFromItsLine();
+}
+
+void TListRecord::TakeFrom(TListRecord &&other) {
+  if (this == &other) {
+    readAsFromItsLine();
+    return;
+  }
+  m_fields = std::move(other.m_fields);
+  for (int k = 0; k < 4; ++k) m_bottle[k] = std::move(other.m_bottle[k]);
+  other.Clear();
+  readAsFromItsLine();
+}
+
+void TListRecord::readAsFromItsLine() {
+  // The record reads as written into its line and read back. Each field stays
+  // where it is and goes through the codec only when the line could change
+  // it; that gives the same record as joining and splitting the whole line,
+  // without doing so for every wine of an import.
   std::string joined[4];
   // A list of plain entries reads back from its joined text as it was written
   // but for its last entry when that is empty (a ";" at the very end adds no
   // entry): known without reading the text again.
-  TStringList readBack[4];
-  bool readBackKnown[4] = {};
-  const int stock = other.nwQty();
+  bool plain[4] = {};
+  const int stock = nwQty();
   for (int k = 0; k < 4; ++k) {
-    const TStringList &list = other.m_bottle[k];
-    const bool plain = std::all_of(list.begin(), list.end(), isPlainBottleEntry);
+    TStringList &list = m_bottle[k];
+    plain[k] = std::all_of(list.begin(), list.end(), isPlainBottleEntry);
     if (list.Empty() || list.Count() >= stock) {
       joined[k] = BottleListJoin(list);
-      if (plain) readBack[k] = list;
     } else {
       TStringList padded = list;
       while (padded.Count() < stock) padded.Add({});
       joined[k] = BottleListJoin(padded);
-      if (plain) readBack[k] = std::move(padded);
-    }
-    if (plain) {
-      std::vector<std::string> &entries = readBack[k].Items();
-      if (!entries.empty() && entries.back().empty()) entries.pop_back();
-      readBackKnown[k] = true;
     }
   }
-  const auto sourceField = [&](int i) -> const std::string & {
-    return i >= rfTagCsv && i <= rfRackRowCsv ? joined[i - rfTagCsv] : other.Raw(i);
+  const auto lineField = [&](int i) -> const std::string & {
+    return i >= rfTagCsv && i <= rfRackRowCsv ? joined[i - rfTagCsv] : Raw(i);
   };
-  int last = std::max(other.m_fields.Count(), rfRackRowCsv + 1) - 1;
-  while (last > 0 && sourceField(last).empty()) --last;
-  if (last == 0 || this == &other) {
+  int last = std::max(m_fields.Count(), rfRackRowCsv + 1) - 1;
+  while (last > 0 && lineField(last).empty()) --last;
+  if (last == 0) {
     // A line of one field is read with ";" as its separator: the whole line.
-    TListRecord source = other;
-    const std::string line = source.ToCsv();
+    const std::string line = ToCsv();
     Clear();
     CsvToList(line);
     PadBottleLists();
@@ -222,14 +236,19 @@ void TListRecord::CopyFrom(const TListRecord &other) {
       field.clear();
       continue;
     }
-    field = sourceField(i);
+    if (i >= rfTagCsv && i <= rfRackRowCsv) field = std::move(joined[i - rfTagCsv]);
     asReadFromLine(field);
   }
   EnsureLastField();
   sTag.clear();
   for (int k = 0; k < 4; ++k) {
-    if (readBackKnown[k]) {
-      m_bottle[k] = std::move(readBack[k]);
+    TStringList &list = m_bottle[k];
+    if (plain[k]) {
+      std::vector<std::string> &entries = list.Items();
+      if (!entries.empty()) {
+        while (static_cast<int>(entries.size()) < stock) entries.emplace_back();
+        if (entries.back().empty()) entries.pop_back();
+      }
       m_stale[k] = 1;
     } else {
       setBottleCsv(static_cast<BottleList>(k), fields[static_cast<size_t>(rfTagCsv + k)]);
@@ -435,7 +454,7 @@ void TListRecord::setBottleItem(BottleList which, int bottle, std::string_view t
 
 void TListRecord::setBottleCsv(BottleList which, std::string_view text) {
   m_stale[which] = 1;
-  m_bottle[which] = BottleListSplit(text);
+  BottleListSplitInto(text, m_bottle[which]);
 }
 
 std::string TListRecord::joinedBottleCsv(BottleList which) {

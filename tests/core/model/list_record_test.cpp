@@ -661,6 +661,12 @@ TEST_F(ListRecordTest, ACopyReadsAsTheRecordThroughItsLine) {
     TListRecord self = source;
     self.CopyFrom(self);
     expectSameRecord(self, expected);
+    // Taking the texts over gives the same wine and leaves the source cleared.
+    TListRecord given = source;
+    TListRecord taken = richRecord(2);
+    taken.TakeFrom(std::move(given));
+    expectSameRecord(taken, expected);
+    expectSameRecord(given, TListRecord());
   }
 }
 
