@@ -187,8 +187,10 @@ void TListRecord::TakeFrom(TListRecord &&other) {
     readAsFromItsLine();
     return;
   }
-  m_fields = std::move(other.m_fields);
-  for (int k = 0; k < 4; ++k) m_bottle[k] = std::move(other.m_bottle[k]);
+  // Exchanged rather than moved: the other keeps this record's storage, which
+  // its clearing then reuses.
+  m_fields.Items().swap(other.m_fields.Items());
+  for (int k = 0; k < 4; ++k) m_bottle[k].Items().swap(other.m_bottle[k].Items());
   other.Clear();
   readAsFromItsLine();
 }
@@ -560,11 +562,9 @@ void TListRecord::ReadLineReusing(std::string_view line) {
 }
 
 std::string TListRecord::ToCsv() {
+  // Padded once: joining a padded list pads nothing more.
   PadBottleLists();
-  SetStr(rfTagCsv, sTagCSV());
-  SetStr(rfRackNameCsv, sRackNameCSV());
-  SetStr(rfRackColCsv, sRackColCsv());
-  SetStr(rfRackRowCsv, sRackRowCsv());
+  for (int k = 0; k < 4; ++k) SetStr(rfTagCsv + k, BottleListJoin(m_bottle[k]));
   return CsvJoinTrimmed(m_fields);
 }
 
