@@ -280,7 +280,8 @@ class TImportRun {
   bool checkLine();
   void readWineLine();
   void importWineLine();
-  void addWine();
+  // The wine as the list holds it; m_wine when the list is full.
+  TListRecord *addWine();
   void mergeWine();
   int findBarcodeInCountries(const std::string &barcode, TCellar &match);
   void guideMatch();
@@ -511,9 +512,13 @@ void TImportRun::readWineLine() {
   m_wine.sModified(Ini().sIniToday);
   m_wine.sDataYr(StrFromInt(Ini().IniThisYear));
 
-  std::string line = m_line;
-  StrReplaceInPlace(line, kStrayCombiningMark, "");
-  CsvSplitInto(m_separator, line, m_fields);
+  // The mark holds no letter: an exact search finds what a search ignoring
+  // case would, and most lines hold none and are split where they stand.
+  if (m_line.find(kStrayCombiningMark) == std::string::npos) {
+    CsvSplitInto(m_separator, m_line, m_fields);
+  } else {
+    CsvSplitInto(m_separator, StrReplace(m_line, kStrayCombiningMark, ""), m_fields);
+  }
   for (int i = 0; i < m_fields.Count() && i <= kImportLastColumn; ++i) {
     const int id = m_columnMap[static_cast<size_t>(i)];
     const int field = TListRecord::xIDToRecordFieldIndex(id);
@@ -668,15 +673,17 @@ void TImportRun::importWineLine() {
   }
 
   if (stock < 0) return;
+  // The wine shown is the one the list took when it took one.
+  TListRecord *shown = &m_wine;
   if (merging) {
     mergeWine();
   } else if (stock > 0 || m_keepZeroStock) {
-    addWine();
+    shown = addWine();
   }
-  if (!m_quiet && m_ok && ImportHooks().showWine) ImportHooks().showWine(m_wine);
+  if (!m_quiet && m_ok && ImportHooks().showWine) ImportHooks().showWine(*shown);
 }
 
-void TImportRun::addWine() {
+TListRecord *TImportRun::addWine() {
   if (m_list.Count() - 1 >= kCellarMaxWines) {
     m_ok = false;
     m_failed = true;
@@ -687,15 +694,17 @@ void TImportRun::addWine() {
           "This cellar is FULL.\r\nPlease remove entries with zero stock (See Cellar,Remove) or "
           "create a new cellar.");
     }
-    return;
+    return &m_wine;
   }
   UndoSuspend(true);
   if (m_wine.wID() <= 0) {
     m_wine.wID(static_cast<int16_t>(m_list.Count() + 1));
     ++m_nextId;
   }
-  m_list.Add(m_wine, 0, "*");
+  // The next line fills the wine afresh: the list takes its texts over.
+  TListRecord &added = m_list.Add(std::move(m_wine), 0, "*");
   UndoSuspend(false);
+  return &added;
 }
 
 void TImportRun::mergeWine() {

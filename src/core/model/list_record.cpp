@@ -84,8 +84,12 @@ std::string BottleListJoin(const TStringList &list) {
 
 TStringList BottleListSplit(std::string_view text) {
   TStringList list;
-  CsvSplitInto(quoteOutside(text, ',') ? ',' : ';', text, list);
+  BottleListSplitInto(text, list);
   return list;
+}
+
+void BottleListSplitInto(std::string_view text, TStringList &list) {
+  CsvSplitInto(quoteOutside(text, ',') ? ',' : ';', text, list);
 }
 
 std::string BottleListPadded(std::string_view stored, int16_t stock) {
@@ -131,11 +135,35 @@ bool lineMayChange(std::string_view field) {
   });
 }
 
+// Whether the writer and the reader leave the field as it is although it
+// holds bytes they look at: line breaks as CR LF pairs, and an "&" that neither
+// the writer escapes nor the reader takes for the start of an entity. Notes
+// with line breaks and "&" are common, and working them out through a line
+// for every wine of an import costs more than everything else of the copy.
+bool readsBackUnchanged(std::string_view field) {
+  const size_t n = field.size();
+  for (size_t i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(field[i]);
+    if (b < 32) {
+      if (b != '\r' || i + 1 >= n || field[i + 1] != '\n') return false;
+      ++i;
+    } else if (b == '/' || b == '~' || b == '\\') {
+      return false;
+    } else if (b == '&' && i + 1 < n) {
+      const auto next = static_cast<unsigned char>(field[i + 1]);
+      if (next < 32 || next == '#' || next == '&' || next == '~' || next == '/' || next == '\\' ||
+          next == ',')
+        return false;
+    }
+  }
+  return true;
+}
+
 // The field as a wine line gives it back: written as the first of two fields
 // of a ","-separated line, which every wine line with more than one field is,
 // and read again.
 void asReadFromLine(std::string &field) {
-  if (!lineMayChange(field)) return;
+  if (!lineMayChange(field) || readsBackUnchanged(field)) return;
   TStringList pair;
   pair.Add(std::move(field));
   pair.Add("-");
@@ -147,14 +175,40 @@ void asReadFromLine(std::string &field) {
 }  // namespace
 
 void TListRecord::CopyFrom(const TListRecord &other) {
-  // The copy reads as the other record written into its line and read back.
-  // Each field is taken over directly and goes through the codec only when
-  // the line could change it; that gives the same record as joining and
-  // splitting the whole line, without doing so for every wine of an import.
+  if (this != &other) {
+    m_fields = other.m_fields;
+    for (int k = 0; k < 4; ++k) m_bottle[k] = other.m_bottle[k];
+  }
+  readAsFromItsLine();
+}
+
+void TListRecord::TakeFrom(TListRecord &&other) {
+  if (this == &other) {
+    readAsFromItsLine();
+    return;
+  }
+  // Exchanged rather than moved: the other keeps this record's storage, which
+  // its clearing then reuses.
+  m_fields.Items().swap(other.m_fields.Items());
+  for (int k = 0; k < 4; ++k) m_bottle[k].Items().swap(other.m_bottle[k].Items());
+  other.Clear();
+  readAsFromItsLine();
+}
+
+void TListRecord::readAsFromItsLine() {
+  // The record reads as written into its line and read back. Each field stays
+  // where it is and goes through the codec only when the line could change
+  // it; that gives the same record as joining and splitting the whole line,
+  // without doing so for every wine of an import.
   std::string joined[4];
+  // A list of plain entries reads back from its joined text as it was written
+  // but for its last entry when that is empty (a ";" at the very end adds no
+  // entry): known without reading the text again.
+  bool plain[4] = {};
+  const int stock = nwQty();
   for (int k = 0; k < 4; ++k) {
-    const TStringList &list = other.m_bottle[k];
-    const int stock = other.nwQty();
+    TStringList &list = m_bottle[k];
+    plain[k] = std::all_of(list.begin(), list.end(), isPlainBottleEntry);
     if (list.Empty() || list.Count() >= stock) {
       joined[k] = BottleListJoin(list);
     } else {
@@ -163,15 +217,14 @@ void TListRecord::CopyFrom(const TListRecord &other) {
       joined[k] = BottleListJoin(padded);
     }
   }
-  const auto sourceField = [&](int i) -> const std::string & {
-    return i >= rfTagCsv && i <= rfRackRowCsv ? joined[i - rfTagCsv] : other.Raw(i);
+  const auto lineField = [&](int i) -> const std::string & {
+    return i >= rfTagCsv && i <= rfRackRowCsv ? joined[i - rfTagCsv] : Raw(i);
   };
-  int last = std::max(other.m_fields.Count(), rfRackRowCsv + 1) - 1;
-  while (last > 0 && sourceField(last).empty()) --last;
-  if (last == 0 || this == &other) {
+  int last = std::max(m_fields.Count(), rfRackRowCsv + 1) - 1;
+  while (last > 0 && lineField(last).empty()) --last;
+  if (last == 0) {
     // A line of one field is read with ";" as its separator: the whole line.
-    TListRecord source = other;
-    const std::string line = source.ToCsv();
+    const std::string line = ToCsv();
     Clear();
     CsvToList(line);
     PadBottleLists();
@@ -185,13 +238,24 @@ void TListRecord::CopyFrom(const TListRecord &other) {
       field.clear();
       continue;
     }
-    field = sourceField(i);
+    if (i >= rfTagCsv && i <= rfRackRowCsv) field = std::move(joined[i - rfTagCsv]);
     asReadFromLine(field);
   }
   EnsureLastField();
   sTag.clear();
-  for (int k = 0; k < 4; ++k)
-    setBottleCsv(static_cast<BottleList>(k), fields[static_cast<size_t>(rfTagCsv + k)]);
+  for (int k = 0; k < 4; ++k) {
+    TStringList &list = m_bottle[k];
+    if (plain[k]) {
+      std::vector<std::string> &entries = list.Items();
+      if (!entries.empty()) {
+        while (static_cast<int>(entries.size()) < stock) entries.emplace_back();
+        if (entries.back().empty()) entries.pop_back();
+      }
+      m_stale[k] = 1;
+    } else {
+      setBottleCsv(static_cast<BottleList>(k), fields[static_cast<size_t>(rfTagCsv + k)]);
+    }
+  }
   PadBottleLists();
 }
 
@@ -226,6 +290,12 @@ const std::string &TListRecord::Raw(int index) const {
 
 void TListRecord::SetStr(int index, std::string_view text) {
   if (index < 0) return;
+  // Into the field's own slot where it stands: assigning handles a text that
+  // is a view of the field itself.
+  if (index < m_fields.Count()) {
+    m_fields[index].assign(text.data(), text.size());
+    return;
+  }
   // The text may be a view of one of our own fields, which growing the list
   // would move.
   const std::string copy(text);
@@ -233,10 +303,13 @@ void TListRecord::SetStr(int index, std::string_view text) {
 }
 
 void TListRecord::SetFieldStr(int index, std::string_view text) {
+  if (index < rfTagCsv || index > rfRackRowCsv) {
+    SetStr(index, text);
+    return;
+  }
   const std::string copy(text);
   SetStr(index, copy);
-  if (index >= rfTagCsv && index <= rfRackRowCsv)
-    setBottleCsv(static_cast<BottleList>(index - rfTagCsv), copy);
+  setBottleCsv(static_cast<BottleList>(index - rfTagCsv), copy);
 }
 
 int TListRecord::xIDToRecordFieldIndex(int xID) { return ::xIDToRecordFieldIndex(xID); }
@@ -383,7 +456,7 @@ void TListRecord::setBottleItem(BottleList which, int bottle, std::string_view t
 
 void TListRecord::setBottleCsv(BottleList which, std::string_view text) {
   m_stale[which] = 1;
-  m_bottle[which] = BottleListSplit(text);
+  BottleListSplitInto(text, m_bottle[which]);
 }
 
 std::string TListRecord::joinedBottleCsv(BottleList which) {
@@ -489,11 +562,9 @@ void TListRecord::ReadLineReusing(std::string_view line) {
 }
 
 std::string TListRecord::ToCsv() {
+  // Padded once: joining a padded list pads nothing more.
   PadBottleLists();
-  SetStr(rfTagCsv, sTagCSV());
-  SetStr(rfRackNameCsv, sRackNameCSV());
-  SetStr(rfRackColCsv, sRackColCsv());
-  SetStr(rfRackRowCsv, sRackRowCsv());
+  for (int k = 0; k < 4; ++k) SetStr(rfTagCsv + k, BottleListJoin(m_bottle[k]));
   return CsvJoinTrimmed(m_fields);
 }
 

@@ -114,6 +114,8 @@ std::string BottleListJoin(const TStringList &list);
 // quotes (lists written by older versions), else ";". Fields are unquoted and
 // decoded as every delimited field is.
 TStringList BottleListSplit(std::string_view text);
+// As BottleListSplit, into the list's own strings.
+void BottleListSplitInto(std::string_view text, TStringList &list);
 // A stored per-bottle field as a record read from its line joins it again:
 // split, padded with empty entries up to the stock when it lists any bottle.
 std::string BottleListPadded(std::string_view stored, int16_t stock);
@@ -129,6 +131,9 @@ class TListRecord {
   // Whole-record operations.
   void Clear();
   void CopyFrom(const TListRecord &other);
+  // As CopyFrom, taking the other's texts over rather than copying them; the
+  // other is left cleared.
+  void TakeFrom(TListRecord &&other);
   TStringList &StringList() { return m_fields; }
   const TStringList &StringList() const { return m_fields; }
   void EnsureLastField();
@@ -383,6 +388,8 @@ class TListRecord {
   enum BottleList { kTags = 0, kRackNames = 1, kRackCols = 2, kRackRows = 3 };
 
   bool isNamed() const;
+  // What CopyFrom gives: the record as written into its line and read back.
+  void readAsFromItsLine();
   std::string getBottleItem(BottleList which, int bottle);
   void setBottleItem(BottleList which, int bottle, std::string_view text);
   void setBottleCsv(BottleList which, std::string_view text);

@@ -115,10 +115,23 @@ int TListCellar::Count() {
 }
 
 void TListCellar::Add(const TListRecord &record, int recordID, std::string_view wineryDetails) {
-  const TListCellarNeighbours &hooks = ListCellarNeighbours();
-  ensureSlotZero();
   auto copy = std::make_unique<TListRecord>();
   copy->CopyFrom(record);
+  addRecord(std::move(copy), recordID, wineryDetails);
+}
+
+TListRecord &TListCellar::Add(TListRecord &&record, int recordID, std::string_view wineryDetails) {
+  auto taken = std::make_unique<TListRecord>();
+  taken->TakeFrom(std::move(record));
+  TListRecord &added = *taken;
+  addRecord(std::move(taken), recordID, wineryDetails);
+  return added;
+}
+
+void TListCellar::addRecord(std::unique_ptr<TListRecord> copy, int recordID,
+                            std::string_view wineryDetails) {
+  const TListCellarNeighbours &hooks = ListCellarNeighbours();
+  ensureSlotZero();
   if (recordID > 0) copy->wID(static_cast<int16_t>(recordID));
 
   std::string date;

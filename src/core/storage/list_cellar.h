@@ -51,6 +51,9 @@ class TListCellar {
   int iFirst() const { return 1; }
 
   void Add(const TListRecord &record, int recordID, std::string_view wineryDetails);
+  // As Add, taking the record's texts over rather than copying them (the
+  // record is left cleared); the answer is the wine as the list now holds it.
+  TListRecord &Add(TListRecord &&record, int recordID, std::string_view wineryDetails);
   void ModifyRecord(int position, TListRecord &record, TListRecord &expected,
                     std::string_view wineryDetails, std::string_view wineLog, bool deleteDetails);
   void SetRecord(int position, const TListRecord &record);
@@ -113,6 +116,7 @@ class TListCellar {
 
  private:
   void ensureSlotZero();
+  void addRecord(std::unique_ptr<TListRecord> copy, int recordID, std::string_view wineryDetails);
   // The display of wines 1..n, each lent by recordAt.
   int displayRecords(int n, const std::function<TListRecord &(int)> &recordAt, TGridObject *grid,
                      int passedOn);

@@ -484,39 +484,42 @@ bool StrListSaveToFile(const std::string &fileName, const TStringList &list,
 
 // ---- TStrBuffer ----
 
-int TStrBuffer::readByte(std::FILE *file) {
-  if (m_pos >= m_fill) {
-    m_fill = static_cast<int32_t>(std::fread(m_buffer.data(), 1, m_buffer.size(), file));
-    m_pos = 0;
-    if (m_fill <= 0) return -1;
-  }
-  return static_cast<unsigned char>(m_buffer[static_cast<size_t>(m_pos++)]);
-}
+namespace {
 
-bool TStrBuffer::BufReadLn(std::FILE *file, std::string &line, bool entityFlag) {
+// One line as the counter reads it (entities kept), from the file's bytes
+// held whole: plain runs are taken at once. last is the last byte read of the
+// line before, so that a CR LF pair ends one line only.
+bool readCountedLine(TEscapedLineReader &reader, std::string &line, int &last) {
   line.clear();
-  int b = readByte(file);
+  int b = reader.ReadByte();
   if (b < 0) return false;
-  if (b == kLF && m_last == kCR) b = readByte(file);
+  if (b == kLF && last == kCR) b = reader.ReadByte();
   if (b < 0) return false;
   if (b >= 128) {
     line.push_back(static_cast<char>(b));
-    const int second = readByte(file);
+    const int second = reader.ReadByte();
     if (second >= 0) line.push_back(static_cast<char>(second));
-    b = readByte(file);
+    b = reader.ReadByte();
   } else if (b == '?') {
-    b = readByte(file);
+    b = reader.ReadByte();
   }
   bool plus = false;
-  for (;; b = readByte(file)) {
+  for (;; b = reader.ReadByte()) {
     if (b < 0) break;
-    m_last = static_cast<uint8_t>(b);
+    last = b;
+    if (!plus && isOrdinaryByte(b)) {
+      line.push_back(static_cast<char>(b));
+      const std::string_view run = reader.TakeOrdinaryRun();
+      line.append(run);
+      if (!run.empty()) last = static_cast<unsigned char>(run.back());
+      continue;
+    }
     if (b == '+' && !plus) {
       plus = true;
       continue;
     }
     if (b == '\\') {
-      const int next = readByte(file);
+      const int next = reader.ReadByte();
       if (next < 0) break;
       line.push_back(plus128(next, plus));
     } else if (b >= 128) {
@@ -524,16 +527,11 @@ bool TStrBuffer::BufReadLn(std::FILE *file, std::string &line, bool entityFlag) 
       break;
     } else if (b == '&') {
       line.push_back('&');
-      // After an "&" the next character is taken unchanged.
-      const int next = readByte(file);
+      const int next = reader.ReadByte();
       if (next < 0) break;
-      m_last = static_cast<uint8_t>(next);
+      last = next;
       if ((next == kCR || next == kLF) && !plus) break;
-      if (!entityFlag && next == '#') {
-        line.push_back('#');
-      } else {
-        line.push_back(plus128(next, plus));
-      }
+      line.push_back(plus128(next, plus));
     } else if ((b == kCR || b == kLF) && !plus) {
       break;
     } else {
@@ -545,22 +543,23 @@ bool TStrBuffer::BufReadLn(std::FILE *file, std::string &line, bool entityFlag) 
   return true;
 }
 
+}  // namespace
+
 int TStrBuffer::BufFastLinesTilFirstEOF(const std::string &fileName) {
   UtilProcessMessages();
-  std::FILE *file = std::fopen(fileName.c_str(), "rb");
-  if (!file) return 0;
-  m_pos = m_fill = 0;
-  m_last = 0;
+  std::string data;
+  if (!ReadWholeFile(fileName, data)) return 0;
+  TEscapedLineReader reader(std::move(data));
+  int last = 0;
   int count = 0;
   std::string line;
-  while (BufReadLn(file, line, true)) {
+  while (readCountedLine(reader, line, last)) {
     if (line == kEndOfSection) break;
     if (++count >= kLineCountLimit) {
       count = 0;
       break;
     }
   }
-  std::fclose(file);
   return count;
 }
 

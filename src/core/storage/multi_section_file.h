@@ -125,19 +125,9 @@ std::string StrPreviousName(const std::string &fileName);
 
 class TStrBuffer {
  public:
-  static constexpr int kBufferSize = 1024;
-  // Reads one line of an open file; false at the end of the file.
-  bool BufReadLn(std::FILE *file, std::string &line, bool entityFlag = true);
   // Lines before the first "EOF" line, or in the whole file; 0 for a missing
   // file and for kLineCountLimit lines or more.
   int BufFastLinesTilFirstEOF(const std::string &fileName);
-
- private:
-  int readByte(std::FILE *file);
-  std::array<char, kBufferSize> m_buffer{};
-  int32_t m_pos = 0;
-  int32_t m_fill = 0;
-  uint8_t m_last = 0;
 };
 
 int StrCountLinesTilFirstEOF(const std::string &fileName);

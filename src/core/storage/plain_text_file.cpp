@@ -37,16 +37,25 @@ bool readLineToCR(std::FILE *file, std::string &line) {
   line.clear();
   // The stream's own buffer is searched for the CR, rather than taking the
   // line a locked character at a time: an import reads thousands of lines.
-  char *buffer = nullptr;
-  size_t capacity = 0;
-  const ssize_t got = ::getdelim(&buffer, &capacity, '\r', file);
-  if (got <= 0) {
-    std::free(buffer);
-    return false;
-  }
+  // One buffer serves every line, grown by getdelim as a longer line needs.
+  struct TLineBuffer {
+    char *data = nullptr;
+    size_t capacity = 0;
+    ~TLineBuffer() { std::free(data); }
+  };
+  static thread_local TLineBuffer held;
+  const ssize_t got = ::getdelim(&held.data, &held.capacity, '\r', file);
+  if (got <= 0) return false;
+  const char *buffer = held.data;
   const bool endsInCr = buffer[got - 1] == '\r';
   line.assign(buffer, static_cast<size_t>(endsInCr ? got - 1 : got));
-  std::free(buffer);
+  // The buffer of an unusually long line is not kept for the rest of the run.
+  constexpr size_t kKeptCapacity = 64 * 1024;
+  if (held.capacity > kKeptCapacity) {
+    std::free(held.data);
+    held.data = nullptr;
+    held.capacity = 0;
+  }
   if (endsInCr) {
     const int next = std::fgetc(file);
     if (next != '\n' && next != EOF) std::ungetc(next, file);

@@ -235,16 +235,23 @@ bool ampersandNeedsEscape(char c) {
   return byteOf(c) < 32 || c == '#' || c == '&' || c == '~' || c == '/' || c == '\\' || c == ',';
 }
 
-// Whether the item holds anything that appendEscapedItem would change.
-bool needsContentEscape(std::string_view item, char separator) {
-  for (char c : item) {
-    const unsigned char b = byteOf(c);
-    if (b < 32 || c == '/' || c == '~' || c == '&' || c == '\\' || c == '"' ||
-        (c == ',' && separator != ',')) {
-      return true;
-    }
-  }
-  return false;
+// The bytes appendEscapedItem may write otherwise than as they are; a comma
+// too when the separator is another.
+constexpr std::array<bool, 256> kEscapedByte = [] {
+  std::array<bool, 256> t{};
+  for (int b = 0; b < 32; ++b) t[static_cast<size_t>(b)] = true;
+  t['/'] = t['~'] = t['&'] = t['\\'] = t['"'] = true;
+  return t;
+}();
+
+bool isEscapedByte(char c, char separator) {
+  return kEscapedByte[byteOf(c)] || (c == ',' && separator != ',');
+}
+
+// Where the next byte that appendEscapedItem may change stands, from i on.
+size_t nextEscapedByte(std::string_view item, size_t i, char separator) {
+  while (i < item.size() && !isEscapedByte(item[i], separator)) ++i;
+  return i;
 }
 
 void appendLineBreaksAsSlashN(std::string &out, std::string_view item) {
@@ -273,11 +280,17 @@ void appendEscapedItem(std::string &out, std::string_view item, char separator,
   if (!item.empty() && item[0] == ' ') quoted = true;
   if (quoted) out.push_back('"');
   const size_t start = out.size();
-  if (!needsContentEscape(item, separator)) {
+  const size_t firstEscaped = nextEscapedByte(item, 0, separator);
+  if (firstEscaped == item.size()) {
     out.append(item);
   } else {
     const size_t n = item.size();
     for (size_t i = 0; i < n; ++i) {
+      // The run up to the next byte that may change goes in at once.
+      const size_t next = i == 0 ? firstEscaped : nextEscapedByte(item, i, separator);
+      out.append(item, i, next - i);
+      if (next == n) break;
+      i = next;
       const char c = item[i];
       const unsigned char b = byteOf(c);
       const bool hasNext = i + 1 < n;
@@ -313,7 +326,9 @@ void appendEscapedItem(std::string &out, std::string_view item, char separator,
       }
     }
   }
-  if (!quoted) {
+  // An escape written for a "," line holds no comma, and an item with one is
+  // quoted already.
+  if (!quoted && (separator != ',' || readAsSemicolon)) {
     // An entity may hold the separator ("&" or ";"); and a line cut at ";"
     // would lose the ";" of the entities, also of those the stored-value
     // escape adds later for bytes of 128 or more.

@@ -530,56 +530,93 @@ std::string StrWineFileName(std::string_view wineName, std::string_view prefix) 
 
 // ---- Entity escape of stored values ----
 
+namespace {
+
+constexpr bool becomesEntity(unsigned char b) { return b < 32 || b > 127; }
+
+// The bytes that make a text need the escape, and those that the escape
+// writes otherwise than as they are ("&" only where an entity follows).
+constexpr std::array<bool, 256> kNeedsEncoding = [] {
+  std::array<bool, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    t[static_cast<size_t>(b)] = becomesEntity(static_cast<unsigned char>(b));
+  t['\\'] = t['\''] = t['+'] = true;
+  return t;
+}();
+constexpr std::array<bool, 256> kEncodingStop = [] {
+  std::array<bool, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    t[static_cast<size_t>(b)] = becomesEntity(static_cast<unsigned char>(b));
+  t['\\'] = t['&'] = true;
+  return t;
+}();
+
+// Writes the escaped text; plain runs go in at once. An "&" right before an
+// entity would make the reader take "&&#..." as text ("R&\xE9" came back as
+// "R&&#233;"), so such an "&" goes in as an entity too; and so, in turn, does
+// an "&" before that one: a run of "&" is written as entities when the byte
+// after it becomes one.
+void encodeInto(std::string_view text, std::string &out,
+                std::optional<std::string_view> replacement) {
+  const size_t n = text.size();
+  out.reserve(n + n / 4 + 8);
+  size_t ampersandRunEnd = 0;
+  bool ampersandRunAsEntities = false;
+  for (size_t i = 0; i < n; ++i) {
+    size_t run = i;
+    while (run < n && !kEncodingStop[byteOf(text[run])]) ++run;
+    out.append(text, i, run - i);
+    if (run == n) break;
+    i = run;
+    const char c = text[i];
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '&') {
+      if (replacement) {
+        out.push_back(c);
+        continue;
+      }
+      if (i >= ampersandRunEnd) {
+        ampersandRunEnd = i + 1;
+        while (ampersandRunEnd < n && text[ampersandRunEnd] == '&') ++ampersandRunEnd;
+        ampersandRunAsEntities =
+            ampersandRunEnd < n && becomesEntity(byteOf(text[ampersandRunEnd]));
+      }
+      if (ampersandRunAsEntities) {
+        appendEntity(out, '&');
+      } else {
+        out.push_back(c);
+      }
+    } else if (replacement) {
+      out.append(*replacement);
+    } else {
+      appendEntity(out, byteOf(c));
+    }
+  }
+}
+
+}  // namespace
+
 bool StrNeedsEncoding(std::string_view text) {
   for (char c : text) {
-    const unsigned char b = byteOf(c);
-    if (b < 32 || b > 127 || c == '\\' || c == '\'' || c == '+') return true;
+    if (kNeedsEncoding[byteOf(c)]) return true;
   }
   return false;
 }
 
 void StrEncodeChars(std::string &text, std::optional<std::string_view> replacement) {
   if (!StrNeedsEncoding(text)) return;
-  auto becomesEntity = [](char c) {
-    const unsigned char b = byteOf(c);
-    return c != '+' && (b < 32 || b > 127);
-  };
-  // An "&" right before an entity would make the reader take "&&#..." as
-  // text ("R&\xE9" came back as "R&&#233;"), so such an "&" goes in as an
-  // entity too; and so, in turn, does an "&" before that one.
-  std::vector<bool> ampersandAsEntity;
-  if (!replacement && text.find('&') != std::string::npos) {
-    ampersandAsEntity.assign(text.size(), false);
-    for (size_t i = text.size() - 1; i-- > 0;) {
-      ampersandAsEntity[i] =
-          text[i] == '&' && (becomesEntity(text[i + 1]) || ampersandAsEntity[i + 1]);
-    }
-  }
   std::string out;
-  out.reserve(text.size() + text.size() / 4 + 8);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const unsigned char b = byteOf(c);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (!ampersandAsEntity.empty() && ampersandAsEntity[i]) {
-      appendEntity(out, '&');
-    } else if (!becomesEntity(c)) {
-      out.push_back(c);
-    } else if (replacement) {
-      out.append(*replacement);
-    } else {
-      appendEntity(out, b);
-    }
-  }
+  encodeInto(text, out, replacement);
   text = std::move(out);
 }
 
 void StrEncodeInPlace(std::string &text) { StrEncodeChars(text); }
 
 std::string StrEncode(std::string_view text) {
-  std::string out(text);
-  StrEncodeChars(out);
+  if (!StrNeedsEncoding(text)) return std::string(text);
+  std::string out;
+  encodeInto(text, out, std::nullopt);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "core/model/list_record.h"
 
 #include <map>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -632,6 +633,14 @@ TEST_F(ListRecordTest, ACopyReadsAsTheRecordThroughItsLine) {
       {"lists shorter than the stock", bottles(5, {"T1", "", "T,3"}, {"Rack; one"})},
       {"lists longer than the stock", bottles(2, {"T1", "T2", "", ""}, {"R\r\nx", "", "R3"})},
       {"lists without stock", bottles(0, {"", ""}, {"~", "a/nb"})},
+      {"ampersands beside line pairs",
+       recordWith({{rfRecordID, "1"},
+                   {rfUserNotes1, "Closed.\r\nGive it time & air &x, &\r\n&"},
+                   {rfUserNotes2, "&#65; &&#66; a&, b&~ c&/n &\\d"},
+                   {rfLabel, "\r\n\r\n & "},
+                   {rfVariety, "pair then lone\r\n\r"}})},
+      {"plain lists ending empty", bottles(2, {"T1", "", "", ""}, {"", "A 1"})},
+      {"plain lists of one empty entry", bottles(1, {""}, {"", ""})},
       {"one field only", recordWith({{rfRecordID, "a,b;c"}})},
       {"nothing at all", TListRecord()},
       {"only a later field", recordWith({{rfHxtTextIndex, "x"}})},
@@ -652,6 +661,38 @@ TEST_F(ListRecordTest, ACopyReadsAsTheRecordThroughItsLine) {
     TListRecord self = source;
     self.CopyFrom(self);
     expectSameRecord(self, expected);
+    // Taking the texts over gives the same wine and leaves the source cleared.
+    TListRecord given = source;
+    TListRecord taken = richRecord(2);
+    taken.TakeFrom(std::move(given));
+    expectSameRecord(taken, expected);
+    expectSameRecord(given, TListRecord());
+  }
+}
+
+TEST_F(ListRecordTest, ACopyOfRandomTextReadsAsTheRecordThroughItsLine) {
+  // Bytes the line writer and reader treat specially, line pairs and "&" most.
+  const std::string special = "\r\n&&&#;,\"/nN~\\ \t;x\xE9\x01";
+  std::mt19937 rng(20261215);
+  std::uniform_int_distribution<int> length(0, 12);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(special.size()) - 1);
+  const auto randomText = [&] {
+    std::string text;
+    for (int n = length(rng); n > 0; --n) text.push_back(special[static_cast<size_t>(pick(rng))]);
+    return text;
+  };
+  for (int round = 0; round < 1500; ++round) {
+    TListRecord source = recordWith({{rfRecordID, "1"},
+                                     {rfQty, "2"},
+                                     {rfWinery, randomText()},
+                                     {rfUserNotes1, randomText()},
+                                     {rfTagCsv, randomText()},
+                                     {rfRackNameCsv, randomText()}});
+    source.SetBottleTag(2, randomText());
+    TListRecord copy;
+    copy.CopyFrom(source);
+    expectSameRecord(copy, throughItsLine(source));
+    if (::testing::Test::HasFailure()) return;
   }
 }
 

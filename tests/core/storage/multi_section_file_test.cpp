@@ -249,8 +249,19 @@ TEST_F(MultiSectionFile, EscapesAnywhereInALongLine) {
 
 TEST_F(MultiSectionFile, CountsLinesUntilTheFirstEof) {
   const std::string path = Home() + "count.txt";
-  writeBytes(path, "one\r\ntwo\r\nEOF\r\nthree\r\n");
-  EXPECT_EQ(StrCountLinesTilFirstEOF(path), 2);
+  // Lines end as the file's reader ends them: an escaped line end or one
+  // after "+" goes on, one after "&" or a byte above 127 ends the line.
+  const std::pair<std::string, int> cases[] = {{"one\r\ntwo\r\nEOF\r\nthree\r\n", 2},
+                                               {"a&\r\nEOF\r\n", 1},
+                                               {"a+\r\nb\r\nEOF\r\n", 2},
+                                               {"a\\\r\nb\r\nEOF\r\n", 2},
+                                               {"EO\\F\r\nx\r\n", 0},
+                                               {"x\xC5OF\r\nEOF\r\n", 2},
+                                               {"\n\n\rEOF", 3}};
+  for (const auto &[bytes, lines] : cases) {
+    writeBytes(path, bytes);
+    EXPECT_EQ(StrCountLinesTilFirstEOF(path), lines) << bytes;
+  }
   EXPECT_EQ(StrFileLineCount(Home() + "missing.txt"), 0);
 
   std::string many;
