@@ -20,6 +20,7 @@
 #include "core/model/page_records.h"
 #include "core/storage/cellar_records.h"
 #include "core/storage/cellar_test_fixture.h"
+#include "core/text/hub.h"
 #include "ui/control_routines.h"
 #include "ui/main_window.h"
 #include "ui/message_form.h"
@@ -109,6 +110,9 @@ TEST_F(TapvelButtonTest, ButtonTakesTheShownWineOut) {
   form->show();
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  // The start-up's background step would run inside the take-out's message
+  // pumping on a slow machine and ask its own questions first.
+  Hub().CountdownBgndInit = 0;
   OpenNewCellar({Wine("Acme", "Walk", "Shiraz", 3)});
   form->ShowPage(1);
   // The wine comes onto the page the way a click on its row brings it.
