@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Tabulates the open cellar's benchmark rows against Python's csv.reader.
 
-Reads the JSON of the Table benchmarks, times csv.reader over the very files
-they used (best of several runs) and prints every row per size with its ratio
+Reads the JSON of the Table benchmarks (each row the best of its
+repetitions), times csv.reader over the very files they used (best of several
+runs, likewise) and prints every row per size with its ratio
 to Python and the growth t(4N)/t(N), then the memory of the opening."""
 import csv
 import json
@@ -39,8 +40,11 @@ def main(result_file, memory_file, folder):
     times = {}
     for b in json.load(open(result_file))["benchmarks"]:
         name, _, size = b["name"].partition("/")
-        if size.isdigit() and not b.get("error_occurred"):
-            times[(name, int(size))] = b["real_time"]
+        if b.get("run_type") == "aggregate" or b.get("error_occurred"):
+            continue
+        if size.isdigit():
+            key = (name, int(size))
+            times[key] = min(times.get(key, b["real_time"]), b["real_time"])
     python = {n: python_ms(f"{folder}/Bench {n}.clr") for n in SIZES}
     print(f"{'work':34}" + "".join(f"{n:>16}" for n in SIZES) + f"{'growth':>10}")
     print(f"{'Python csv.reader (ms)':34}" + "".join(f"{python[n]:16.2f}" for n in SIZES))
