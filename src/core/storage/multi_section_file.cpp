@@ -1,5 +1,4 @@
 #include "core/storage/multi_section_file.h"
-#include "core/text/byte_words.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -10,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/text/byte_words.h"
 #include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
 #include "core/text/run_log.h"
@@ -104,8 +104,6 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun() {
   const size_t start = m_pos;
   const size_t end = m_data.size();
   const char *bytes = m_data.data();
-  // Eight bytes at a time while none of them is special (a byte above 127 has
-  // its top bit set).
 #ifdef __SSE2__
   // Sixteen bytes at a time where the processor compares them at once.
   const __m128i plus = _mm_set1_epi8('+');
@@ -128,6 +126,8 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun() {
     m_pos += sizeof(__m128i);
   }
 #endif
+  // Eight bytes at a time while none of them is special (a byte above 127 has
+  // its top bit set).
   while (m_pos + sizeof(uint64_t) <= end) {
     uint64_t word;
     std::memcpy(&word, bytes + m_pos, sizeof word);
