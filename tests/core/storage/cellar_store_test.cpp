@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -311,9 +312,20 @@ TEST_F(CellarStoreTest, AReadAfterAnyChangeOfItsLineGivesTheWineNowOnIt) {
     c.change();
     std::vector<std::string> wineries;
     for (int n = 1; n <= IOCellarRecordCount(); ++n) {
+      // A walk's test of the kept record, before any read of the changed
+      // line, sees the wine now on the line or leaves it to a read.
+      TCellar tested;
+      const std::optional<bool> kept = IOCellarTestKeptRecord(n, [&](TCellar &record) {
+        tested = record;
+        return true;
+      });
       TCellar whole;
       TCellar brief;
       IOCellarReadRecord({}, whole, n);
+      if (kept) {
+        EXPECT_EQ(tested.Wine.Names, whole.Wine.Names) << n;
+        EXPECT_EQ(tested.wRecordNumber, whole.wRecordNumber) << n;
+      }
       IOCellarReadRecordBrief({}, brief, n);
       EXPECT_EQ(brief.Wine.Names, whole.Wine.Names);
       wineries.push_back(CellarGetField(whole, xID2005Winery, 0));
@@ -321,6 +333,31 @@ TEST_F(CellarStoreTest, AReadAfterAnyChangeOfItsLineGivesTheWineNowOnIt) {
     EXPECT_EQ(wineries, c.wineries);
     ForgetOpenCellar();
   }
+}
+
+// The kept record is tested as a read gives it and left as it was; a pending
+// change of any wine sends the walk back to reading.
+TEST_F(CellarStoreTest, ATestOfAKeptRecordSeesWhatAReadGives) {
+  OpenNewCellar({Wine("Ant", "A", "Red"), Wine("Bob", "B", "Red")});
+  TCellar read;
+  ASSERT_TRUE(IOCellarReadRecordBrief({}, read, 2));
+  const auto sameAsRead = [&](TCellar &record) {
+    const bool same = record.Wine.Names == read.Wine.Names &&
+                      record.Wine.nVintages == read.Wine.nVintages &&
+                      record.Wine.bMerit == read.Wine.bMerit;
+    record.Data.wAccessBottleIndex = 7;
+    return same;
+  };
+  EXPECT_EQ(IOCellarTestKeptRecord(2, sameAsRead), std::optional<bool>(true));
+  TCellar again;
+  ASSERT_TRUE(IOCellarReadRecordBrief({}, again, 2));
+  EXPECT_EQ(again.Data.wAccessBottleIndex, read.Data.wAccessBottleIndex);
+
+  TCellar first;
+  ASSERT_TRUE(IOCellarReadRecord({}, first, 1));
+  CellarSetField(first, xID2005Winery, 0, "Ape");
+  ASSERT_TRUE(IOCellarWriteRecord({}, first, 1, false, true));
+  EXPECT_EQ(IOCellarTestKeptRecord(2, sameAsRead), std::nullopt);
 }
 
 TEST_F(CellarStoreTest, ShortLineAndLineBeyondTheEndReadBlank) {
