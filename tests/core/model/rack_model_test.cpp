@@ -166,3 +166,25 @@ TEST(ListOfRacks, StoredBottleListsPlaceAsTheirPaddedForm) {
     EXPECT_EQ(direct.sRackList().Items(), padded.sRackList().Items());
   }
 }
+
+// Names are looked up through a table built on first use: adding, deleting
+// and clearing racks after a lookup must be seen by the next one.
+TEST(ListOfRacks, LookupByNameFollowsEveryChangeOfTheList) {
+  TListOfRacks racks;
+  racks.SetRackList(TStringList{"A,,N,N,1,Y,Y", "B,,N,N,1,Y,Y", "C,,N,N,1,Y,Y"});
+  EXPECT_EQ(racks.GetRackIndex("C"), 2);
+  EXPECT_EQ(racks.GetRackIndex("b"), 1);
+  racks.Delete(0);
+  EXPECT_EQ(racks.GetRackIndex("A"), -1);
+  EXPECT_EQ(racks.GetRackIndex("B"), 0);
+  EXPECT_EQ(racks.GetRackIndex("C"), 1);
+  TCellarRack d;
+  d.sRackName = "D";
+  racks.Add("", d);
+  EXPECT_EQ(racks.GetRackIndex("D"), 2);
+  EXPECT_EQ(racks.GetRackIndex("d"), 2);
+  racks.Clear();
+  EXPECT_EQ(racks.GetRackIndex("B"), -1);
+  racks.SetRackList(TStringList{"C,,N,N,1,Y,Y"});
+  EXPECT_EQ(racks.GetRackIndex("C"), 0);
+}

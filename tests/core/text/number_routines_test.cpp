@@ -39,6 +39,9 @@ TEST(NumberRoutines, IntReaderAcceptsTheTolerantForms) {
       {"abc", 0},
       {"4 5", 0},
       {"999999999", 999999999},
+      {"0", 0},
+      {"007", 7},  // leading zeros, as plain digits are read directly
+      {"000000012", 12},
       {"1234567890", 0},  // ten characters: a code, not a quantity
       {"1e3", 1000},
       {"9e9", INT_MAX},

@@ -270,6 +270,10 @@ TEST(StrEncode, ReplacementAndInPlaceForms) {
   std::string s = "a\xE9\\b\n";
   StrEncodeChars(s, std::string_view(" "));
   EXPECT_EQ(s, "a \\\\b ");
+  // Where bytes become the replacement, no entity follows an "&": it stays.
+  std::string r = "R&\xE9&&\n";
+  StrEncodeChars(r, std::string_view(" "));
+  EXPECT_EQ(r, "R& && ");
   std::string t = "caf\xE9";
   StrEncodeInPlace(t);
   EXPECT_EQ(t, "caf&#233;");
