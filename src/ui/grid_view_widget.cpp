@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 #include "platform/ansi_text.h"
 
@@ -286,7 +287,8 @@ int TGridViewWidget::rowCount() const { return m_model->rowCount(); }
 void TGridViewWidget::setRowCount(int n) { m_model->setRows(n); }
 
 std::string TGridViewWidget::cell(int col, int row) const {
-  const TGridCell *c = m_model->cellAt(col, row);
+  // The const look-up: reading a cell of a row not yet written gives it no cells.
+  const TGridCell *c = std::as_const(*m_model).cellAt(col, row);
   return c ? c->text : std::string();
 }
 

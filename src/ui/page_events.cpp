@@ -258,8 +258,6 @@ void DoMainzzzWinePagesMouseMove() {
 }
 
 void DoMainLblWineAgeMouseMove() { MainResetCursor(); }
-void DoMainCellarNotesPagesMouseMove() { MainResetCursor(); }
-void DoMainAddWineNotesPagesMouseMove() { MainResetCursor(); }
 
 // ---- Field events ----
 

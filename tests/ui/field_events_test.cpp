@@ -224,7 +224,7 @@ TEST_F(FieldEventsTest, ATypedCellarBarcodeIsCheckedAndMarksTheWine) {
 TEST_F(FieldEventsTest, MovingOverThePagesPutsBackTheOrdinaryCursor) {
   Show();
   for (const char *name : {"WinePages", "CellarNotesPages", "AddWineNotesPages", "LblCellarWineAge",
-                           "LblAddWineWineAge"}) {
+                           "LblAddWineWineAge", "PanelAddWineDetails"}) {
     QWidget *widget = form->findChild<QWidget *>(name);
     ASSERT_NE(widget, nullptr) << name;
     MainScreenCursor(crHandPoint);
