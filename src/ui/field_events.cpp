@@ -925,8 +925,8 @@ const std::vector<TMainHandler> &MainFieldEventHandlers() {
         {"zzzWinePagesMouseMove", DoMainzzzWinePagesMouseMove, nullptr, ""},
         {"LblCellarWineAgeMouseMove", DoMainLblWineAgeMouseMove, nullptr, ""},
         {"LblAddWineWineAgeMouseMove", DoMainLblWineAgeMouseMove, nullptr, ""},
-        {"CellarNotesPagesMouseMove", DoMainDefaultMouseMove, nullptr, ""},
-        {"AddWineNotesPagesMouseMove", DoMainDefaultMouseMove, nullptr, ""},
+        {"CellarNotesPagesMouseMove", DoMainCellarNotesPagesMouseMove, nullptr, ""},
+        {"AddWineNotesPagesMouseMove", DoMainAddWineNotesPagesMouseMove, nullptr, ""},
     };
     addSpinHandlers(h, std::make_index_sequence<16>());
     addPickerHandlers(h, std::make_index_sequence<kMainOptionSlots>());

@@ -258,6 +258,8 @@ void DoMainzzzWinePagesMouseMove() {
 }
 
 void DoMainLblWineAgeMouseMove() { MainResetCursor(); }
+void DoMainCellarNotesPagesMouseMove() { MainResetCursor(); }
+void DoMainAddWineNotesPagesMouseMove() { MainResetCursor(); }
 
 // ---- Field events ----
 

@@ -44,6 +44,8 @@ void DoMainPanelAddWineDetailsResize();
 void DoMainFormDestroy();
 void DoMainzzzWinePagesMouseMove();
 void DoMainLblWineAgeMouseMove();
+void DoMainCellarNotesPagesMouseMove();
+void DoMainAddWineNotesPagesMouseMove();
 // Key down and up in the page fields: the display waits for the user to pause.
 void MainDefaultKeyUpRestartDisplay();
 void DoMainSearchForKeyPress();
