@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace {
 
@@ -35,6 +36,47 @@ struct CaseTables {
     letter[0x83] = letter[0xAA] = letter[0xBA] = letter[0xB5] = letter[0xDF] = true;
   }
 };
+
+// Whether composing the text may cut it before position i: the character
+// there is a base (no combining mark, no surrogate) that never joins the one
+// before it. Hangul vowels and final consonants join the syllable before, as do
+// a few vowel signs of South and Southeast Asian scripts; three Tibetan vowel
+// signs come apart into combining marks.
+bool isCompositionCut(const QString &text, qsizetype i) {
+  const QChar c = text.at(i);
+  if (c.isSurrogate() || c.combiningClass() != 0) return false;
+  const char16_t u = c.unicode();
+  if (u < 0x0300) return true;
+  if ((u >= 0x1161 && u <= 0x1175) || (u >= 0x11A8 && u <= 0x11C2)) return false;
+  static constexpr char16_t kJoinsBefore[] = {
+      0x09BE, 0x09D7, 0x0B3E, 0x0B56, 0x0B57, 0x0BBE, 0x0BD7, 0x0C56, 0x0CC2, 0x0CD5, 0x0CD6,
+      0x0D3E, 0x0D57, 0x0DCA, 0x0DCF, 0x0DDF, 0x0F73, 0x0F75, 0x0F81, 0x102E, 0x1B35};
+  return std::find(std::begin(kJoinsBefore), std::end(kJoinsBefore), u) == std::end(kJoinsBefore);
+}
+
+// The text in composed form (a letter and its combining accent become one
+// letter). The library composes a whole string in time that grows with the
+// square of its length once it holds a decomposed letter, which a file of a
+// few megabytes written that way turns into minutes; so the text is composed a
+// few hundred characters at a time, cut only where composing cannot join
+// across the cut. A run of more than 64 combining marks in a row, which no
+// written language has, is cut anyway.
+QString composedText(const QString &text) {
+  constexpr qsizetype kPiece = 256;
+  constexpr qsizetype kLongestMarks = 64;
+  QString out;
+  out.reserve(text.size());
+  qsizetype from = 0;
+  while (from < text.size()) {
+    qsizetype cut = std::min(from + kPiece, text.size());
+    const qsizetype latest = std::min(cut + kLongestMarks, text.size());
+    while (cut < latest && !isCompositionCut(text, cut)) ++cut;
+    if (cut < text.size() && text.at(cut).isLowSurrogate()) ++cut;
+    out += text.sliced(from, cut - from).normalized(QString::NormalizationForm_C);
+    from = cut;
+  }
+  return out;
+}
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LEBom = "\xFF\xFE";
@@ -159,7 +201,7 @@ std::string TextBytesToAnsi(std::string_view bytes, TTextEncoding encoding, int 
       break;
     }
   }
-  return QStringToAnsi(text.normalized(QString::NormalizationForm_C), replaced);
+  return QStringToAnsi(composedText(text), replaced);
 }
 
 char AnsiUpperChar(char c) { return tables().upper[static_cast<unsigned char>(c)]; }

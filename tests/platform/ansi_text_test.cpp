@@ -85,3 +85,40 @@ TEST(AnsiText, TextFilesOfOtherProgramsBecomeWindows1252) {
     EXPECT_EQ(replaced, c.replaced) << testing::PrintToString(c.bytes);
   }
 }
+
+// Long texts are composed a piece at a time; the pieces must join exactly as
+// the whole text would, wherever the letters fall against the cuts.
+TEST(AnsiText, LongDecomposedTextComposesAsAWhole) {
+  auto repeated = [](const QString &unit, int times) {
+    QString out;
+    for (int i = 0; i < times; ++i) out += unit;
+    return out;
+  };
+  const QString cases[] = {
+      // Letters with their accents written apart, across many pieces.
+      repeated(QString::fromUtf8("Cuve\xCC\x81"
+                                 "e "),
+               3000),
+      // A base letter just before a cut, its accents just after.
+      repeated(u"a"_qs, 255) + QString::fromUtf8("e\xCC\xA3\xCC\x82 x") + repeated(u"b"_qs, 600),
+      repeated(u"a"_qs, 254) + QString::fromUtf8("o\xCC\x88\xCC\x81\xCC\x81 y"),
+      // Hangul syllables written as their letters, which join without accents.
+      repeated(QString::fromUtf8("\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB"), 400),
+      // A vowel sign that joins the letter before it.
+      repeated(QString::fromUtf8("\xE0\xA7\x87\xE0\xA6\xBE"), 700),
+      // Marks out of order, and letters outside the first plane.
+      repeated(QString::fromUtf8("a\xCC\x81\xCC\xA3\xF0\x9F\x8D\xB7"), 300),
+  };
+  for (const QString &text : cases) {
+    const QByteArray utf8 = text.toUtf8();
+    int replaced = -1;
+    int wholeReplaced = -1;
+    const std::string expected =
+        QStringToAnsi(text.normalized(QString::NormalizationForm_C), &wholeReplaced);
+    EXPECT_EQ(TextBytesToAnsi(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())),
+                              TTextEncoding::Utf8, &replaced),
+              expected)
+        << text.left(40).toStdString();
+    EXPECT_EQ(replaced, wholeReplaced) << text.left(40).toStdString();
+  }
+}
