@@ -98,17 +98,20 @@ void syncFolder(const std::string &folder) {
   }
 }
 
-bool writeAll(int fd, std::string_view data) {
+// Writes data whole; offset is where it starts in the file, for the test
+// hook that fails writes after a number of bytes.
+bool writeAll(int fd, std::string_view data, long long offset) {
   size_t done = 0;
   const long long limit = injectedFailureAfter.load();
   while (done < data.size()) {
     size_t chunk = data.size() - done;
     if (limit >= 0) {
-      if (static_cast<long long>(done) >= limit) {
+      const long long at = offset + static_cast<long long>(done);
+      if (at >= limit) {
         errno = ENOSPC;
         return false;
       }
-      chunk = std::min<size_t>(chunk, static_cast<size_t>(limit) - done);
+      chunk = std::min<size_t>(chunk, static_cast<size_t>(limit - at));
     }
     const ssize_t n = ::write(fd, data.data() + done, chunk);
     if (n < 0) {
@@ -120,16 +123,24 @@ bool writeAll(int fd, std::string_view data) {
   return true;
 }
 
+// Pieces are gathered up to this size before they go to the file, and the
+// disk is asked to start on what went out.
+constexpr size_t kWriterChunk = 512 * 1024;
+
 }  // namespace
 
 void AtomicWriteInjectFailureAfter(long long bytes) { injectedFailureAfter = bytes; }
 
-bool AtomicWriteFile(const std::string &path, std::string_view data, std::string *error,
-                     unsigned modeLimit) {
-  const std::string folder = folderOf(path);
-  std::string tmpl;
-  const int fd = createTemporary(path, tmpl);
-  if (fd < 0) return fail(error, "cannot create a temporary file in " + folder);
+TAtomicFileWriter::~TAtomicFileWriter() { Abandon(); }
+
+bool TAtomicFileWriter::Open(const std::string &path, unsigned modeLimit, std::string *error) {
+  Abandon();
+  m_path = path;
+  m_written = 0;
+  m_handedToDisk = 0;
+  m_failed = false;
+  m_fd = createTemporary(path, m_temporary);
+  if (m_fd < 0) return fail(error, "cannot create a temporary file in " + folderOf(path));
 
   // Set before any byte is written, so a private file is never readable by
   // others, not even for a moment.
@@ -137,35 +148,96 @@ bool AtomicWriteFile(const std::string &path, std::string_view data, std::string
   mode_t wanted = 0;
   if (::stat(path.c_str(), &info) == 0) {
     wanted = info.st_mode & 07777;
-  } else if (::fstat(fd, &info) == 0) {
+  } else if (::fstat(m_fd, &info) == 0) {
     wanted = info.st_mode & 07777;
   } else {
     wanted = 0600;
   }
-  ::fchmod(fd, wanted & modeLimit);
+  ::fchmod(m_fd, wanted & modeLimit);
+  return true;
+}
 
-  auto abandon = [&](const std::string &what) {
+bool TAtomicFileWriter::writeOut(std::string_view data) {
+  if (data.empty()) return true;
+  if (!writeAll(m_fd, data, m_written)) {
+    m_failed = true;
+    m_errno = errno;
+    return false;
+  }
+  m_written += static_cast<long long>(data.size());
+  // The disk starts on these bytes now, while the rest is being made; the
+  // sync at the end then waits for less.
+  if (m_written - m_handedToDisk >= static_cast<long long>(kWriterChunk)) {
+    ::sync_file_range(m_fd, m_handedToDisk, m_written - m_handedToDisk, SYNC_FILE_RANGE_WRITE);
+    m_handedToDisk = m_written;
+  }
+  return true;
+}
+
+bool TAtomicFileWriter::Write(std::string_view data) {
+  if (m_fd < 0 || m_failed) return false;
+  if (m_buffer.size() + data.size() < kWriterChunk) {
+    m_buffer.append(data);
+    return true;
+  }
+  if (data.size() < kWriterChunk) {
+    m_buffer.append(data);
+    const bool ok = writeOut(m_buffer);
+    m_buffer.clear();
+    return ok;
+  }
+  // A large piece goes out as it is, without a copy.
+  const bool ok = writeOut(m_buffer) && writeOut(data);
+  m_buffer.clear();
+  return ok;
+}
+
+bool TAtomicFileWriter::Commit(std::string *error, bool syncFolderAfter) {
+  if (m_fd < 0) {
+    errno = EBADF;
+    return fail(error, "cannot write " + m_path);
+  }
+  if (!m_failed) writeOut(m_buffer);
+  m_buffer.clear();
+  if (m_failed || ::fsync(m_fd) != 0) {
+    if (m_failed) errno = m_errno;
     const int saved = errno;
-    ::close(fd);
-    ::unlink(tmpl.c_str());
+    Abandon();
     errno = saved;
-    return fail(error, what);
-  };
-  if (!writeAll(fd, data) || ::fsync(fd) != 0) return abandon("cannot write " + path);
+    return fail(error, "cannot write " + m_path);
+  }
+  const int fd = m_fd;
+  m_fd = -1;
   if (::close(fd) != 0) {
     const int saved = errno;
-    ::unlink(tmpl.c_str());
+    ::unlink(m_temporary.c_str());
     errno = saved;
-    return fail(error, "cannot close " + path);
+    return fail(error, "cannot close " + m_path);
   }
-  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+  if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
     const int saved = errno;
-    ::unlink(tmpl.c_str());
+    ::unlink(m_temporary.c_str());
     errno = saved;
-    return fail(error, "cannot replace " + path);
+    return fail(error, "cannot replace " + m_path);
   }
-  syncFolder(folder);
+  if (syncFolderAfter) syncFolder(folderOf(m_path));
   return true;
+}
+
+void TAtomicFileWriter::Abandon() {
+  if (m_fd < 0) return;
+  ::close(m_fd);
+  ::unlink(m_temporary.c_str());
+  m_fd = -1;
+  m_buffer.clear();
+}
+
+bool AtomicWriteFile(const std::string &path, std::string_view data, std::string *error,
+                     unsigned modeLimit) {
+  TAtomicFileWriter writer;
+  if (!writer.Open(path, modeLimit, error)) return false;
+  writer.Write(data);
+  return writer.Commit(error);
 }
 
 bool AtomicMoveFile(const std::string &source, const std::string &path, std::string *error,
@@ -307,9 +379,13 @@ void *syncAndClose(void *descriptor) {
   return nullptr;
 }
 
-}  // namespace
+void *closeOnly(void *descriptor) {
+  ::close(static_cast<int>(reinterpret_cast<intptr_t>(descriptor)));
+  return nullptr;
+}
 
-void SyncAndCloseInBackground(int fd) {
+// Runs work(fd) on a small detached thread, or at once when none can be had.
+void runOnThread(void *(*work)(void *), int fd) {
   void *descriptor = reinterpret_cast<void *>(static_cast<intptr_t>(fd));
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
@@ -318,7 +394,20 @@ void SyncAndCloseInBackground(int fd) {
   // memory of the process.
   pthread_attr_setstacksize(&attributes, kSyncThreadStack);
   pthread_t thread;
-  const bool started = ::pthread_create(&thread, &attributes, syncAndClose, descriptor) == 0;
+  const bool started = ::pthread_create(&thread, &attributes, work, descriptor) == 0;
   pthread_attr_destroy(&attributes);
-  if (!started) syncAndClose(descriptor);
+  if (!started) work(descriptor);
+}
+
+}  // namespace
+
+void SyncAndCloseInBackground(int fd) { runOnThread(syncAndClose, fd); }
+
+bool RemoveFileFreeingInBackground(const std::string &path) {
+  // The file stays open past its unlink, so the file system frees its blocks
+  // only when the small thread closes it; the name is gone at once.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  const bool removed = ::unlink(path.c_str()) == 0;
+  if (fd >= 0) runOnThread(closeOnly, fd);
+  return removed;
 }

@@ -20,6 +20,41 @@ inline constexpr unsigned kPrivateFileMode = 0600;
 bool AtomicWriteFile(const std::string &path, std::string_view data, std::string *error = nullptr,
                      unsigned modeLimit = kAnyFileMode);
 
+// An atomic write made piece by piece: each piece goes to the temporary file
+// as it comes (small ones gathered first), and the disk is asked to start on
+// it at once, so that it writes while the rest is being made. Commit syncs the
+// file and renames it over path, as AtomicWriteFile does; a writer dropped
+// without Commit, or whose Commit fails, leaves no temporary behind.
+class TAtomicFileWriter {
+ public:
+  TAtomicFileWriter() = default;
+  TAtomicFileWriter(const TAtomicFileWriter &) = delete;
+  TAtomicFileWriter &operator=(const TAtomicFileWriter &) = delete;
+  ~TAtomicFileWriter();
+
+  bool Open(const std::string &path, unsigned modeLimit = kAnyFileMode,
+            std::string *error = nullptr);
+  // False once a write failed; Commit then reports it.
+  bool Write(std::string_view data);
+  // Without syncFolder the new name may be lost in a machine crash, though
+  // never the content: for a copy that a following AtomicMoveFile puts in
+  // place, which syncs the folder that counts.
+  bool Commit(std::string *error = nullptr, bool syncFolder = true);
+  void Abandon();
+
+ private:
+  bool writeOut(std::string_view data);
+
+  int m_fd = -1;
+  std::string m_path;
+  std::string m_temporary;
+  std::string m_buffer;
+  long long m_written = 0;
+  long long m_handedToDisk = 0;  // bytes the disk was asked to start on
+  bool m_failed = false;
+  int m_errno = 0;
+};
+
 // Puts a whole file that was written and synced (source) in place of path by
 // one rename, so path never lacks a whole file, and syncs path's folder. The
 // file takes the mode of the file it replaces, or keeps its own for a new
@@ -52,6 +87,10 @@ bool ProcessIsRunning(long long pid);
 // Syncs the open file to the disk and closes it on a small thread of its own
 // (at once, when no thread can be had). The descriptor passes to it.
 void SyncAndCloseInBackground(int fd);
+// Removes the file's name at once and leaves the freeing of its blocks, which
+// takes a while for a large file, to a small thread of its own. False when the
+// name could not be removed.
+bool RemoveFileFreeingInBackground(const std::string &path);
 // This machine's network name; blank when it cannot be had.
 std::string LocalHostName();
 

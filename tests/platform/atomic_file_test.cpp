@@ -170,3 +170,23 @@ TEST_F(AtomicFile, AbandonedTemporariesOfSeveralFilesAreRemovedTogether) {
                                QString::fromStdString("b.clr" + ended)}));
   EXPECT_TRUE(QDir(QString::fromStdString(other)).entryList(QDir::Files).isEmpty());
 }
+
+// The name goes at once; another name of the same file, or a file a link
+// points at, keeps its content.
+TEST_F(AtomicFile, RemovalInBackgroundTakesOnlyTheName) {
+  const std::string kept = Home() + "kept.clr";
+  const std::string second = Home() + "Previous kept.clr";
+  const std::string link = Home() + "link.clr";
+  ASSERT_TRUE(AtomicWriteFile(kept, std::string(1 << 20, 'w')));
+  ASSERT_EQ(::link(kept.c_str(), second.c_str()), 0);
+  ASSERT_EQ(::symlink(kept.c_str(), link.c_str()), 0);
+
+  EXPECT_TRUE(RemoveFileFreeingInBackground(second));
+  EXPECT_TRUE(RemoveFileFreeingInBackground(link));
+  EXPECT_FALSE(RemoveFileFreeingInBackground(Home() + "missing.clr"));
+  EXPECT_EQ(QDir(QString::fromStdString(Home())).entryList(QDir::Files | QDir::System),
+            QStringList{"kept.clr"});
+  std::string data;
+  ASSERT_TRUE(ReadWholeFile(kept, data));
+  EXPECT_EQ(data, std::string(1 << 20, 'w'));
+}

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -385,6 +386,57 @@ std::string StrContentLineFileForm(std::string_view line) {
   return out;
 }
 
+namespace {
+
+// Hands the bytes of a multi-section file to put, a piece at a time. Before
+// the second section is made, afterFirst runs (when given).
+template <typename Put>
+void emitSections(int sectionCount,
+                  const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
+                  const std::string &trailerName, const std::string &trailerText,
+                  bool firstSectionInFileForm, Put &&put,
+                  const std::function<void()> &afterFirst = {}) {
+  std::string pending;  // the line ends and marker lines between the lists' lines
+  auto addLine = [&](std::string_view line) {
+    pending += line;
+    pending += "\r\n";
+  };
+  auto flush = [&] {
+    put(std::string_view(pending));
+    pending.clear();
+  };
+  std::string encoded;
+  for (const auto &[name, list] : sections) {
+    const bool first = &name == &sections[0].first;
+    if (!first && afterFirst && &name == &sections[1].first) afterFirst();
+    if (!list) continue;
+    const bool noMarker = name == kNoMarker;
+    if (!name.empty() && !noMarker) addLine(name);
+    const bool inFileForm = firstSectionInFileForm && first;
+    for (const auto &line : *list) {
+      if (inFileForm) {
+        // Already in the file's form, and the wine section is most of the
+        // file: it goes out as it stands.
+        flush();
+        put(std::string_view(line));
+      } else {
+        appendContentLine(pending, line, encoded);
+      }
+      pending += "\r\n";
+    }
+    if (sectionCount > 1 && !noMarker) addLine(kEndOfSection);
+  }
+  if (!trailerName.empty() && trailerName != kNoMarker) {
+    addLine(trailerName);
+    pending += trailerText;
+    if (!trailerText.empty() && trailerText.back() != '\n') pending += "\r\n";
+    addLine(kEndOfSection);
+  }
+  flush();
+}
+
+}  // namespace
+
 std::string Str8ListsText(
     int sectionCount, const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
     const std::string &trailerName, const std::string &trailerText, bool firstSectionInFileForm) {
@@ -396,32 +448,8 @@ std::string Str8ListsText(
     }
   }
   out.reserve(estimate + trailerText.size() + 256);
-  auto addLine = [&](std::string_view line) {
-    out += line;
-    out += "\r\n";
-  };
-  for (const auto &[name, list] : sections) {
-    if (!list) continue;
-    const bool noMarker = name == kNoMarker;
-    if (!name.empty() && !noMarker) addLine(name);
-    std::string encoded;
-    const bool inFileForm = firstSectionInFileForm && &name == &sections[0].first;
-    for (const auto &line : *list) {
-      if (inFileForm) {
-        out += line;
-      } else {
-        appendContentLine(out, line, encoded);
-      }
-      out += "\r\n";
-    }
-    if (sectionCount > 1 && !noMarker) addLine(kEndOfSection);
-  }
-  if (!trailerName.empty() && trailerName != kNoMarker) {
-    addLine(trailerName);
-    out += trailerText;
-    if (!trailerText.empty() && trailerText.back() != '\n') out += "\r\n";
-    addLine(kEndOfSection);
-  }
+  emitSections(sectionCount, sections, trailerName, trailerText, firstSectionInFileForm,
+               [&out](std::string_view piece) { out += piece; });
   return out;
 }
 
@@ -438,8 +466,6 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
   LogLine("Write " + fileName);
   const std::string prewrite = StrPrewriteName(fileName);
   const std::string previous = StrPreviousName(fileName);
-  const std::string out =
-      Str8ListsText(sectionCount, sections, trailerName, trailerText, firstSectionInFileForm);
 
   const unsigned modeLimit = options.privateFile ? kPrivateFileMode : kAnyFileMode;
   // Whatever fails, no temporary copy is left behind: the target is either
@@ -455,10 +481,19 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
 
   // The new content is written once, whole and synced, as the "Prewrite "
   // copy (a copy left by a killed save goes first, so its mode is not kept).
+  // It goes to the disk as it is made. The copy's folder is not synced: the
+  // copy counts only once it is renamed onto the target, whose folder is.
   std::string error;
   deleteFile(prewrite);
-  if (!AtomicWriteFile(prewrite, out, &error, modeLimit))
-    return failed("Write Rewrite not OK - ", error);
+  {
+    TAtomicFileWriter writer;
+    if (!writer.Open(prewrite, modeLimit, &error)) return failed("Write Rewrite not OK - ", error);
+    emitSections(
+        sectionCount, sections, trailerName, trailerText, firstSectionInFileForm,
+        [&writer](std::string_view piece) { writer.Write(piece); },
+        options.whileFirstSectionWrites);
+    if (!writer.Commit(&error, false)) return failed("Write Rewrite not OK - ", error);
+  }
   // The "Previous " copy is the old file under a second name where the file
   // system allows it, rather than its bytes read back and written again.
   deleteFile(previous);
@@ -466,11 +501,16 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
     return failed("Write Rename to Previous not OK - ", error);
   // The target itself is replaced by one rename, so it is always whole. A
   // work folder on another file system cannot be renamed across: the
-  // content is then written beside the target.
-  if (!AtomicMoveFile(prewrite, fileName, &error, modeLimit) &&
-      (errno != EXDEV || !AtomicWriteFile(fileName, out, &error, modeLimit)))
-    return failed("Write Write Prewrite not OK - ", error);
-  deleteFile(previous);
+  // content is then copied beside the target.
+  if (!AtomicMoveFile(prewrite, fileName, &error, modeLimit)) {
+    std::string out;
+    if (errno != EXDEV || !ReadWholeFile(prewrite, out) ||
+        !AtomicWriteFile(fileName, out, &error, modeLimit))
+      return failed("Write Write Prewrite not OK - ", error);
+  }
+  // The old file now has no other name than the "Previous " copy; the file
+  // system frees its blocks after the save has returned.
+  if (!previous.empty()) RemoveFileFreeingInBackground(previous);
   deleteFile(prewrite);
   return true;
 }
