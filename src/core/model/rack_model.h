@@ -80,9 +80,11 @@ struct TWineLineBottles {
     uint32_t Rack = 0;  // the rack's name, as its number in WineLineRackName
     int Row = 0;        // 0 (or an invalid position): the bottle names its rack only
     int Col = 0;
+    bool operator==(const TSpot &) const = default;
   };
   int TypeBits = 0;
   std::vector<TSpot> Spots;
+  bool operator==(const TWineLineBottles &) const = default;
 };
 TWineLineBottles WineLineBottles(std::string_view wineLine);
 // The rack names the bottles of wine lines have named, each spelling once

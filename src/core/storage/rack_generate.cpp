@@ -54,6 +54,28 @@ void GenerateRacklist(const std::string &cellarFile,
   }
 
   IOCellarFlushDirtyRecord();
+  // The list a rebuild from the same racks, direction and bottles would give
+  // is the list the last rebuild left: a save after a change that moved no
+  // bottle keeps it. Placing the bottles again over it gives it back, so the
+  // skip changes nothing.
+  const bool given = lineBottles.size() + 1 == static_cast<size_t>(s.Lines.Count());
+  struct TLastRebuild {
+    bool Valid = false;
+    std::string File;
+    size_t Lines = 0;
+    uint64_t BottlesChanges = 0;
+    std::string Direction;
+    TStringList RackLines;
+  };
+  static TLastRebuild last;
+  const TCellarRack &override = RackDirectionOverride();
+  const std::string direction = override.sRackName + (override.IsColOneAtLeft() ? "Y" : "N") +
+                                (override.IsRowOneAtTop() ? "Y" : "N");
+  if (given && last.Valid && last.File == file && last.Lines == lineBottles.size() &&
+      last.BottlesChanges == SavedWineLinesBottlesChanges() && last.Direction == direction &&
+      last.RackLines == list.sRackList())
+    return;
+
   TCellarRackList racks;
   for (const std::string &line : list.sRackList()) {
     TCellarRack rack;
@@ -64,7 +86,6 @@ void GenerateRacklist(const std::string &cellarFile,
   }
   // The bottles of a line unchanged since the last save are placed as that
   // save worked them out, without reading the line again.
-  const bool given = lineBottles.size() + 1 == static_cast<size_t>(s.Lines.Count());
   std::vector<int> rackOfName;
   for (int n = 1; n < s.Lines.Count(); ++n)
     racks.PlaceWineLineBottles(
@@ -78,4 +99,11 @@ void GenerateRacklist(const std::string &cellarFile,
     list.Add(rack.sRackName, rack);
   }
   RackClearRackCache();
+  if (given)
+    last = {true,
+            file,
+            lineBottles.size(),
+            SavedWineLinesBottlesChanges(),
+            direction,
+            list.sRackList()};
 }

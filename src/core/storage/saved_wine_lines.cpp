@@ -63,7 +63,17 @@ bool withBarcodeApostrophes(const std::string &line, const std::string &barcode,
   return true;
 }
 
+uint64_t bottlesChanges = 0;
+
+void keepBottles(TSavedWineLine &entry, TWineLineBottles bottles) {
+  if (entry.Bottles == bottles) return;
+  entry.Bottles = std::move(bottles);
+  ++bottlesChanges;
+}
+
 }  // namespace
+
+uint64_t SavedWineLinesBottlesChanges() { return bottlesChanges; }
 
 std::string SavedWineLineText(const std::string &storeLine) {
   TListRecord record;
@@ -84,7 +94,7 @@ void SavedWineLineKeepWritten(int n, const std::string &storeLine, const std::st
     saved = line;
   }
   entry.Written = StrContentLineFileForm(saved);
-  entry.Bottles = WineLineBottles(storeLine);
+  keepBottles(entry, WineLineBottles(storeLine));
   entry.Stored = storeLine;
 }
 
@@ -93,7 +103,7 @@ const TSavedWineLine &SavedWineLine(int n, const std::string &storeLine) {
   TSavedWineLine &entry = keptEntry(n);
   if (entry.Stored.empty() || entry.Stored != storeLine) {
     entry.Written = StrContentLineFileForm(savedText(record, storeLine));
-    entry.Bottles = WineLineBottles(storeLine);
+    keepBottles(entry, WineLineBottles(storeLine));
     entry.Stored = storeLine;
   }
   return entry;

@@ -6,6 +6,7 @@
 // the changed line again. Any change of a line, by whatever path, makes it
 // differ from the kept copy.
 
+#include <cstdint>
 #include <string>
 
 #include "core/model/rack_model.h"
@@ -21,6 +22,9 @@ struct TSavedWineLine {
 // The entry of wine line n, worked out again when storeLine differs from it;
 // it stays in place until line n is worked out again.
 const TSavedWineLine &SavedWineLine(int n, const std::string &storeLine);
+// Counts the changes of the kept entries' bottles: while it stays the same,
+// the bottles of every entry are what they were.
+uint64_t SavedWineLinesBottlesChanges();
 // Keeps the entry of wine line n whose store line is StrEncode(line), line
 // being what record.ToCsv() just gave: when reading the line back gives a
 // record that writes the same line again, the saved form is the line itself

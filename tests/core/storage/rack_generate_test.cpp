@@ -91,3 +91,41 @@ TEST_F(RackGenerateTest, OnlyExistingCellarFilesAreRebuilt) {
 }
 
 }  // namespace
+
+// A save rebuilds the racks from the wines it writes; when neither the racks,
+// their direction nor any bottle changed since the last save, it keeps the
+// list as it is. After every step the list is the one a full rebuild gives.
+TEST_F(RackGenerateTest, EachSaveLeavesTheListAFullRebuildGives) {
+  OpenNewCellar({Located("Red", {"Main", "Main"}, {"1", "3"}, {"1", "2"}),
+                 Located("White", {"Main"}, {"2"}, {"1"})});
+  CellarRackList().SetRackList({"Main,\"ooo,ooo\",N,N,1,Y,Y"});
+  auto saveAndCheck = [](const char *step) {
+    EXPECT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false)) << step;
+    const TStringList saved = CellarRackList().sRackList();
+    GenerateRacklist();
+    EXPECT_EQ(CellarRackList().sRackList(), saved) << step;
+    TCellarRack main;
+    main.CSV2Rack(saved[0]);
+    return main;
+  };
+  auto moveRedBottle = [](const std::string &col, const std::string &row) {
+    TCellar red;
+    IOCellarReadRecord({}, red, 1);
+    CellarSetField(red, xIDRackColumn, 1, col);
+    CellarSetField(red, xIDRackRow, 1, row);
+    ASSERT_TRUE(IOCellarWriteRecord({}, red, 1, false, false));
+  };
+
+  EXPECT_EQ(saveAndCheck("first").Rows()[1], "oor");
+  EXPECT_EQ(saveAndCheck("unchanged").Rows()[1], "oor");
+  moveRedBottle("1", "2");
+  EXPECT_EQ(saveAndCheck("a bottle moved").Rows()[1], "roo");
+  moveRedBottle("3", "2");
+  moveRedBottle("1", "2");  // moved away and back between two saves
+  EXPECT_EQ(saveAndCheck("moved back").Rows()[1], "roo");
+  CellarRackList().SetRackList({"Main,\"oooo,oooo\",N,N,1,Y,Y"});
+  EXPECT_EQ(saveAndCheck("a wider rack").Rows()[0], "rwoo");
+  RackDirectionOverride().sRackName = "Main";
+  RackDirectionOverride().SetIsColOneAtLeft(false);
+  EXPECT_FALSE(saveAndCheck("turned").IsColOneAtLeft());
+}
