@@ -190,3 +190,33 @@ TEST_F(AtomicFile, RemovalInBackgroundTakesOnlyTheName) {
   ASSERT_TRUE(ReadWholeFile(kept, data));
   EXPECT_EQ(data, std::string(1 << 20, 'w'));
 }
+
+// Pieces of every size come out in order; a write that fails after the first
+// pieces went to the disk still leaves the old file whole and no temporary.
+TEST_F(AtomicFile, PieceByPieceWriteIsWholeOrNothing) {
+  const std::string path = Home() + "cellar.clr";
+  std::mt19937 random(3);
+  std::vector<std::string> pieces;
+  std::string whole;
+  for (size_t size : {10u, 300000u, 700000u, 1u, 600000u, 5u}) {
+    std::string piece(size, '\0');
+    for (char &c : piece) c = static_cast<char>('a' + random() % 26);
+    whole += piece;
+    pieces.push_back(std::move(piece));
+  }
+  for (long long failAfter : {-1LL, 900000LL}) {
+    ASSERT_TRUE(AtomicWriteFile(path, "old content"));
+    AtomicWriteInjectFailureAfter(failAfter);
+    TAtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(path));
+    for (const std::string &piece : pieces) writer.Write(piece);
+    std::string error;
+    EXPECT_EQ(writer.Commit(&error), failAfter < 0);
+    AtomicWriteInjectFailureAfter(-1);
+    std::string data;
+    ASSERT_TRUE(ReadWholeFile(path, data));
+    EXPECT_TRUE(failAfter < 0 ? data == whole : data == "old content");
+    if (failAfter >= 0) EXPECT_FALSE(error.empty());
+    EXPECT_EQ(QDir(QString::fromStdString(Home())).entryList(QDir::Files).size(), 1);
+  }
+}
