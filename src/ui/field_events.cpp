@@ -53,7 +53,6 @@ namespace {
 constexpr int kAddWineSlotBase = 20;
 // Slot 12 of the Cellar page has a drop-down but no binding of its own.
 constexpr int kUnboundCellarSlot = 12;
-constexpr int kUnboundCellarSlotControl = 30;
 // Years the spin buttons keep to.
 constexpr double kFirstYear = 1875;
 constexpr double kLastYear = 2125;

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kMsgSortBusy = 86;
 constexpr int kDropDownRows = 25;
-constexpr int kRequestItems = 1 + 2 * kSortDialogKeys;
 const char *const kApplyNow = "Now";
 
 std::function<int(TSortDialog &)> &runner() {
