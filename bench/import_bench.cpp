@@ -57,13 +57,17 @@ std::string writeBackupCsv(const std::string &dir) {
   return path;
 }
 
-std::string writeTabFile(const std::string &dir) {
-  std::string text = "Vintage\tWinery\tLabel\tVariety\tQty\tPrice\tNotes\tHold Until\tDrink By\r\n";
+// The lines end as the program that wrote the file ends them: CR LF, or LF
+// alone as programs on this system do.
+std::string writeTabFile(const std::string &dir, std::string_view lineEnd) {
+  std::string text = "Vintage\tWinery\tLabel\tVariety\tQty\tPrice\tNotes\tHold Until\tDrink By";
+  text += lineEnd;
   for (int i = 0; i < kWines; ++i) {
     TListRecord r = benchWine(i);
     text += r.Raw(rfVintage) + "\t" + r.Raw(rfWinery) + "\tLabel " + std::to_string(i) +
             "\tCabernet/Merlot\t" + r.Raw(rfQty) + "\t" + std::to_string(20 + i % 80) +
-            ".00\tFine\t01 Jan 2010\t01 Jan 2030\r\n";
+            ".00\tFine\t01 Jan 2010\t01 Jan 2030";
+    text += lineEnd;
   }
   const std::string path = dir + "Other Program.txt";
   AtomicWriteFile(path, text);
@@ -89,7 +93,8 @@ BENCHMARK(BM_ImportBackupCsv)->Unit(benchmark::kMillisecond);
 void BM_ImportTabFile(benchmark::State &state) {
   auto home = MakeBenchHome();
   IniInitialiseIDLists();
-  const std::string file = writeTabFile(home->path().toStdString() + "/");
+  const std::string file =
+      writeTabFile(home->path().toStdString() + "/", state.range(0) != 0 ? "\n" : "\r\n");
   for (auto _ : state) {
     TListCellar list;
     list.ImportFromFile(file, kImportModeTab, "Y", "", kWines + 1, false);
@@ -100,6 +105,6 @@ void BM_ImportTabFile(benchmark::State &state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ImportTabFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportTabFile)->ArgName("lf")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -64,6 +64,8 @@ bool readLineToCR(std::FILE *file, std::string &line) {
 }
 
 std::string pendingSplit;
+// Where the part of pendingSplit not yet handed out starts.
+size_t pendingSplitAt = 0;
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -155,23 +157,32 @@ std::string StrHexToFile(const std::string &fileName, std::string_view hex,
 }
 
 std::string StrReadLineSplitLF(std::FILE *file) {
-  if (pendingSplit.empty()) {
+  if (pendingSplitAt >= pendingSplit.size()) {
+    StrResetLineSplitLF();
     std::string line;
     const bool read = readLineToCR(file, line);
     if (!read || (line.empty() && std::feof(file))) return "EOF";
     if (line.find('\n') == std::string::npos) return line;
     pendingSplit = std::move(line);
   }
-  const auto lf = pendingSplit.find('\n');
+  // The part handed out stays in place: a file whose lines end in LF alone
+  // is one long line here, and cutting each line off its front would move
+  // the rest of the file once per line.
+  const auto lf = pendingSplit.find('\n', pendingSplitAt);
   if (lf == std::string::npos) {
-    return std::exchange(pendingSplit, std::string());
+    std::string rest = pendingSplit.substr(pendingSplitAt);
+    StrResetLineSplitLF();
+    return rest;
   }
-  std::string answer = pendingSplit.substr(0, lf);
-  pendingSplit.erase(0, lf + 1);
+  std::string answer = pendingSplit.substr(pendingSplitAt, lf - pendingSplitAt);
+  pendingSplitAt = lf + 1;
   return answer;
 }
 
-void StrResetLineSplitLF() { pendingSplit.clear(); }
+void StrResetLineSplitLF() {
+  pendingSplit.clear();
+  pendingSplitAt = 0;
+}
 
 std::string StrFoldAccents(std::string_view text) {
   std::string out(text);
