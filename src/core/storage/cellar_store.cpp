@@ -701,10 +701,10 @@ void IOCellarFlushDirtyRecord() {
     LogLine("#### IOCellarFlushDirtyRecord Attempt to write empty record");
     return;
   }
-  const std::string line =
+  std::string line =
       StrEncode(IOCellarRecordToCsv(s.DirtyFileName, s.DirtyRecord, IOCellarColumnList()));
   while (s.Lines.Count() <= index) s.Lines.Add("");
-  s.Lines.Set(index, line);
+  s.Lines.Set(index, std::move(line));
   IOCellarSetModified();
 }
 

@@ -184,10 +184,11 @@ void IOCellarGetRecord(const std::string &cellarFile, TCellar &record, int index
 // The parsed form of the line the last read of this index came from; null
 // when that read did not come from a parsed line.
 TParsedWineLine *IOCellarServedParsedLine(int index);
-// Asks the processor early for what comparing wine index's line with its kept
-// parsed line reads: a walk over the wines calls it some wines ahead, first
-// far (the line and the kept entry), then near (the kept line and key texts),
-// so that it waits for memory once per stretch instead of once per wine.
+// Asks the processor early for what a walk reads of wine index: a walk over
+// the wines calls it some wines ahead, first far (the kept entry, or the line
+// when none was kept), then near (the names and key texts of a current entry,
+// or the line that a stale one leaves to be split), so that it waits for
+// memory once per stretch instead of once per wine.
 // record: the walk tests the kept record too.
 void IOCellarPrefetchParsedLine(int index, bool near, bool record = false);
 // Runs the test on the record a brief read of the open cellar's wine would

@@ -24,7 +24,7 @@
 
 namespace {
 
-// How many wines ahead a walk asks for the lines it compares.
+// How many wines ahead a walk asks for what it reads of each wine.
 constexpr int kPrefetchWines = 8;
 // IOCellarSort's id among the holders of the save/sort semaphore.
 constexpr int kSortSemaphoreId = 9;
