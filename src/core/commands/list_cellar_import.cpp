@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "core/commands/field_select.h"
 #include "core/commands/search_engine.h"
@@ -1106,14 +1107,16 @@ bool IOCellarImportFile(const std::string &fileName, std::string_view mode,
   list.ToCsvList(lines);
   if (lines.Empty()) lines.Add("");
   lines[0] = IOCellarColumnHeader();
-  for (int n = 1; n < lines.Count(); ++n) {
-    // The save that follows writes each line as it reads back; a line just
-    // written from its record is kept as it is where that is the same text.
-    std::string stored = StrEncode(lines[n]);
-    SavedWineLineKeepWritten(n, stored, lines[n], *list.List()[static_cast<size_t>(n)]);
-    lines[n] = std::move(stored);
-  }
-  store.Lines = std::move(lines);
+  TStringList stored;
+  stored.Items().reserve(static_cast<size_t>(lines.Count()));
+  stored.Add(lines[0]);
+  for (int n = 1; n < lines.Count(); ++n) stored.Add(StrEncode(lines[n]));
+  store.Lines = std::move(stored);
+  // The save that follows writes each line as it reads back; a line just
+  // written from its record is kept as it is where that is the same text.
+  for (int n = 1; n < lines.Count(); ++n)
+    SavedWineLineKeepWritten(n, std::as_const(store.Lines)[n], lines[n],
+                             *list.List()[static_cast<size_t>(n)]);
   store.DirtyIndex = 0;
   IOCellarInvalidateBottleListCache();
   IOCellarSetModified();

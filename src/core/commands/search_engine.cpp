@@ -839,7 +839,7 @@ int CellarFindTag(TCellar &record, int target, int vintagesPerWine, TWineFilter 
 
 namespace {
 
-// How many wines ahead the walk asks for the lines it compares.
+// How many wines ahead the walk asks for what it reads of each wine.
 constexpr int kPrefetchWines = 8;
 
 // Steps from index towards the first or the last record to the first stocked

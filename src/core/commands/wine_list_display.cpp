@@ -584,7 +584,8 @@ void CellarAlternateCellarFill(const TWineFilter &filter, int maximum,
   } else {
     IOCellarFlushDirtyRecord();
     const TCellarStore &store = CellarStore();
-    own.StringlistToListCellar(store.ClipboardMode ? store.ClipboardLines : store.Lines, true);
+    own.StringlistToListCellar(store.ClipboardMode ? store.ClipboardLines : store.Lines.List(),
+                               true);
   }
   TListCellar selected;
   source->SelectTo(selected, filter);
@@ -651,7 +652,7 @@ int IOCellarDisplayWines(const std::string &searchText, const TCellar &buffer,
   if (empty && displayType == kDisplayCellar) {
     IOCellarFlushDirtyRecord();
     const TCellarStore &store = CellarStore();
-    const TStringList &lines = store.ClipboardMode ? store.ClipboardLines : store.Lines;
+    const TStringList &lines = store.ClipboardMode ? store.ClipboardLines : store.Lines.List();
     TListCellar().DisplayAllLines(lines, true, grid);
     if (lines.Count() <= 1) state.DisplayedCount = 0;
   } else if (empty && displayType == kDisplayReference && Ini().IniMaxVintages == 1) {

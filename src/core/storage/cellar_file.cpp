@@ -547,7 +547,6 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   // Blank wines are left out while the lines are walked, and every kept line
   // moves up to its new number once: a damaged file of many junk lines (bytes
   // above 127 end a line in the compact form) still opens in one pass.
-  std::vector<std::string> &lines = s.Lines.Items();
   const int lineCount = s.Lines.Count();
   int n = 1;     // the number the wine gets
   int line = 1;  // the wine's line in the file, which the messages name
@@ -558,24 +557,29 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
       MainSetStatus("Please wait... Checking cellar consistency " + std::to_string(line));
       UtilProcessMessages();
     }
-    if (n != line) lines[static_cast<size_t>(n)] = std::move(lines[static_cast<size_t>(line)]);
+    if (n != line) s.Lines.Exchange(n, line);
     if (!key.empty()) s.Lines[n] = IOCellarUnscrambleLine(line, s.Lines[n], key);
     // Most lines of a cellar in use need nothing: their fields are looked at
     // where they stand and their bottles placed, without a record being made.
     if (!needsRecord) {
       lineFields.Split(s.Lines[n]);
-      if (placeSoundLine(s.Lines[n], lineFields, n, racks)) {
+      if (s.Lines.Edit(
+              n, [&](std::string &text) { return placeSoundLine(text, lineFields, n, racks); })) {
         ++n;
         continue;
       }
     }
-    CsvSplit(lines[static_cast<size_t>(n)], fields);
+    CsvSplit(s.Lines[n], fields);
     // A line whose names only have blanks at an edge is trimmed in its text,
     // as the record would trim it, and then needs no more than a sound line.
-    if (!needsRecord && trimNamesInPlace(s.Lines[n], fields, n, labelStyles)) {
+    if (!needsRecord && s.Lines.Edit(n, [&](std::string &text) {
+          return trimNamesInPlace(text, fields, n, labelStyles);
+        })) {
       ++trimmedInPlace;
       IOCellarSetModified();
-      if (placeSoundLine(s.Lines[n], fieldsOf(fields), n, racks)) {
+      if (s.Lines.Edit(n, [&](std::string &text) {
+            return placeSoundLine(text, fieldsOf(fields), n, racks);
+          })) {
         ++n;
         continue;
       }
@@ -653,7 +657,7 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
     ++n;
   }
   // The lines not walked (the program is closing) follow the kept ones.
-  lines.erase(lines.begin() + n, lines.begin() + line);
+  s.Lines.Erase(n, line);
   IOCellarFlushDirtyRecord();
   if (trimmedInPlace > 0)
     LogLine("  IO 5.2 Blanks trimmed from the names of " + std::to_string(trimmedInPlace) +
@@ -721,12 +725,18 @@ std::string IOCellarColumnHeader() {
 
 void IOCellarSetHeaderLine() {
   TCellarStore &s = CellarStore();
-  TStringList &lines = s.ClipboardMode ? s.ClipboardLines : s.Lines;
   const std::string header = IOCellarColumnHeader();
-  if (lines.Empty()) {
-    lines.Add(header);
+  const auto setHeader = [&header](auto &lines) {
+    if (lines.Empty()) {
+      lines.Add(header);
+    } else {
+      lines[0] = header;
+    }
+  };
+  if (s.ClipboardMode) {
+    setHeader(s.ClipboardLines);
   } else {
-    lines[0] = header;
+    setHeader(s.Lines);
   }
 }
 
@@ -1106,7 +1116,8 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   std::string name1, name2, name3, name4, name5, name6, name7, name8;
   TStringList scratch;
   TStringList rackSection;
-  std::array<TFileSection, 8> sections = {TFileSection{&name1, &s.Lines},
+  TStringList wineLines;
+  std::array<TFileSection, 8> sections = {TFileSection{&name1, &wineLines},
                                           TFileSection{&name2, &s.LogLines},
                                           TFileSection{&name3, &scratch},
                                           TFileSection{&name4, &rackSection},
@@ -1120,6 +1131,7 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   options.skipEmpty = true;
   options.expandReferences = false;
   Str8ListsLoadFromFile(path, sections, nullptr, nullptr, options, &header);
+  s.Lines = std::move(wineLines);
   LogLine("  IO 3");
 
   CellarRackList().SetRackList(rackSection);

@@ -45,8 +45,10 @@ enum TStoreCallId : int {
 
 // CellarResetIDs lets window messages through once per this many wines.
 constexpr int kResetIDsPumpEvery = 64;
-// CellarResetIDs asks this many wines ahead for the lines it patches.
+// CellarResetIDs asks this many wines ahead for the lines it patches, and for
+// their first bytes only: it reads a line up to its first comma.
 constexpr int kResetIDsPrefetch = 8;
+constexpr size_t kResetIDsPrefetchBytes = 64;
 
 // Values outside this range are damage from old versions and read as no value.
 constexpr float kLowestValue = 0.1F;
@@ -107,7 +109,19 @@ bool readRecord(const std::string &cellarFile, TCellar &record, int index, bool 
 
 void commaToSemicolon(std::string &text) { std::replace(text.begin(), text.end(), ',', ';'); }
 
-TStringList &activeLines() { return S().ClipboardMode ? S().ClipboardLines : S().Lines; }
+const TStringList &activeLines() {
+  return S().ClipboardMode ? S().ClipboardLines : S().Lines.List();
+}
+
+// Deletes the last line of the clipboard's or the open cellar's lines.
+void deleteLastActiveLine() {
+  TCellarStore &s = S();
+  if (s.ClipboardMode) {
+    s.ClipboardLines.Delete(s.ClipboardLines.Count() - 1);
+  } else {
+    s.Lines.Delete(s.Lines.Count() - 1);
+  }
+}
 
 // Extends the access verifier's salt for the key of the wine lines, so that
 // the verifier in the file never is that key.
@@ -155,20 +169,14 @@ bool isPlainNumber(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Puts the number n into the first field of a wine line in place, when that
-// field is a plain number ending at the line's first comma: the rest of the
-// line stays as it is, byte for byte. False when the line needs splitting.
-bool patchPlainFirstField(std::string &line, int n, bool &changed) {
+// The length of a wine line's first field when it is a plain number ending
+// at the line's first comma, so that a renumbering patches it in place and
+// the rest of the line stays as it is, byte for byte; nullopt when the line
+// needs splitting.
+std::optional<size_t> plainFirstField(std::string_view line) {
   const size_t comma = line.find(',');
-  if (comma == std::string::npos) return false;
-  const std::string_view first = std::string_view(line).substr(0, comma);
-  if (!isPlainNumber(first)) return false;
-  const std::string id = std::to_string(n);
-  if (first != id) {
-    line.replace(0, comma, id);
-    changed = true;
-  }
-  return true;
+  if (comma == std::string_view::npos || !isPlainNumber(line.substr(0, comma))) return std::nullopt;
+  return comma;
 }
 
 }  // namespace
@@ -377,7 +385,7 @@ void lineToRecord(TCellar &record, int index, bool brief) {
   s.IsReading = true;
   if (index == 1) UtilProcessMessages();
   if (TParsedWineLine *kept = keptEntry(index);
-      kept && kept->Valid && (brief || !kept->Brief) && kept->Holds(s.Lines[index])) {
+      kept && (brief || !kept->Brief) && kept->Holds(s.Lines, index)) {
     if (brief && !kept->Brief) {
       copyBrief(record, kept->Record);
     } else {
@@ -409,7 +417,7 @@ void lineToRecord(TCellar &record, int index, bool brief) {
   fieldsToRecord(record, IOCellarColumnList(), fields, brief);
   // Looked up again: a nested read may have grown the kept entries meanwhile.
   if (TParsedWineLine *kept = parsedEntry(index); kept && parsesOnItsOwn(fields)) {
-    kept->SetLine(s.Lines[index]);
+    kept->Stamp = s.Lines.Stamp(index);
     kept->Record = record;
     kept->Brief = brief;
     kept->Valid = true;
@@ -480,10 +488,14 @@ void IOCellarPrefetchParsedLine(int index, bool near, bool withRecord) {
   if (index <= 0 || index >= s.Lines.Count() || static_cast<size_t>(index) >= s.ParsedLines.size())
     return;
   const TParsedWineLine *kept = s.ParsedLines[static_cast<size_t>(index)].get();
+  // A line whose kept record stands for it is not read at all; any other line
+  // is split.
+  const std::string &line = s.Lines[index];
   if (!near) {
-    const std::string &line = s.Lines[index];
-    prefetchBytes(line.data(), line.size());
-    if (kept == nullptr) return;
+    if (kept == nullptr) {
+      prefetchBytes(line.data(), line.size());
+      return;
+    }
     // The entry's front, and its record when the walk tests that.
     const auto *front = reinterpret_cast<const char *>(kept);
     const auto *record = reinterpret_cast<const char *>(&kept->Record);
@@ -491,7 +503,10 @@ void IOCellarPrefetchParsedLine(int index, bool near, bool withRecord) {
     return;
   }
   if (kept == nullptr) return;
-  prefetchBytes(kept->Rest.data(), kept->Rest.size());
+  if (!kept->Holds(s.Lines, index)) {
+    prefetchBytes(line.data(), line.size());
+    return;
+  }
   if (withRecord) {
     // The names, which nearly every filter reads, may lie outside the record.
     const TWineStrings &names = kept->Record.Wine.Names;
@@ -508,9 +523,9 @@ std::optional<bool> IOCellarTestKeptRecord(int index, const std::function<bool(T
   // The first wine's read lets window messages through: it is read as ever.
   if (!s.IsOpen || s.ClipboardMode || s.DirtyIndex != 0 || index <= 1) return std::nullopt;
   TParsedWineLine *kept = keptEntry(index);
-  // The full compare is what proves the line unchanged: a line may be
-  // assigned or patched in place by any holder of the store's lines.
-  if (kept == nullptr || !kept->Valid || !kept->Holds(s.Lines[index])) return std::nullopt;
+  // The stamp proves the line unchanged: every write of a line, by whatever
+  // path, gives it a new one.
+  if (kept == nullptr || !kept->Holds(s.Lines, index)) return std::nullopt;
   TCellar &record = kept->Record;
   // A read turns old merit points into the 0..100 scale and repairs a damaged
   // value; a record that needs either is read.
@@ -686,10 +701,10 @@ void IOCellarFlushDirtyRecord() {
     LogLine("#### IOCellarFlushDirtyRecord Attempt to write empty record");
     return;
   }
-  const std::string line =
+  std::string line =
       StrEncode(IOCellarRecordToCsv(s.DirtyFileName, s.DirtyRecord, IOCellarColumnList()));
   while (s.Lines.Count() <= index) s.Lines.Add("");
-  s.Lines[index] = line;
+  s.Lines.Set(index, std::move(line));
   IOCellarSetModified();
 }
 
@@ -733,11 +748,11 @@ int IOCellarDeleteLastRecord(const std::string &cellarFile, TCellar &record) {
   TCellarBusyScope busy(kIdDeleteLast);
   IOCellarFlushDirtyRecord();
   TCellarStore &s = S();
-  TStringList &lines = activeLines();
+  const TStringList &lines = activeLines();
   const int count = lineRecordCount(lines);
   IOCellarReadRecord(cellarFile, record, count);
   if (count > 0) {
-    lines.Delete(lines.Count() - 1);
+    deleteLastActiveLine();
     if (s.ClipboardMode) {
       s.ClipboardChanged = true;
     } else {
@@ -750,51 +765,74 @@ int IOCellarDeleteLastRecord(const std::string &cellarFile, TCellar &record) {
 void IOCellarDeleteEmptyRecords() {
   TCellarBusyScope busy(kIdDeleteEmpty);
   IOCellarFlushDirtyRecord();
-  TStringList &lines = activeLines();
+  const TStringList &lines = activeLines();
   while (lineRecordCount(lines) > 0) {
     TCellar last;
     IOCellarGetRecord({}, last, lines.Count() - 1, false);
     if (last.Data.nwStock != 0) break;
-    lines.Delete(lines.Count() - 1);
+    deleteLastActiveLine();
     IOCellarSetModified();
   }
 }
 
-void CellarResetIDs(bool) {
-  TCellarBusyScope busy(kIdResetIDs);
-  IOCellarFlushDirtyRecord();
-  TCellarStore &s = S();
-  TStringList &lines = activeLines();
-  LogLine("> CellarResetIDs of " + std::to_string(lineRecordCount(lines)) + " records");
+namespace {
+
+// Puts each wine's number into the first field of its line; true when a line
+// changed. The clipboard's lines are not entity-escaped; the open cellar's
+// are, and a record kept for a line follows the line's new number.
+template <typename Lines>
+bool renumberLines(Lines &lines) {
+  constexpr bool kStore = std::is_same_v<Lines, TStoreLines>;
   bool changed = false;
   TStringList fields;
   for (int n = 1; n < lines.Count(); ++n) {
     // Messages go through now and then: a pump per wine would cost more than
     // the renumbering itself.
     if (n % kResetIDsPumpEvery == 1 && MainPumpAndIsClosing()) break;
-    if (!s.ClipboardMode) IOCellarPrefetchParsedLine(n + kResetIDsPrefetch, false);
-    if (patchPlainFirstField(lines[n], n, changed)) {
-      // The number is the record's number and nothing else, so the kept line
-      // gets the same patch and its record the new number, without proving
-      // first that it still equals the line: two lines equal after the patch
-      // differed at most in their numbers, and the kept record is then that
-      // line's record; two that differed elsewhere still differ.
-      TParsedWineLine *kept = s.ClipboardMode ? nullptr : keptEntry(n);
-      if (kept && kept->Valid && isPlainNumber(kept->Number) && !kept->Rest.empty()) {
-        kept->Number = std::to_string(n);
-        kept->Record.wRecordNumber = static_cast<int16_t>(n);
+    if (n + kResetIDsPrefetch < lines.Count()) {
+      const std::string &ahead = std::as_const(lines)[n + kResetIDsPrefetch];
+      prefetchBytes(ahead.data(), std::min(ahead.size(), kResetIDsPrefetchBytes));
+      if constexpr (kStore) IOCellarPrefetchParsedLine(n + kResetIDsPrefetch, false);
+    }
+    const std::string &line = std::as_const(lines)[n];
+    const std::string id = std::to_string(n);
+    if (const std::optional<size_t> first = plainFirstField(line)) {
+      if (std::string_view(line).substr(0, *first) == id) continue;
+      changed = true;
+      if constexpr (kStore) {
+        // The number is the record's number and nothing else, so a record
+        // kept for the line stays that line's record, with the new number.
+        TParsedWineLine *kept = keptEntry(n);
+        const bool current = kept != nullptr && kept->Holds(lines, n);
+        lines.Edit(n, [&](std::string &text) { text.replace(0, *first, id); });
+        if (current) {
+          kept->Stamp = lines.Stamp(n);
+          kept->Record.wRecordNumber = static_cast<int16_t>(n);
+        }
+      } else {
+        lines[n].replace(0, *first, id);
       }
       continue;
     }
-    CsvSplit(lines[n], fields);
-    const std::string id = std::to_string(n);
+    CsvSplit(line, fields);
     if (fields.Empty()) fields.Add("");
     if (fields[0] != id) {
       fields[0] = id;
-      lines[n] = s.ClipboardMode ? CsvJoin(fields) : StrEncode(CsvJoin(fields));
+      lines[n] = kStore ? StrEncode(CsvJoin(fields)) : CsvJoin(fields);
       changed = true;
     }
   }
+  return changed;
+}
+
+}  // namespace
+
+void CellarResetIDs(bool) {
+  TCellarBusyScope busy(kIdResetIDs);
+  IOCellarFlushDirtyRecord();
+  TCellarStore &s = S();
+  LogLine("> CellarResetIDs of " + std::to_string(lineRecordCount(activeLines())) + " records");
+  const bool changed = s.ClipboardMode ? renumberLines(s.ClipboardLines) : renumberLines(s.Lines);
   if (changed) IOCellarSetModified();
   LogLine("< CellarResetIDs");
 }

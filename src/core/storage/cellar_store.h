@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "core/model/packed_record.h"
+#include "core/storage/store_lines.h"
 #include "platform/string_list.h"
 
 // A cellar holds at most this many wines.
@@ -39,31 +41,22 @@ inline constexpr int kCellarSemaphoreIdLimit = 18;
 // A key no per-bottle list ever holds: the next use splits again.
 inline constexpr std::string_view kNeverMatch = "Never Match This";
 
-// A wine line as it was last turned into a record, and that record. Reading
-// the line again copies the record instead of splitting and converting the
-// line; a line changed by any means (a write, a repair, an assignment to
-// Lines) no longer equals its copy, and is read afresh.
+// The record a wine line was last turned into. Reading the line again copies
+// the record instead of splitting and converting the line, while the line
+// still bears the stamp it had then; any write of the line (a write, a
+// repair, an assignment to Lines) gives it a new stamp, and it is read afresh.
 // What a walk over the wines tests first lies together at the front.
 struct TParsedWineLine {
-  // The line, kept in two parts so that a renumbering patches the short
-  // record number alone: up to its first comma, and the rest from there.
-  std::string Number;
-  std::string Rest;
+  uint64_t Stamp = 0;  // the line's stamp when the record was made; 0 for none
   bool Valid = false;
   bool Brief = false;  // the record lacks the long texts (a brief read made it)
   // Sort key texts of the record by field, as the sort worked them out.
   std::vector<std::pair<int, std::string>> SortKeyTexts;
   TCellar Record;
 
-  void SetLine(std::string_view line) {
-    const size_t comma = std::min(line.find(','), line.size());
-    Number.assign(line.substr(0, comma));
-    Rest.assign(line.substr(comma));
-  }
-  // True when the line is the one kept, byte for byte.
-  bool Holds(std::string_view line) const {
-    return line.size() == Number.size() + Rest.size() && line.starts_with(Number) &&
-           line.substr(Number.size()) == Rest;
+  // True when line index of lines is the one the record was made from.
+  bool Holds(const TStoreLines &lines, int index) const {
+    return Valid && Stamp == lines.Stamp(index);
   }
 };
 
@@ -72,7 +65,7 @@ struct TCellarStore {
   // The open cellar's full path; blank when none is open.
   std::string sCellarFileName;
   // Line 0 the column header, line n wine n (entity-escaped CSV).
-  TStringList Lines;
+  TStoreLines Lines;
   // The wine clipboard's lines, the same form (not entity-escaped).
   TStringList ClipboardLines;
   // The in-memory transaction log lines ("Cellar Log" section).
@@ -191,10 +184,11 @@ void IOCellarGetRecord(const std::string &cellarFile, TCellar &record, int index
 // The parsed form of the line the last read of this index came from; null
 // when that read did not come from a parsed line.
 TParsedWineLine *IOCellarServedParsedLine(int index);
-// Asks the processor early for what comparing wine index's line with its kept
-// parsed line reads: a walk over the wines calls it some wines ahead, first
-// far (the line and the kept entry), then near (the kept line and key texts),
-// so that it waits for memory once per stretch instead of once per wine.
+// Asks the processor early for what a walk reads of wine index: a walk over
+// the wines calls it some wines ahead, first far (the kept entry, or the line
+// when none was kept), then near (the names and key texts of a current entry,
+// or the line that a stale one leaves to be split), so that it waits for
+// memory once per stretch instead of once per wine.
 // record: the walk tests the kept record too.
 void IOCellarPrefetchParsedLine(int index, bool near, bool record = false);
 // Runs the test on the record a brief read of the open cellar's wine would

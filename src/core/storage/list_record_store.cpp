@@ -21,7 +21,7 @@ namespace {
 // that old writers left reduced to two.
 std::string storedWineLine(int n) {
   const TCellarStore &store = CellarStore();
-  const TStringList &lines = store.ClipboardMode ? store.ClipboardLines : store.Lines;
+  const TStringList &lines = store.ClipboardMode ? store.ClipboardLines : store.Lines.List();
   std::string line = StrListItem(n, lines);
   while (line.find("\\\\\\") != std::string::npos) {
     line = StrReplace(line, "\\\\\\", "\\\\");
@@ -33,7 +33,7 @@ std::string storedWineLine(int n) {
 
 void TListRecord::FromCellarIndex(int n) {
   const TCellarStore &store = CellarStore();
-  const TStringList &lines = store.ClipboardMode ? store.ClipboardLines : store.Lines;
+  const TStringList &lines = store.ClipboardMode ? store.ClipboardLines : store.Lines.List();
   if (n < 0 || n >= lines.Count()) {
     Clear();
     return;

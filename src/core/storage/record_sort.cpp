@@ -24,7 +24,7 @@
 
 namespace {
 
-// How many wines ahead a walk asks for the lines it compares.
+// How many wines ahead a walk asks for what it reads of each wine.
 constexpr int kPrefetchWines = 8;
 // IOCellarSort's id among the holders of the save/sort semaphore.
 constexpr int kSortSemaphoreId = 9;
@@ -169,7 +169,7 @@ const TParsedWineLine *keptKeyTexts(int i, const TSortKeyIDs &keys) {
   const TParsedWineLine *kept = store.ParsedLines[static_cast<size_t>(i)].get();
   if (kept == nullptr) return nullptr;
   const TParsedWineLine &parsed = *kept;
-  if (!parsed.Valid || !parsed.Holds(store.Lines[i])) return nullptr;
+  if (!parsed.Holds(store.Lines, i)) return nullptr;
   for (const int xID : keys) {
     if (xID < 0) continue;
     if (!CellarSortKeyTextIsOwn(xID)) return nullptr;
@@ -377,16 +377,10 @@ void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
       // the progress steps, so a reader entering meanwhile sees either the old
       // order or the new one whole; the order is a permutation, so each line
       // is taken exactly once and none is copied.
-      std::vector<std::string> &lines = store.Lines.Items();
-      std::vector<std::string> sorted(lines.size());
-      sorted[0] = std::move(lines[0]);
-      for (int i = 1; i <= n; ++i)
-        sorted[static_cast<size_t>(i)] =
-            std::move(lines[static_cast<size_t>(old[static_cast<size_t>(i)])]);
-      lines.swap(sorted);
+      store.Lines.Reorder(old);
       // The parsed lines follow their lines, so the next read of each wine
       // finds its record kept under its new place.
-      if (store.ParsedLines.size() == lines.size()) permuteInPlace(store.ParsedLines, old);
+      if (store.ParsedLines.size() == old.size()) permuteInPlace(store.ParsedLines, old);
       for (int i = 1; i <= n; ++i) {
         LogLine("  ListSort old to new " + StrFromInt(old[static_cast<size_t>(i)]) + " -> " +
                 StrFromInt(i));

@@ -5,6 +5,7 @@
 
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
+#include "core/storage/cellar_store.h"
 #include "core/storage/multi_section_file.h"
 #include "core/text/csv_codec.h"
 
@@ -17,6 +18,13 @@ std::string savedText(TListRecord &record, const std::string &storeLine) {
   const std::string &barcode = record.Raw(rfBarcode);
   if (barcode.find('\'') == std::string::npos) record.SetStr(rfBarcode, "'" + barcode + "'");
   return record.ToCsv();
+}
+
+// The stamp of storeLine when it is the open cellar's line n itself; 0, which
+// no line bears, for any other text.
+uint64_t storeStamp(int n, const std::string &storeLine) {
+  const TStoreLines &lines = CellarStore().Lines;
+  return n > 0 && n < lines.Count() && &lines[n] == &storeLine ? lines.Stamp(n) : 0;
 }
 
 TSavedWineLine &keptEntry(int n) {
@@ -82,10 +90,11 @@ std::string SavedWineLineText(const std::string &storeLine) {
 
 void SavedWineLineKeepWritten(int n, const std::string &storeLine, const std::string &line,
                               const TListRecord &record) {
-  if (n < 1 || storeLine.empty()) return;
+  const uint64_t stamp = storeStamp(n, storeLine);
+  if (stamp == 0 || storeLine.empty()) return;
   TSavedWineLine &entry = keptEntry(n);
   // An entry worked out for this very line is right as it stands.
-  if (entry.Stored == storeLine || !readsBackAsWritten(record)) return;
+  if (entry.Stamp == stamp || !readsBackAsWritten(record)) return;
   const std::string &barcode = record.Raw(rfBarcode);
   std::string saved;
   if (barcode.find('\'') == std::string::npos) {
@@ -95,16 +104,17 @@ void SavedWineLineKeepWritten(int n, const std::string &storeLine, const std::st
   }
   entry.Written = StrContentLineFileForm(saved);
   keepBottles(entry, WineLineBottles(storeLine));
-  entry.Stored = storeLine;
+  entry.Stamp = stamp;
 }
 
 const TSavedWineLine &SavedWineLine(int n, const std::string &storeLine) {
   static TListRecord record;
+  const uint64_t stamp = storeStamp(n, storeLine);
   TSavedWineLine &entry = keptEntry(n);
-  if (entry.Stored.empty() || entry.Stored != storeLine) {
+  if (stamp == 0 || entry.Stamp != stamp) {
     entry.Written = StrContentLineFileForm(savedText(record, storeLine));
     keepBottles(entry, WineLineBottles(storeLine));
-    entry.Stored = storeLine;
+    entry.Stamp = stamp;
   }
   return entry;
 }

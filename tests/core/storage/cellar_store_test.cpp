@@ -398,6 +398,32 @@ TEST_F(CellarStoreTest, DeleteLastAndEmptyRecords) {
   EXPECT_EQ(IOCellarRecordCount(), 1);
 }
 
+// A sort moves each line with the record kept for it, and the renumbering
+// that follows gives the record its new number: a walk after the sort tests
+// the kept records instead of splitting every line again.
+TEST_F(CellarStoreTest, ASortLeavesEachKeptRecordServingUnderItsNewNumber) {
+  OpenNewCellar({Wine("Dan", "D", "Red"), Wine("Ant", "A", "Red"), Wine("Cat", "C", "Red"),
+                 Wine("Bob", "B", "Red")});
+  TCellar record;
+  for (int n = 1; n <= 4; ++n) IOCellarReadRecord({}, record, n);
+  TSortKeyIDs keys;
+  keys.fill(-1);
+  keys[0] = xIDWinery;
+  IOCellarSort("", keys);
+  const std::vector<std::string> wineries = {"Ant", "Bob", "Cat", "Dan"};
+  for (int n = 2; n <= 4; ++n) {
+    TCellar tested;
+    const std::optional<bool> kept = IOCellarTestKeptRecord(n, [&](TCellar &kept) {
+      tested = kept;
+      return true;
+    });
+    ASSERT_TRUE(kept.has_value()) << n;
+    EXPECT_EQ(tested.wRecordNumber, n);
+    EXPECT_EQ(CellarGetField(tested, xID2005Winery, 0), wineries[static_cast<size_t>(n - 1)]);
+    EXPECT_EQ(CsvItem(0, CellarStore().Lines[n]), std::to_string(n));
+  }
+}
+
 TEST_F(CellarStoreTest, GlobalReadOnlyFollowsThePasswordIgnoringCase) {
   EXPECT_FALSE(IOCellarIsGlobalReadOnly());
   IniSetLocalPassword(Ini().inisGlobalReadOnlyModePassword, "Secret");

@@ -8,6 +8,7 @@
 
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
+#include "core/storage/cellar_store.h"
 #include "core/storage/multi_section_file.h"
 #include "core/text/text_routines.h"
 #include "support/test_support.h"
@@ -75,6 +76,40 @@ TEST_F(SavedWineLinesTest, AKeptLineIsWhatTheSaveWouldWorkOut) {
       EXPECT_EQ(saved.Bottles.Spots[k].Col, bottles.Spots[k].Col);
     }
   }
+}
+
+// The entry kept for the open cellar's line serves the save while the line is
+// as it was; any write of the line, even to text of the same length, makes the
+// save work it out again.
+TEST_F(SavedWineLinesTest, AKeptStoreLineServesUntilTheLineIsWritten) {
+  ResetCellarStore();
+  TStoreLines &lines = CellarStore().Lines;
+  const auto savedForm = [](const std::string &stored) {
+    return StrContentLineFileForm(SavedWineLineText(stored));
+  };
+  const std::vector<std::pair<std::string, TListRecord>> cases = {
+      {"plain", wine(2, "'0930'")},
+      {"barcode without apostrophes", wine(2, "0930")},
+      {"trailing empty entries",
+       [] {
+         TListRecord rec = wine(3, "'1'");
+         rec.SetBottleTag(0, "T1");
+         return rec;
+       }()},
+  };
+  for (auto [name, record] : cases) {
+    SCOPED_TRACE(name);
+    const std::string line = record.ToCsv();
+    lines = TStringList{"header", StrEncode(line)};
+    SavedWineLineKeepWritten(1, std::as_const(lines)[1], line, record);
+    EXPECT_EQ(SavedWineLine(1, lines[1]).Written, savedForm(lines[1]));
+
+    lines[1].replace(0, 1, "7");  // the record number, same length
+    EXPECT_EQ(SavedWineLine(1, lines[1]).Written, savedForm(lines[1]));
+    lines[1] = StrEncode(wine(2, "'0931'").ToCsv());
+    EXPECT_EQ(SavedWineLine(1, lines[1]).Written, savedForm(lines[1]));
+  }
+  ResetCellarStore();
 }
 
 }  // namespace
