@@ -218,10 +218,16 @@ void TCellarRackList::placeBottleEntries(int typeBits, int bottles, const Entrie
                                          const Entries &cols, int colCount) {
   markDirty();
   const char cell = RackCellCharForType(typeBits);
+  // The bottles of a wine mostly lie in one rack: a name like the last one
+  // finds the same rack without a look-up (racks are only added meanwhile).
+  std::string_view lastName;
+  int lastIndex = -1;
   for (int i = 0; i < bottles; ++i) {
     const std::string_view name =
         i < nameCount && i < static_cast<int>(names.size()) ? std::string_view(names[i]) : "";
-    const int index = rackIndexAdding(name);
+    const int index = lastIndex >= 0 && name == lastName ? lastIndex : rackIndexAdding(name);
+    lastName = name;
+    lastIndex = index;
     if (i < rowCount && i < colCount) {
       const auto entry = [](const Entries &list, int k) {
         return k < static_cast<int>(list.size()) ? std::string_view(list[k]) : std::string_view();
