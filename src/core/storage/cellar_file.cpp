@@ -106,13 +106,16 @@ std::string configTrailerText() {
 // stored text is plain (no quotes, no entity, no escape): the cellar's lines
 // are then edited in place instead of being split and joined again.
 std::optional<std::pair<size_t, size_t>> plainBarcodeSpan(std::string_view line) {
-  // One pass over the short fields before it: a quote anywhere in them (a
-  // quoted field, or one inside an unquoted field) would make the scan unsure.
+  // The commas before it, then the short fields they end: a quote anywhere
+  // in them (a quoted field, or one inside an unquoted field) would make the
+  // count unsure.
   size_t start = 0;
-  for (int field = 0; field < rfBarcode; ++start) {
-    if (start == line.size() || line[start] == '"') return std::nullopt;
-    if (line[start] == ',') ++field;
+  for (int field = 0; field < rfBarcode; ++field) {
+    const size_t comma = line.find(',', start);
+    if (comma == std::string_view::npos) return std::nullopt;
+    start = comma + 1;
   }
+  if (line.substr(0, start).find('"') != std::string_view::npos) return std::nullopt;
   size_t end = start;
   for (; end < line.size() && line[end] != ','; ++end) {
     switch (line[end]) {
