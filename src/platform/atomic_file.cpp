@@ -123,8 +123,7 @@ bool writeAll(int fd, std::string_view data, long long offset) {
   return true;
 }
 
-// Pieces are gathered up to this size before they go to the file, and the
-// disk is asked to start on what went out.
+// Pieces are gathered up to this size before they go to the file.
 constexpr size_t kWriterChunk = 512 * 1024;
 
 }  // namespace
@@ -137,7 +136,6 @@ bool TAtomicFileWriter::Open(const std::string &path, unsigned modeLimit, std::s
   Abandon();
   m_path = path;
   m_written = 0;
-  m_handedToDisk = 0;
   m_failed = false;
   m_fd = createTemporary(path, m_temporary);
   if (m_fd < 0) return fail(error, "cannot create a temporary file in " + folderOf(path));
@@ -165,12 +163,6 @@ bool TAtomicFileWriter::writeOut(std::string_view data) {
     return false;
   }
   m_written += static_cast<long long>(data.size());
-  // The disk starts on these bytes now, while the rest is being made; the
-  // sync at the end then waits for less.
-  if (m_written - m_handedToDisk >= static_cast<long long>(kWriterChunk)) {
-    ::sync_file_range(m_fd, m_handedToDisk, m_written - m_handedToDisk, SYNC_FILE_RANGE_WRITE);
-    m_handedToDisk = m_written;
-  }
   return true;
 }
 

@@ -21,10 +21,10 @@ bool AtomicWriteFile(const std::string &path, std::string_view data, std::string
                      unsigned modeLimit = kAnyFileMode);
 
 // An atomic write made piece by piece: each piece goes to the temporary file
-// as it comes (small ones gathered first), and the disk is asked to start on
-// it at once, so that it writes while the rest is being made. Commit syncs the
-// file and renames it over path, as AtomicWriteFile does; a writer dropped
-// without Commit, or whose Commit fails, leaves no temporary behind.
+// as it comes (small ones gathered first, a large one written as it stands),
+// so the content never has to be held whole. Commit syncs the file and
+// renames it over path, as AtomicWriteFile does; a writer dropped without
+// Commit, or whose Commit fails, leaves no temporary behind.
 class TAtomicFileWriter {
  public:
   TAtomicFileWriter() = default;
@@ -50,7 +50,6 @@ class TAtomicFileWriter {
   std::string m_temporary;
   std::string m_buffer;
   long long m_written = 0;
-  long long m_handedToDisk = 0;  // bytes the disk was asked to start on
   bool m_failed = false;
   int m_errno = 0;
 };

@@ -919,17 +919,10 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     wines.Add(std::move(section));
   }
 
-  // The racks are worked out from the wines' bottles while the wine section
-  // goes to the disk, and always once per save, also when nothing is written.
-  bool racksMade = false;
-  auto makeRacks = [&] {
-    if (racksMade) return;
-    racksMade = true;
-    LogLine("> Generate Racklist");
-    GenerateRacklist(target, lineBottles);
-    LogLine("< Generate Racklist");
-  };
-  if (winesOnly) makeRacks();
+  LogLine("> Generate Racklist");
+  GenerateRacklist(target, lineBottles);
+  LogLine("< Generate Racklist");
+  const TStringList &rackLines = CellarRackList().sRackList();
 
   // A cellar with an access password, and every backup of it, is readable by
   // its owner only.
@@ -951,16 +944,10 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     sections[0] = {header, &wines};
     sections[1] = {std::string(kCellarLogSection), &logLines};
     sections[2] = {std::string(kWineryDetailsSection), &WineryState().WineryList};
-    // The rack lines are known once the racks are made, which the writer
-    // starts after the wine section; the section is filled in then.
-    sections[3] = {std::string(kRacksSection), nullptr};
+    sections[3] = {std::string(kRacksSection), &rackLines};
     sections[4] = {std::string(kRulesSection), &Ini().inisRuleList};
     sections[5] = {std::string(kReportTemplatesSection), &Ini().inisReportList};
     sections[6] = {std::string(kBackupsSection), &Ini().inisBackupList};
-    writeOptions.whileFirstSectionWrites = [&] {
-      makeRacks();
-      sections[3].second = &CellarRackList().sRackList();
-    };
     ok = Str8ListsSaveToFile(target, 8, sections, std::string(kConfigTrailer), config, writeOptions,
                              true);
     if (ok) {
@@ -969,7 +956,6 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
       if (!withLog) IOCellarSaveWineries();
     }
   }
-  makeRacks();
   if (!ok) {
     // Nothing was lost: the previous file is in place and the wines are still
     // in memory, so the cellar stays marked as changed for the next save.

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -388,14 +387,12 @@ std::string StrContentLineFileForm(std::string_view line) {
 
 namespace {
 
-// Hands the bytes of a multi-section file to put, a piece at a time. Before
-// the second section is made, afterFirst runs (when given).
+// Hands the bytes of a multi-section file to put, a piece at a time.
 template <typename Put>
 void emitSections(int sectionCount,
                   const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
                   const std::string &trailerName, const std::string &trailerText,
-                  bool firstSectionInFileForm, Put &&put,
-                  const std::function<void()> &afterFirst = {}) {
+                  bool firstSectionInFileForm, Put &&put) {
   std::string pending;  // the line ends and marker lines between the lists' lines
   auto addLine = [&](std::string_view line) {
     pending += line;
@@ -407,12 +404,10 @@ void emitSections(int sectionCount,
   };
   std::string encoded;
   for (const auto &[name, list] : sections) {
-    const bool first = &name == &sections[0].first;
-    if (!first && afterFirst && &name == &sections[1].first) afterFirst();
     if (!list) continue;
     const bool noMarker = name == kNoMarker;
     if (!name.empty() && !noMarker) addLine(name);
-    const bool inFileForm = firstSectionInFileForm && first;
+    const bool inFileForm = firstSectionInFileForm && &name == &sections[0].first;
     for (const auto &line : *list) {
       if (inFileForm) {
         // Already in the file's form, and the wine section is most of the
@@ -481,17 +476,16 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
 
   // The new content is written once, whole and synced, as the "Prewrite "
   // copy (a copy left by a killed save goes first, so its mode is not kept).
-  // It goes to the disk as it is made. The copy's folder is not synced: the
-  // copy counts only once it is renamed onto the target, whose folder is.
+  // It is written as it is made, so the wine section is not copied into one
+  // text first. The copy's folder is not synced: the copy counts only once it
+  // is renamed onto the target, whose folder is.
   std::string error;
   deleteFile(prewrite);
   {
     TAtomicFileWriter writer;
     if (!writer.Open(prewrite, modeLimit, &error)) return failed("Write Rewrite not OK - ", error);
-    emitSections(
-        sectionCount, sections, trailerName, trailerText, firstSectionInFileForm,
-        [&writer](std::string_view piece) { writer.Write(piece); },
-        options.whileFirstSectionWrites);
+    emitSections(sectionCount, sections, trailerName, trailerText, firstSectionInFileForm,
+                 [&writer](std::string_view piece) { writer.Write(piece); });
     if (!writer.Commit(&error, false)) return failed("Write Rewrite not OK - ", error);
   }
   // The "Previous " copy is the old file under a second name where the file

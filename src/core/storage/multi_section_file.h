@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -89,10 +88,6 @@ struct TSafeWriteOptions {
   // Receives the system's reason when the write fails ("No space left on
   // device").
   std::string *reason = nullptr;
-  // Runs once the first section is on its way to the disk, before the other
-  // sections are read: work whose result only a later section holds is done
-  // while the disk writes.
-  std::function<void()> whileFirstSectionWrites;
 };
 
 // One content line as the writer below stores it (without its line end):
