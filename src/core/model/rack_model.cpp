@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <unordered_map>
 
 #include "core/model/field_ids.h"
@@ -190,16 +191,66 @@ TCellarRack *TCellarRackList::GetRack(int index) {
   return m_racks[static_cast<size_t>(index)].get();
 }
 
+namespace {
+
+uint64_t mixBits(uint64_t hash) {
+  hash = (hash ^ (hash >> 33)) * 0xFF51AFD7ED558CCDULL;
+  hash = (hash ^ (hash >> 33)) * 0xC4CEB9FE1A85EC53ULL;
+  return hash ^ (hash >> 33);
+}
+
+uint64_t wordAt(std::string_view name, size_t at) {
+  uint64_t word = 0;
+  if (at < name.size())
+    std::memcpy(&word, name.data() + at, std::min(sizeof word, name.size() - at));
+  return word;
+}
+
+}  // namespace
+
+TCellarRackList::TExactName TCellarRackList::exactName(std::string_view name) {
+  TExactName exact{wordAt(name, 0), wordAt(name, sizeof(uint64_t)), name.size()};
+  if (name.size() > 2 * sizeof(uint64_t)) {
+    uint64_t hash = exact.Tail;
+    for (size_t at = 2 * sizeof(uint64_t); at < name.size(); at += sizeof(uint64_t))
+      hash = mixBits(hash ^ wordAt(name, at));
+    exact.Tail = hash;
+  }
+  return exact;
+}
+
 int TCellarRackList::GetRackIndex(std::string_view name) const {
   // Names are unique ignoring letter case (Add refuses a second), so a name
   // found byte for byte is the one match; wines nearly always spell their
   // rack's name as the rack does, and bytes compare far faster than letters.
+  const auto slotOf = [](const TExactName &exact, size_t mask) {
+    return mixBits(exact.Head ^ (exact.Tail * 0x9E3779B97F4A7C15ULL) ^ exact.Size) & mask;
+  };
   if (!m_exactNamesValid) {
-    m_exactNames.clear();
-    for (int i = 0; i < m_names.Count(); ++i) m_exactNames.try_emplace(m_names[i], i);
+    size_t slots = 16;
+    while (slots < 2 * static_cast<size_t>(m_names.Count())) slots *= 2;
+    m_exactSlots.assign(slots, TExactSlot{});
+    for (int i = 0; i < m_names.Count(); ++i) {
+      const TExactName exact = exactName(m_names[i]);
+      for (size_t at = slotOf(exact, slots - 1);; at = (at + 1) & (slots - 1)) {
+        TExactSlot &slot = m_exactSlots[at];
+        if (slot.Index < 0) {
+          slot = {exact, i};
+          break;
+        }
+        if (m_names[slot.Index] == m_names[i]) break;  // the first of a spelling stands
+      }
+    }
     m_exactNamesValid = true;
   }
-  if (const auto found = m_exactNames.find(name); found != m_exactNames.end()) return found->second;
+  const TExactName exact = exactName(name);
+  const size_t mask = m_exactSlots.size() - 1;
+  for (size_t at = slotOf(exact, mask);; at = (at + 1) & mask) {
+    const TExactSlot &slot = m_exactSlots[at];
+    if (slot.Index < 0) break;
+    if (slot.Name == exact && (exact.Size <= 2 * sizeof(uint64_t) || m_names[slot.Index] == name))
+      return slot.Index;
+  }
   return m_names.IndexOf(name);
 }
 

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/string_list.h"
@@ -139,12 +138,21 @@ class TCellarRackList {
  private:
   // The racks' numbers by their names byte for byte, built when first looked
   // in after a change of the names: placing the bottles of an opening looks
-  // up a rack for every bottle.
-  struct TNameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  // up a rack for every bottle. An open table probed from the name's hash;
+  // a slot holds a name of up to 16 bytes as two words, so that most look-ups
+  // compare two numbers and read no rack name.
+  struct TExactName {
+    uint64_t Head = 0;  // the first eight bytes, zero-padded
+    uint64_t Tail = 0;  // the next eight, or a hash of the name beyond 16 bytes
+    size_t Size = 0;
+    bool operator==(const TExactName &) const = default;
   };
-  mutable std::unordered_map<std::string, int, TNameHash, std::equal_to<>> m_exactNames;
+  struct TExactSlot {
+    TExactName Name;
+    int Index = -1;  // -1: a free slot
+  };
+  static TExactName exactName(std::string_view name);
+  mutable std::vector<TExactSlot> m_exactSlots;
   mutable bool m_exactNamesValid = false;
 };
 

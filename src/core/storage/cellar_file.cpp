@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -108,14 +111,35 @@ std::string configTrailerText() {
 std::optional<std::pair<size_t, size_t>> plainBarcodeSpan(std::string_view line) {
   // The commas before it, then the short fields they end: a quote anywhere
   // in them (a quoted field, or one inside an unquoted field) would make the
-  // count unsure.
+  // count unsure. One walk counts the commas and looks for quotes at once.
   size_t start = 0;
-  for (int field = 0; field < rfBarcode; ++field) {
-    const size_t comma = line.find(',', start);
-    if (comma == std::string_view::npos) return std::nullopt;
-    start = comma + 1;
+  int commas = 0;
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i quote = _mm_set1_epi8('"');
+  for (; i + sizeof(__m128i) <= line.size(); i += sizeof(__m128i)) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line.data() + i));
+    auto commaBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma)));
+    const auto quoteBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote)));
+    // The block's commas one by one, up to the one before the barcode.
+    for (; commaBits != 0 && commas + 1 < rfBarcode; ++commas) commaBits &= commaBits - 1;
+    if (commaBits == 0) {
+      if (quoteBits != 0) return std::nullopt;
+      continue;
+    }
+    const auto last = static_cast<unsigned>(__builtin_ctz(commaBits));
+    if ((quoteBits & ((2U << last) - 1)) != 0) return std::nullopt;
+    start = i + last + 1;
+    commas = rfBarcode;
+    break;
   }
-  if (line.substr(0, start).find('"') != std::string_view::npos) return std::nullopt;
+#endif
+  for (; commas < rfBarcode && i < line.size(); ++i) {
+    if (line[i] == '"') return std::nullopt;
+    if (line[i] == ',' && ++commas == rfBarcode) start = i + 1;
+  }
+  if (commas < rfBarcode) return std::nullopt;
   size_t end = start;
   for (; end < line.size() && line[end] != ','; ++end) {
     switch (line[end]) {

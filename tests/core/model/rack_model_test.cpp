@@ -188,3 +188,43 @@ TEST(ListOfRacks, LookupByNameFollowsEveryChangeOfTheList) {
   racks.SetRackList(TStringList{"C,,N,N,1,Y,Y"});
   EXPECT_EQ(racks.GetRackIndex("C"), 0);
 }
+
+// The table keeps names of up to 16 bytes as they stand and longer ones by a
+// hash: names that differ only in their last byte, in a byte past the 16th or
+// only in length, and many racks sharing a slot's neighbourhood, are told apart.
+TEST(ListOfRacks, LookupByNameTellsApartNamesThatDifferLate) {
+  const std::vector<std::string> names = {"",
+                                          "R",
+                                          "Rack 1",
+                                          "Rack 10",
+                                          "Rack 100",
+                                          "Rack 1000",
+                                          "Rack 10000000000",
+                                          "Rack 10000000000 ",
+                                          "Rack 10000000000  Z",
+                                          "Rack 10000000000  Y",
+                                          "Cellar racks on the north wall, 1",
+                                          "Cellar racks on the north wall, 2",
+                                          "Ch\xE2teau rack",
+                                          std::string("Nul\0inside", 10)};
+  TListOfRacks racks;
+  for (const std::string &name : names) {
+    TCellarRack rack;
+    rack.sRackName = name;
+    racks.Add(name, rack);
+  }
+  for (int n = 1; n <= 300; ++n) {
+    TCellarRack rack;
+    rack.sRackName = "Bin " + std::to_string(n);
+    racks.Add("", rack);
+  }
+  ASSERT_EQ(racks.Count(), static_cast<int>(names.size()) + 300);
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(racks.GetRackIndex(names[i]), static_cast<int>(i));
+  for (int n = 1; n <= 300; ++n)
+    EXPECT_EQ(racks.GetRackIndex("Bin " + std::to_string(n)),
+              static_cast<int>(names.size()) + n - 1);
+  EXPECT_EQ(racks.GetRackIndex("Rack 10000000000   "), -1);
+  EXPECT_EQ(racks.GetRackIndex("Rack 2"), -1);
+  EXPECT_EQ(racks.GetRackIndex("RACK 100"), 4);  // letters apart from case still find it
+}
