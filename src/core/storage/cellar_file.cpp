@@ -912,10 +912,12 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   headerFields.Add(s.HeaderField4);
   const std::string header = CsvJoin(headerFields);
 
-  // The full save's wine section goes to the writer as one text in the file's
-  // form: a line unchanged since the last save gives the form that save made,
-  // and the bottles it places in the racks.
+  // The full save's wine lines go to the writer in the file's form, each as
+  // it stands: a line unchanged since the last save gives the form that save
+  // made, and the bottles it places in the racks.
   TStringList wines;
+  TFileFormLines wineLines;
+  std::vector<std::string> madeLines;  // the forms no kept entry holds
   std::vector<const TWineLineBottles *> lineBottles;
   const std::string columnHeader = s.Lines.Empty() ? IOCellarColumnHeader() : s.Lines[0];
   if (winesOnly) {
@@ -923,24 +925,28 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     wines.Add(columnHeader);
     for (int n = 1; n < s.Lines.Count(); ++n) wines.Add(withBarcodeApostrophes(s.Lines[n]));
   } else {
-    std::string section = StrContentLineFileForm(columnHeader);
-    size_t size = section.size();
-    for (const std::string &line : s.Lines) size += line.size() + line.size() / 8 + 2;
-    section.reserve(size);
+    // Made in full before any view of them is taken, so none moves.
+    madeLines.reserve(static_cast<size_t>(s.Lines.Count()) + 1);
+    madeLines.push_back(StrContentLineFileForm(columnHeader));
+    if (!key.empty()) {
+      // Scrambled in the stored form, which the opening then holds as it is.
+      for (int n = 1; n < s.Lines.Count(); ++n)
+        madeLines.push_back(StrContentLineFileForm(
+            IOCellarScrambleLine(n, StrEncode(SavedWineLineText(s.Lines[n])), key)));
+    }
+    wineLines.reserve(static_cast<size_t>(s.Lines.Count()));
+    wineLines.emplace_back(madeLines.front());
     lineBottles.reserve(static_cast<size_t>(s.Lines.Count()));
     for (int n = 1; n < s.Lines.Count(); ++n) {
-      section += "\r\n";
       if (key.empty()) {
+        // Each entry stays in place until its own line is worked out again.
         const TSavedWineLine &saved = SavedWineLine(n, s.Lines[n]);
-        section += saved.Written;
+        wineLines.emplace_back(saved.Written);
         lineBottles.push_back(&saved.Bottles);
       } else {
-        // Scrambled in the stored form, which the opening then holds as it is.
-        section += StrContentLineFileForm(
-            IOCellarScrambleLine(n, StrEncode(SavedWineLineText(s.Lines[n])), key));
+        wineLines.emplace_back(madeLines[static_cast<size_t>(n)]);
       }
     }
-    wines.Add(std::move(section));
   }
 
   LogLine("> Generate Racklist");
@@ -965,7 +971,7 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   } else {
     const std::string config = configTrailerText();
     std::array<std::pair<std::string, const TStringList *>, 8> sections{};
-    sections[0] = {header, &wines};
+    sections[0] = {header, nullptr};
     sections[1] = {std::string(kCellarLogSection), &logLines};
     sections[2] = {std::string(kWineryDetailsSection), &WineryState().WineryList};
     sections[3] = {std::string(kRacksSection), &rackLines};
@@ -973,7 +979,7 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     sections[5] = {std::string(kReportTemplatesSection), &Ini().inisReportList};
     sections[6] = {std::string(kBackupsSection), &Ini().inisBackupList};
     ok = Str8ListsSaveToFile(target, 8, sections, std::string(kConfigTrailer), config, writeOptions,
-                             true);
+                             &wineLines);
     if (ok) {
       s.LogLines.Clear();
       if (target == s.sCellarFileName) s.IsChanged = false;

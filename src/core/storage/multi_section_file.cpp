@@ -392,7 +392,7 @@ template <typename Put>
 void emitSections(int sectionCount,
                   const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
                   const std::string &trailerName, const std::string &trailerText,
-                  bool firstSectionInFileForm, Put &&put) {
+                  const TFileFormLines *firstSectionLines, Put &&put) {
   std::string pending;  // the line ends and marker lines between the lists' lines
   auto addLine = [&](std::string_view line) {
     pending += line;
@@ -404,20 +404,23 @@ void emitSections(int sectionCount,
   };
   std::string encoded;
   for (const auto &[name, list] : sections) {
-    if (!list) continue;
+    const bool inFileForm = firstSectionLines && &name == &sections[0].first;
+    if (!list && !inFileForm) continue;
     const bool noMarker = name == kNoMarker;
     if (!name.empty() && !noMarker) addLine(name);
-    const bool inFileForm = firstSectionInFileForm && &name == &sections[0].first;
-    for (const auto &line : *list) {
-      if (inFileForm) {
-        // Already in the file's form, and the wine section is most of the
-        // file: it goes out as it stands.
-        flush();
-        put(std::string_view(line));
-      } else {
-        appendContentLine(pending, line, encoded);
+    if (inFileForm) {
+      // Already in the file's form, and the wine section is most of the
+      // file: its lines go out as they stand, never copied into one text.
+      flush();
+      for (const std::string_view line : *firstSectionLines) {
+        put(line);
+        put("\r\n");
       }
-      pending += "\r\n";
+    } else {
+      for (const auto &line : *list) {
+        appendContentLine(pending, line, encoded);
+        pending += "\r\n";
+      }
     }
     if (sectionCount > 1 && !noMarker) addLine(kEndOfSection);
   }
@@ -434,7 +437,8 @@ void emitSections(int sectionCount,
 
 std::string Str8ListsText(
     int sectionCount, const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
-    const std::string &trailerName, const std::string &trailerText, bool firstSectionInFileForm) {
+    const std::string &trailerName, const std::string &trailerText,
+    const TFileFormLines *firstSectionLines) {
   std::string out;
   size_t estimate = 0;
   for (const auto &s : sections) {
@@ -442,8 +446,10 @@ std::string Str8ListsText(
       for (const auto &line : *s.second) estimate += line.size() + 8;
     }
   }
+  if (firstSectionLines)
+    for (const std::string_view line : *firstSectionLines) estimate += line.size() + 2;
   out.reserve(estimate + trailerText.size() + 256);
-  emitSections(sectionCount, sections, trailerName, trailerText, firstSectionInFileForm,
+  emitSections(sectionCount, sections, trailerName, trailerText, firstSectionLines,
                [&out](std::string_view piece) { out += piece; });
   return out;
 }
@@ -457,7 +463,8 @@ std::string StrListFileText(const TStringList &list, const std::string &name) {
 bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
                          const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
                          const std::string &trailerName, const std::string &trailerText,
-                         const TSafeWriteOptions &options, bool firstSectionInFileForm) {
+                         const TSafeWriteOptions &options,
+                         const TFileFormLines *firstSectionLines) {
   LogLine("Write " + fileName);
   const std::string prewrite = StrPrewriteName(fileName);
   const std::string previous = StrPreviousName(fileName);
@@ -484,7 +491,7 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
   {
     TAtomicFileWriter writer;
     if (!writer.Open(prewrite, modeLimit, &error)) return failed("Write Rewrite not OK - ", error);
-    emitSections(sectionCount, sections, trailerName, trailerText, firstSectionInFileForm,
+    emitSections(sectionCount, sections, trailerName, trailerText, firstSectionLines,
                  [&writer](std::string_view piece) { writer.Write(piece); });
     if (!writer.Commit(&error, false)) return failed("Write Rewrite not OK - ", error);
   }

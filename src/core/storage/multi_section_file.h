@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/string_list.h"
 
@@ -93,14 +94,16 @@ struct TSafeWriteOptions {
 // One content line as the writer below stores it (without its line end):
 // entity-escaped and with the line escapes where it needs them.
 std::string StrContentLineFileForm(std::string_view line);
+// The lines of a section already in the form StrContentLineFileForm gives,
+// written as they stand (each may hold several such lines joined by CR LF).
+using TFileFormLines = std::vector<std::string_view>;
 // The bytes of a multi-section file as the writer below stores them. With
-// firstSectionInFileForm the first section's items are taken as they are,
-// already in the form StrContentLineFileForm gives (an item may hold several
-// such lines joined by CR LF).
+// firstSectionLines the first section's lines are those, in place of its
+// list's (which may then be null).
 std::string Str8ListsText(
     int sectionCount, const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
     const std::string &trailerName, const std::string &trailerText,
-    bool firstSectionInFileForm = false);
+    const TFileFormLines *firstSectionLines = nullptr);
 // The bytes of a single-list file (a name line, then the lines).
 std::string StrListFileText(const TStringList &list, const std::string &name);
 // Writes the file by the safe write; true only when every step succeeded.
@@ -110,7 +113,7 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
                          const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
                          const std::string &trailerName, const std::string &trailerText,
                          const TSafeWriteOptions &options = {},
-                         bool firstSectionInFileForm = false);
+                         const TFileFormLines *firstSectionLines = nullptr);
 bool StrListSaveToFile(const std::string &fileName, const TStringList &list,
                        const std::string &name, const TSafeWriteOptions &options = {});
 
