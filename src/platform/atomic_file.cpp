@@ -335,28 +335,55 @@ int RemoveAbandonedTemporaries(const std::string &path) {
   return RemoveAbandonedTemporaries(std::vector<std::string>{path});
 }
 
-bool ReadWholeFile(const std::string &path, std::string &data) {
-  data.clear();
+namespace {
+
+// Reads the file into a buffer that buffer(room, kept) makes room in (keeping
+// the first kept bytes), sized to the file; filled counts the bytes read.
+// False when the file could not be opened or read.
+template <typename Buffer>
+bool readWhole(const std::string &path, size_t &filled, Buffer &&buffer) {
+  filled = 0;
   FILE *f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  // The bytes go straight into data, sized to the file: growing it chunk by
-  // chunk copied a large cellar several times over and held two copies at once.
+  // The bytes go straight into the buffer, sized to the file: growing it chunk
+  // by chunk copied a large cellar several times over and held two copies.
   struct stat info {};
   size_t size = 0;
   if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
     size = static_cast<size_t>(info.st_size);
   // One byte more than the size finds the end at once, and a file that grew
   // since the size was taken is still read whole.
-  size_t filled = 0;
   for (size_t room = size + 1;; room = std::max<size_t>(room, 65536) * 2) {
-    data.resize(room);
-    const size_t n = std::fread(data.data() + filled, 1, room - filled, f);
+    char *into = buffer(room, filled);
+    const size_t n = std::fread(into + filled, 1, room - filled, f);
     filled += n;
     if (filled < room) break;
   }
-  data.resize(filled);
   const bool ok = !std::ferror(f);
   std::fclose(f);
+  return ok;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string &path, std::string &data) {
+  data.clear();
+  size_t filled = 0;
+  const bool ok = readWhole(path, filled, [&data](size_t room, size_t) {
+    data.resize(room);
+    return data.data();
+  });
+  data.resize(filled);
+  return ok;
+}
+
+bool ReadWholeFile(const std::string &path, TFileBytes &bytes) {
+  const bool ok = readWhole(path, bytes.m_size, [&bytes](size_t room, size_t kept) {
+    auto grown = std::unique_ptr<char[]>(new char[room]);
+    if (kept > 0) std::memcpy(grown.get(), bytes.m_data.get(), kept);
+    bytes.m_data = std::move(grown);
+    return bytes.m_data.get();
+  });
   return ok;
 }
 

@@ -4,6 +4,7 @@
 // over the target, and the folder is synced. A crash at any instant leaves either
 // the old or the new file whole.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,18 @@ bool LinkOrCopyFile(const std::string &source, const std::string &target,
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string &path, std::string &data);
+// The bytes of a file in a buffer of their own, which is not cleared before
+// the file is read into it (a large cellar is read on every opening).
+class TFileBytes {
+ public:
+  std::string_view View() const { return {m_data.get(), m_size}; }
+
+ private:
+  friend bool ReadWholeFile(const std::string &path, TFileBytes &bytes);
+  std::unique_ptr<char[]> m_data;
+  size_t m_size = 0;
+};
+bool ReadWholeFile(const std::string &path, TFileBytes &bytes);
 
 // The temporary files of the atomic write are named path + ".tmp-" + the
 // machine's name (letters and digits only) + "-" + the writing process's id +

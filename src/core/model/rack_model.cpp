@@ -4,6 +4,9 @@
 #include <array>
 #include <cstring>
 #include <unordered_map>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
@@ -392,17 +395,45 @@ bool BottleListPlainEntries(std::string_view stored, std::vector<std::string_vie
   entries.clear();
   if (stored.empty()) return true;
   size_t start = 0;
-  for (size_t i = 0; i <= stored.size(); ++i) {
-    if (i < stored.size() && stored[i] != ';') {
-      if (!kPlain[static_cast<unsigned char>(stored[i])]) return false;
-      continue;
-    }
-    const std::string_view entry = stored.substr(start, i - start);
+  auto endEntry = [&](size_t end) {
+    const std::string_view entry = stored.substr(start, end - start);
     if (entry.empty() || entry.front() == ' ' || entry.back() == ' ') return false;
     entries.push_back(entry);
-    start = i + 1;
+    start = end + 1;
+    return true;
+  };
+  size_t i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: every byte plain or a separator, the separators
+  // ending the entries. A byte above 127 reads as negative and fails the
+  // ranges, which compare signed.
+  const auto inRange = [](__m128i block, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(block, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  for (; i + sizeof(__m128i) <= stored.size(); i += sizeof(__m128i)) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(stored.data() + i));
+    const __m128i separators = _mm_cmpeq_epi8(block, _mm_set1_epi8(';'));
+    const __m128i plain =
+        _mm_or_si128(_mm_or_si128(inRange(block, '0', '9'),
+                                  inRange(_mm_or_si128(block, _mm_set1_epi8(0x20)), 'a', 'z')),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')),
+                                               _mm_cmpeq_epi8(block, _mm_set1_epi8('-'))),
+                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('.'))));
+    if (_mm_movemask_epi8(_mm_or_si128(plain, separators)) != 0xFFFF) return false;
+    for (auto ends = static_cast<unsigned>(_mm_movemask_epi8(separators)); ends != 0;
+         ends &= ends - 1)
+      if (!endEntry(i + static_cast<size_t>(__builtin_ctz(ends)))) return false;
   }
-  return true;
+#endif
+  for (; i < stored.size(); ++i) {
+    if (stored[i] == ';') {
+      if (!endEntry(i)) return false;
+    } else if (!kPlain[static_cast<unsigned char>(stored[i])]) {
+      return false;
+    }
+  }
+  return endEntry(stored.size());
 }
 
 namespace {

@@ -121,7 +121,7 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun() {
     const int stops = _mm_movemask_epi8(_mm_or_si128(special, block));
     if (stops != 0) {
       m_pos += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(stops)));
-      return std::string_view(m_data).substr(start, m_pos - start);
+      return m_data.substr(start, m_pos - start);
     }
     m_pos += sizeof(__m128i);
   }
@@ -137,7 +137,7 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun() {
     m_pos += sizeof word;
   }
   while (m_pos < end && isOrdinaryByte(static_cast<unsigned char>(bytes[m_pos]))) ++m_pos;
-  return std::string_view(m_data).substr(start, m_pos - start);
+  return m_data.substr(start, m_pos - start);
 }
 
 bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool entityGuard) {
@@ -301,7 +301,7 @@ bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection,
     return false;
   }
 
-  std::string data;
+  TFileBytes data;
   if (!ReadWholeFile(fileName, data)) {
     SetIOResult(errno ? errno : EIO);
     IOResultOK(0, "Cannot read " + fileName + "\r\n" +

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/string_list.h"
 
 // A section with this name has no name line (and no "EOF" line).
@@ -28,7 +29,11 @@ inline constexpr int kLineCountLimit = 120000;
 // stands for the design's shared read buffer: one reader per file read.
 class TEscapedLineReader {
  public:
-  explicit TEscapedLineReader(std::string data) : m_data(std::move(data)) {}
+  explicit TEscapedLineReader(std::string data) : m_text(std::move(data)), m_data(m_text) {}
+  explicit TEscapedLineReader(TFileBytes bytes)
+      : m_bytes(std::move(bytes)), m_data(m_bytes.View()) {}
+  TEscapedLineReader(const TEscapedLineReader &) = delete;
+  TEscapedLineReader &operator=(const TEscapedLineReader &) = delete;
   bool AtEnd() const { return m_pos >= m_data.size(); }
   // Next byte, or -1 at the end.
   int ReadByte() {
@@ -39,7 +44,9 @@ class TEscapedLineReader {
   std::string_view TakeOrdinaryRun();
 
  private:
-  std::string m_data;
+  std::string m_text;  // the data, when handed over as a text
+  TFileBytes m_bytes;  // or as a file's bytes
+  std::string_view m_data;
   size_t m_pos = 0;
 };
 

@@ -228,3 +228,36 @@ TEST(ListOfRacks, LookupByNameTellsApartNamesThatDifferLate) {
   EXPECT_EQ(racks.GetRackIndex("Rack 2"), -1);
   EXPECT_EQ(racks.GetRackIndex("RACK 100"), 4);  // letters apart from case still find it
 }
+
+// The plain entries are read sixteen bytes at a time: separators, bad bytes
+// and blanks at an entry's edge must be found wherever they fall.
+TEST(BottleLists, PlainEntriesAreFoundAcrossEveryBlock) {
+  struct Case {
+    std::string stored;
+    std::vector<std::string> entries;  // empty with plain false
+    bool plain;
+  };
+  const std::vector<Case> cases = {
+      {"Rack 1;Rack 22;Rack 333;Rack 4444", {"Rack 1", "Rack 22", "Rack 333", "Rack 4444"}, true},
+      {"abcdefghijklmno;p", {"abcdefghijklmno", "p"}, true},    // separator at byte 15
+      {"abcdefghijklmnop;q", {"abcdefghijklmnop", "q"}, true},  // at byte 16
+      {"A-1.5;b;C;d;E;f;G;h;I;j;K;l;M;n;O;p;Q",
+       {"A-1.5", "b", "C", "d", "E", "f", "G", "h", "I", "j", "K", "l", "M", "n", "O", "p", "Q"},
+       true},
+      {"abcdefghijklmnopq@", {}, false},             // a bad byte in the tail
+      {"abcdefghijklmn\xE9pqrs", {}, false},         // a byte above 127 in a block
+      {"abcdefghijklmno; pq", {}, false},            // a blank leads the entry after a block
+      {"abcdefghijklmno ;pq", {}, false},            // a blank ends the entry before
+      {"abcdefghijklmnopqrstuvwxyz;;B", {}, false},  // an empty entry
+      {"abcdefghijklmnopqrstuvwxyz;", {}, false},    // an empty last entry
+      {"[abcdefghijklmnop", {}, false},
+      {"abcdefghijklmnop`", {}, false},
+      {"", {}, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::vector<std::string_view> entries;
+    ASSERT_EQ(BottleListPlainEntries(c.stored, entries), c.plain);
+    if (c.plain) EXPECT_EQ(std::vector<std::string>(entries.begin(), entries.end()), c.entries);
+  }
+}
