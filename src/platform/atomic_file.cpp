@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,8 +124,10 @@ bool writeAll(int fd, std::string_view data, long long offset) {
   return true;
 }
 
-// Pieces are gathered up to this size before they go to the file.
+// Pieces are gathered up to this size, and this many, before they go to the
+// file (the most one gathered write takes).
 constexpr size_t kWriterChunk = 512 * 1024;
+constexpr size_t kWriterPieces = IOV_MAX;
 
 }  // namespace
 
@@ -168,18 +171,77 @@ bool TAtomicFileWriter::writeOut(std::string_view data) {
 
 bool TAtomicFileWriter::Write(std::string_view data) {
   if (m_fd < 0 || m_failed) return false;
-  if (m_buffer.size() + data.size() < kWriterChunk) {
-    m_buffer.append(data);
-    return true;
+  if (data.size() >= kWriterChunk) {
+    // A large piece goes out as it is, without a copy.
+    return writePieces() && writeOut(data);
   }
-  if (data.size() < kWriterChunk) {
-    m_buffer.append(data);
-    const bool ok = writeOut(m_buffer);
-    m_buffer.clear();
-    return ok;
+  const TPiece piece{nullptr, m_buffer.size(), data.size()};
+  m_buffer.append(data);
+  return addPiece(piece);
+}
+
+bool TAtomicFileWriter::WriteKept(std::string_view data) {
+  if (m_fd < 0 || m_failed) return false;
+  return addPiece({data.data(), 0, data.size()});
+}
+
+bool TAtomicFileWriter::addPiece(TPiece piece) {
+  if (piece.Size == 0) return true;
+  // A piece that follows its neighbour in the buffer joins it.
+  if (piece.Data == nullptr && !m_pieces.empty() && m_pieces.back().Data == nullptr) {
+    m_pieces.back().Size += piece.Size;
+  } else {
+    m_pieces.push_back(piece);
   }
-  // A large piece goes out as it is, without a copy.
-  const bool ok = writeOut(m_buffer) && writeOut(data);
+  m_pending += piece.Size;
+  if (m_pending >= kWriterChunk || m_pieces.size() >= kWriterPieces) return writePieces();
+  return true;
+}
+
+// The waiting pieces go to the file by gathered writes; while the test hook
+// is set they go one by one, so that it fails at its byte.
+bool TAtomicFileWriter::writePieces() {
+  if (m_pieces.empty()) return !m_failed;
+  std::vector<iovec> vectors;
+  vectors.reserve(m_pieces.size());
+  for (const TPiece &piece : m_pieces) {
+    const char *data = piece.Data ? piece.Data : m_buffer.data() + piece.Offset;
+    vectors.push_back({const_cast<char *>(data), piece.Size});
+  }
+  m_pieces.clear();
+  const size_t total = m_pending;
+  m_pending = 0;
+  bool ok = true;
+  if (injectedFailureAfter.load() >= 0) {
+    for (const iovec &vector : vectors)
+      if (!(ok = writeOut({static_cast<const char *>(vector.iov_base), vector.iov_len}))) break;
+  } else {
+    size_t done = 0;
+    size_t first = 0;
+    while (done < total) {
+      const ssize_t n =
+          ::writev(m_fd, vectors.data() + first, static_cast<int>(vectors.size() - first));
+      if (n <= 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
+        m_failed = true;
+        m_errno = errno;
+        ok = false;
+        break;
+      }
+      done += static_cast<size_t>(n);
+      m_written += n;
+      // Past the pieces written whole, and into the one written in part.
+      for (auto left = static_cast<size_t>(n); left > 0 && first < vectors.size();) {
+        iovec &vector = vectors[first];
+        const size_t taken = std::min(left, vector.iov_len);
+        vector.iov_base = static_cast<char *>(vector.iov_base) + taken;
+        vector.iov_len -= taken;
+        left -= taken;
+        if (vector.iov_len == 0) ++first;
+      }
+    }
+  }
   m_buffer.clear();
   return ok;
 }
@@ -189,8 +251,7 @@ bool TAtomicFileWriter::Commit(std::string *error, bool syncFolderAfter) {
     errno = EBADF;
     return fail(error, "cannot write " + m_path);
   }
-  if (!m_failed) writeOut(m_buffer);
-  m_buffer.clear();
+  writePieces();
   if (m_failed || ::fsync(m_fd) != 0) {
     if (m_failed) errno = m_errno;
     const int saved = errno;
@@ -222,6 +283,8 @@ void TAtomicFileWriter::Abandon() {
   ::unlink(m_temporary.c_str());
   m_fd = -1;
   m_buffer.clear();
+  m_pieces.clear();
+  m_pending = 0;
 }
 
 bool AtomicWriteFile(const std::string &path, std::string_view data, std::string *error,

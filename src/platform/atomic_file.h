@@ -37,6 +37,10 @@ class TAtomicFileWriter {
             std::string *error = nullptr);
   // False once a write failed; Commit then reports it.
   bool Write(std::string_view data);
+  // As Write, for data that stays where it lies until Commit or Abandon: it
+  // goes to the file from there, gathered with the pieces around it, and is
+  // never copied first.
+  bool WriteKept(std::string_view data);
   // Without syncFolder the new name may be lost in a machine crash, though
   // never the content: for a copy that a following AtomicMoveFile puts in
   // place, which syncs the folder that counts.
@@ -44,12 +48,23 @@ class TAtomicFileWriter {
   void Abandon();
 
  private:
+  // A piece waiting to go out: kept bytes where they lie, or bytes copied
+  // into the buffer (Data null, Offset their place there).
+  struct TPiece {
+    const char *Data = nullptr;
+    size_t Offset = 0;
+    size_t Size = 0;
+  };
   bool writeOut(std::string_view data);
+  bool addPiece(TPiece piece);
+  bool writePieces();
 
   int m_fd = -1;
   std::string m_path;
   std::string m_temporary;
   std::string m_buffer;
+  std::vector<TPiece> m_pieces;
+  size_t m_pending = 0;  // the bytes of the pieces
   long long m_written = 0;
   bool m_failed = false;
   int m_errno = 0;

@@ -220,3 +220,45 @@ TEST_F(AtomicFile, PieceByPieceWriteIsWholeOrNothing) {
     EXPECT_EQ(QDir(QString::fromStdString(Home())).entryList(QDir::Files).size(), 1);
   }
 }
+
+// Kept pieces go out from where they lie, gathered with copied ones around
+// them: thousands of small pieces of both kinds (more than one gathered write
+// takes), empty ones and large ones still come out in order, and a failure
+// in the middle of a gathered write still leaves the old file whole.
+TEST_F(AtomicFile, KeptAndCopiedPiecesComeOutInOrder) {
+  const std::string path = Home() + "cellar.clr";
+  std::mt19937 random(5);
+  std::vector<std::string> pieces;
+  std::vector<bool> kept;
+  std::string whole;
+  for (int n = 0; n < 6000; ++n) {
+    const size_t size = n % 1500 == 7 ? 600000 : random() % 400;
+    std::string piece(size, '\0');
+    for (char &c : piece) c = static_cast<char>('a' + random() % 26);
+    whole += piece;
+    pieces.push_back(std::move(piece));
+    kept.push_back(random() % 3 != 0);
+  }
+  for (long long failAfter : {-1LL, 1000LL, 1500000LL}) {
+    SCOPED_TRACE(failAfter);
+    ASSERT_TRUE(AtomicWriteFile(path, "old content"));
+    AtomicWriteInjectFailureAfter(failAfter);
+    TAtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(path));
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      std::string transient = pieces[i];  // gone before the pieces go out
+      if (kept[i]) {
+        writer.WriteKept(pieces[i]);
+      } else {
+        writer.Write(transient);
+      }
+    }
+    std::string error;
+    EXPECT_EQ(writer.Commit(&error), failAfter < 0);
+    AtomicWriteInjectFailureAfter(-1);
+    std::string data;
+    ASSERT_TRUE(ReadWholeFile(path, data));
+    EXPECT_TRUE(failAfter < 0 ? data == whole : data == "old content");
+    EXPECT_EQ(QDir(QString::fromStdString(Home())).entryList(QDir::Files).size(), 1);
+  }
+}

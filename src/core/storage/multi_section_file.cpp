@@ -387,12 +387,14 @@ std::string StrContentLineFileForm(std::string_view line) {
 
 namespace {
 
-// Hands the bytes of a multi-section file to put, a piece at a time.
-template <typename Put>
+// Hands the bytes of a multi-section file to put, a piece at a time, and
+// those that stay in place until the end (the lines in the file's form and
+// their line ends) to putKept.
+template <typename Put, typename PutKept>
 void emitSections(int sectionCount,
                   const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
                   const std::string &trailerName, const std::string &trailerText,
-                  const TFileFormLines *firstSectionLines, Put &&put) {
+                  const TFileFormLines *firstSectionLines, Put &&put, PutKept &&putKept) {
   std::string pending;  // the line ends and marker lines between the lists' lines
   auto addLine = [&](std::string_view line) {
     pending += line;
@@ -413,8 +415,8 @@ void emitSections(int sectionCount,
       // file: its lines go out as they stand, never copied into one text.
       flush();
       for (const std::string_view line : *firstSectionLines) {
-        put(line);
-        put("\r\n");
+        putKept(line);
+        putKept(std::string_view("\r\n"));
       }
     } else {
       for (const auto &line : *list) {
@@ -449,8 +451,8 @@ std::string Str8ListsText(
   if (firstSectionLines)
     for (const std::string_view line : *firstSectionLines) estimate += line.size() + 2;
   out.reserve(estimate + trailerText.size() + 256);
-  emitSections(sectionCount, sections, trailerName, trailerText, firstSectionLines,
-               [&out](std::string_view piece) { out += piece; });
+  const auto append = [&out](std::string_view piece) { out += piece; };
+  emitSections(sectionCount, sections, trailerName, trailerText, firstSectionLines, append, append);
   return out;
 }
 
@@ -491,8 +493,10 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
   {
     TAtomicFileWriter writer;
     if (!writer.Open(prewrite, modeLimit, &error)) return failed("Write Rewrite not OK - ", error);
-    emitSections(sectionCount, sections, trailerName, trailerText, firstSectionLines,
-                 [&writer](std::string_view piece) { writer.Write(piece); });
+    emitSections(
+        sectionCount, sections, trailerName, trailerText, firstSectionLines,
+        [&writer](std::string_view piece) { writer.Write(piece); },
+        [&writer](std::string_view piece) { writer.WriteKept(piece); });
     if (!writer.Commit(&error, false)) return failed("Write Rewrite not OK - ", error);
   }
   // The "Previous " copy is the old file under a second name where the file
