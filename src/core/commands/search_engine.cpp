@@ -856,6 +856,10 @@ bool findStockedMatch(TCellar &record, int &index, const TWineFilter &filter, in
   // or bottle lists tests brief reads, and only the wine found is read whole.
   TCellar candidate;
   const bool brief = CellarFilterReadsNoLongText(filter);
+  // Only what the test reads of a wine is asked for ahead: a large cellar's
+  // records do not fit the processor's caches, so the walk would wait for
+  // memory most of the time.
+  const size_t reach = brief ? CellarFilterRecordReach(filter) : 0;
   // Such a filter tests a wine's kept record where it lies, so the walk copies
   // no record but the one found.
   const std::function<bool(TCellar &)> keptTest = [&filter](TCellar &kept) {
@@ -863,8 +867,8 @@ bool findStockedMatch(TCellar &record, int &index, const TWineFilter &filter, in
   };
   for (int i = first; i >= 1 && i <= count; i += step) {
     if (brief) {
-      IOCellarPrefetchParsedLine(i + 2 * kPrefetchWines * step, false, true);
-      IOCellarPrefetchParsedLine(i + kPrefetchWines * step, true, true);
+      IOCellarPrefetchParsedLine(i + 2 * kPrefetchWines * step, false, reach);
+      IOCellarPrefetchParsedLine(i + kPrefetchWines * step, true, reach);
     }
     if (const std::optional<bool> keptMatch =
             brief ? IOCellarTestKeptRecord(i, keptTest) : std::nullopt) {

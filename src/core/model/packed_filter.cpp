@@ -38,10 +38,17 @@ class BusyMark {
 
 bool isAnyYear(int code) { return code < kNoYearCode; }
 
+// A text of the filter that is set, contained in the record's. The record's
+// text is not looked at when the filter's is blank: a walk over a large cellar
+// then touches only the parts of each record that the filter sets.
+bool containsSet(const std::string &part, const std::string &whole) {
+  return part.empty() || StrContainsText(part, whole);
+}
+
 // The filter's per-bottle list contained in the record's: the whole list, or
 // else the filter's first entry in the record's entry at the filter's bottle.
 bool locationPasses(const std::string &filterList, const std::string &recordList, int bottle) {
-  if (StrContainsText(filterList, recordList)) return true;
+  if (containsSet(filterList, recordList)) return true;
   return StrContainsText(CsvItem(0, filterList), CsvItem(bottle, recordList));
 }
 
@@ -54,18 +61,17 @@ bool fixedFieldsPass(const TCellar &record, const TWineFilter &filter) {
   if (rw.bWineType != 0 && fw.bWineType != 0 && fw.bWineType != kAnyWineType &&
       (rw.bWineType & fw.bWineType) == 0)
     return false;
-  if (!StrContainsText(fw.Names.sWinery, rw.Names.sWinery) &&
+  if (!containsSet(fw.Names.sWinery, rw.Names.sWinery) &&
       !(fw.Names.sLabel.empty() && StrContainsText(fw.Names.sWinery, rw.Names.sLabel)))
     return false;
-  if (!StrContainsText(fw.Names.sLabel, rw.Names.sLabel) ||
-      !StrContainsText(fw.Names.sVariety, rw.Names.sVariety) ||
-      !StrContainsText(fw.Names.sRegion, rw.Names.sRegion))
+  if (!containsSet(fw.Names.sLabel, rw.Names.sLabel) ||
+      !containsSet(fw.Names.sVariety, rw.Names.sVariety) ||
+      !containsSet(fw.Names.sRegion, rw.Names.sRegion))
     return false;
   if (fw.bMerit != 0 && rw.bMerit < fw.bMerit) return false;
-  if (!StrContainsText(fd.sBarcode, rd.sBarcode) || !StrContainsText(fd.sSKU, rd.sSKU))
-    return false;
+  if (!containsSet(fd.sBarcode, rd.sBarcode) || !containsSet(fd.sSKU, rd.sSKU)) return false;
   for (size_t i = 0; i < fd.asUserField.size(); ++i)
-    if (!StrContainsText(fd.asUserField[i], rd.asUserField[i])) return false;
+    if (!containsSet(fd.asUserField[i], rd.asUserField[i])) return false;
   if (fd.nwStock > 0 && rd.nwStock < fd.nwStock) return false;
   if (fd.nwStock < 0 && rd.nwStock > fd.nwStock) return false;
   if (fd.bFlags & (kFilterModifiedBefore | kFilterModifiedAfter)) {
@@ -102,7 +108,8 @@ struct Line {
   int xID = -1;
   char code = 0;  // 0: an operator no test knows
   std::string value;
-  std::string conjunction;
+  bool isAnd = false;  // the conjunction is "And"
+  bool isOr = false;   // the conjunction is "Or"
   // The value read once as a number and as a date.
   double number = 0.0;
   double date = 0.0;
@@ -115,27 +122,35 @@ bool lineOf(const std::string &text, Line &line) {
   line.xID = IniFieldNameToID(IniStripFieldCaption(fields[0]));
   line.code = recognisedOperatorCode(trimBlanks(fields[1]));
   line.value = AnsiUpperCase(fields[2]);
-  line.conjunction = fields[3];
+  line.isAnd = fields[3] == "And";
+  line.isOr = fields[3] == "Or";
   line.number = StrToFloatTolerant(line.value);
   if (isDateFieldID(line.xID)) line.date = StrToDateTolerant(line.value);
   return true;
 }
 
-// The lines of the last criteria list, split and looked up once: a search or
-// a report tests one list against every wine of a cellar.
-std::shared_ptr<const std::vector<Line>> linesOf(const TStringList &criteria) {
+// A criteria list split and looked up once.
+struct ParsedCriteria {
+  std::vector<Line> lines;
+  bool foodMatch = false;  // the list is a food-match request
+};
+
+// The last criteria list, split and looked up once: a search or a report
+// tests one list against every wine of a cellar.
+std::shared_ptr<const ParsedCriteria> criteriaOf(const TStringList &criteria) {
   static TStringList source;
-  static std::shared_ptr<const std::vector<Line>> lines;
-  if (!lines || source != criteria) {
-    auto parsed = std::make_shared<std::vector<Line>>();
+  static std::shared_ptr<const ParsedCriteria> parsed;
+  if (!parsed || source != criteria) {
+    auto fresh = std::make_shared<ParsedCriteria>();
+    fresh->foodMatch = !criteria.Empty() && CsvItem(0, criteria[0]) == kFoodMatchMarker;
     for (const std::string &text : criteria) {
       Line line;
-      if (lineOf(text, line)) parsed->push_back(std::move(line));
+      if (lineOf(text, line)) fresh->lines.push_back(std::move(line));
     }
-    lines = std::move(parsed);
+    parsed = std::move(fresh);
     source = criteria;
   }
-  return lines;
+  return parsed;
 }
 
 bool isBottleFieldID(int xID) {
@@ -229,18 +244,16 @@ bool CellarIsFilterMatch(TCellar &record, const TWineFilter &filter, bool forceB
   if (!result || filter.Criteria == nullptr) return result;
   const TStringList &criteria = *filter.Criteria;
   if (clearFoodCache) CellarClearFoodMatchCache();
-  if (!criteria.Empty() && CsvItem(0, criteria[0]) == kFoodMatchMarker)
-    return CellarIsFoodMatch(record, filter);
-
   // Held for the whole evaluation: a field read below may run a neighbour
   // that filters again with other criteria.
-  const std::shared_ptr<const std::vector<Line>> held = linesOf(criteria);
-  const std::vector<Line> &lines = *held;
+  const std::shared_ptr<const ParsedCriteria> held = criteriaOf(criteria);
+  if (held->foodMatch) return CellarIsFoodMatch(record, filter);
+  const std::vector<Line> &lines = held->lines;
   const bool bottlePassAllowed = forceBottles || !(filter.Data.bFlags & kFilterNoBottlePass);
   bool bottlePassed = false;
   for (const Line &line : lines) {
-    const bool isAnd = line.conjunction == "And";
-    const bool isOr = line.conjunction == "Or";
+    const bool isAnd = line.isAnd;
+    const bool isOr = line.isOr;
     const bool bottlePass =
         bottlePassAllowed && isBottleFieldID(line.xID) && record.Data.nwStock > 0;
     // A line whose outcome cannot change the result is not worked out; a
@@ -317,12 +330,88 @@ bool CellarIsBottleMatch(TCellar record, const TWineFilter &filter) {
 
 void CellarClearFoodMatchCache() { dropFoodMatchVarietals(); }
 
-bool CellarFieldReadsNoLongText(int xID) {
-  static constexpr std::array kShortFields = {
-      xIDWinery,  xIDLabel,     xIDVariety,    xIDVintage,   xIDValue,     xIDPrice,
-      xIDCountry, xIDRegion,    xID2005Region, xIDMerit,     xIDStock,     xIDPeak,
-      xIDBest,    xIDPurchased, xIDModified,   xIDTasteNext, xIDHoldUntil, xIDDrinkBy};
-  return std::find(kShortFields.begin(), kShortFields.end(), xID) != kShortFields.end();
+namespace {
+
+// The bytes of a record up to the end of one of its members.
+size_t reachOf(const TCellar &record, const auto &member) {
+  return static_cast<size_t>(reinterpret_cast<const char *>(&member) + sizeof member -
+                             reinterpret_cast<const char *>(&record));
+}
+
+// The fields whose text a brief read holds, with how far into a record
+// reading one goes: the member the text comes from, and the names and the
+// vintage, which tell whether the wine is blank.
+struct ShortField {
+  int xID;
+  size_t reach;
+};
+
+const std::vector<ShortField> &shortFields() {
+  static const std::vector<ShortField> fields = [] {
+    const TCellar &r = BlankRecord();
+    const TCellarData &d = r.Data;
+    const size_t front = reachOf(r, r.Wine);
+    const auto past = [&](const auto &member) { return std::max(front, reachOf(r, member)); };
+    return std::vector<ShortField>{
+        {xIDWinery, front},
+        {xIDLabel, front},
+        {xIDVariety, front},
+        {xIDVintage, front},
+        {xIDValue, front},
+        {xIDPrice, past(d.rPrice)},
+        {xIDCountry, past(d.sCountryCode)},
+        {xIDRegion, front},
+        {xID2005Region, front},
+        {xIDMerit, front},
+        {xIDStock, past(d.nwStock)},
+        {xIDPeak, front},
+        {xIDBest, front},
+        {xIDPurchased, past(d.sPurchased)},
+        {xIDModified, past(d.sModified)},
+        {xIDTasteNext, past(d.sTasteNext)},
+        {xIDHoldUntil, past(d.sHoldUntil)},
+        {xIDDrinkBy, past(d.sDrinkBy)},
+    };
+  }();
+  return fields;
+}
+
+const ShortField *shortFieldOf(int xID) {
+  const std::vector<ShortField> &fields = shortFields();
+  const auto found = std::find_if(fields.begin(), fields.end(),
+                                  [xID](const ShortField &field) { return field.xID == xID; });
+  return found == fields.end() ? nullptr : &*found;
+}
+
+// True when the filter sets a fixed field that lies beyond the numbers at
+// the front of a record's cellar data.
+bool setsFarFixedField(const TWineFilter &filter) {
+  const TCellarData &d = filter.Data;
+  return !d.sBarcode.empty() || !d.sSKU.empty() ||
+         std::any_of(d.asUserField.begin(), d.asUserField.end(),
+                     [](const std::string &text) { return !text.empty(); }) ||
+         (d.bFlags & (kFilterModifiedBefore | kFilterModifiedAfter)) || d.rPrice != 0.0F ||
+         d.rActualCost != 0.0F || !d.sRackNames.empty() || !d.sRackCols.empty() ||
+         !d.sRackRows.empty();
+}
+
+}  // namespace
+
+bool CellarFieldReadsNoLongText(int xID) { return shortFieldOf(xID) != nullptr; }
+
+size_t CellarFilterRecordReach(const TWineFilter &filter) {
+  const TCellar &r = BlankRecord();
+  if (setsFarFixedField(filter)) return sizeof(TCellar);
+  // Every test reads the wine data and the numbers of the cellar data.
+  size_t reach = reachOf(r, r.Data.bFlags);
+  if (filter.Criteria == nullptr) return reach;
+  const std::shared_ptr<const ParsedCriteria> criteria = criteriaOf(*filter.Criteria);
+  if (criteria->foodMatch) return sizeof(TCellar);
+  for (const Line &line : criteria->lines) {
+    const ShortField *field = shortFieldOf(line.xID);
+    reach = std::max(reach, field ? field->reach : sizeof(TCellar));
+  }
+  return reach;
 }
 
 bool CellarFilterReadsNoLongText(const TWineFilter &filter) {
@@ -330,8 +419,8 @@ bool CellarFilterReadsNoLongText(const TWineFilter &filter) {
   if (!d.sRackNames.empty() || !d.sRackCols.empty() || !d.sRackRows.empty()) return false;
   if (filter.Criteria == nullptr) return true;
   const TStringList &criteria = *filter.Criteria;
-  if (!criteria.Empty() && CsvItem(0, criteria[0]) == kFoodMatchMarker) return false;
-  const std::shared_ptr<const std::vector<Line>> lines = linesOf(criteria);
-  return std::all_of(lines->begin(), lines->end(),
+  const std::shared_ptr<const ParsedCriteria> parsed = criteriaOf(criteria);
+  if (parsed->foodMatch) return false;
+  return std::all_of(parsed->lines.begin(), parsed->lines.end(),
                      [](const Line &line) { return CellarFieldReadsNoLongText(line.xID); });
 }

@@ -9,6 +9,8 @@
 // bottles to be stripped; a bottle match only moves the record's bottle index
 // to the bottle that matched. User-interface thread only.
 
+#include <cstddef>
+
 #include "core/model/packed_record.h"
 
 // True when the record passes the filter.
@@ -35,3 +37,8 @@ bool CellarFieldReadsNoLongText(int xID);
 // read leaves out: no criterion names another field, it is no food match, and
 // the filter asks for no rack place.
 bool CellarFilterReadsNoLongText(const TWineFilter &filter);
+// How many leading bytes of a record testing a wine against the filter reads:
+// the fixed fields the filter sets and the fields its criteria name, which a
+// walk over the wines asks the memory for ahead; the whole record where that
+// is not known.
+size_t CellarFilterRecordReach(const TWineFilter &filter);

@@ -475,15 +475,26 @@ bool valueNeedsRepair(float value) {
   return value != 0.0F && (value < kLowestValue || value > kHighestValue);
 }
 
+// Stores only a value that differs: a walk that tests the kept records where
+// they lie then leaves them clean, so the memory need not take them back.
+template <class T>
+void storeIfDiffers(T &field, T value) {
+  if (field != value) field = value;
+}
+
+// Asks for every cache line the bytes touch: a range that does not start on
+// a line's edge reaches into one line more than its size would suggest.
 void prefetchBytes(const void *start, size_t size) {
-  constexpr size_t kCacheLine = 64;
-  const auto *bytes = static_cast<const char *>(start);
-  for (size_t at = 0; at < size; at += kCacheLine) __builtin_prefetch(bytes + at);
+  constexpr uintptr_t kCacheLine = 64;
+  const auto first = reinterpret_cast<uintptr_t>(start) & ~(kCacheLine - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(start) + size;
+  for (uintptr_t line = first; line < end; line += kCacheLine)
+    __builtin_prefetch(reinterpret_cast<const void *>(line));
 }
 
 }  // namespace
 
-void IOCellarPrefetchParsedLine(int index, bool near, bool withRecord) {
+void IOCellarPrefetchParsedLine(int index, bool near, size_t recordBytes) {
   const TCellarStore &s = S();
   if (index <= 0 || index >= s.Lines.Count() || static_cast<size_t>(index) >= s.ParsedLines.size())
     return;
@@ -496,10 +507,11 @@ void IOCellarPrefetchParsedLine(int index, bool near, bool withRecord) {
       prefetchBytes(line.data(), line.size());
       return;
     }
-    // The entry's front, and its record when the walk tests that.
+    // The entry's front, and as much of its record as the walk tests.
     const auto *front = reinterpret_cast<const char *>(kept);
     const auto *record = reinterpret_cast<const char *>(&kept->Record);
-    prefetchBytes(front, withRecord ? sizeof *kept : static_cast<size_t>(record - front));
+    prefetchBytes(front,
+                  static_cast<size_t>(record - front) + std::min(recordBytes, sizeof kept->Record));
     return;
   }
   if (kept == nullptr) return;
@@ -507,7 +519,7 @@ void IOCellarPrefetchParsedLine(int index, bool near, bool withRecord) {
     prefetchBytes(line.data(), line.size());
     return;
   }
-  if (withRecord) {
+  if (recordBytes != 0) {
     // The names, which nearly every filter reads, may lie outside the record.
     const TWineStrings &names = kept->Record.Wine.Names;
     for (const std::string *name : {&names.sWinery, &names.sLabel, &names.sVariety})
@@ -540,15 +552,15 @@ std::optional<bool> IOCellarTestKeptRecord(int index, const std::function<bool(T
     uint8_t merit2 = record.Wine.bMerit2;
     uint16_t bottle = record.Data.wAccessBottleIndex;
     ~Restore() {
-      record.Wine.nVintages = vintages;
-      record.Wine.bMerit = merit;
-      record.Wine.bMerit2 = merit2;
-      record.Data.wAccessBottleIndex = bottle;
+      storeIfDiffers(record.Wine.nVintages, vintages);
+      storeIfDiffers(record.Wine.bMerit, merit);
+      storeIfDiffers(record.Wine.bMerit2, merit2);
+      storeIfDiffers(record.Data.wAccessBottleIndex, bottle);
     }
   } restore{record};
-  record.Wine.nVintages = 1;
-  record.Wine.bMerit = static_cast<uint8_t>(record.Wine.iMeritPoints);
-  record.Wine.bMerit2 = static_cast<uint8_t>(record.Wine.iMeritPoints);
+  storeIfDiffers(record.Wine.nVintages, uint8_t{1});
+  storeIfDiffers(record.Wine.bMerit, static_cast<uint8_t>(record.Wine.iMeritPoints));
+  storeIfDiffers(record.Wine.bMerit2, static_cast<uint8_t>(record.Wine.iMeritPoints));
   logRead(record);
   return test(record);
 }

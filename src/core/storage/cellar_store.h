@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -189,8 +190,8 @@ TParsedWineLine *IOCellarServedParsedLine(int index);
 // when none was kept), then near (the names and key texts of a current entry,
 // or the line that a stale one leaves to be split), so that it waits for
 // memory once per stretch instead of once per wine.
-// record: the walk tests the kept record too.
-void IOCellarPrefetchParsedLine(int index, bool near, bool record = false);
+// recordBytes: how many leading bytes of the kept record the walk tests.
+void IOCellarPrefetchParsedLine(int index, bool near, size_t recordBytes = 0);
 // Runs the test on the record a brief read of the open cellar's wine would
 // give, where the wine's parsed line keeps it, without copying it; the test
 // may move the bottle index only, and the record is left as it was. Empty

@@ -367,4 +367,45 @@ TEST_F(PackedFilterTest, BriefReadsServeOnlyFiltersOfNamesDatesAndNumbers) {
   }
 }
 
+// A walk asks the memory ahead only for the part of each record the test
+// reads: it must reach the members the filter looks at, and no further than
+// the numbers at the front when nothing else is looked at.
+TEST_F(PackedFilterTest, RecordReachCoversWhatTheTestReads) {
+  const TCellar probe;
+  const auto *start = reinterpret_cast<const char *>(&probe);
+  const auto endOf = [start](const auto &member) {
+    return static_cast<size_t>(reinterpret_cast<const char *>(&member) + sizeof member - start);
+  };
+  const size_t front = endOf(probe.Data.bFlags);
+  const size_t whole = sizeof(TCellar);
+  const struct {
+    std::vector<std::string> criteria;
+    std::string barcode;
+    size_t atLeast;
+    size_t atMost;
+  } cases[] = {
+      {{}, "", front, front},
+      {{"Winery,Contains,en,And", "Stock,>,2,And", "Vintage,>,2000,Or", "Variety,=,Merlot,And",
+        "Value,InRange,100,And"},
+       "",
+       front,
+       front},
+      {{"Purchased,>,01 Jan 2020,And"}, "", endOf(probe.Data.sPurchased), whole - 1},
+      {{"Drink By,<,2030,And", "Price,>,10,And"}, "", endOf(probe.Data.sDrinkBy), whole - 1},
+      {{"Winery,Contains,en,And"}, "4006", whole, whole},
+      {{"User Notes 1,Contains,PEPPER,And"}, "", whole, whole},
+      {{"FoodMatch", "And,Food,=,Veal"}, "", whole, whole},
+  };
+  for (const auto &c : cases) {
+    TStringList criteria;
+    for (const std::string &line : c.criteria) criteria.Add(line);
+    TWineFilter filter = BlankFilter();
+    filter.Data.sBarcode = c.barcode;
+    filter.Criteria = &criteria;
+    const size_t reach = CellarFilterRecordReach(filter);
+    EXPECT_GE(reach, c.atLeast) << criteria.CommaText();
+    EXPECT_LE(reach, c.atMost) << criteria.CommaText();
+  }
+}
+
 }  // namespace
