@@ -184,20 +184,23 @@ void radixSortByPrefix(SortEntry *first, SortEntry *last, size_t byte,
       std::sort(first, last, prefixLess);
       return;
     }
-    std::array<size_t, kBuckets> count{};
+    std::array<uint32_t, kBuckets> count{};
     for (const SortEntry *e = first; e != last; ++e) ++count[prefixByte(*e, byte)];
     if (count[prefixByte(*first, byte)] == size) {
       ++byte;
       continue;
     }
-    std::array<size_t, kBuckets> start{};
-    for (size_t b = 1; b < kBuckets; ++b) start[b] = start[b - 1] + count[b - 1];
+    // Each group's end, counted down to its start as its entries go in.
+    std::array<uint32_t, kBuckets> end{};
+    uint32_t total = 0;
+    for (size_t b = 0; b < kBuckets; ++b) end[b] = total += count[b];
     scratch.assign(first, last);
-    std::array<size_t, kBuckets> next = start;
-    for (const SortEntry &e : scratch) first[next[prefixByte(e, byte)]++] = e;
+    for (auto e = scratch.rbegin(); e != scratch.rend(); ++e)
+      first[--end[prefixByte(*e, byte)]] = *e;
+    // The scratch is free again: each group takes it in turn.
     for (size_t b = 0; b < kBuckets; ++b)
       if (count[b] > 1)
-        radixSortByPrefix(first + start[b], first + start[b] + count[b], byte + 1, scratch);
+        radixSortByPrefix(first + end[b], first + end[b] + count[b], byte + 1, scratch);
     return;
   }
 }
@@ -278,7 +281,7 @@ std::vector<SortEntry> sortedEntries(const std::string &cellarFile, TCellar &wor
       // A wine whose texts are held is not read: only the others' records
       // are asked for ahead.
       for (const int ahead : {i + 2 * kPrefetchWines, i + kPrefetchWines})
-        if (ahead <= n && !held(ahead, slot))
+        if (uint32_t unused = 0; ahead <= n && !held(ahead, unused))
           IOCellarPrefetchParsedLine(ahead, ahead == i + kPrefetchWines, true);
       if (held(i, slot)) {
         SortEntry entry;

@@ -176,21 +176,7 @@ TEST_F(RecordSortTest, OrderIsTheOrderOfTheEncodedLines) {
   OpenNewCellar(wines);
   const TSortKeyIDs keys = keysOf({xIDWinery, xIDLabel});
   for (const std::string direction : {"  ", "R ", " R", "RR"}) {
-    std::vector<std::pair<std::string, int>> lines;
-    for (int i = 1; i <= IOCellarRecordCount(); ++i) {
-      TCellar record;
-      IOCellarReadRecord({}, record, i);
-      std::string line;
-      for (int k = 0; k < 2; ++k)
-        line += CellarSortKey(record, keys[static_cast<size_t>(k)], 0, "",
-                              direction.substr(static_cast<size_t>(k))) +
-                ",";
-      lines.emplace_back(line, i);
-    }
-    std::sort(lines.begin(), lines.end());
-    std::string expected;
-    for (const auto &[line, i] : lines)
-      expected += (expected.empty() ? "" : ",") + StrZeroPad(i, 4);
+    const std::string expected = encodedOrder(direction, keys);
     // Twice: the second sort takes the key texts kept by the first.
     EXPECT_EQ(order(direction, keys), expected) << direction;
     EXPECT_EQ(order(direction, keys), expected) << direction;
