@@ -37,8 +37,6 @@ void TSortKeyBlock::Reorder(std::span<const int> from) {
   }
   m_stamps.swap(stamps);
   m_slots.swap(slots);
-  // The next sort reads the texts line after line: they are laid out so.
-  compact();
 }
 
 void TSortKeyBlock::Clear() {

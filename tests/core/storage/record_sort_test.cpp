@@ -235,6 +235,20 @@ TEST_F(RecordSortTest, ManyWinesSortAsTheirEncodedLinesInEveryDirection) {
   }
 }
 
+// Names that tie over every leading byte the order looks at first are
+// ordered by the whole of their keys, the next key deciding.
+TEST_F(RecordSortTest, LongTiedNamesAreToldApartByTheNextKey) {
+  const std::string longName = "Domaine de la Romanee X";  // 23 bytes
+  std::vector<TCellar> wines = {Wine("B", "A", "V")};
+  for (const char *label : {"CX", "AZ", "EV", "BY", "DW", "AY"})
+    wines.push_back(Wine(longName, label, "V"));
+  OpenNewCellar(wines);
+  const TSortKeyIDs keys = keysOf({xIDWinery, xIDLabel});
+  for (const std::string direction : {"  ", "R ", " R", "RR"})
+    EXPECT_EQ(order(direction, keys), encodedOrder(direction, keys)) << direction;
+  EXPECT_EQ(order("  ", keys), "0001,0007,0003,0005,0002,0006,0004");
+}
+
 // After a sort every line holds the key texts of its own wine under its new
 // place, the renumbering notwithstanding; a line written since is read
 // afresh, and the clipboard's wines never take the cellar's texts.
