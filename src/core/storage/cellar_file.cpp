@@ -1217,6 +1217,7 @@ void IOCellarRemoveLeftoverTemporaries(const std::string &path) {
 }
 
 void IOCellarCorruptionCheck(bool progress) {
+  constexpr int kCheckAhead = 16;
   TCellarBusyScope busy(kIdCorruptionCheck);
   TCellarStore &s = CellarStore();
   TCellarFileHooks &hooks = CellarFileHooks();
@@ -1232,8 +1233,12 @@ void IOCellarCorruptionCheck(bool progress) {
         MainSetStatus("Please wait... Checking cellar consistency " + std::to_string(n));
         UtilProcessMessages();
       }
+      // Only the start of each line is read: asked for ahead, the lines of a
+      // large cellar arrive from memory while earlier ones are checked.
+      if (n + kCheckAhead < s.Lines.Count())
+        __builtin_prefetch(std::as_const(s.Lines)[n + kCheckAhead].data());
       const std::string &line = s.Lines[n];
-      if (line.substr(0, 14).find(",,,,") == std::string::npos) continue;
+      if (std::string_view(line).substr(0, 14).find(",,,,") == std::string_view::npos) continue;
       TListRecord record;
       record.CsvToList(line);
       for (int field : {rfWinery, rfVariety, rfLabel}) trimEdgeBlanks(record, field);

@@ -45,8 +45,9 @@ enum TStoreCallId : int {
 
 // CellarResetIDs lets window messages through once per this many wines.
 constexpr int kResetIDsPumpEvery = 64;
-// CellarResetIDs asks this many wines ahead for the lines it patches, and for
-// their first bytes only: it reads a line up to its first comma.
+// CellarResetIDs asks twice this many wines ahead for the first bytes of the
+// lines it patches (it reads a line up to its first comma), and this many
+// ahead for the rest of a line whose number will change length.
 constexpr int kResetIDsPrefetch = 8;
 constexpr size_t kResetIDsPrefetchBytes = 64;
 
@@ -421,7 +422,6 @@ void lineToRecord(TCellar &record, int index, bool brief) {
     kept->Record = record;
     kept->Brief = brief;
     kept->Valid = true;
-    kept->SortKeyTexts.clear();
     s.ParsedLineServed = index;
   }
   if (ownsScratch) scratchInUse = false;
@@ -525,9 +525,6 @@ void IOCellarPrefetchParsedLine(int index, bool near, size_t recordBytes) {
     for (const std::string *name : {&names.sWinery, &names.sLabel, &names.sVariety})
       prefetchBytes(name->data(), name->size());
   }
-  if (!kept->SortKeyTexts.empty())
-    prefetchBytes(kept->SortKeyTexts.data(),
-                  kept->SortKeyTexts.size() * sizeof kept->SortKeyTexts.front());
 }
 
 std::optional<bool> IOCellarTestKeptRecord(int index, const std::function<bool(TCellar &)> &test) {
@@ -789,6 +786,12 @@ void IOCellarDeleteEmptyRecords() {
 
 namespace {
 
+size_t decimalDigits(int n) {
+  size_t digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
 // Puts each wine's number into the first field of its line; true when a line
 // changed. The clipboard's lines are not entity-escaped; the open cellar's
 // are, and a record kept for a line follows the line's new number.
@@ -801,10 +804,18 @@ bool renumberLines(Lines &lines) {
     // Messages go through now and then: a pump per wine would cost more than
     // the renumbering itself.
     if (n % kResetIDsPumpEvery == 1 && MainPumpAndIsClosing()) break;
-    if (n + kResetIDsPrefetch < lines.Count()) {
-      const std::string &ahead = std::as_const(lines)[n + kResetIDsPrefetch];
+    if (n + 2 * kResetIDsPrefetch < lines.Count()) {
+      const std::string &ahead = std::as_const(lines)[n + 2 * kResetIDsPrefetch];
       prefetchBytes(ahead.data(), std::min(ahead.size(), kResetIDsPrefetchBytes));
-      if constexpr (kStore) IOCellarPrefetchParsedLine(n + kResetIDsPrefetch, false);
+      if constexpr (kStore) IOCellarPrefetchParsedLine(n + 2 * kResetIDsPrefetch, false);
+    }
+    // A number of another length moves the whole rest of its line: such a
+    // line is asked for whole, once its first bytes have shown it.
+    if (const int ahead = n + kResetIDsPrefetch; ahead < lines.Count()) {
+      const std::string &line = std::as_const(lines)[ahead];
+      const size_t comma = std::string_view(line).substr(0, kResetIDsPrefetchBytes).find(',');
+      if (comma != std::string_view::npos && comma != decimalDigits(ahead))
+        prefetchBytes(line.data(), line.size());
     }
     const std::string &line = std::as_const(lines)[n];
     const std::string id = std::to_string(n);
@@ -816,7 +827,9 @@ bool renumberLines(Lines &lines) {
         // kept for the line stays that line's record, with the new number.
         TParsedWineLine *kept = keptEntry(n);
         const bool current = kept != nullptr && kept->Holds(lines, n);
+        const uint64_t before = lines.Stamp(n);
         lines.Edit(n, [&](std::string &text) { text.replace(0, *first, id); });
+        S().SortKeyBlock.Restamp(n, before, lines.Stamp(n));
         if (current) {
           kept->Stamp = lines.Stamp(n);
           kept->Record.wRecordNumber = static_cast<int16_t>(n);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/model/packed_record.h"
+#include "core/storage/sort_key_block.h"
 #include "core/storage/store_lines.h"
 #include "platform/string_list.h"
 
@@ -51,8 +52,6 @@ struct TParsedWineLine {
   uint64_t Stamp = 0;  // the line's stamp when the record was made; 0 for none
   bool Valid = false;
   bool Brief = false;  // the record lacks the long texts (a brief read made it)
-  // Sort key texts of the record by field, as the sort worked them out.
-  std::vector<std::pair<int, std::string>> SortKeyTexts;
   TCellar Record;
 
   // True when line index of lines is the one the record was made from.
@@ -78,6 +77,8 @@ struct TCellarStore {
   // The index whose record the last read took from or put into ParsedLines;
   // 0 when the last read did neither (a pending change, the clipboard).
   int ParsedLineServed = 0;
+  // The key texts of the last sort, by line (see TSortKeyBlock).
+  TSortKeyBlock SortKeyBlock;
   // Field 4 of the header line as read, written back unchanged.
   std::string HeaderField4;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/model/field_ids.h"
@@ -59,39 +60,16 @@ std::string keyTextContext() {
   return context;
 }
 
-// The key text of the field, from the wine's parsed line when it keeps one.
-const std::string &keyText(TParsedWineLine *parsed, const TCellar &record, int xID, int bottle,
-                           std::string &scratch) {
-  if (parsed == nullptr || bottle != 0 || !CellarSortKeyTextIsOwn(xID)) {
-    scratch = CellarSortKeyText(record, xID, bottle);
-    return scratch;
-  }
-  for (const auto &[id, text] : parsed->SortKeyTexts)
-    if (id == xID) return text;
-  parsed->SortKeyTexts.emplace_back(xID, CellarSortKeyText(record, xID, bottle));
-  return parsed->SortKeyTexts.back().second;
-}
-
-// One item of a sort: a record (or one bottle of it) and where its key texts
-// start in the arena of the sort.
+// One item of a sort: a record (or one bottle of it), the leading bytes of
+// its keys as the order compares them, and the slot of its key texts.
+constexpr size_t kPrefixWords = 3;
 struct SortEntry {
-  // The first key's first bytes, as the order compares them: the cheap test
-  // that settles most comparisons without reaching the texts.
-  uint64_t prefix = 0;
+  // The keys' leading bytes, one key after another (see prefixOf): the
+  // cheap test that settles most comparisons without reaching the texts.
+  std::array<uint64_t, kPrefixWords> prefix{};
   int record = 0;
   int bottle = -1;  // -1: the line of the whole record
-  size_t firstText = 0;
-};
-
-// The key texts of every item, one after another, and where each ends.
-struct SortTexts {
-  std::string arena;
-  // 0, then kSortKeyCount ends per item.
-  std::vector<uint32_t> ends;
-  std::string_view text(const SortEntry &entry, int key) const {
-    const size_t at = entry.firstText + static_cast<size_t>(key);
-    return std::string_view(arena).substr(ends[at], ends[at + 1] - ends[at]);
-  }
+  uint32_t slot = 0;
 };
 
 bool isDescending(std::string_view direction, int key) {
@@ -112,18 +90,119 @@ int compareKeyTexts(std::string_view x, std::string_view y, bool descending) {
   return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
 }
 
-uint64_t prefixOf(std::string_view text, bool descending) {
-  uint64_t prefix = 0;
-  for (size_t i = 0; i < sizeof prefix; ++i) {
-    // A missing byte is 0, below every byte: the shorter text first.
-    uint64_t byte = 0;
-    if (i < text.size()) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      byte = descending ? 255U - c : c;
+// The keys of a sort: which fields, in which direction, and what the
+// entries' prefixes take of them.
+struct SortKeys {
+  std::vector<int> fieldIDs;  // the fields given, in key order
+  std::vector<bool> descending;
+  // Per key, the bytes every entry's text starts with: they decide nothing,
+  // so the prefixes leave them out.
+  std::vector<size_t> shared;
+  // The prefixes hold the keys before this one (see prefixOf).
+  size_t prefixKeys = 0;
+};
+
+constexpr size_t kPrefixBytes = kPrefixWords * sizeof(uint64_t);
+
+// The entry's keys one after another, less their shared bytes, each byte as
+// the order compares it (reversed when descending) and each text ended by a
+// 0, cut after kPrefixBytes: comparing two prefixes as numbers gives the
+// order of the keys' texts wherever they differ, as 0 is below every byte. A
+// text byte that reads as 0 (0, or 255 descending) would pass for the end of
+// its text: answers the first key that holds one within the prefix, so that
+// the caller leaves that key and the ones after it out of every prefix.
+size_t prefixOf(SortEntry &entry, const TSortKeyTexts &texts, const SortKeys &keys) {
+  std::array<unsigned char, kPrefixBytes> bytes{};
+  size_t at = 0;
+  size_t unclear = keys.fieldIDs.size();
+  for (size_t k = 0; k < keys.prefixKeys && at < kPrefixBytes; ++k) {
+    const std::string_view text = texts.Text(entry.slot, k).substr(keys.shared[k]);
+    const unsigned char flip = keys.descending[k] ? 255 : 0;
+    const size_t take = std::min(text.size(), kPrefixBytes - at);
+    for (size_t i = 0; i < take; ++i) {
+      const auto byte = static_cast<unsigned char>(static_cast<unsigned char>(text[i]) ^ flip);
+      if (byte == 0) unclear = std::min(unclear, k);
+      bytes[at++] = byte;
     }
-    prefix = (prefix << 8) | byte;
+    if (at < kPrefixBytes) bytes[at++] = 0;
   }
-  return prefix;
+  for (size_t w = 0; w < kPrefixWords; ++w) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < sizeof(uint64_t); ++i) word = (word << 8) | bytes[w * 8 + i];
+    entry.prefix[w] = word;
+  }
+  return unclear;
+}
+
+void fillPrefixes(std::vector<SortEntry> &entries, const TSortKeyTexts &texts, SortKeys &keys) {
+  keys.shared.assign(keys.fieldIDs.size(), 0);
+  if (!entries.empty()) {
+    for (size_t k = 0; k < keys.fieldIDs.size(); ++k) {
+      const std::string_view first = texts.Text(entries.front().slot, k);
+      size_t shared = first.size();
+      for (const SortEntry &entry : entries) {
+        const std::string_view text = texts.Text(entry.slot, k);
+        shared = std::min(shared, text.size());
+        shared = static_cast<size_t>(std::mismatch(first.begin(),
+                                                   first.begin() + static_cast<ptrdiff_t>(shared),
+                                                   text.begin())
+                                         .first -
+                                     first.begin());
+        if (shared == 0) break;
+      }
+      keys.shared[k] = shared;
+    }
+  }
+  keys.prefixKeys = keys.fieldIDs.size();
+  size_t unclear = keys.prefixKeys;
+  for (SortEntry &entry : entries) unclear = std::min(unclear, prefixOf(entry, texts, keys));
+  if (unclear == keys.prefixKeys) return;
+  keys.prefixKeys = unclear;
+  for (SortEntry &entry : entries) prefixOf(entry, texts, keys);
+}
+
+size_t prefixByte(const SortEntry &entry, size_t i) {
+  const size_t shift = 8 * (sizeof(uint64_t) - 1 - i % sizeof(uint64_t));
+  return static_cast<size_t>((entry.prefix[i / sizeof(uint64_t)] >> shift) & 0xFF);
+}
+
+bool prefixLess(const SortEntry &a, const SortEntry &b) { return a.prefix < b.prefix; }
+
+// Orders the entries by their prefixes from the byte given on, one byte at a
+// time from the first (most significant digit first), taking each group of
+// equal bytes on to the next byte, so the work grows with the number of
+// entries and the bytes it takes to tell them apart; a byte that every entry
+// of a group shares costs one count and no move. Small groups are sorted by
+// comparison.
+void radixSortByPrefix(SortEntry *first, SortEntry *last, size_t byte,
+                       std::vector<SortEntry> &scratch) {
+  constexpr ptrdiff_t kSmallGroup = 32;
+  constexpr size_t kBuckets = 256;
+  while (byte < kPrefixBytes && last - first > 1) {
+    const auto size = static_cast<size_t>(last - first);
+    if (last - first <= kSmallGroup) {
+      std::sort(first, last, prefixLess);
+      return;
+    }
+    std::array<uint32_t, kBuckets> count{};
+    for (const SortEntry *e = first; e != last; ++e) ++count[prefixByte(*e, byte)];
+    if (count[prefixByte(*first, byte)] == size) {
+      ++byte;
+      continue;
+    }
+    // Each group's end, counted down to its start as its entries go in.
+    std::array<uint32_t, kBuckets> end{};
+    uint32_t total = 0;
+    for (size_t b = 0; b < kBuckets; ++b) end[b] = total += count[b];
+    scratch.assign(first, last);
+    for (auto e = scratch.rbegin(); e != scratch.rend(); ++e)
+      first[--end[prefixByte(*e, byte)]] = *e;
+    // The scratch is free again: each group takes it in turn.
+    for (size_t b = 0; b < kBuckets; ++b)
+      if (count[b] > 1)
+        radixSortByPrefix(first + end[b], first + end[b] + count[b], byte + 1, scratch);
+    return;
+  }
 }
 
 // Record and bottle numbers end each line as four zero-padded digits (a longer
@@ -158,120 +237,104 @@ TAccessSortOrder &AccessSortOrder() {
 
 namespace {
 
-// The kept parsed line of wine i when its key texts can stand for a read of
-// the wine: the line is unchanged since it was parsed (so the texts were
-// worked out from the record a read gives now) and every key is among them.
-const TParsedWineLine *keptKeyTexts(int i, const TSortKeyIDs &keys) {
-  const TCellarStore &store = CellarStore();
-  if (store.ClipboardMode || store.IsOpening || i == store.DirtyIndex ||
-      static_cast<size_t>(i) >= store.ParsedLines.size() || i >= store.Lines.Count())
-    return nullptr;
-  const TParsedWineLine *kept = store.ParsedLines[static_cast<size_t>(i)].get();
-  if (kept == nullptr) return nullptr;
-  const TParsedWineLine &parsed = *kept;
-  if (!parsed.Holds(store.Lines, i)) return nullptr;
-  for (const int xID : keys) {
-    if (xID < 0) continue;
-    if (!CellarSortKeyTextIsOwn(xID)) return nullptr;
-    if (std::none_of(parsed.SortKeyTexts.begin(), parsed.SortKeyTexts.end(),
-                     [xID](const auto &kept) { return kept.first == xID; }))
-      return nullptr;
-  }
-  return &parsed;
-}
-
-std::string_view keptText(const TParsedWineLine &parsed, int xID) {
-  for (const auto &[id, text] : parsed.SortKeyTexts)
-    if (id == xID) return text;
-  return {};
-}
-
 // Every record (or bottle) of the cellar with its key texts, in sorted order.
 // Keys are compared as texts in the order their encoded digits would give, so
 // no key is encoded and no line is built.
 std::vector<SortEntry> sortedEntries(const std::string &cellarFile, TCellar &work, bool perBottle,
-                                     std::string_view direction, const TSortKeyIDs &keys) {
+                                     std::string_view direction, const TSortKeyIDs &keysGiven) {
   LogLine("Sort order started");
   const int n = IOCellarRecordCount(cellarFile);
+  SortKeys keys;
+  for (size_t k = 0; k < keysGiven.size(); ++k) {
+    if (keysGiven[k] < 0) continue;
+    keys.fieldIDs.push_back(keysGiven[k]);
+    keys.descending.push_back(isDescending(direction, static_cast<int>(k)));
+  }
+  TCellarStore &store = CellarStore();
+  const bool openCellar = cellarFile.empty() || cellarFile == store.sCellarFileName;
+  // The open cellar keeps the texts of whole records while they depend on
+  // the wine, the money setting and the locale alone.
+  const bool keep = openCellar && !perBottle && !store.ClipboardMode && !store.IsOpening &&
+                    std::all_of(keys.fieldIDs.begin(), keys.fieldIDs.end(), CellarSortKeyTextIsOwn);
+  TSortKeyTexts own(keys.fieldIDs.size());
+  TSortKeyTexts &texts = keep ? store.SortKeyBlock.Serve(keys.fieldIDs, keyTextContext()) : own;
+  const auto held = [&](int i, uint32_t &slot) {
+    return i != store.DirtyIndex && store.SortKeyBlock.Find(store.Lines, i, slot);
+  };
   std::vector<SortEntry> entries;
   entries.reserve(static_cast<size_t>(std::max(n, 0)));
-  SortTexts texts;
-  texts.ends.reserve(static_cast<size_t>(std::max(n, 0)) * kSortKeyCount + 1);
-  texts.ends.push_back(0);
-  const bool brief = keysReadNoLongText(keys);
-  // Kept key texts serve only the open cellar, and only under the context
-  // they were made in.
-  static std::string keptContext;
-  const std::string context = keyTextContext();
-  TCellarStore &store = CellarStore();
-  if (context != keptContext) {
-    for (const auto &parsed : store.ParsedLines)
-      if (parsed) parsed->SortKeyTexts.clear();
-    keptContext = context;
-  }
-  const bool openCellar = cellarFile.empty() || cellarFile == store.sCellarFileName;
-  const auto firstKey = std::find_if(keys.begin(), keys.end(), [](int id) { return id >= 0; });
-  const int prefixKey = firstKey == keys.end() ? -1 : static_cast<int>(firstKey - keys.begin());
-  std::string prefixScratch;
-  const auto add = [&](int record, int bottle, auto &&textOf) {
+  const bool brief = keysReadNoLongText(keysGiven);
+  const auto add = [&](int record, int bottle) {
     SortEntry entry;
     entry.record = record;
     entry.bottle = bottle;
-    entry.firstText = texts.ends.size() - 1;
-    for (int k = 0; k < kSortKeyCount; ++k) {
-      const int xID = keys[static_cast<size_t>(k)];
-      if (xID >= 0) texts.arena += textOf(xID);
-      texts.ends.push_back(static_cast<uint32_t>(texts.arena.size()));
-    }
-    if (prefixKey >= 0)
-      entry.prefix = prefixOf(texts.text(entry, prefixKey), isDescending(direction, prefixKey));
+    entry.slot = texts.Open();
+    for (const int xID : keys.fieldIDs)
+      texts.Append(CellarSortKeyText(work, xID, std::max(bottle, 0)));
     entries.push_back(entry);
+    return entry.slot;
   };
-  bool keptUsed = false;
-  std::string scratch;
+  bool heldUsed = false;
   for (int i = 1; i <= n; ++i) {
-    if (openCellar && !perBottle) {
+    uint32_t slot = 0;
+    if (keep) {
+      // A wine whose texts are held is not read: only the others' records
+      // are asked for ahead.
+      for (const int ahead : {i + 2 * kPrefetchWines, i + kPrefetchWines})
+        if (uint32_t unused = 0; ahead <= n && !held(ahead, unused))
+          IOCellarPrefetchParsedLine(ahead, ahead == i + kPrefetchWines, true);
+      if (held(i, slot)) {
+        SortEntry entry;
+        entry.record = i;
+        entry.slot = slot;
+        entries.push_back(entry);
+        heldUsed = true;
+        continue;
+      }
+    } else if (openCellar && !perBottle) {
       IOCellarPrefetchParsedLine(i + 2 * kPrefetchWines, false);
       IOCellarPrefetchParsedLine(i + kPrefetchWines, true);
-    }
-    if (const TParsedWineLine *kept = openCellar && !perBottle ? keptKeyTexts(i, keys) : nullptr) {
-      add(i, -1, [&](int xID) { return keptText(*kept, xID); });
-      keptUsed = true;
-      continue;
     }
     if (brief) {
       IOCellarReadRecordBrief(cellarFile, work, i);
     } else {
       IOCellarReadRecord(cellarFile, work, i);
     }
-    TParsedWineLine *parsed = openCellar ? IOCellarServedParsedLine(i) : nullptr;
     const int quantity = work.Data.nwStock;
     if (!perBottle || quantity == 0) {
-      add(i, -1, [&](int xID) { return std::string_view(keyText(parsed, work, xID, 0, scratch)); });
+      slot = add(i, -1);
+      // Kept only when the record came from the line as it stands now.
+      if (const TParsedWineLine *parsed = keep ? IOCellarServedParsedLine(i) : nullptr;
+          parsed != nullptr && parsed->Holds(store.Lines, i))
+        store.SortKeyBlock.Keep(i, store.Lines.Stamp(i), slot);
     } else if (quantity > 0) {
-      for (int b = 0; b < quantity; ++b)
-        add(i, b,
-            [&](int xID) { return std::string_view(keyText(parsed, work, xID, b, scratch)); });
+      for (int b = 0; b < quantity; ++b) add(i, b);
     }
   }
   // The caller's record ends as the last wine, whole, as after a full pass.
-  if ((brief || keptUsed) && n >= 1) IOCellarReadRecord(cellarFile, work, n);
+  if ((brief || heldUsed) && n >= 1) IOCellarReadRecord(cellarFile, work, n);
   LogLine("Sort list done");
-  std::array<bool, kSortKeyCount> descending{};
-  for (int k = 0; k < kSortKeyCount; ++k)
-    descending[static_cast<size_t>(k)] = isDescending(direction, k);
-  std::sort(entries.begin(), entries.end(), [&](const SortEntry &a, const SortEntry &b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    for (int k = 0; k < kSortKeyCount; ++k) {
-      if (keys[static_cast<size_t>(k)] < 0) continue;
-      if (const int c = compareKeyTexts(texts.text(a, k), texts.text(b, k),
-                                        descending[static_cast<size_t>(k)]);
+  fillPrefixes(entries, texts, keys);
+  std::vector<SortEntry> scratch;
+  radixSortByPrefix(entries.data(), entries.data() + entries.size(), 0, scratch);
+  // Entries whose prefixes tie are ordered by their whole texts, then by
+  // record and bottle number.
+  const auto less = [&](const SortEntry &a, const SortEntry &b) {
+    for (size_t k = 0; k < keys.fieldIDs.size(); ++k) {
+      if (const int c =
+              compareKeyTexts(texts.Text(a.slot, k), texts.Text(b.slot, k), keys.descending[k]);
           c != 0)
         return c < 0;
     }
     if (a.record != b.record) return numberTextLess(a.record, b.record, kRecordDigits);
     return numberTextLess(a.bottle, b.bottle, kBottleDigits);
-  });
+  };
+  for (auto run = entries.begin(); run != entries.end();) {
+    const auto end = std::find_if(run + 1, entries.end(),
+                                  [&](const SortEntry &e) { return e.prefix != run->prefix; });
+    if (end - run > 1) std::sort(run, end, less);
+    run = end;
+  }
   return entries;
 }
 
@@ -381,6 +444,7 @@ void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
       // The parsed lines follow their lines, so the next read of each wine
       // finds its record kept under its new place.
       if (store.ParsedLines.size() == old.size()) permuteInPlace(store.ParsedLines, old);
+      store.SortKeyBlock.Reorder(old);
       for (int i = 1; i <= n; ++i) {
         LogLine("  ListSort old to new " + StrFromInt(old[static_cast<size_t>(i)]) + " -> " +
                 StrFromInt(i));

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "core/model/list_record.h"
 #include "core/model/page_records.h"
 #include "core/storage/cellar_test_fixture.h"
+#include "core/storage/list_cellar.h"
 #include "core/storage/sort_keys.h"
 #include "core/text/hub.h"
 #include "core/text/number_routines.h"
+#include "platform/ansi_text.h"
 
 namespace {
 
@@ -67,6 +70,7 @@ class RecordSortTest : public CellarTest {
     IOCellarAccessResetSortOrder();
   }
   void TearDown() override {
+    ListCellarNeighbours().regionForGrouping = nullptr;
     AccessSortOrder() = TAccessSortOrder{};
     RecordSortNeighbours() = TRecordSortNeighbours{};
     CellarTest::TearDown();
@@ -94,6 +98,33 @@ class RecordSortTest : public CellarTest {
     TCellar work;
     CellarBuildSortOrder({}, work, perBottle, list, direction, keys);
     return list.CommaText();
+  }
+
+  // The order of the wines' encoded sort lines compared as bytes, the long
+  // way: each key's digits, a comma after each.
+  static std::string encodedOrder(const std::string &direction, const TSortKeyIDs &keys) {
+    std::vector<std::pair<std::string, int>> lines;
+    for (int i = 1; i <= IOCellarRecordCount(); ++i) {
+      TCellar record;
+      IOCellarReadRecord({}, record, i);
+      std::string line;
+      for (size_t k = 0; k < keys.size() && keys[k] >= 0; ++k)
+        line +=
+            CellarSortKey(record, keys[k], 0, "", direction.substr(std::min(k, direction.size()))) +
+            ",";
+      lines.emplace_back(line, i);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string expected;
+    for (const auto &[line, i] : lines)
+      expected += (expected.empty() ? "" : ",") + StrZeroPad(i, 4);
+    return expected;
+  }
+
+  static std::string inFileOrder(int wines) {
+    std::string expected;
+    for (int i = 1; i <= wines; ++i) expected += (i > 1 ? "," : "") + StrZeroPad(i, 4);
+    return expected;
   }
 };
 
@@ -145,25 +176,118 @@ TEST_F(RecordSortTest, OrderIsTheOrderOfTheEncodedLines) {
   OpenNewCellar(wines);
   const TSortKeyIDs keys = keysOf({xIDWinery, xIDLabel});
   for (const std::string direction : {"  ", "R ", " R", "RR"}) {
-    std::vector<std::pair<std::string, int>> lines;
-    for (int i = 1; i <= IOCellarRecordCount(); ++i) {
-      TCellar record;
-      IOCellarReadRecord({}, record, i);
-      std::string line;
-      for (int k = 0; k < 2; ++k)
-        line += CellarSortKey(record, keys[static_cast<size_t>(k)], 0, "",
-                              direction.substr(static_cast<size_t>(k))) +
-                ",";
-      lines.emplace_back(line, i);
-    }
-    std::sort(lines.begin(), lines.end());
-    std::string expected;
-    for (const auto &[line, i] : lines)
-      expected += (expected.empty() ? "" : ",") + StrZeroPad(i, 4);
+    const std::string expected = encodedOrder(direction, keys);
     // Twice: the second sort takes the key texts kept by the first.
     EXPECT_EQ(order(direction, keys), expected) << direction;
     EXPECT_EQ(order(direction, keys), expected) << direction;
   }
+}
+
+// Enough wines that the order is found by bytes before texts: names that
+// share long starts or differ in high bytes, numbers whose texts share their
+// leading zeros, many equal keys, and a region (from the window's grouping)
+// holding bytes that read as the end of a text in one direction or the other.
+// Each order is that of the encoded lines, and a reorder by it leaves the
+// wines in that order, whatever the sort before it was.
+TEST_F(RecordSortTest, ManyWinesSortAsTheirEncodedLinesInEveryDirection) {
+  ListCellarNeighbours().regionForGrouping = [](const TCellar &record) {
+    std::string text = CellarGetField(record, xIDVariety, 0);
+    std::replace(text.begin(), text.end(), '0', '\0');
+    std::replace(text.begin(), text.end(), '9', '\xFF');
+    return text;
+  };
+  const std::vector<std::string> wineries = {"Chateau Margaux Grand Vin",
+                                             "Chateau Margaux",
+                                             "Ch\xE2teau Margaux",
+                                             "Chateau Margaux Grand Vin Rouge",
+                                             "B",
+                                             "",
+                                             "\xFF\xFF"};
+  const std::vector<std::string> values = {"", "0.5", "7", "120", "120.25", "9999"};
+  std::mt19937 random(16);
+  std::vector<TCellar> wines;
+  const int count = 150;
+  for (int n = 0; n < count; ++n) {
+    TCellar wine =
+        Wine(wineries[random() % wineries.size()], "Cuvee " + std::to_string(random() % 40),
+             "V" + std::to_string(random() % 1000), 1 + static_cast<int>(random() % 3));
+    CellarSetField(wine, xID2005Vintage, 0, std::to_string(1990 + random() % 4));
+    CellarSetField(wine, xID2005Value, 0, values[random() % values.size()]);
+    wines.push_back(wine);
+  }
+  OpenNewCellar(wines);
+  const struct {
+    TSortKeyIDs keys;
+    std::vector<std::string> directions;
+  } cases[] = {
+      {keysOf({xIDWinery, xIDVintage, xIDValue, xIDLabel}),
+       {"    ", " R R", "R R ", "RRRR", " R R"}},
+      {keysOf({xIDRegion, xIDWinery}), {"  ", "R ", " R", "RR"}},
+      {keysOf({xIDValue}), {" ", "R"}},
+  };
+  for (const auto &c : cases) {
+    for (const std::string &direction : c.directions) {
+      EXPECT_EQ(order(direction, c.keys), encodedOrder(direction, c.keys)) << direction;
+      IOCellarSort(direction, c.keys);
+      EXPECT_EQ(encodedOrder(direction, c.keys), inFileOrder(count)) << direction;
+      EXPECT_EQ(order(direction, c.keys), inFileOrder(count)) << direction;
+    }
+  }
+}
+
+// Names that tie over every leading byte the order looks at first are
+// ordered by the whole of their keys, the next key deciding.
+TEST_F(RecordSortTest, LongTiedNamesAreToldApartByTheNextKey) {
+  const std::string longName = "Domaine de la Romanee X";  // 23 bytes
+  std::vector<TCellar> wines = {Wine("B", "A", "V")};
+  for (const char *label : {"CX", "AZ", "EV", "BY", "DW", "AY"})
+    wines.push_back(Wine(longName, label, "V"));
+  OpenNewCellar(wines);
+  const TSortKeyIDs keys = keysOf({xIDWinery, xIDLabel});
+  for (const std::string direction : {"  ", "R ", " R", "RR"})
+    EXPECT_EQ(order(direction, keys), encodedOrder(direction, keys)) << direction;
+  EXPECT_EQ(order("  ", keys), "0001,0007,0003,0005,0002,0006,0004");
+}
+
+// After a sort every line holds the key texts of its own wine under its new
+// place, the renumbering notwithstanding; a line written since is read
+// afresh, and the clipboard's wines never take the cellar's texts.
+TEST_F(RecordSortTest, HeldKeyTextsFollowTheirLinesAndServeNothingElse) {
+  OpenNewCellar({Wine("Cherry", "L", "V", 2), Wine("Apple", "L", "V", 1),
+                 Wine("Banana", "L", "V", 0), Wine("Date", "L", "V", 1)});
+  const TSortKeyIDs byWinery = keysOf({xIDWinery});
+  IOCellarSort("R", byWinery);
+  IOCellarSort(" ", byWinery);
+  const TCellarStore &store = CellarStore();
+  for (int i = 1; i <= IOCellarRecordCount(); ++i) {
+    uint32_t slot = 0;
+    ASSERT_TRUE(store.SortKeyBlock.Find(store.Lines, i, slot)) << i;
+    EXPECT_EQ(store.SortKeyBlock.Texts().Text(slot, 0),
+              AnsiUpperCase(IOCellarReadFieldOfLine(i, xID2005Winery)));
+  }
+  // Per bottle, each bottle is listed; a wine without bottles once.
+  EXPECT_EQ(order(" ", byWinery, true),
+            "\"0001,0000\",\"0002,\",\"0003,0000\",\"0003,0001\",\"0004,0000\"");
+
+  TCellar record;
+  IOCellarReadRecord({}, record, 1);
+  CellarSetField(record, xID2005Winery, 0, "Elder");
+  ASSERT_TRUE(IOCellarWriteRecord({}, record, 1, false, true));
+  IOCellarFlushDirtyRecord();
+  uint32_t slot = 0;
+  EXPECT_FALSE(store.SortKeyBlock.Find(store.Lines, 1, slot));
+  EXPECT_EQ(order(" ", byWinery), "0002,0003,0004,0001");
+
+  CellarStore().ClipboardMode = true;
+  for (const char *winery : {"Zest", "Yuzu"}) {
+    TCellar clip = Wine(winery, "Clip", "V");
+    clip.wRecordNumber = 0;
+    ASSERT_TRUE(IOCellarWriteRecord({}, clip, 0, false, false));
+  }
+  EXPECT_EQ(order(" ", byWinery), "0002,0001");
+  EXPECT_EQ(order("R", byWinery), "0001,0002");
+  CellarStore().ClipboardMode = false;
+  EXPECT_EQ(order(" ", byWinery), "0002,0003,0004,0001");
 }
 
 // A sort served from the kept key texts still hands the caller the last wine
