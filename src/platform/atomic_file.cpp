@@ -12,10 +12,13 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -466,19 +469,53 @@ void *closeOnly(void *descriptor) {
   return nullptr;
 }
 
-// Runs work(fd) on a small detached thread, or at once when none can be had.
+// Runs work(fd) on one small thread of its own, which takes such work in
+// turn for the whole run (starting a thread for each took the caller about as
+// long as the work it handed over), or at once when no thread can be had.
 void runOnThread(void *(*work)(void *), int fd) {
-  void *descriptor = reinterpret_cast<void *>(static_cast<intptr_t>(fd));
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  // Two calls need no more stack than this; the default would add to the
-  // memory of the process.
-  pthread_attr_setstacksize(&attributes, kSyncThreadStack);
-  pthread_t thread;
-  const bool started = ::pthread_create(&thread, &attributes, work, descriptor) == 0;
-  pthread_attr_destroy(&attributes);
-  if (!started) work(descriptor);
+  struct TQueue {
+    std::mutex lock;
+    std::condition_variable ready;
+    std::deque<std::pair<void *(*)(void *), int>> items;
+    bool started = false;
+    bool failed = false;
+  };
+  // Never destroyed: the thread may still wait on it while the program ends.
+  static auto *queue = new TQueue;
+  const auto serve = [](void *) -> void * {
+    while (true) {
+      std::pair<void *(*)(void *), int> item;
+      {
+        std::unique_lock<std::mutex> held(queue->lock);
+        queue->ready.wait(held, [] { return !queue->items.empty(); });
+        item = queue->items.front();
+        queue->items.pop_front();
+      }
+      item.first(reinterpret_cast<void *>(static_cast<intptr_t>(item.second)));
+    }
+    return nullptr;
+  };
+  {
+    std::lock_guard<std::mutex> held(queue->lock);
+    if (!queue->started && !queue->failed) {
+      pthread_attr_t attributes;
+      pthread_attr_init(&attributes);
+      pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+      // The work needs no more stack than this; the default would add to the
+      // memory of the process.
+      pthread_attr_setstacksize(&attributes, kSyncThreadStack);
+      pthread_t thread;
+      queue->started = ::pthread_create(&thread, &attributes, serve, nullptr) == 0;
+      queue->failed = !queue->started;
+      pthread_attr_destroy(&attributes);
+    }
+    if (queue->started) {
+      queue->items.emplace_back(work, fd);
+      queue->ready.notify_one();
+      return;
+    }
+  }
+  work(reinterpret_cast<void *>(static_cast<intptr_t>(fd)));
 }
 
 }  // namespace
