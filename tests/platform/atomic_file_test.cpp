@@ -12,7 +12,23 @@
 
 #include "support/test_support.h"
 
-class AtomicFile : public TempHomeTest {};
+class AtomicFile : public TempHomeTest {
+ protected:
+  // Commits a write of whole that replaces "old content": the file then holds
+  // whole, or the old content when a failure was injected after failAfter
+  // bytes, and no temporary is left either way.
+  void CommitAndCheck(TAtomicFileWriter &writer, const std::string &path, long long failAfter,
+                      const std::string &whole) {
+    std::string error;
+    EXPECT_EQ(writer.Commit(&error), failAfter < 0);
+    AtomicWriteInjectFailureAfter(-1);
+    std::string data;
+    ASSERT_TRUE(ReadWholeFile(path, data));
+    EXPECT_TRUE(failAfter < 0 ? data == whole : data == "old content");
+    if (failAfter >= 0) EXPECT_FALSE(error.empty());
+    EXPECT_EQ(QDir(QString::fromStdString(Home())).entryList(QDir::Files).size(), 1);
+  }
+};
 
 TEST_F(AtomicFile, FailedWriteLeavesOldFileWhole) {
   const std::string path = Home() + "cellar.clr";
@@ -210,14 +226,7 @@ TEST_F(AtomicFile, PieceByPieceWriteIsWholeOrNothing) {
     TAtomicFileWriter writer;
     ASSERT_TRUE(writer.Open(path));
     for (const std::string &piece : pieces) writer.Write(piece);
-    std::string error;
-    EXPECT_EQ(writer.Commit(&error), failAfter < 0);
-    AtomicWriteInjectFailureAfter(-1);
-    std::string data;
-    ASSERT_TRUE(ReadWholeFile(path, data));
-    EXPECT_TRUE(failAfter < 0 ? data == whole : data == "old content");
-    if (failAfter >= 0) EXPECT_FALSE(error.empty());
-    EXPECT_EQ(QDir(QString::fromStdString(Home())).entryList(QDir::Files).size(), 1);
+    CommitAndCheck(writer, path, failAfter, whole);
   }
 }
 
@@ -253,12 +262,6 @@ TEST_F(AtomicFile, KeptAndCopiedPiecesComeOutInOrder) {
         writer.Write(transient);
       }
     }
-    std::string error;
-    EXPECT_EQ(writer.Commit(&error), failAfter < 0);
-    AtomicWriteInjectFailureAfter(-1);
-    std::string data;
-    ASSERT_TRUE(ReadWholeFile(path, data));
-    EXPECT_TRUE(failAfter < 0 ? data == whole : data == "old content");
-    EXPECT_EQ(QDir(QString::fromStdString(Home())).entryList(QDir::Files).size(), 1);
+    CommitAndCheck(writer, path, failAfter, whole);
   }
 }
