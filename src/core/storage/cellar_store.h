@@ -188,11 +188,15 @@ void IOCellarGetRecord(const std::string &cellarFile, TCellar &record, int index
 TParsedWineLine *IOCellarServedParsedLine(int index);
 // Asks the processor early for what a walk reads of wine index: a walk over
 // the wines calls it some wines ahead, first far (the kept entry, or the line
-// when none was kept), then near (the names and key texts of a current entry,
-// or the line that a stale one leaves to be split), so that it waits for
-// memory once per stretch instead of once per wine.
-// recordBytes: how many leading bytes of the kept record the walk tests.
+// when none was kept), then near (the names of a current entry, or the line
+// that a stale one leaves to be split), so that it waits for memory once per
+// stretch instead of once per wine.
+// recordBytes: how many leading bytes of the kept record the walk reads
+// (sizeof(TCellar) for all of it); with none, neither the record nor its
+// names are asked for.
 void IOCellarPrefetchParsedLine(int index, bool near, size_t recordBytes = 0);
+// A yes or no for the record's bytes says nothing of how many.
+void IOCellarPrefetchParsedLine(int index, bool near, bool recordBytes) = delete;
 // Runs the test on the record a brief read of the open cellar's wine would
 // give, where the wine's parsed line keeps it, without copying it; the test
 // may move the bottle index only, and the record is left as it was. Empty

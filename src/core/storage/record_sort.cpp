@@ -278,11 +278,11 @@ std::vector<SortEntry> sortedEntries(const std::string &cellarFile, TCellar &wor
   for (int i = 1; i <= n; ++i) {
     uint32_t slot = 0;
     if (keep) {
-      // A wine whose texts are held is not read: only the others' records
-      // are asked for ahead.
+      // A wine whose texts are held is not read: only the others' records,
+      // which the read copies whole, are asked for ahead.
       for (const int ahead : {i + 2 * kPrefetchWines, i + kPrefetchWines})
         if (uint32_t unused = 0; ahead <= n && !held(ahead, unused))
-          IOCellarPrefetchParsedLine(ahead, ahead == i + kPrefetchWines, true);
+          IOCellarPrefetchParsedLine(ahead, ahead == i + kPrefetchWines, sizeof(TCellar));
       if (held(i, slot)) {
         SortEntry entry;
         entry.record = i;
