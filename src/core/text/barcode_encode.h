@@ -128,6 +128,7 @@ struct TBarcodeDrawContext {
   int iControlHeight = 0;
   uint32_t iBarRgb = 0xFF000000;
   uint32_t iBackgroundRgb = 0xFFFFFFFF;
+  uint32_t iFontRgb = 0xFF000000;  // the colour of the EAN digits
   bool ClearZone = true;
   double Magnification = 1.0;
   bool AutoSizing = false;
