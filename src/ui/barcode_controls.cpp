@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QRubberBand>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -137,10 +139,15 @@ void DrawCode128(TBarcodeDrawContext &context, QPainter *surface, const std::str
   paintIf(context, surface);
 }
 
+// Rectangles of one colour go out together, one fill for a run of them, which
+// a PDF page takes as one path. A space that lies on a background already
+// painted, right of every bar painted since, is left out: the picture is
+// the same.
 void PaintBarcodeSteps(const TBarcodeDrawContext &context, QPainter &surface) {
   const QColor bar = rgbColor(context.iBarRgb);
   const QColor background = rgbColor(context.iBackgroundRgb);
   surface.save();
+  surface.setPen(Qt::NoPen);
   QFont digitFont(kBarcodeDigitFontFamily);
   digitFont.setStyleHint(QFont::SansSerif);
   digitFont.setBold(true);
@@ -148,31 +155,58 @@ void PaintBarcodeSteps(const TBarcodeDrawContext &context, QPainter &surface) {
   digitFont.setPixelSize(std::max(1, int(std::lround(cell / kDigitFontCellPerEm))));
   surface.setFont(digitFont);
   const QFontMetrics metrics = surface.fontMetrics();
+
+  std::vector<QRect> run;
+  bool runIsBar = false;
+  const auto flush = [&] {
+    if (run.empty()) return;
+    surface.setBrush(runIsBar ? bar : background);
+    surface.drawRects(run.data(), static_cast<int>(run.size()));
+    run.clear();
+  };
+  const auto add = [&](bool isBar, const QRect &area) {
+    if (isBar != runIsBar) flush();
+    runIsBar = isBar;
+    run.push_back(area);
+  };
+  QRect painted;            // the last background painted
+  int barsRight = INT_MIN;  // the right edge of the bars painted on it
   for (const TBarcodeDrawOp &op : context.ops) {
     const QRect area(op.left, op.top, op.right - op.left, op.bottom - op.top);
     switch (op.step) {
       case TBarcodeStep::Bar:
-        surface.fillRect(area, bar);
+        add(true, area);
+        barsRight = std::max(barsRight, op.right);
         break;
       case TBarcodeStep::Background:
-        surface.fillRect(area, background);
+        if (painted.contains(area) && op.left >= barsRight) break;
+        add(false, area);
+        painted = area;
+        barsRight = INT_MIN;
         break;
       case TBarcodeStep::Digit: {
+        flush();
         // Written on its own background-coloured cell, its top-left at the point.
         const QString digit(QChar::fromLatin1(op.cDigit));
         const QRect textCell(op.left, op.top, metrics.horizontalAdvance(digit), cell);
         surface.fillRect(textCell, background);
         surface.setPen(rgbColor(context.iFontRgb));
         surface.drawText(textCell, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, digit);
+        surface.setPen(Qt::NoPen);
+        painted = QRect();
         break;
       }
       case TBarcodeStep::Outline:
+        flush();
         surface.setPen(bar);
         surface.setBrush(background);
         surface.drawRect(op.left, op.top, area.width() - 1, area.height() - 1);
+        surface.setPen(Qt::NoPen);
+        painted = QRect();
         break;
     }
   }
+  flush();
   surface.restore();
 }
 

@@ -298,6 +298,51 @@ TEST_F(BarcodeControls, ReportBarcodePrintsTheBoundFieldAtTheBandsPlace) {
   EXPECT_EQ(darkRuns(page, 402).size(), 2u + 6 * 2);
 }
 
+// Spaces are painted, on whatever the surface held: a grey page shows
+// through nowhere inside the symbol, and the bars come out as many modules
+// wide as the symbol says.
+TEST_F(BarcodeControls, PaintsEveryBarAndSpaceOverWhatWasThere) {
+  const struct {
+    TBarCodeType type;
+    const char *text;
+    int greyLeft;
+  } cases[] = {{TBarCodeType::Code128, "Tag 1234567", 0},
+               {TBarCodeType::Interleaved2Of5, "1234", 0},
+               // 113 modules of 3 pixels in 400.
+               {TBarCodeType::EAN13, "400638133393", 400 - 113 * 3}};
+  for (const auto &c : cases) {
+    TQRBarcode report(&window);
+    report.SetBarCodeType(c.type);
+    report.SetText(c.text);
+    report.setGeometry(10, 5, 400, 100);
+    QImage page = whitePage(500, 200);
+    page.fill(Qt::gray);
+    {
+      QPainter painter(&page);
+      report.DrawBarcode(&painter, 0);
+    }
+    const TBarcodeSymbol symbol = BarcodeEncode(c.type, c.text);
+    int drawnBars = 0, grey = 0, firstBar = -1;
+    std::vector<int> barWidths;
+    for (int x = 10; x < 410; ++x) {
+      const QRgb pixel = page.pixel(x, 30);
+      grey += pixel == QColor(Qt::gray).rgb();
+      const bool bar = pixel == qRgb(0, 0, 0);
+      if (bar && (x == 10 || page.pixel(x - 1, 30) != qRgb(0, 0, 0))) barWidths.push_back(0);
+      if (bar) ++barWidths.back(), firstBar = firstBar < 0 ? x : firstBar;
+    }
+    for (const TBarcodeElement &e : symbol.elements) drawnBars += e.bBar;
+    EXPECT_EQ(grey, c.greyLeft) << c.text;
+    if (c.type == TBarCodeType::Code128) {
+      const int module = 400 / (11 * int(symbol.values.size()) + 13);
+      ASSERT_EQ(barWidths.size(), size_t(drawnBars)) << c.text;
+      size_t k = 0;
+      for (const TBarcodeElement &e : symbol.elements)
+        if (e.bBar) EXPECT_EQ(barWidths[k++], e.iWidth * module) << c.text;
+    }
+  }
+}
+
 // A scanner's decoder reads back what our painter draws at 300 ppi.
 TEST_F(BarcodeControls, ScannerReadsWhatThePainterDraws) {
   const QString zbarimg = QStandardPaths::findExecutable("zbarimg");

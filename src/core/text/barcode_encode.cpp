@@ -500,6 +500,11 @@ void addOp(TBarcodeDrawContext &c, TBarcodeStep step, int left, int top, int rig
   c.ops.push_back({step, left, top, right, bottom, 0});
 }
 
+// A digit's text cell, its top-left at (x, y).
+void addDigit(TBarcodeDrawContext &c, int x, int y, char digit) {
+  c.ops.push_back({TBarcodeStep::Digit, x, y, x, y + c.iDigitCellHeight, digit});
+}
+
 // One element at the x cursor, from top to bottom; the cursor moves on.
 void drawElement(TBarcodeDrawContext &c, bool bar, int width, int top, int bottom) {
   addOp(c, bar ? TBarcodeStep::Bar : TBarcodeStep::Background, c.iOriginX + c.iX, top,
@@ -712,8 +717,7 @@ void BarcodeLayoutEAN(TBarcodeDrawContext &context, std::string_view text) {
   if (!autoSizing && c.bOwnSurface)
     addOp(c, TBarcodeStep::Background, 0, 0, c.iControlWidth, c.iControlHeight);
   if (ean13) {
-    c.ops.push_back(
-        {TBarcodeStep::Digit, c.iOriginX + 5 * m, c.iOriginY + barHeight, 0, 0, symbol.sText[0]});
+    addDigit(c, c.iOriginX + 5 * m, c.iOriginY + barHeight, symbol.sText[0]);
     c.iOriginX += 11 * m;
   } else {
     c.iOriginX += 7 * m;
@@ -724,8 +728,7 @@ void BarcodeLayoutEAN(TBarcodeDrawContext &context, std::string_view text) {
   size_t caption = 0;
   for (size_t k = 0; k < symbol.elements.size(); ++k) {
     if (caption < symbol.captions.size() && symbol.captions[caption].iElement == k) {
-      c.ops.push_back({TBarcodeStep::Digit, c.iOriginX + c.iX, c.iOriginY + barHeight - m, 0, 0,
-                       symbol.captions[caption].cDigit});
+      addDigit(c, c.iOriginX + c.iX, c.iOriginY + barHeight - m, symbol.captions[caption].cDigit);
       ++caption;
     }
     const TBarcodeElement &e = symbol.elements[k];

@@ -520,7 +520,12 @@ TEST(BarcodeLayout, EanWritesItsDigitsUnderTheBars) {
 }
 
 TEST(BarcodeLayout, AnyInputDrawsWithoutCrashing) {
-  const std::string texts[] = {"", "0", "\xFF\x80\x01", std::string(280, '9'),
+  const std::string texts[] = {"",
+                               "0",
+                               "\xFF\x80\x01",
+                               "400638133393",
+                               "12a4567",
+                               std::string(280, '9'),
                                std::string(1, '\0') + "12"};
   for (int type = 0; type < kBarCodeTypeCount; ++type)
     for (const std::string &text : texts)
