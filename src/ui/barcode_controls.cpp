@@ -50,54 +50,6 @@ double toInches(int pixels, int ppi) {
 
 int toPixels(double inches, int ppi) { return static_cast<int>(std::nearbyint(ppi * inches)); }
 
-// The painter of type, or the outline alone for a text it cannot carry.
-void drawSymbol(TBarcodeDrawContext &c, QPainter *surface, TBarCodeType type,
-                const std::string &text) {
-  if (!BarcodeEncode(type, text).sUnencodable.empty()) {
-    BarcodeLayoutOutline(c);
-    paintIf(c, surface);
-    return;
-  }
-  switch (type) {
-    case TBarCodeType::Code39:
-      DrawCode39(c, surface, text);
-      break;
-    case TBarCodeType::Interleaved2Of5:
-      DrawInterleaved2Of5(c, surface, text);
-      break;
-    case TBarCodeType::Code128:
-    case TBarCodeType::EAN128:
-      DrawCode128(c, surface, text, type == TBarCodeType::EAN128);
-      break;
-    case TBarCodeType::PostNet:
-    case TBarCodeType::PostnetZip:
-    case TBarCodeType::PostNetZipPlus4:
-    case TBarCodeType::Postnet11:
-      DrawPostNet(c, surface, type, text);
-      break;
-    case TBarCodeType::EAN:
-    case TBarCodeType::EAN8:
-    case TBarCodeType::EAN13:
-      DrawEAN(c, surface, text);
-      break;
-    case TBarCodeType::ITF14:
-      DrawITF14(c, surface, text);
-      break;
-    case TBarCodeType::FIMA:
-    case TBarCodeType::FIMB:
-    case TBarCodeType::FIMC:
-      DrawFIM(c, surface, static_cast<char>('A' + (int(type) - int(TBarCodeType::FIMA))));
-      break;
-  }
-}
-
-void setColours(TBarcodeDrawContext &c, const QColor &bar, const QColor &background,
-                const QColor &font) {
-  c.iBarRgb = bar.rgba();
-  c.iBackgroundRgb = background.rgba();
-  c.iFontRgb = font.rgba();
-}
-
 }  // namespace
 
 // --- The painters ---------------------------------------------------------------
@@ -210,35 +162,114 @@ void PaintBarcodeSteps(const TBarcodeDrawContext &context, QPainter &surface) {
   surface.restore();
 }
 
+// --- What both controls share ----------------------------------------------------
+
+TBarcodeControl::TBarcodeControl(QWidget *parent, const char *text, TBarCodeType type,
+                                 int leastWidth)
+    : QWidget(parent), m_text(text), m_type(type) {
+  resize(std::max(width(), leastWidth), height());
+}
+
+void TBarcodeControl::SetText(const std::string &text) {
+  m_text = firstCharacters(text);
+  SettingChanged();
+}
+
+void TBarcodeControl::SetBarCodeType(TBarCodeType type) {
+  m_type = type;
+  SettingChanged();
+}
+
+void TBarcodeControl::SetClearZone(bool on) {
+  m_clearZone = on;
+  SettingChanged();
+}
+
+void TBarcodeControl::SetBarColor(const QColor &color) {
+  m_barColor = color;
+  SettingChanged();
+}
+
+void TBarcodeControl::SetColor(const QColor &color) {
+  m_color = color;
+  SettingChanged();
+}
+
+std::string TBarcodeControl::Warning() const {
+  return BarcodeWarning(BarcodeEncode(m_type, m_text));
+}
+
+void TBarcodeControl::FillSettings(TBarcodeDrawContext &context) const {
+  context.iBarRgb = m_barColor.rgba();
+  context.iBackgroundRgb = m_color.rgba();
+  context.iFontRgb = palette().color(QPalette::WindowText).rgba();
+  context.ClearZone = m_clearZone;
+}
+
+void TBarcodeControl::DrawSymbol(TBarcodeDrawContext &c, QPainter *surface) const {
+  if (!BarcodeEncode(m_type, m_text).sUnencodable.empty()) {
+    BarcodeLayoutOutline(c);
+    paintIf(c, surface);
+    return;
+  }
+  const std::string &text = m_text;
+  switch (m_type) {
+    case TBarCodeType::Code39:
+      DrawCode39(c, surface, text);
+      break;
+    case TBarCodeType::Interleaved2Of5:
+      DrawInterleaved2Of5(c, surface, text);
+      break;
+    case TBarCodeType::Code128:
+    case TBarCodeType::EAN128:
+      DrawCode128(c, surface, text, m_type == TBarCodeType::EAN128);
+      break;
+    case TBarCodeType::PostNet:
+    case TBarCodeType::PostnetZip:
+    case TBarCodeType::PostNetZipPlus4:
+    case TBarCodeType::Postnet11:
+      DrawPostNet(c, surface, m_type, text);
+      break;
+    case TBarCodeType::EAN:
+    case TBarCodeType::EAN8:
+    case TBarCodeType::EAN13:
+      DrawEAN(c, surface, text);
+      break;
+    case TBarCodeType::ITF14:
+      DrawITF14(c, surface, text);
+      break;
+    case TBarCodeType::FIMA:
+    case TBarCodeType::FIMB:
+    case TBarCodeType::FIMC:
+      DrawFIM(c, surface, static_cast<char>('A' + (int(m_type) - int(TBarCodeType::FIMA))));
+      break;
+  }
+}
+
+void TBarcodeControl::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  DrawBarcode(&painter, 0);
+}
+
 // --- TPrintBarcode -----------------------------------------------------------------
 
-TPrintBarcode::TPrintBarcode(QWidget *parent) : QWidget(parent) {
-  resize(std::max(width(), 100), height());
+TPrintBarcode::TPrintBarcode(QWidget *parent)
+    : TBarcodeControl(parent, "1234", TBarCodeType::Interleaved2Of5, 100) {
   setMouseTracking(true);
 }
 
-void TPrintBarcode::redrawWhenVisible() {
+// The screen barcode draws at once, when it is on screen.
+void TPrintBarcode::SettingChanged() {
   if (parentWidget() != nullptr && isVisible()) DrawBarcode(nullptr, 0);
 }
 
-void TPrintBarcode::SetText(const std::string &text) {
-  m_text = firstCharacters(text);
-  redrawWhenVisible();
-}
-
 void TPrintBarcode::SetBarCodeType(TBarCodeType type) {
-  m_type = type;
   if (type >= TBarCodeType::PostNet && type <= TBarCodeType::Postnet11) m_autoSizing = true;
-  redrawWhenVisible();
-}
-
-void TPrintBarcode::SetClearZone(bool on) {
-  m_clearZone = on;
-  redrawWhenVisible();
+  TBarcodeControl::SetBarCodeType(type);
 }
 
 void TPrintBarcode::SetMagnification(double value) {
-  switch (m_type) {
+  switch (BarCodeType()) {
     case TBarCodeType::EAN:
     case TBarCodeType::EAN8:
     case TBarCodeType::EAN13:
@@ -251,17 +282,7 @@ void TPrintBarcode::SetMagnification(double value) {
     default:
       return;
   }
-  redrawWhenVisible();
-}
-
-void TPrintBarcode::SetBarColor(const QColor &color) {
-  m_barColor = color;
-  redrawWhenVisible();
-}
-
-void TPrintBarcode::SetColor(const QColor &color) {
-  m_color = color;
-  redrawWhenVisible();
+  SettingChanged();
 }
 
 double TPrintBarcode::HeightInInches() const { return toInches(height(), logicalDpiY()); }
@@ -280,10 +301,9 @@ void TPrintBarcode::SetLeftInInches(double inches) { move(toPixels(inches, logic
 void TPrintBarcode::DataChange() {
   if (m_dataField.empty() || m_dataSource == nullptr || !m_dataSource->HasField(m_dataField))
     return;
-  SetText(BarcodePadBoundText(m_type, firstCharacters(m_dataSource->FieldText(m_dataField))));
+  SetText(
+      BarcodePadBoundText(BarCodeType(), firstCharacters(m_dataSource->FieldText(m_dataField))));
 }
-
-std::string TPrintBarcode::Warning() const { return BarcodeWarning(BarcodeEncode(m_type, m_text)); }
 
 void TPrintBarcode::DrawBarcode(QPainter *target, int ppi) {
   const bool own = target == nullptr || target->device() == this;
@@ -307,17 +327,16 @@ void TPrintBarcode::DrawBarcode(QPainter *target, int ppi) {
   }
   c.iWidth = c.iControlWidth = width();
   c.iHeight = c.iControlHeight = height();
-  if (m_autoSizing && scalesWithTarget(m_type)) {
+  if (m_autoSizing && scalesWithTarget(BarCodeType())) {
     c.iWidth = static_cast<int>(double(c.iPpiX) * width() / screenPpi);
     c.iHeight = static_cast<int>(double(c.iPpiY) * height() / screenPpi);
   }
-  setColours(c, m_barColor, m_color, palette().color(QPalette::WindowText));
-  c.ClearZone = m_clearZone;
+  FillSettings(c);
   c.Magnification = m_magnification;
   c.AutoSizing = m_autoSizing;
   c.AutoPosition = m_autoPosition;
 
-  drawSymbol(c, target, m_type, m_text);
+  DrawSymbol(c, target);
 
   if (!own) return;
   // The control follows its symbol's size; without a painter the new
@@ -326,11 +345,6 @@ void TPrintBarcode::DrawBarcode(QPainter *target, int ppi) {
   const int newHeight = c.iNewControlHeight >= 0 ? c.iNewControlHeight : height();
   if (newWidth != width() || newHeight != height()) resize(newWidth, newHeight);
   if (target == nullptr) update();
-}
-
-void TPrintBarcode::paintEvent(QPaintEvent *) {
-  QPainter painter(this);
-  DrawBarcode(&painter, 0);
 }
 
 void TPrintBarcode::setCursorByPlace(QPoint at) {
@@ -404,34 +418,8 @@ void TPrintBarcode::mouseReleaseEvent(QMouseEvent *event) {
 
 // --- TQRBarcode --------------------------------------------------------------------
 
-TQRBarcode::TQRBarcode(QWidget *parent) : QWidget(parent) {
-  resize(std::max(width(), 120), height());
-}
-
-void TQRBarcode::SetText(const std::string &text) {
-  m_text = firstCharacters(text);
-  update();
-}
-
-void TQRBarcode::SetBarCodeType(TBarCodeType type) {
-  m_type = type;
-  update();
-}
-
-void TQRBarcode::SetClearZone(bool on) {
-  m_clearZone = on;
-  update();
-}
-
-void TQRBarcode::SetBarColor(const QColor &color) {
-  m_barColor = color;
-  update();
-}
-
-void TQRBarcode::SetColor(const QColor &color) {
-  m_color = color;
-  update();
-}
+TQRBarcode::TQRBarcode(QWidget *parent)
+    : TBarcodeControl(parent, "12", TBarCodeType::Code39, 120) {}
 
 void TQRBarcode::bindField() {
   m_bound = m_dataSet != nullptr && !m_dataField.empty() && m_dataSet->HasField(m_dataField);
@@ -445,12 +433,10 @@ void TQRBarcode::SetDataField(const std::string &name) {
 void TQRBarcode::Loaded() { bindField(); }
 void TQRBarcode::Prepare() { bindField(); }
 
-std::string TQRBarcode::Warning() const { return BarcodeWarning(BarcodeEncode(m_type, m_text)); }
-
 void TQRBarcode::Print(double bandX, double bandY) {
   if (m_printer == nullptr || m_printer->Canvas() == nullptr) return;
   if (m_bound)
-    SetText(BarcodePadBoundText(m_type, firstCharacters(m_dataSet->FieldText(m_dataField))));
+    SetText(BarcodePadBoundText(BarCodeType(), firstCharacters(m_dataSet->FieldText(m_dataField))));
   const TQRReportPrinter &p = *m_printer;
   const double left = m_size.left() + bandX;
   const double top = m_size.top() + bandY;
@@ -479,13 +465,7 @@ void TQRBarcode::drawAt(QPainter *target, int ppi, const QRect &place) {
   }
   c.iWidth = c.iControlWidth = place.width();
   c.iHeight = c.iControlHeight = place.height();
-  setColours(c, m_barColor, m_color, palette().color(QPalette::WindowText));
-  c.ClearZone = m_clearZone;
-  drawSymbol(c, target, m_type, m_text);
+  FillSettings(c);
+  DrawSymbol(c, target);
   if (target == nullptr) update();
-}
-
-void TQRBarcode::paintEvent(QPaintEvent *) {
-  QPainter painter(this);
-  DrawBarcode(&painter, 0);
 }

@@ -50,19 +50,58 @@ class TBarcodeDataSource {
   virtual std::string FieldText(const std::string &name) const = 0;
 };
 
-class TPrintBarcode : public QWidget {
+// What the two controls share: the symbol's settings, the warning, and
+// painting itself through DrawBarcode.
+class TBarcodeControl : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TPrintBarcode(QWidget *parent = nullptr);
-
-  // Windows-1252 text.
+  // Windows-1252 text; only its first 280 characters stay.
   const std::string &Text() const { return m_text; }
   void SetText(const std::string &text);
   TBarCodeType BarCodeType() const { return m_type; }
   void SetBarCodeType(TBarCodeType type);
   bool ClearZone() const { return m_clearZone; }
   void SetClearZone(bool on);
+  QColor BarColor() const { return m_barColor; }
+  void SetBarColor(const QColor &color);
+  QColor Color() const { return m_color; }  // the background
+  void SetColor(const QColor &color);
+
+  // Why the barcode would not scan as its text; empty when it would.
+  std::string Warning() const;
+
+  // Draws on target at ppi pixels per inch (below 5: the screen's). Without
+  // a target, or with a painter on the control itself, the control draws on
+  // itself.
+  virtual void DrawBarcode(QPainter *target, int ppi) = 0;
+
+ protected:
+  TBarcodeControl(QWidget *parent, const char *text, TBarCodeType type, int leastWidth);
+  // A setting changed: show it.
+  virtual void SettingChanged() = 0;
+  // The context's colours and quiet zones from the settings.
+  void FillSettings(TBarcodeDrawContext &context) const;
+  // The painter of the type, or the outline alone for a text it cannot carry.
+  void DrawSymbol(TBarcodeDrawContext &context, QPainter *surface) const;
+  void paintEvent(QPaintEvent *event) override;
+
+ private:
+  std::string m_text;
+  TBarCodeType m_type;
+  bool m_clearZone = true;
+  QColor m_barColor = Qt::black;
+  QColor m_color = Qt::white;
+};
+
+class TPrintBarcode : public TBarcodeControl {
+  Q_OBJECT
+
+ public:
+  explicit TPrintBarcode(QWidget *parent = nullptr);
+
+  // The POSTNET types also switch AutoSizing on.
+  void SetBarCodeType(TBarCodeType type);
   double HeightInInches() const;
   void SetHeightInInches(double inches);
   double WidthInInches() const;
@@ -78,10 +117,6 @@ class TPrintBarcode : public QWidget {
   double Magnification() const { return m_magnification; }
   // Kept only for the types that scale (EAN, Code 128), within their limits.
   void SetMagnification(double value);
-  QColor BarColor() const { return m_barColor; }
-  void SetBarColor(const QColor &color);
-  QColor Color() const { return m_color; }
-  void SetColor(const QColor &color);
 
   // The field binding: when the source reports a change (DataChange), the
   // text becomes the named field's, padded for EAN-13, EAN-8 and ITF-14.
@@ -90,14 +125,9 @@ class TPrintBarcode : public QWidget {
   void SetDataSource(TBarcodeDataSource *source) { m_dataSource = source; }
   void DataChange();
 
-  // Why the barcode would not scan as its text; empty when it would.
-  std::string Warning() const;
-
-  // Draws on target at ppi pixels per inch (below 5: the screen's); a
-  // printer's or PDF writer's painter brings its own resolution. Without a
-  // target, or with a painter on the control itself, the control draws on
-  // itself and takes the size its symbol asks for.
-  void DrawBarcode(QPainter *target, int ppi);
+  // A printer's or PDF writer's painter brings its own resolution. On
+  // itself the control takes the size its symbol asks for.
+  void DrawBarcode(QPainter *target, int ppi) override;
 
  signals:
   // The owner's mouse handlers: the press and moves before the control's own
@@ -107,26 +137,19 @@ class TPrintBarcode : public QWidget {
   void MouseUp(QMouseEvent *event);
 
  protected:
-  void paintEvent(QPaintEvent *event) override;
+  void SettingChanged() override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
 
  private:
-  void redrawWhenVisible();
   void setCursorByPlace(QPoint at);
 
-  std::string m_text = "1234";
-  TBarCodeType m_type = TBarCodeType::Interleaved2Of5;
-  bool m_clearZone = true;
   bool m_autoPosition = false;
   bool m_autoSizing = true;
   double m_magnification = 1.0;
-  QColor m_barColor = Qt::black;
-  QColor m_color = Qt::white;
   std::string m_dataField;
   TBarcodeDataSource *m_dataSource = nullptr;
-  bool m_painting = false;
 
   // Dragging: the press point, the rectangle at the press and the new one
   // (left, top, right, bottom in the parent), which edges move, and the band
@@ -154,22 +177,11 @@ class TQRReportPrinter {
   virtual int Y(double units) const = 0;
 };
 
-class TQRBarcode : public QWidget {
+class TQRBarcode : public TBarcodeControl {
   Q_OBJECT
 
  public:
   explicit TQRBarcode(QWidget *parent = nullptr);
-
-  const std::string &Text() const { return m_text; }
-  void SetText(const std::string &text);
-  TBarCodeType BarCodeType() const { return m_type; }
-  void SetBarCodeType(TBarCodeType type);
-  bool ClearZone() const { return m_clearZone; }
-  void SetClearZone(bool on);
-  QColor BarColor() const { return m_barColor; }
-  void SetBarColor(const QColor &color);
-  QColor Color() const { return m_color; }
-  void SetColor(const QColor &color);
 
   // The bound field: DataSet's field named DataField, looked up after
   // loading, at report preparation and when DataField changes.
@@ -188,21 +200,16 @@ class TQRBarcode : public QWidget {
   // page, the band placed at (bandX, bandY) report units.
   void Print(double bandX, double bandY);
 
-  std::string Warning() const;
-  void DrawBarcode(QPainter *target, int ppi);
+  // A report page's painter brings the page's resolution.
+  void DrawBarcode(QPainter *target, int ppi) override;
 
  protected:
-  void paintEvent(QPaintEvent *event) override;
+  void SettingChanged() override { update(); }
 
  private:
   void bindField();
   void drawAt(QPainter *target, int ppi, const QRect &place);
 
-  std::string m_text = "12";
-  TBarCodeType m_type = TBarCodeType::Code39;
-  bool m_clearZone = true;
-  QColor m_barColor = Qt::black;
-  QColor m_color = Qt::white;
   std::string m_dataField;
   TBarcodeDataSource *m_dataSet = nullptr;
   bool m_bound = false;
