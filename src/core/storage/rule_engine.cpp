@@ -529,11 +529,13 @@ int RuleAction(const std::string &event, int recordNumber) {
     if (!RuleParseRule(line, filter, rule)) continue;
     if (!rule.EventCellar.empty() && !sameCellarFile(rule.EventCellar, run.source)) continue;
     const std::string &target = rule.TargetCellar;
-    if (target.empty() || rule.Action.empty() || sameCellarFile(target, run.source)) continue;
+    if (target.empty() || rule.Action.empty() || AnsiSameText(target, run.source)) continue;
     if (rule.Event != run.event) continue;
     // The criteria decide alone: a "Stock" criterion means what it says.
     TCellar candidate = run.after;
     if (!CellarIsFilterMatch(candidate, filter, false, true, true, false)) continue;
+    // Another name of the open cellar (a link, another spelling of its folder).
+    if (sameCellarFile(target, run.source)) continue;
     // A rule moves wines into cellar files only, never into another kind of file.
     if (!isCellarFileName(target)) {
       LogLine("Rule " + name + ": " + target + " is not a cellar file");
