@@ -340,11 +340,12 @@ TEST_F(ListCellarImportTest, RestoredRulesWithOutsideTargetsArriveDisabled) {
   const std::string rules = "Rules\r\n";
   text.replace(text.find(rules) + rules.size(), 0,
                "Outside,Y,,Tapveled,\"Move wine,/srv/shared/Archive.clr\",,---\r\n"
-               "Inside,Y,,Tapveled,\"Move wine," + inside + "\",,---\r\n");
+               "Inside,Y,,Tapveled,\"Move wine," +
+                   inside + "\",,---\r\n");
   WriteBytes(Home() + "foreign.csv", text);
   TListCellar list;
-  ASSERT_TRUE(list.ImportFromFile(Home() + "foreign.csv", kImportModeRestoreCSV, "YYYYYYY", "", 0,
-                                  false));
+  ASSERT_TRUE(
+      list.ImportFromFile(Home() + "foreign.csv", kImportModeRestoreCSV, "YYYYYYY", "", 0, false));
   const TStringList &restored = Ini().inisRuleList;
   ASSERT_EQ(restored.Count(), 3);
   EXPECT_EQ(CsvItem(1, restored[0]), "N");

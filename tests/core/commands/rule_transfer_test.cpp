@@ -94,18 +94,6 @@ class RuleActionTest : public CellarWorldTest {
     EXPECT_TRUE(IOCellarEnsureOpen(HomePath()));
     return wines;
   }
-  // The transaction lines of a cellar's log: winery, old and new stock.
-  std::vector<std::string> TransactionLines(const std::string &path) {
-    LogCloseLogfile();
-    TStringList lines;
-    lines.SetText(FileBytes(LogLogfileName(path)));
-    std::vector<std::string> out;
-    for (int i = 2; i < lines.Count(); ++i) {
-      const TStringList f = CsvSplit(lines[i]);
-      if (f.Count() > 9) out.push_back(f[5] + "|" + f[8] + "|" + f[9]);
-    }
-    return out;
-  }
 
   // Takes out the bottle (index) of the home cellar's wine n.
   static void TakeOut(int n, int bottle) {
