@@ -117,13 +117,16 @@ bool sameWine(const TCellar &a, const TCellar &b) {
          a.Wine.iVintage == b.Wine.iVintage;
 }
 
+// Where the wine as it was before the event came from.
+enum class TBeforeSource { None, Write, Snapshot };
+
 // The wine as it was before the change that raised the event. The write that
 // raised it left its before-image pending in the transaction log; that image
 // is taken when its after-image is this wine as stored now. Otherwise the undo
 // snapshot stands for it, when it was taken of this record in this cellar.
 // A snapshot of another wine would make a plain change look like bottles
 // taken out or added, and move or copy them a second time.
-bool wineBeforeEvent(const TCellar &after, int recordNumber, TCellar &before) {
+TBeforeSource wineBeforeEvent(const TCellar &after, int recordNumber, TCellar &before) {
   TListRecord pendingBefore;
   TListRecord pendingAfter;
   if (LogPendingImages(pendingBefore, pendingAfter)) {
@@ -131,7 +134,7 @@ bool wineBeforeEvent(const TCellar &after, int recordNumber, TCellar &before) {
     ToOldRecord(pendingAfter, written);
     if (sameWine(written, after) && written.Data.nwStock == after.Data.nwStock) {
       ToOldRecord(pendingBefore, before);
-      return true;
+      return TBeforeSource::Write;
     }
   }
   TCellar snapshot;
@@ -139,9 +142,9 @@ bool wineBeforeEvent(const TCellar &after, int recordNumber, TCellar &before) {
   const std::string openCellar = IOCellarBaseName(CellarStore().sCellarFileName);
   if (UndoState().Record.sCellarName != openCellar || snapshot.wRecordNumber != recordNumber ||
       IOCellarWineName(snapshot).empty())
-    return false;
+    return TBeforeSource::None;
   before = snapshot;
-  return true;
+  return TBeforeSource::Snapshot;
 }
 
 int stockOf(const TCellar &record) { return std::max<int>(0, record.Data.nwStock); }
@@ -154,7 +157,8 @@ struct TRuleRun {
   int recordNumber = 0;
   TCellar after = BlankRecord();
   TCellar before = BlankRecord();
-  bool hasBefore = false;
+  TBeforeSource beforeSource = TBeforeSource::None;
+  bool hasBefore() const { return beforeSource != TBeforeSource::None; }
 };
 
 // One bottle's entries in the four per-bottle lists, as stored.
@@ -237,7 +241,11 @@ bool addToTarget(const std::string &target, const TCellar &wine) {
 bool copyWine(const TRuleRun &run, const std::string &target) {
   TCellar wine = run.after;
   if (run.event == "Added") {
-    const int added = run.hasBefore ? stockOf(run.after) - stockOf(run.before) : stockOf(run.after);
+    // The snapshot of an addition is taken after it: only the write's own
+    // before-image tells how many bottles came.
+    const int added = run.beforeSource == TBeforeSource::Write
+                          ? stockOf(run.after) - stockOf(run.before)
+                          : stockOf(run.after);
     if (added <= 0) {
       LogLine("RulePerformAction: no bottles were added, nothing to copy");
       return false;
@@ -508,11 +516,11 @@ int RuleAction(const std::string &event, int recordNumber) {
   run.recordNumber = recordNumber;
   LogLine("> ReadRecord(2) RuleAction Modified");
   IOCellarReadRecord({}, run.after, recordNumber);
-  run.hasBefore = wineBeforeEvent(run.after, recordNumber, run.before);
+  run.beforeSource = wineBeforeEvent(run.after, recordNumber, run.before);
   LogLine("< ReadRecord(2) RuleAction Modified");
 
   // Taking out and changing are told apart from the wine before the change.
-  if ((event == "Modified" || event == "Tapveled") && !run.hasBefore) return 0;
+  if ((event == "Modified" || event == "Tapveled") && !run.hasBefore()) return 0;
   if (event == "Modified") {
     if (stockOf(run.before) > stockOf(run.after)) run.event = "Tapveled";
     if (stockOf(run.before) < stockOf(run.after)) run.event = "Added";
