@@ -20,6 +20,7 @@
 #include "core/storage/undo.h"
 #include "core/storage/web_queue.h"
 #include "core/storage/wine_clipboard.h"
+#include "core/storage/wine_html.h"
 #include "core/storage/winery_file.h"
 #include "support/program_state.h"
 
@@ -49,5 +50,6 @@ void testsupport::ResetStorageState() {
   DropDownHooks() = TDropDownHooks{};
   WineryGuideHooks() = TWineryGuideHooks{};
   TagWizardSavedRecord() = 0;
-  RuleMovedWine() = 0;
+  ResetRuleEngine();
+  HtmlHooks() = THtmlHooks{};
 }

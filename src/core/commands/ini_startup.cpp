@@ -10,8 +10,10 @@
 #include "core/commands/bgnd_grid.h"
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/cellar_sort_commands.h"
+#include "core/commands/hub_page_routines.h"
 #include "core/commands/ini_sample_cellar.h"
 #include "core/commands/progress_slots.h"
+#include "core/commands/rule_transfer.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
 #include "core/commands/wine_list_display.h"
@@ -36,9 +38,11 @@
 #include "core/storage/multi_section_file.h"
 #include "core/storage/rack_generate.h"
 #include "core/storage/record_sort.h"
+#include "core/storage/rule_engine.h"
 #include "core/storage/storage_wiring.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
+#include "core/storage/wine_html.h"
 #include "core/storage/winery_file.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
@@ -372,6 +376,14 @@ void InstallProgramHooks() {
   };
   // The opening closes the start-up window, which sits above the store.
   CellarOpenUserHooks().hideSplash = StartupHide;
+  // A rule moves a whole wine through the transfer between cellars.
+  RuleEngineHooks().transfer = RuleTransferWine;
+  // The wine page shows the guide's winemaker notes of a wine without its own.
+  HtmlHooks().guideWinemakerNotes = [](const TCellar &wine) {
+    TWineFilter filter = BlankFilter();
+    MainRecordToFilter(wine, filter);
+    return LoadWinemakerNotes(wine, filter);
+  };
 }
 
 // ---- Single instance ----

@@ -301,7 +301,7 @@ void MainConfirmDeleteRecord(int n) {
 void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
   const TTapvelWindowHooks &h = TapvelWindowHooks();
   TagWizardSavedRecord() = 0;
-  RuleMovedWine() = 0;
+  RuleRemovedRecordNumber() = 0;
   TCellar stored = BlankRecord();
   IOCellarReadRecord({}, stored, n);
   const TCellar before = stored;
@@ -409,7 +409,7 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
       refuseMismatch("Wine record does not match the wine being tapveled", before, wine, &stored);
       return;
     }
-    if (TagWizardSavedRecord() == 0 && RuleMovedWine() == 0) {
+    if (TagWizardSavedRecord() == 0 && RuleRemovedRecordNumber() == 0) {
       if (!IOCellarModifyRecord({}, stored, n, BlankRecord(), "*", IOCellarGetWineLog(wine),
                                 false)) {
         LogLine("MainTapvelABottle: the record was not written");
@@ -419,7 +419,7 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
       if (cellarPageActive()) MainCellarGridUpdateRows(before, stored);
       RuleAction("Tapveled", n);
     }
-    if (RuleMovedWine() != 0) {
+    if (RuleRemovedRecordNumber() != 0) {
       wine.Data.nwStock = 0;
       wine.Data.sTags.clear();
       wine.Data.sRackNames.clear();

@@ -104,18 +104,6 @@ class WineTransferTest : public CellarWorldTest {
     for (int b = 0; b < record.Data.nwStock; ++b) out.push_back(Bottle(record, b));
     return out;
   }
-  // The transaction lines of a cellar's log: winery, old and new stock.
-  std::vector<std::string> TransactionLines(const std::string &path) {
-    LogCloseLogfile();
-    TStringList lines;
-    lines.SetText(FileBytes(LogLogfileName(path)));
-    std::vector<std::string> out;
-    for (int i = 2; i < lines.Count(); ++i) {
-      const TStringList f = CsvSplit(lines[i]);
-      if (f.Count() > 9) out.push_back(f[5] + "|" + f[8] + "|" + f[9]);
-    }
-    return out;
-  }
   std::vector<std::string> ErrorsShown() const {
     std::vector<std::string> out;
     for (const AskedMessage &asked : answerer->Asked()) out.push_back(asked.text);
