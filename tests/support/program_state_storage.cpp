@@ -15,6 +15,7 @@
 #include "core/storage/plain_text_file.h"
 #include "core/storage/record_sort.h"
 #include "core/storage/rule_engine.h"
+#include "core/storage/tag_numbers.h"
 #include "core/storage/tag_wizard.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
@@ -49,5 +50,6 @@ void testsupport::ResetStorageState() {
   DropDownHooks() = TDropDownHooks{};
   WineryGuideHooks() = TWineryGuideHooks{};
   TagWizardSavedRecord() = 0;
+  ResetCellarTagList();
   RuleMovedWine() = 0;
 }

@@ -376,7 +376,7 @@ TEST_F(TapvelTest, SavingATagAnotherWineUsesIsRefused) {
   Show(2, "K1");
   Hub().CellarPageState = 2;
   MainTapvelOrModifyRecord(false, true, false);
-  EXPECT_TRUE(AskedText("Tag K1 is already used in this cellar as a tag"));
+  EXPECT_TRUE(AskedText("Tag \"K1\" is already used in this cellar as a tag"));
   EXPECT_EQ(Tags(Stored(2)), (std::vector<std::string>{"K2", ""}));
   EXPECT_EQ(Hub().CellarPageState, 2);
 }
