@@ -17,7 +17,6 @@
 #include "core/model/field_ids.h"
 #include "core/storage/tag_clear.h"
 #include "core/storage/tag_numbers.h"
-#include "core/storage/winery_file.h"
 #include "core/text/hub.h"
 #include "platform/ansi_text.h"
 #include "platform/string_list.h"
@@ -190,7 +189,7 @@ void DoClearTagsShowDialog() {
   MainHourglassOff();
   form->EditClearTagFrom->setText(QString::number(range.Low));
   form->EditClearTagTo->setText(QString::number(range.High));
-  fillCombo(form->ComboRackName, PickLists().RackNames);
+  fillCombo(form->ComboRackName, ClearRackNameChoices());
   form->Filling = false;
   form->exec();
   openForm() = nullptr;

@@ -1,6 +1,7 @@
 #include "core/storage/tag_clear.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "core/model/cellar_field_access.h"
@@ -71,6 +72,24 @@ TClearTagRange ClearTagsProposedRange(const TStringList &tags) {
   }
   if (range.High == 0) range.High = kNoTagNumberHigh;
   return range;
+}
+
+TStringList ClearRackNameChoices() {
+  std::set<std::string> seen;
+  TStringList names;
+  IOCellarFlushDirtyRecord();
+  const int count = IOCellarRecordCount();
+  for (int n = 1; n <= count; ++n) {
+    const TStringList racks =
+        CellarSplitBottleList(StrDecodeCopy(IOCellarReadFieldOfLine(n, xID2005RackNames)));
+    for (const std::string &rack : racks) {
+      std::string name = trimmed(rack);
+      if (!name.empty() && seen.insert(name).second) names.Add(std::move(name));
+    }
+  }
+  names.Sort();
+  names.Insert(0, "");
+  return names;
 }
 
 void ClearRackRangeLabels(std::string_view rackName, TStringList &columns, TStringList &rows) {

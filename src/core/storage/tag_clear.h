@@ -27,6 +27,10 @@ struct TClearTagRange {
   int High = 0;
 };
 TClearTagRange ClearTagsProposedRange(const TStringList &tags);
+// The rack names the bottles of the open cellar name, each spelling once
+// (removals compare names exactly), sorted ignoring case, after a blank entry
+// for the unnamed rack: the rack choice, made afresh from the wines.
+TStringList ClearRackNameChoices();
 // The column and row labels 1..n and 1..m of the rack, in its own style: n
 // the length of its picture's first row, m its number of rows (a name not in
 // the rack list reads as the empty 12 x 12 rack).

@@ -138,6 +138,8 @@ TEST_F(TagClearTest, RackLocationsInARangeOfOneRackGoAndTheTagsStay) {
   AddWine(
       Bottles("One", {"T1", "T2", "T3", "T4"}, {"Main/A/2", "Main/B/2", "Main/C/3", "Main/D/3"}));
   AddWine(Bottles("Two", {"T5", "T6"}, {"main/B/2", "Side/B/2"}));
+  // Every spelling is a rack of its own to choose.
+  EXPECT_EQ(ClearRackNameChoices().Items(), (std::vector<std::string>{"", "Main", "main", "Side"}));
   TStringList columns, rows;
   ClearRackRangeLabels("Main", columns, rows);
   EXPECT_EQ(columns, (TStringList{"A", "B", "C", "D"}));
