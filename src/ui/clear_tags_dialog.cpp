@@ -59,6 +59,12 @@ QComboBox *makeRangeCombo(QWidget *parent, const char *name) {
   return combo;
 }
 
+QGroupBox *makeGroup(QWidget *parent, const char *name, const char *caption) {
+  auto *group = new QGroupBox(AnsiToQString(caption), parent);
+  group->setObjectName(name);
+  return group;
+}
+
 QLabel *makeLabel(QWidget *parent, const char *caption) {
   return new QLabel(AnsiToQString(caption), parent);
 }
@@ -78,8 +84,7 @@ TFormClearTagsOrRacks::TFormClearTagsOrRacks(QWidget *parent) : QDialog(parent) 
   setWindowTitle(QStringLiteral("Remove Bottle Tag Numbers Or Rack Locations"));
   setModal(true);
 
-  GroupTags = new QGroupBox(QStringLiteral("Remove Bottle Tag Numbers"), this);
-  GroupTags->setObjectName("GroupTags");
+  GroupTags = makeGroup(this, "GroupTags", "Remove Bottle Tag Numbers");
   ButtonRemoveTagRange =
       makeButton(GroupTags, "ButtonRemoveTagRange", "Remove Tag Numbers Between");
   EditClearTagFrom = new QLineEdit(GroupTags);
@@ -96,9 +101,7 @@ TFormClearTagsOrRacks::TFormClearTagsOrRacks(QWidget *parent) : QDialog(parent) 
   tagLayout->addLayout(tagRange);
   tagLayout->addWidget(ButtonRemoveAllTags, 0, Qt::AlignLeft);
 
-  GroupRack =
-      new QGroupBox(QStringLiteral("Remove Bottle Rack Locations from Selected Rack"), this);
-  GroupRack->setObjectName("GroupRack");
+  GroupRack = makeGroup(this, "GroupRack", "Remove Bottle Rack Locations from Selected Rack");
   ButtonRemoveSelectedRackLocations =
       makeButton(GroupRack, "ButtonRemoveSelectedRackLocations", "Remove Rack Locations in Rack");
   ComboRackName = new QComboBox(GroupRack);
@@ -127,9 +130,7 @@ TFormClearTagsOrRacks::TFormClearTagsOrRacks(QWidget *parent) : QDialog(parent) 
   rackLayout->addLayout(ranges);
   rackLayout->addWidget(ButtonRemoveRackName, 0, Qt::AlignLeft);
 
-  GroupAllRacks =
-      new QGroupBox(QStringLiteral("Remove Bottle Rack Locations from All Racks"), this);
-  GroupAllRacks->setObjectName("GroupAllRacks");
+  GroupAllRacks = makeGroup(this, "GroupAllRacks", "Remove Bottle Rack Locations from All Racks");
   ButtonRemoveAllRacks =
       makeButton(GroupAllRacks, "ButtonRemoveAllRacks", "Remove ALL Rack Locations from ALL Racks");
   auto *allLayout = new QVBoxLayout(GroupAllRacks);

@@ -1,6 +1,7 @@
 #include "core/storage/tag_clear.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -34,10 +35,18 @@ std::string shownRackName(std::string_view rackName) {
   return rackName == kClearAnyRack ? std::string(kAnyRackShown) : std::string(rackName);
 }
 
-// Runs clear on every record of the open cellar under progress job 18,
-// rewriting each record it changed; answers the sum of what clear answered.
+// The confirmed removal, under the busy counter the cellar-wide removals
+// share (refused for a read-only cellar): clear runs on every record of the
+// open cellar under progress job 18, and each record it changed is rewritten.
+// Answers the sum of what clear answered; nothing when the removal did not run.
 template <typename Clear>
-int clearEveryRecord(const std::string &caption, const std::string &message, Clear &&clear) {
+std::optional<int> clearEveryRecord(const std::string &question, const std::string &logText,
+                                    const std::string &caption, const std::string &message,
+                                    Clear &&clear) {
+  MainBlockScope busy(Hub().MainBusyCommand);
+  if (!busy.Acquired() || MainRefuseIfReadOnly()) return std::nullopt;
+  if (!ConfirmOKText(question + kCannotBeUndone)) return std::nullopt;
+  LogLine(logText);
   MainHourglassOn();
   const int count = IOCellarRecordCount();
   MainProgressStart(kProgressJobRemoval, 0, count, caption, message);
@@ -126,15 +135,11 @@ void ClearTagsFromCellar(int fieldId, const std::string &what, const std::string
     ConfirmMessage(kNegativeBounds);
     return;
   }
-  MainBlockScope busy(Hub().MainBusyCommand);
-  if (!busy.Acquired() || MainRefuseIfReadOnly()) return;
-  if (!ConfirmOKText("Are you sure you want to remove " + description +
-                     " from bottles in this cellar?" + kCannotBeUndone))
-    return;
-  LogLine("Remove " + description);
-  clearEveryRecord("Remove " + what, "Removing " + what + " From Bottles", [&](TCellar &record) {
-    return ClearTagsFromRecord(record, fieldId, low, high) ? 1 : 0;
-  });
+  const std::optional<int> cleared = clearEveryRecord(
+      "Are you sure you want to remove " + description + " from bottles in this cellar?",
+      "Remove " + description, "Remove " + what, "Removing " + what + " From Bottles",
+      [&](TCellar &record) { return ClearTagsFromRecord(record, fieldId, low, high) ? 1 : 0; });
+  if (!cleared) return;
   TagBuildTagList({});
   TagFillTagDropDown({});
   endClearing();
@@ -192,18 +197,15 @@ void ClearRackLocationsFromCellar(const std::string &rackName, const std::string
   };
   const auto [rowLow, rowHigh] = ordered(rowFrom, rowTo);
   const auto [columnLow, columnHigh] = ordered(columnFrom, columnTo);
-  MainBlockScope busy(Hub().MainBusyCommand);
-  if (!busy.Acquired() || MainRefuseIfReadOnly()) return;
-  if (!ConfirmOKText("Are you sure you want to remove selected bottle locations from " + shown +
-                     " ?" + kCannotBeUndone))
-    return;
-  LogLine("Remove rack locations from " + shown);
-  const int removed =
-      clearEveryRecord("Remove Locations", "Removing Bottles From " + shown, [&](TCellar &record) {
+  const std::optional<int> removed = clearEveryRecord(
+      "Are you sure you want to remove selected bottle locations from " + shown + " ?",
+      "Remove rack locations from " + shown, "Remove Locations", "Removing Bottles From " + shown,
+      [&](TCellar &record) {
         return ClearRackLocationsFromRecord(record, rackName, rowLow, rowHigh, columnLow,
                                             columnHigh);
       });
+  if (!removed) return;
   endClearing();
-  ConfirmMessage(removed > 0 ? std::to_string(removed) + " rack locations removed from " + shown
-                             : "No occupied rack locations found in " + shown);
+  ConfirmMessage(*removed > 0 ? std::to_string(*removed) + " rack locations removed from " + shown
+                              : "No occupied rack locations found in " + shown);
 }

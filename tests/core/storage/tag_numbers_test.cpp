@@ -23,16 +23,6 @@ class TagNumbersTest : public CellarTest {
       CellarSetField(wine, xID2005TagN, static_cast<int>(i), tags[i]);
     return wine;
   }
-  static TCellar Stored(int n) {
-    TCellar record;
-    IOCellarReadRecord({}, record, n);
-    return record;
-  }
-  static std::vector<std::string> Tags(const TCellar &record) {
-    std::vector<std::string> tags;
-    for (int b = 0; b < record.Data.nwStock; ++b) tags.push_back(CellarBottleTag(record, b));
-    return tags;
-  }
   const std::string suffix = TagInUseMessage('N');
 };
 
