@@ -15,6 +15,7 @@
 #include "core/storage/plain_text_file.h"
 #include "core/storage/record_sort.h"
 #include "core/storage/rule_engine.h"
+#include "core/storage/tag_numbers.h"
 #include "core/storage/tag_wizard.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
@@ -52,4 +53,5 @@ void testsupport::ResetStorageState() {
   TagWizardSavedRecord() = 0;
   ResetRuleEngine();
   HtmlHooks() = THtmlHooks{};
+  ResetCellarTagList();
 }

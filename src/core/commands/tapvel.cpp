@@ -517,7 +517,7 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
     bool ok = MainConfirmWineryRename(CellarGetField(saved, xID2005Winery, 0),
                                       CellarGetField(page, xID2005Winery, 0));
     bool raised = false;
-    const std::string suffix = TagInUseMessage();
+    const std::string suffix = TagInUseMessage('N');
     if (ok) {
       UndoSaveWineDetails({}, saved, index);
       page.wRecordNumber = saved.wRecordNumber;

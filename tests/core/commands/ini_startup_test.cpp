@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/commands/cellar_world_fixture.h"
 #include "core/guide/guide_load.h"
 #include "core/model/guide_interface.h"
 #include "core/settings/data_folders.h"
@@ -264,4 +265,24 @@ TEST_F(SingleInstanceTest, SecondCopyEndsBeforePreparingAnything) {
                 .find("=========== Program Started ============"),
             std::string::npos);
   EXPECT_TRUE(exists(ConfigFile()));
+}
+
+// The program's wiring fills the Cellar page's tag list when the drop-down
+// lists are built: the tags of the records in order, until it holds more than
+// fifty.
+class ProgramHooksTest : public CellarWorldTest {};
+
+TEST_F(ProgramHooksTest, DropDownListsFillTheTagList) {
+  std::vector<TCellar> wines;
+  for (int n = 1; n <= 60; ++n) {
+    TCellar wine = Wine("Acme", "L" + std::to_string(n), "Shiraz", 1);
+    CellarSetField(wine, xID2005TagN, 0, "t" + std::to_string(n));
+    wines.push_back(wine);
+  }
+  OpenNewCellar(wines);
+  CellarUpdateComboLists();
+  const TStringList &tags = Ini().inisCellarTagList;
+  ASSERT_EQ(tags.Count(), 51);
+  EXPECT_EQ(tags[0], "T1");
+  EXPECT_EQ(tags[50], "T51");
 }

@@ -303,6 +303,22 @@ TEST_F(WineTransferTest, TagAlreadyUsedInTheTargetStopsTheMove) {
   EXPECT_EQ(FileBytes(AwayPath()), away);
 }
 
+// A tag the target holds in another spelling ("0042" for "42") is the same
+// tag there, for one bottle and for a whole record.
+TEST_F(WineTransferTest, TagTheTargetHoldsInAnotherSpellingStopsTheMove) {
+  MakeCellars({Bottles(Hill(2), {"42", "43"}, {"North", "South"})},
+              {Bottles(Wine("Other", "Wine", "Merlot", 1), {"0042"}, {})});
+  const std::string away = FileBytes(AwayPath());
+  for (const int quantity : {1, 2}) {
+    TCellarTransferRequest r = Request(AwayPath(), 1, quantity, quantity == 1 ? "42" : "");
+    EXPECT_FALSE(CellarTransfer(r)) << quantity;
+    EXPECT_EQ(answerer->Last().text, "Tag \"42\" is already in use in " + AwayPath() +
+                                         "\r\n\r\nWine has not been transferred");
+    EXPECT_EQ(FileBytes(AwayPath()), away);
+    EXPECT_EQ(WinesOf(HomePath())[0].Data.nwStock, 2);
+  }
+}
+
 TEST_F(WineTransferTest, OnlyTheTransferredRecordIsLowered) {
   // Two records of one wine that differ only in user field 1: the first one
   // would match a search on the other fields.
