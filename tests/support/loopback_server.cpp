@@ -9,12 +9,55 @@
 #include <QThread>
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 
 namespace {
 
 constexpr const char *kConfigurationPath = "/cellar/cellar_commands.txt";
 constexpr const char *kCommandPath = "/cmd/vtv.aspx";
+// Calls into a server's thread. The posted call carries nothing: it takes its
+// work from this list under a lock of our own, so that a thread sanitizer
+// sees the order (Qt's own locks are not built with it).
+struct TServerCall {
+  std::function<void()> work;
+  bool done = false;
+};
+std::mutex callsMutex;
+std::condition_variable callsDone;
+std::map<QThread *, std::deque<TServerCall *>> pendingCalls;
+
+void runServerCall() {
+  TServerCall *call = nullptr;
+  {
+    std::lock_guard lock(callsMutex);
+    std::deque<TServerCall *> &calls = pendingCalls[QThread::currentThread()];
+    if (calls.empty()) return;
+    call = calls.front();
+    calls.pop_front();
+  }
+  call->work();
+  {
+    std::lock_guard lock(callsMutex);
+    call->done = true;
+  }
+  callsDone.notify_all();
+}
+
+// Runs the work in the server's thread and waits for it.
+void inServerThread(QObject *context, const std::function<void()> &work) {
+  TServerCall call{work};
+  {
+    std::lock_guard lock(callsMutex);
+    pendingCalls[context->thread()].push_back(&call);
+  }
+  QMetaObject::invokeMethod(
+      context, [] { runServerCall(); }, Qt::QueuedConnection);
+  std::unique_lock lock(callsMutex);
+  callsDone.wait(lock, [&call] { return call.done; });
+}
+
 // The generous limit of WaitUntil: far beyond any healthy wait, it only ends
 // a test that would otherwise hang.
 constexpr int kWaitLimitMs = 120000;
@@ -452,43 +495,37 @@ TLoopbackServer::TLoopbackServer() : m_state(std::make_shared<TState>()) {
   state->context = new QObject;
   state->context->moveToThread(state->thread);
   state->thread->start();
-  QMetaObject::invokeMethod(
-      state->context,
-      [state] {
-        auto *server = new QTcpServer(state->context);
-        server->listen(QHostAddress::LocalHost, 0);
-        state->port = server->serverPort();
-        QObject::connect(server, &QTcpServer::newConnection, server, [state, server] {
-          while (QTcpSocket *socket = server->nextPendingConnection()) {
-            // One request per connection: the answer closes it.
-            struct TIncoming {
-              QByteArray data;
-              bool served = false;
-            };
-            auto incoming = std::make_shared<TIncoming>();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [state, socket, incoming] {
-              incoming->data.append(socket->readAll());
-              if (incoming->served) return;
-              std::optional<TLoopbackRequest> request = parseRequest(incoming->data);
-              if (!request) return;
-              incoming->served = true;
-              state->serve(socket, *request);
-            });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-          }
+  inServerThread(state->context, [state] {
+    auto *server = new QTcpServer(state->context);
+    server->listen(QHostAddress::LocalHost, 0);
+    state->port = server->serverPort();
+    QObject::connect(server, &QTcpServer::newConnection, server, [state, server] {
+      while (QTcpSocket *socket = server->nextPendingConnection()) {
+        // One request per connection: the answer closes it.
+        struct TIncoming {
+          QByteArray data;
+          bool served = false;
+        };
+        auto incoming = std::make_shared<TIncoming>();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [state, socket, incoming] {
+          incoming->data.append(socket->readAll());
+          if (incoming->served) return;
+          std::optional<TLoopbackRequest> request = parseRequest(incoming->data);
+          if (!request) return;
+          incoming->served = true;
+          state->serve(socket, *request);
         });
-      },
-      Qt::BlockingQueuedConnection);
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  });
 }
 
 TLoopbackServer::~TLoopbackServer() {
   TState *state = m_state.get();
-  QMetaObject::invokeMethod(
-      state->context,
-      [state] {
-        for (QObject *child : state->context->children()) delete child;
-      },
-      Qt::BlockingQueuedConnection);
+  inServerThread(state->context, [state] {
+    for (QObject *child : state->context->children()) delete child;
+  });
   state->thread->quit();
   state->thread->wait();
   delete state->context;
@@ -551,17 +588,14 @@ void TLoopbackServer::AddFault(const TLoopbackFault &fault) {
 
 void TLoopbackServer::ReleaseHeld() {
   TState *state = m_state.get();
-  QMetaObject::invokeMethod(
-      state->context,
-      [state] {
-        std::vector<TState::THeld> held;
-        {
-          std::lock_guard lock(state->mutex);
-          held.swap(state->held);
-        }
-        for (const TState::THeld &h : held) respond(h.socket, h.reply);
-      },
-      Qt::BlockingQueuedConnection);
+  inServerThread(state->context, [state] {
+    std::vector<TState::THeld> held;
+    {
+      std::lock_guard lock(state->mutex);
+      held.swap(state->held);
+    }
+    for (const TState::THeld &h : held) respond(h.socket, h.reply);
+  });
 }
 
 int TLoopbackServer::HeldCount() const {
@@ -572,6 +606,11 @@ int TLoopbackServer::HeldCount() const {
 std::vector<TLoopbackRequest> TLoopbackServer::Requests() const {
   std::lock_guard lock(m_state->mutex);
   return m_state->requests;
+}
+
+void TLoopbackServer::ClearRequests() {
+  std::lock_guard lock(m_state->mutex);
+  m_state->requests.clear();
 }
 
 int TLoopbackServer::RequestCount() const {

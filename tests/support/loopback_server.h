@@ -116,6 +116,8 @@ class TLoopbackServer {
   int HeldCount() const;
 
   std::vector<TLoopbackRequest> Requests() const;
+  // Forgets the requests so far (long runs keep memory flat).
+  void ClearRequests();
   int RequestCount() const;
   // The commands received, in order.
   std::vector<std::string> Commands() const;

@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <deque>
 #include <memory>
 
 #include "core/storage/web_http.h"
@@ -36,6 +37,61 @@ QCoreApplication *application() { return QCoreApplication::instance(); }
 bool onWindowThread() {
   const QCoreApplication *app = application();
   return app && QThread::currentThread() == app->thread();
+}
+
+// Work handed to the window thread. The posted call carries nothing: it
+// takes the next piece of work from this list under the web lock, so that the
+// order of the hand-over rests on that lock alone.
+struct THandover {
+  std::function<bool()> work;
+  bool cancelled = false;
+  bool done = false;
+  bool result = false;
+};
+
+std::deque<std::shared_ptr<THandover>> &windowWork() {
+  static std::deque<std::shared_ptr<THandover>> list;
+  return list;
+}
+
+// Window thread: runs the work handed over so far, in order. Every hand-over
+// posts a call; a call that finds the list empty does nothing.
+void runWindowWork() {
+  for (;;) {
+    std::shared_ptr<THandover> handover;
+    {
+      TWebLock lock;
+      if (windowWork().empty()) return;
+      handover = windowWork().front();
+      windowWork().pop_front();
+      if (lock.Queue().WindowWorkPending > 0) --lock.Queue().WindowWorkPending;
+      if (handover->cancelled) continue;
+    }
+    bool result = false;
+    try {
+      result = handover->work();
+    } catch (...) {
+      // A failed hand-over leaves the entry for the next step.
+    }
+    {
+      TWebLock lock;
+      handover->result = result;
+      handover->done = true;
+    }
+    WebStateChanged().notify_all();
+  }
+}
+
+void postWindowWork(const std::shared_ptr<THandover> &handover) {
+  {
+    TWebLock lock;
+    windowWork().push_back(handover);
+    ++lock.Queue().WindowWorkPending;
+  }
+  QMetaObject::invokeMethod(
+      application(), [] { runWindowWork(); }, Qt::QueuedConnection);
+  // A window thread that waits for the queue wakes up to run the work.
+  WebStateChanged().notify_all();
 }
 
 // The thread body: a 100 ms timer steps the queue until the stop request.
@@ -108,45 +164,11 @@ bool WebStopRequestedHere() {
 }
 
 bool WebRunOnWindowThread(const std::function<bool()> &work) {
-  QCoreApplication *app = application();
-  if (!app) return false;
+  if (!application()) return false;
   if (onWindowThread()) return work();
-  struct THandover {
-    std::function<bool()> work;
-    bool cancelled = false;
-    bool done = false;
-    bool result = false;
-  };
   auto handover = std::make_shared<THandover>();
   handover->work = work;
-  {
-    TWebLock lock;
-    ++lock.Queue().WindowWorkPending;
-  }
-  QMetaObject::invokeMethod(
-      app,
-      [handover] {
-        {
-          TWebLock lock;
-          --lock.Queue().WindowWorkPending;
-          if (handover->cancelled) return;
-        }
-        bool result = false;
-        try {
-          result = handover->work();
-        } catch (...) {
-          // A failed hand-over leaves the entry for the next step.
-        }
-        {
-          TWebLock lock;
-          handover->result = result;
-          handover->done = true;
-        }
-        WebStateChanged().notify_all();
-      },
-      Qt::QueuedConnection);
-  // A window thread that waits for the queue wakes up to run the work.
-  WebStateChanged().notify_all();
+  postWindowWork(handover);
   TWebLock lock;
   WebStateChanged().wait(lock.Lock(), [&handover] { return handover->done || worker().stop; });
   if (!handover->done) handover->cancelled = true;
@@ -154,11 +176,15 @@ bool WebRunOnWindowThread(const std::function<bool()> &work) {
 }
 
 void WebPostToWindowThread(std::function<void()> work) {
-  QCoreApplication *app = application();
-  if (!app) return;
+  if (!application()) return;
   if (onWindowThread()) {
     work();
     return;
   }
-  QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+  auto handover = std::make_shared<THandover>();
+  handover->work = [work = std::move(work)] {
+    work();
+    return true;
+  };
+  postWindowWork(handover);
 }
