@@ -63,9 +63,9 @@ THttpResult finish(QNetworkReply *reply) {
   if (!reply->isFinished()) reply->abort();
   result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (reply->isOpen()) result.body = reply->readAll();
-  if (result.status != 200) {
+  if (result.status != 200 || reply->error() != QNetworkReply::NoError) {
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    result.failure = result.status != 0
+    result.failure = result.status != 0 && result.status != 200
                          ? std::to_string(result.status) + " " + QStringToAnsi(reason)
                          : QStringToAnsi(reply->errorString());
     if (result.failure.empty()) result.failure = "no reply";

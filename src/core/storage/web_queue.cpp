@@ -60,6 +60,11 @@ void logQueued(const std::string &entry) {
 // The cellar is neither saved nor sorted while its upload is sent. A save or
 // sort running below a pumped message keeps the lock for later steps.
 bool takeSaveOrSortLock(const std::string &file) {
+  {
+    // Taken already, by a step whose worker stopped before it learnt so.
+    TWebLock lock;
+    if (lock.Queue().LockHeldFor == file) return true;
+  }
   TCellarBusyScope busy(kWebStepCallId);
   if (CellarStore().BusyDepth > 1 || CellarSaveOrSortSemaphoreBusy()) return false;
   CellarSaveOrSortSemaphoreAcquire(kWebStepCallId);
@@ -87,23 +92,31 @@ bool saveChangedCellar() {
 }
 
 // Drops entries under the caller's lock. A running step keeps its entry (and
-// the UNLOCK that ends its group); queued uploads stay when asked. A lock the
+// the UNLOCK that ends its group, whose lock it holds or is taking); queued
+// uploads stay when asked. A lock the
 // queue holds while no step runs is to be given back (the answer names its
 // file); a kept group that held it takes it again first.
 std::string trimQueue(TWebQueueState &q, bool keepUploads) {
   TStringList &queue = q.WebCommandQueue;
   const std::string held = q.LockHeldFor;
-  const std::string unlock = held.empty() ? std::string() : WebQueueEntry("AspxUNLOCK", held, "");
+  const bool running = q.StepRunning && !queue.Empty();
+  // The group whose lock is held, or is being taken by the running step.
+  std::string group = held;
+  if (running && WebSameCommand(CsvItem(0, queue[0]), "LOCK")) group = CsvItem(1, queue[0]);
+  const std::string unlock = group.empty() ? std::string() : WebQueueEntry("AspxUNLOCK", group, "");
   TStringList kept;
   int from = 0;
-  if (q.StepRunning && !queue.Empty()) {
+  if (running) {
     kept.Add(queue[0]);
     from = 1;
   }
+  bool groupEndKept = false;
   for (int i = from; i < queue.Count(); ++i) {
-    const bool endsRunningGroup =
-        q.StepRunning && !unlock.empty() && AnsiSameText(queue[i], unlock);
-    if ((keepUploads && isUploadGroupEntry(queue[i])) || endsRunningGroup) kept.Add(queue[i]);
+    const bool groupEnd = running && !groupEndKept && AnsiSameText(queue[i], unlock);
+    if ((keepUploads && isUploadGroupEntry(queue[i])) || groupEnd) {
+      kept.Add(queue[i]);
+      groupEndKept = groupEndKept || groupEnd;
+    }
   }
   std::string release;
   if (!held.empty() && !q.StepRunning) {
@@ -380,16 +393,28 @@ void WebWaitForQueueEmpty() {
 }
 
 void WebDropQueue(std::string_view why) {
-  TStringList dropped;
+  TStringList before;
+  TStringList kept;
   std::string release;
   {
     TWebLock lock;
-    dropped = lock.Queue().WebCommandQueue;
+    before = lock.Queue().WebCommandQueue;
     release = trimQueue(lock.Queue(), false);
+    kept = lock.Queue().WebCommandQueue;
   }
-  if (dropped.Empty()) return;
-  LogLineFlush(std::string(why) + "; dropped " + std::to_string(dropped.Count()) + " entries");
-  for (const std::string &entry : dropped) LogLine("  dropped " + entry);
+  // The kept entries keep their order, so one pass tells the dropped ones.
+  TStringList dropped;
+  int next = 0;
+  for (const std::string &entry : before) {
+    if (next < kept.Count() && kept[next] == entry)
+      ++next;
+    else
+      dropped.Add(entry);
+  }
+  if (!dropped.Empty()) {
+    LogLineFlush(std::string(why) + "; dropped " + std::to_string(dropped.Count()) + " entries");
+    for (const std::string &entry : dropped) LogLine("  dropped " + entry);
+  }
   giveBackLock(release, "WebDropQueue");
 }
 
