@@ -120,6 +120,8 @@ class TWebWorkerThread : public QThread {
 
 void WebStartThread() {
   WebStopWebThread(true);
+  // A start that comes after the program's end began would never be stopped.
+  if (UtilIsTerminating()) return;
   WebPublishAccount();
   worker().stop = false;
   auto thread = std::make_unique<TWebWorkerThread>();
