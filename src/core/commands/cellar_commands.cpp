@@ -255,9 +255,7 @@ void DoMainOpenCellar() {
     }
     if (endsWithText(name, ".log") || endsWithText(name, ".lok"))
       chosen = chosen.substr(0, chosen.size() - 4) + ".clr";
-    const bool noAccount =
-        Ini().inisWebCellarAccountName.empty() || Ini().inisWebCellarPassword.empty();
-    if (name.size() >= 4 && AnsiSameText(name.substr(0, 4), "www.") && noAccount) {
+    if (WebIsWwwFileName(name) && !WebHasAccount()) {
       ConfirmMessage("You must log in to your Web Cellar Account before opening a Web Cellar.");
       openWebDialog = true;
     } else {

@@ -16,6 +16,7 @@
 #include "core/commands/rule_transfer.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
+#include "core/commands/web_open.h"
 #include "core/commands/wine_list_display.h"
 #include "core/commands/word_search.h"
 #include "core/guide/guide_load.h"
@@ -43,6 +44,8 @@
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/wine_html.h"
+#include "core/storage/web_protocol.h"
+#include "core/storage/web_state.h"
 #include "core/storage/winery_file.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
@@ -232,7 +235,12 @@ void setAddresses() {
   a.LatestBetaWindows = web + "/latest_beta_windows.htm";
   a.LatestBetaMac = web + "/latest_beta_mac.htm";
   a.LatestPatch = web + "/latest_patch.htm";
-  a.ServerCommands = web + "/cellar/cellar_commands.txt";
+  a.ServerCommands = web + std::string(kWebConfigurationPath);
+  // The server the web layer talks to.
+  TWebSettings settings = WebGetSettings();
+  settings.ConfigurationAddress = a.ServerCommands;
+  settings.SendInfoAddress = web + std::string(kWebSendInfoPath);
+  WebSetSettings(settings);
 }
 
 void writeBanner() {
@@ -384,6 +392,13 @@ void InstallProgramHooks() {
     MainRecordToFilter(wine, filter);
     return LoadWinemakerNotes(wine, filter);
   };
+  // What the web layer sends of the program with each command; the server's
+  // address comes with the start-up (IniInitialiseVariables).
+  TWebSettings settings = WebGetSettings();
+  settings.Build = kIniProgramBuild;
+  settings.ProductName = kIniProductName;
+  WebSetSettings(settings);
+  WebOpenHooks().Login = WebOpenLogin;
 }
 
 // ---- Single instance ----

@@ -10,6 +10,7 @@
 #include "core/storage/cellar_open_user.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/web_protocol.h"
 #include "core/storage/web_queue.h"
 #include "core/storage/wine_clipboard.h"
 #include "core/text/hub.h"
@@ -222,6 +223,9 @@ bool DoMainFormCloseQuery() {
   }
   hub.MainCloseRunning = true;
   MainHourglassOn();
+  // The server's session ends with the program.
+  if (WebHasAccount() && !WebLoginNickname().empty())
+    swallow([] { WebQueueCommand("AspxLOGOUT", "", ""); });
   swallow([] { WebWaitForQueueEmpty(); });
   hub.MainSchedulerAllowed = false;
   swallow([] { IniClose(); });
