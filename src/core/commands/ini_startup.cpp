@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/commands/bgnd_grid.h"
+#include "core/commands/cellar_commands.h"
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/cellar_sort_commands.h"
 #include "core/commands/ini_sample_cellar.h"
@@ -314,7 +315,8 @@ void recentCellarsAdd(const std::string &path) {
   while (recent.Count() > 9) recent.Delete(recent.Count() - 1);
 }
 
-void createSampleCellar() {
+// Builds the sample cellar and opens it; true when it is open.
+bool createSampleCellar() {
   TIniGlobals &ini = Ini();
   MainSetStatus("Creating a small Sample Cellar");
   ConfirmMessage("Creating a small Sample Cellar\r\n\r\n(this will only take a short while)");
@@ -347,6 +349,11 @@ void createSampleCellar() {
   Hub().MainSoundsOn = true;
   MainSetStatus("");
   MainHourglassOff();
+  // A new user finds the sample's wines on the Cellar page at once; it is the
+  // cellar the next start opens.
+  if (!fileExists(samplePath)) return false;
+  MainUserOpenCellar(samplePath);
+  return CellarStore().IsOpen && CellarStore().sCellarFileName == samplePath;
 }
 
 }  // namespace
@@ -511,12 +518,13 @@ const TRackCellGlyphs &RackCellGlyphs() { return state().glyphs; }
 
 void Ini1stRunAfterInstall() {
   TIniGlobals &ini = Ini();
+  bool sampleOpen = false;
   if (ini.inisCreateSampleCellar == "Y") {
     // The window lays itself out again once the sample cellar is in.
     Hub().CountdownResize = kFirstRunRelayoutTicks;
     Hub().MainSoundsOn = false;
     StartupHide();
-    createSampleCellar();
+    sampleOpen = createSampleCellar();
   }
   if (ini.IniForceWrite) {
     LogLine(">Init: Init Reg");
@@ -524,8 +532,11 @@ void Ini1stRunAfterInstall() {
     MainHourglassOn();
     if (ini.IniInstallOK) IniReadWriteIniFile({}, ini.sIniFile, "_fIni1stRunAfterInstall");
     Hub().CountdownResize = kFirstRunRelayoutTicks;
-    LogLine("Ini Goto SearchPage");
-    Hub().ActivePageNumber = 0;
+    // The opened sample cellar keeps its Cellar page in front.
+    if (!sampleOpen) {
+      LogLine("Ini Goto SearchPage");
+      Hub().ActivePageNumber = 0;
+    }
     LogLine("<Init: Init Reg");
     ini.IniForceWrite = false;
     MainHourglassOff();

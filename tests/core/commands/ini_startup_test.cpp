@@ -99,8 +99,8 @@ TEST_F(StartupTest, FirstStartLaysOutFoldersUnpacksPackagesAndWritesBanner) {
   EXPECT_TRUE(Ini().IniForceWrite);
 }
 
-// The first run's later step builds the sample cellar (empty without guide
-// data), puts it on top of the recent cellars and writes the settings again.
+// The first run's later step builds the sample cellar from the shipped guide,
+// opens it, puts it on top of the recent cellars and writes the settings again.
 TEST_F(StartupTest, FirstRunWorkCreatesSampleCellarAndEndsFirstRun) {
   IniStartup();
   Ini().inisRecentFileList.Add("/elsewhere/Old.clr");
@@ -108,7 +108,9 @@ TEST_F(StartupTest, FirstRunWorkCreatesSampleCellarAndEndsFirstRun) {
 
   const std::string sample = UserDir() + "Cellars/Sample Cellar.clr";
   EXPECT_TRUE(exists(sample));
-  EXPECT_FALSE(CellarStore().IsOpen);
+  EXPECT_TRUE(CellarStore().IsOpen);
+  EXPECT_EQ(CellarStore().sCellarFileName, sample);
+  EXPECT_GE(IOCellarRecordCount(), 40);
   ASSERT_EQ(Ini().inisRecentFileList.Count(), 2);
   EXPECT_EQ(Ini().inisRecentFileList[0], sample);
   EXPECT_EQ(Ini().inisCreateSampleCellar, "N");
