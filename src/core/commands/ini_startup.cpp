@@ -383,11 +383,19 @@ void InstallProgramHooks() {
 
 // ---- Single instance ----
 
-std::string IniAlreadyRunningMessage() {
-  return std::string(kIniProductName) + kIniAlreadyRunningSuffix;
+std::string IniAlreadyRunningMessage(const TInstanceHolder &holder) {
+  std::string message = std::string(kIniProductName) + kIniAlreadyRunningSuffix;
+  if (holder.Process > 0) {
+    message += "\r\n\r\nIt runs as process " + std::to_string(holder.Process) + " on " +
+               (holder.Host.empty() ? std::string("this computer") : holder.Host) +
+               ", with the settings in " + UtilConfigFolder() + ".";
+  }
+  return message;
 }
 
-bool IniCheckSingleInstance() { return UtilAcquireSingleInstance(kIniInstanceLockName); }
+bool IniCheckSingleInstance(TInstanceHolder *holder) {
+  return UtilAcquireSingleInstance(UtilConfigFolder(), kIniInstanceLockName, holder);
+}
 
 // ---- Start-up ----
 
