@@ -19,8 +19,7 @@ e2e_key Tab
 e2e_click $E2E_AT_TOOL_ADD
 e2e_answer                      # "6 bottles of ... added to your cellar"
 e2e_find_in_cellar "$label"
-e2e_wait "the Cellar page to list the new wine" \
-  e2e_logged_re "BgndDisplayTask Cellar 1 Wines displayed"
+e2e_wait "the Cellar page to list the new wine" e2e_logged "Search $label found 1"
 e2e_close
 e2e_wait_exit
 [ "$(e2e_wines "$cellar")" = $((E2E_WINES + 1)) ] || e2e_fail "the file does not hold one wine more"

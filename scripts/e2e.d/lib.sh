@@ -263,9 +263,14 @@ E2E_AT_BOTTLES="490 214"   # the Add Wine page's Bottles box
 E2E_AT_LOCATION="40 280"   # the Cellar page's Location box
 
 # Shows the Cellar page (View > Cellar) and lists the wines whose names hold
-# the text: the search box has the keyboard once the page shows.
+# the text: the search box has the keyboard once the page has changed to it
+# (so the Wine Guide's page comes first).
 e2e_find_in_cellar() {
+  # After a message box the keyboard goes back to the window with a click.
+  e2e_activate
   e2e_mark
+  e2e_key alt+v g
+  e2e_wait "the Add Wine page" e2e_logged "== EVENT: WineReference1"
   e2e_key alt+v c
   e2e_wait "the Cellar page" e2e_logged "== EVENT: Cellar1 Cellar1Click"
   e2e_type "$1"
