@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/commands/bgnd_grid.h"
+#include "core/commands/cellar_commands.h"
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/cellar_sort_commands.h"
 #include "core/commands/hub_page_routines.h"
@@ -326,7 +327,8 @@ void recentCellarsAdd(const std::string &path) {
   while (recent.Count() > 9) recent.Delete(recent.Count() - 1);
 }
 
-void createSampleCellar() {
+// Builds the sample cellar and opens it; true when it is open.
+bool createSampleCellar() {
   TIniGlobals &ini = Ini();
   MainSetStatus("Creating a small Sample Cellar");
   ConfirmMessage("Creating a small Sample Cellar\r\n\r\n(this will only take a short while)");
@@ -359,6 +361,11 @@ void createSampleCellar() {
   Hub().MainSoundsOn = true;
   MainSetStatus("");
   MainHourglassOff();
+  // A new user finds the sample's wines on the Cellar page at once; it is the
+  // cellar the next start opens.
+  if (!fileExists(samplePath)) return false;
+  MainUserOpenCellar(samplePath);
+  return CellarStore().IsOpen && CellarStore().sCellarFileName == samplePath;
 }
 
 }  // namespace
@@ -403,11 +410,19 @@ void InstallProgramHooks() {
 
 // ---- Single instance ----
 
-std::string IniAlreadyRunningMessage() {
-  return std::string(kIniProductName) + kIniAlreadyRunningSuffix;
+std::string IniAlreadyRunningMessage(const TInstanceHolder &holder) {
+  std::string message = std::string(kIniProductName) + kIniAlreadyRunningSuffix;
+  if (holder.Process > 0) {
+    message += "\r\n\r\nIt runs as process " + std::to_string(holder.Process) + " on " +
+               (holder.Host.empty() ? std::string("this computer") : holder.Host) +
+               ", with the settings in " + UtilConfigFolder() + ".";
+  }
+  return message;
 }
 
-bool IniCheckSingleInstance() { return UtilAcquireSingleInstance(kIniInstanceLockName); }
+bool IniCheckSingleInstance(TInstanceHolder *holder) {
+  return UtilAcquireSingleInstance(UtilConfigFolder(), kIniInstanceLockName, holder);
+}
 
 // ---- Start-up ----
 
@@ -538,12 +553,13 @@ const TRackCellGlyphs &RackCellGlyphs() { return state().glyphs; }
 
 void Ini1stRunAfterInstall() {
   TIniGlobals &ini = Ini();
+  bool sampleOpen = false;
   if (ini.inisCreateSampleCellar == "Y") {
     // The window lays itself out again once the sample cellar is in.
     Hub().CountdownResize = kFirstRunRelayoutTicks;
     Hub().MainSoundsOn = false;
     StartupHide();
-    createSampleCellar();
+    sampleOpen = createSampleCellar();
   }
   if (ini.IniForceWrite) {
     LogLine(">Init: Init Reg");
@@ -551,8 +567,11 @@ void Ini1stRunAfterInstall() {
     MainHourglassOn();
     if (ini.IniInstallOK) IniReadWriteIniFile({}, ini.sIniFile, "_fIni1stRunAfterInstall");
     Hub().CountdownResize = kFirstRunRelayoutTicks;
-    LogLine("Ini Goto SearchPage");
-    Hub().ActivePageNumber = 0;
+    // The opened sample cellar keeps its Cellar page in front.
+    if (!sampleOpen) {
+      LogLine("Ini Goto SearchPage");
+      Hub().ActivePageNumber = 0;
+    }
     LogLine("<Init: Init Reg");
     ini.IniForceWrite = false;
     MainHourglassOff();
