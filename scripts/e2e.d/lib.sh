@@ -26,12 +26,11 @@ e2e_begin() {
   Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN}x24" -nolisten tcp -noreset \
     3>"$numberFile" >"$E2E_DIR/xvfb.log" 2>&1 &
   E2E_XVFB=$!
-  local tries=0
+  local deadline=$((SECONDS + E2E_TIMEOUT))
   until grep -q '[0-9]' "$numberFile"; do
-    kill -0 "$E2E_XVFB" 2>/dev/null && [ $tries -lt $((E2E_TIMEOUT * 10)) ] ||
+    kill -0 "$E2E_XVFB" 2>/dev/null && [ $SECONDS -lt $deadline ] ||
       e2e_fail "Xvfb did not start"
     sleep 0.1
-    tries=$((tries + 1))
   done
   export DISPLAY=":$(tr -dc 0-9 <"$numberFile")"
 }
@@ -99,11 +98,10 @@ e2e_start() {
 
 # Waits for the program E2E_PID to end by itself; its status in E2E_STATUS.
 e2e_wait_exit() {
-  local waited=0
+  local deadline=$((SECONDS + E2E_TIMEOUT))
   while kill -0 "$E2E_PID" 2>/dev/null; do
-    [ $waited -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "the program did not end"
+    [ $SECONDS -lt $deadline ] || e2e_fail "the program did not end"
     sleep 0.1
-    waited=$((waited + 1))
   done
   E2E_STATUS=0
   wait "$E2E_PID" || E2E_STATUS=$?
@@ -115,13 +113,12 @@ e2e_wait_exit() {
 e2e_wait() {
   local what="$1"
   shift
-  local tries=0
+  local deadline=$((SECONDS + E2E_TIMEOUT))
   until "$@" >/dev/null 2>&1; do
-    [ $tries -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "waited in vain for: $what"
+    [ $SECONDS -lt $deadline ] || e2e_fail "waited in vain for: $what"
     [ -z "${E2E_PID:-}" ] || kill -0 "$E2E_PID" 2>/dev/null ||
       e2e_fail "the program ended while waiting for: $what"
     sleep 0.1
-    tries=$((tries + 1))
   done
 }
 
@@ -262,17 +259,30 @@ E2E_AT_GRID_ROW1="300 438" # the first wine in the page's grid
 E2E_AT_BOTTLES="490 214"   # the Add Wine page's Bottles box
 E2E_AT_LOCATION="40 280"   # the Cellar page's Location box
 
+# The page the window shows, as the run log names it last ("Cellar",
+# "Add Wine", ...).
+e2e_page() {
+  local log
+  log="$(e2e_runlog)" || return 1
+  grep -oE 'New Page=.*' "$log" | tail -1 | tr -d '\r' | sed 's/^New Page=//'
+}
+
 # Shows the Cellar page (View > Cellar) and lists the wines whose names hold
-# the text: the search box has the keyboard once the page has changed to it
-# (so the Wine Guide's page comes first).
+# the text: the search box has the keyboard once the page has changed to it.
+# View > Cellar on the Cellar page only says it is shown already, so from
+# there the Wine Guide's page comes first (and View > Wine Guide on its own
+# page would say the same: it is only gone through from the Cellar page).
 e2e_find_in_cellar() {
   # After a message box the keyboard goes back to the window with a click.
   e2e_activate
   e2e_mark
-  e2e_key alt+v g
-  e2e_wait "the Add Wine page" e2e_logged "== EVENT: WineReference1"
+  if [ "$(e2e_page)" = Cellar ]; then
+    e2e_key alt+v g
+    e2e_wait "the Add Wine page" e2e_logged "New Page=Add Wine"
+    e2e_mark
+  fi
   e2e_key alt+v c
-  e2e_wait "the Cellar page" e2e_logged "== EVENT: Cellar1 Cellar1Click"
+  e2e_wait "the Cellar page" e2e_logged "New Page=Cellar"
   e2e_type "$1"
   e2e_key Return
 }
