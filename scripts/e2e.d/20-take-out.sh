@@ -5,7 +5,6 @@ cellar="$(e2e_cellar)"
 label="Hollow Tawny"
 word="Tawny"
 before="$(e2e_wine_field "$cellar" "$label" Qty)"
-e2e_activate
 e2e_find_in_cellar "$word"
 e2e_wait "the wine on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$label"
 e2e_click $E2E_AT_TOOL_FIRST

@@ -9,6 +9,8 @@ E2E_DIR_LIB="$(dirname "${BASH_SOURCE[0]}")"
 E2E_TIMEOUT="${E2E_TIMEOUT:-90}"
 # The screen the user has: the smallest common laptop screen.
 E2E_SCREEN="${E2E_SCREEN:-1366x768}"
+# The system's Python: a version manager's stand-in can take seconds to start.
+E2E_PYTHON="${E2E_PYTHON:-$(command -v /usr/bin/python3 || command -v python3)}"
 
 # ---- The journey's display and programs ----
 
@@ -158,19 +160,30 @@ e2e_logged_re() {
   tail -c +$((${E2E_MARK:-0} + 1)) "$log" | grep -oE -- "$1" | tail -1 | grep .
 }
 
-e2e_wines() { python3 "$E2E_DIR_LIB/cellar.py" count "$1"; }
-e2e_wine_field() { python3 "$E2E_DIR_LIB/cellar.py" field "$1" "$2" "$3"; }
+e2e_wines() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" count "$1"; }
+e2e_wine_field() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" field "$1" "$2" "$3"; }
 
 # ---- The program's windows ----
 
 # The visible top-level windows of the program E2E_PID.
 e2e_windows() { xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null; }
 
-# The main window: the program's visible window that is no dialog.
+# The kind of window the program says it is: NORMAL for the main window,
+# DIALOG for a message box or a question, SPLASH for the start-up picture.
+e2e_window_type() {
+  xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null |
+    sed -n 's/.*= _NET_WM_WINDOW_TYPE_\([A-Z_]*\).*/\1/p'
+}
+
+# The main window: the program's visible normal window that is no dialog's
+# owner's child.
 e2e_main_window() {
   local w
   for w in $(e2e_windows); do
-    [ -z "$(python3 "$E2E_DIR_LIB/xclient.py" transient "$w")" ] && echo "$w" && return 0
+    [ "$(e2e_window_type "$w")" = NORMAL ] || continue
+    xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' && continue
+    echo "$w"
+    return 0
   done
   return 1
 }
@@ -179,7 +192,7 @@ e2e_main_window() {
 e2e_dialog() {
   local w
   for w in $(e2e_windows); do
-    [ -n "$(python3 "$E2E_DIR_LIB/xclient.py" transient "$w")" ] || continue
+    [ "$(e2e_window_type "$w")" = DIALOG ] || continue
     if [ -z "${1:-}" ] || [ "$(xdotool getwindowname "$w")" = "$1" ]; then
       echo "$w"
       return 0
@@ -206,7 +219,7 @@ e2e_type() { xdotool type --delay 30 -- "$1"; }
 e2e_close() {
   local w
   w="$(e2e_main_window)" || e2e_fail "no main window to close"
-  python3 "$E2E_DIR_LIB/xclient.py" close "$w"
+  "$E2E_PYTHON" "$E2E_DIR_LIB/xclient.py" close "$w"
 }
 
 # Answers the program's message box or question by its default button.
@@ -258,31 +271,62 @@ E2E_AT_TOOL_ADD="831 67"   # the add button ("Next") on the Add Wine page
 E2E_AT_GRID_ROW1="300 438" # the first wine in the page's grid
 E2E_AT_BOTTLES="490 214"   # the Add Wine page's Bottles box
 E2E_AT_LOCATION="40 280"   # the Cellar page's Location box
+E2E_AT_SEARCH="76 383"     # the search box of the Cellar and the Add Wine page
 
-# The page the window shows, as the run log names it last ("Cellar",
-# "Add Wine", ...).
-e2e_page() {
-  local log
-  log="$(e2e_runlog)" || return 1
-  grep -oE 'New Page=.*' "$log" | tail -1 | tr -d '\r' | sed 's/^New Page=//'
+# The run log is written in batches and drops lines while a burst of them
+# waits (it keeps at most 101), so a line a journey waits for can be missing
+# after a busy step. A message box is different: the program writes out every
+# waiting line before it shows one, and the box is a window the X server
+# shows. The journeys change pages through that.
+
+# Shows a page through the View menu: e2e_view KEY PAGE, the menu item's key
+# and the page's name in the run log ("Cellar", "Add Wine"). The item on its
+# own page only says it is shown already; that message is what ends the
+# change, whether the page was shown before or the first press changed to it.
+# Afterwards the page is shown, the message answered and the run log written
+# out.
+e2e_view() {
+  local key="$1" page="$2" attempt
+  # After a message box the keyboard goes back to the window with a click.
+  e2e_activate
+  for attempt in 1 2 3; do
+    e2e_mark
+    e2e_key alt+v "$key"
+    # The page changed (as far as the run log tells), or it was shown already.
+    E2E_TIMEOUT=20 e2e_wait_softly e2e_view_done "$page" && break
+  done
+  if ! e2e_dialog >/dev/null; then
+    e2e_key alt+v "$key"
+  fi
+  e2e_answer
+}
+
+e2e_view_done() { e2e_dialog >/dev/null || e2e_logged "New Page=$1"; }
+
+# Like e2e_wait, but false in place of failing the journey when the time is up.
+e2e_wait_softly() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || return 1
+    [ -z "${E2E_PID:-}" ] || kill -0 "$E2E_PID" 2>/dev/null ||
+      e2e_fail "the program ended while waiting for: $*"
+    sleep 0.1
+  done
+}
+
+# Types the text into the page's search box and searches: the box is in the
+# same place on the Cellar and the Add Wine page.
+e2e_search() {
+  e2e_click $E2E_AT_SEARCH
+  e2e_key ctrl+a
+  e2e_type "$1"
+  e2e_key Return
 }
 
 # Shows the Cellar page (View > Cellar) and lists the wines whose names hold
-# the text: the search box has the keyboard once the page has changed to it.
-# View > Cellar on the Cellar page only says it is shown already, so from
-# there the Wine Guide's page comes first (and View > Wine Guide on its own
-# page would say the same: it is only gone through from the Cellar page).
+# the text.
 e2e_find_in_cellar() {
-  # After a message box the keyboard goes back to the window with a click.
-  e2e_activate
+  e2e_view c Cellar
   e2e_mark
-  if [ "$(e2e_page)" = Cellar ]; then
-    e2e_key alt+v g
-    e2e_wait "the Add Wine page" e2e_logged "New Page=Add Wine"
-    e2e_mark
-  fi
-  e2e_key alt+v c
-  e2e_wait "the Cellar page" e2e_logged "New Page=Cellar"
-  e2e_type "$1"
-  e2e_key Return
+  e2e_search "$1"
 }
