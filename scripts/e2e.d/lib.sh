@@ -86,11 +86,15 @@ e2e_home() {
 }
 
 # Starts the program in E2E_HOME with the arguments given, as a user's
-# desktop would: only the display and the home in its environment. E2E_PID
+# desktop would: only the display and the home in its environment (and a
+# sanitizer's options when set). E2E_PID
 # names it; its output goes to program-N.out.
 e2e_start() {
   local n=${#E2E_PIDS[@]}
+  # A sanitizer build keeps the options it was given (leak reports off: the
+  # window toolkit keeps memory to the end).
   env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$E2E_HOME" LANG=C.UTF-8 \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
     XDG_CONFIG_HOME="$E2E_HOME/.config" XDG_DATA_HOME="$E2E_HOME/.local/share" \
     XDG_CACHE_HOME="$E2E_HOME/.cache" XDG_RUNTIME_DIR="$E2E_HOME/runtime" \
     "$E2E_PROGRAM" "$@" >"$E2E_DIR/program-$n.out" 2>&1 &
@@ -162,6 +166,7 @@ e2e_logged_re() {
 
 e2e_wines() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" count "$1"; }
 e2e_wine_field() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" field "$1" "$2" "$3"; }
+e2e_column() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" column "$1" "$2"; }
 
 # ---- The program's windows ----
 
@@ -210,6 +215,9 @@ e2e_click() {
   xdotool mousemove --window "$w" "$1" "$2" click "${3:-1}"
 }
 
+# A click at x y of the window.
+e2e_click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
 # Keys and text go to the window that has the keyboard: without a window
 # manager, the one the user clicked last.
 e2e_key() { xdotool key --delay 30 "$@"; }
@@ -222,11 +230,12 @@ e2e_close() {
   "$E2E_PYTHON" "$E2E_DIR_LIB/xclient.py" close "$w"
 }
 
-# Answers the program's message box or question by its default button.
+# Answers the program's message box or question by its default button; with
+# a title, the one of that title (another dialog may be open under it).
 e2e_answer() {
-  e2e_wait "a message box" e2e_dialog
+  e2e_wait "a message box" e2e_dialog "$@"
   local w
-  w="$(e2e_dialog)"
+  w="$(e2e_dialog "$@")"
   e2e_press_return "$w"
   e2e_wait "the message box to close" e2e_window_gone "$w"
 }
@@ -272,6 +281,10 @@ E2E_AT_GRID_ROW1="300 438" # the first wine in the page's grid
 E2E_AT_BOTTLES="490 214"   # the Add Wine page's Bottles box
 E2E_AT_LOCATION="40 280"   # the Cellar page's Location box
 E2E_AT_SEARCH="76 383"     # the search box of the Cellar and the Add Wine page
+# In the dialog of Tools > Remove Bottle Tag or Rack Information:
+E2E_AT_CLEAR_TAG_RANGE="119 50" # the button "Remove Tag Numbers Between"
+E2E_AT_CLEAR_TAG_TO="447 50"    # the range's last number
+E2E_AT_CLEAR_OK="970 340"       # OK
 
 # The run log is written in batches and drops lines while a burst of them
 # waits (it keeps at most 101), so a line a journey waits for can be missing
