@@ -23,9 +23,11 @@ e2e_click_in "$dialog" $E2E_AT_CLEAR_OK
 e2e_wait "the dialog to close" e2e_window_gone "$dialog"
 e2e_close
 e2e_wait_exit
-stocked="$(e2e_column "$cellar" Qty | grep -cv '^0*$')"
-tagged="$(e2e_column "$cellar" Tags | grep -c .)"
+stocks="$(e2e_column "$cellar" Qty)"
+tags="$(e2e_column "$cellar" Tags)"
+stocked="$(grep -cv '^0*$' <<<"$stocks")"
+tagged="$(grep -c . <<<"$tags")"
 [ "$tagged" = $((stocked - 1)) ] ||
   e2e_fail "$tagged of $stocked wines with bottles keep tags, not $((stocked - 1))"
-e2e_column "$cellar" Tags | grep -q 1000001 && e2e_fail "tag 1000001 is still in the file"
-e2e_column "$cellar" Tags | grep -q 1000002 || e2e_fail "tag 1000002 is gone"
+grep -q 1000001 <<<"$tags" && e2e_fail "tag 1000001 is still in the file"
+grep -q 1000002 <<<"$tags" || e2e_fail "tag 1000002 is gone"

@@ -119,9 +119,16 @@ e2e_wait_exit() {
 e2e_wait() {
   local what="$1"
   shift
+  e2e_wait_softly "$what" "$@" || e2e_fail "waited in vain for: $what"
+}
+
+# The same, but false in place of failing the journey when the time is up.
+e2e_wait_softly() {
+  local what="$1"
+  shift
   local deadline=$((SECONDS + E2E_TIMEOUT))
   until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || e2e_fail "waited in vain for: $what"
+    [ $SECONDS -lt $deadline ] || return 1
     [ -z "${E2E_PID:-}" ] || kill -0 "$E2E_PID" 2>/dev/null ||
       e2e_fail "the program ended while waiting for: $what"
     sleep 0.1
@@ -153,7 +160,9 @@ e2e_mark() {
 e2e_logged() {
   local log
   log="$(e2e_runlog)" || return 1
-  tail -c +$((${E2E_MARK:-0} + 1)) "$log" | grep -qF -- "$1"
+  # grep reads to the end (no -q): the journeys run with pipefail, and a
+  # writer cut off by an early match would make the match a failure.
+  tail -c +$((${E2E_MARK:-0} + 1)) "$log" | grep -F -- "$1" >/dev/null
 }
 
 # True when the run log holds a line matching the extended regular
@@ -186,7 +195,7 @@ e2e_main_window() {
   local w
   for w in $(e2e_windows); do
     [ "$(e2e_window_type "$w")" = NORMAL ] || continue
-    xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' && continue
+    xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep 'window id' >/dev/null && continue
     echo "$w"
     return 0
   done
@@ -240,7 +249,7 @@ e2e_answer() {
   e2e_wait "the message box to close" e2e_window_gone "$w"
 }
 
-e2e_window_gone() { ! e2e_windows | grep -qx "$1"; }
+e2e_window_gone() { ! e2e_windows | grep -x "$1" >/dev/null; }
 
 # Gives the window the keyboard, as a click on it would, and presses Return.
 e2e_press_return() {
@@ -306,7 +315,7 @@ e2e_view() {
     e2e_mark
     e2e_key alt+v "$key"
     # The page changed (as far as the run log tells), or it was shown already.
-    E2E_TIMEOUT=20 e2e_wait_softly e2e_view_done "$page" && break
+    E2E_TIMEOUT=20 e2e_wait_softly "the $page page" e2e_view_done "$page" && break
   done
   if ! e2e_dialog >/dev/null; then
     e2e_key alt+v "$key"
@@ -315,17 +324,6 @@ e2e_view() {
 }
 
 e2e_view_done() { e2e_dialog >/dev/null || e2e_logged "New Page=$1"; }
-
-# Like e2e_wait, but false in place of failing the journey when the time is up.
-e2e_wait_softly() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || return 1
-    [ -z "${E2E_PID:-}" ] || kill -0 "$E2E_PID" 2>/dev/null ||
-      e2e_fail "the program ended while waiting for: $*"
-    sleep 0.1
-  done
-}
 
 # Types the text into the page's search box and searches: the box is in the
 # same place on the Cellar and the Add Wine page.
