@@ -252,6 +252,25 @@ TEST_F(WebQueueTest, WorkerSendsTheQueueAndTheWaitEndsWithIt) {
   EXPECT_EQ(server.Commands(), (std::vector<std::string>{"UPLOAD", "UPLOAD", "CLOSE"}));
 }
 
+TEST_F(WebQueueTest, FailedUploadKeepsTheServerCopyAndTheNextSyncSendsItAgain) {
+  const std::string path = WebFile("www.Shop.clr", "wine\r\n");
+  WebQueueUploadFile(path, "", true);
+  StepAll();
+  ASSERT_EQ(server.File("shop.clr"), "wine\r\n");
+  WriteBytes(path, "wine\r\nmore\r\n");
+  server.AddFault(TLoopbackFault::Reply("UPLOADOPENLINESCHANGED", "8,Bob,,,,Bob"));
+  WebQueueUploadFile(path, "", true);
+  StepAll();
+  EXPECT_EQ(server.File("shop.clr"), "wine\r\n");
+  EXPECT_GE(Failures(), 1);
+  // The SYNC that finds the upload due queues it again.
+  WebQueueCommand("AspxSYNC", path, "");
+  StepAll();
+  QCoreApplication::processEvents();
+  StepAll();
+  EXPECT_EQ(server.File("shop.clr"), "wine\r\nmore\r\n");
+}
+
 TEST_F(WebQueueTest, UploadQueuedWhileItsUploadRuns) {
   const std::string path = WebFile("www.Shop.clr", "wine");
   server.AddFault(TLoopbackFault::Of(TLoopbackFault::Kind::Hold, "UPLOAD"));
