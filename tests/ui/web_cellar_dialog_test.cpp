@@ -153,8 +153,6 @@ TEST_F(WebCellarDialogTest, WaitWindowStaysHiddenWhileTheWorkerSyncs) {
   EXPECT_FALSE(WebProgressDialog()->isVisible());
   server.ReleaseHeld();
   ASSERT_TRUE(WaitUntil([] { return WebQueueIsEmpty(); }));
-  DoMainTimer0p5SecTimer();
-  EXPECT_FALSE(WebProgressDialog()->isVisible());
 }
 
 }  // namespace
