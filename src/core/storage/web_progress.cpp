@@ -57,6 +57,13 @@ std::string WebWaitImageFile(int frame) {
 void WebProgressDialogTick() {
   TWebProgressState &state = WebProgressState();
   if (state.TickGuard) return;
+  // Idle: nothing wanted and nothing on screen; the window is not even made.
+  bool wantedFlag = false;
+  {
+    TWebLock lock;
+    wantedFlag = lock.Queue().ProgressDialogWanted;
+  }
+  if (!wantedFlag && !windowVisible()) return;
   state.TickGuard = true;
   {
     TCellarBusyScope busy(kProgressTickCallId);
