@@ -1,6 +1,7 @@
 // Draws the program's pictures into the folder named on the command line: the
-// start-up picture "AboutTapvel.png" and the report logo as "Tapveled.png" and
-// "tapveled.jpg". Shapes only, so no font is needed at build time.
+// start-up picture "AboutTapvel.png", the report logo as "Tapveled.png" and
+// "tapveled.jpg", and the eight frames "waiting1.png" .. "waiting8.png" of the
+// web cellar's wait window. Shapes only, so no font is needed at build time.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -80,6 +82,31 @@ QImage drawPicture(int width, int height) {
   return image;
 }
 
+// One frame of the wait animation: eight dots on a ring on a transparent
+// ground, the frame's dot full and the ones before it fading.
+QImage drawWaitingFrame(int frame, int frames) {
+  constexpr int kSize = 55;
+  QImage image(kSize, kSize, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  const QPointF centre(kSize / 2.0, kSize / 2.0);
+  const qreal ring = kSize * 0.36;
+  const qreal dot = kSize * 0.09;
+  for (int i = 0; i < frames; ++i) {
+    const qreal angle = 2 * M_PI * i / frames - M_PI / 2;
+    const int behind = (frame - 1 - i + frames) % frames;
+    QColor colour(150, 10, 40);
+    colour.setAlphaF(behind == 0 ? 1.0 : qMax(0.15, 0.8 - 0.15 * behind));
+    painter.setBrush(colour);
+    painter.drawEllipse(centre + QPointF(ring * std::cos(angle), ring * std::sin(angle)),
+                        behind == 0 ? dot * 1.3 : dot, behind == 0 ? dot * 1.3 : dot);
+  }
+  painter.end();
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -95,6 +122,11 @@ int main(int argc, char **argv) {
   bool ok = about.save(folder.filePath(QStringLiteral("AboutTapvel.png")), "PNG");
   ok = logo.save(folder.filePath(QStringLiteral("Tapveled.png")), "PNG") && ok;
   ok = logo.save(folder.filePath(QStringLiteral("tapveled.jpg")), "JPG", 90) && ok;
+  constexpr int kWaitingFrames = 8;
+  for (int frame = 1; frame <= kWaitingFrames; ++frame)
+    ok = drawWaitingFrame(frame, kWaitingFrames)
+             .save(folder.filePath(QStringLiteral("waiting%1.png").arg(frame)), "PNG") &&
+         ok;
   if (!ok) std::fprintf(stderr, "cannot write the pictures into %s\n", argv[1]);
   return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -44,9 +45,9 @@
 #include "core/storage/storage_wiring.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
-#include "core/storage/wine_html.h"
 #include "core/storage/web_protocol.h"
 #include "core/storage/web_state.h"
+#include "core/storage/wine_html.h"
 #include "core/storage/winery_file.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
@@ -237,10 +238,18 @@ void setAddresses() {
   a.LatestBetaMac = web + "/latest_beta_mac.htm";
   a.LatestPatch = web + "/latest_patch.htm";
   a.ServerCommands = web + std::string(kWebConfigurationPath);
-  // The server the web layer talks to.
+  // The server the web layer talks to. A trial server on this computer
+  // (scripts/web-trial) stands in for the maker's: plain http to 127.0.0.1 only.
   TWebSettings settings = WebGetSettings();
+  std::string server = web;
+  const char *trial = std::getenv("VINTROVA_TRIAL_SERVER");
+  if (trial != nullptr && std::string_view(trial).starts_with("http://127.0.0.1:")) {
+    server = trial;
+    settings.AllowLoopbackHttp = true;
+    a.ServerCommands = server + std::string(kWebConfigurationPath);
+  }
   settings.ConfigurationAddress = a.ServerCommands;
-  settings.SendInfoAddress = web + std::string(kWebSendInfoPath);
+  settings.SendInfoAddress = server + std::string(kWebSendInfoPath);
   WebSetSettings(settings);
 }
 
