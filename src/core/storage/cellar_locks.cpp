@@ -68,9 +68,11 @@ std::string lockContent() {
     namedUser = ::geteuid();
     userName = UtilUserName();
   }
+  // A machine that keeps no id (a bare container) writes no machine line.
+  const std::string machine = LocalMachineId();
   return userName + kCRLF + std::string(kHostKey) + LocalHostName() + kCRLF +
-         std::string(kProcessKey) + std::to_string(::getpid()) + kCRLF + std::string(kMachineKey) +
-         LocalMachineId() + kCRLF;
+         std::string(kProcessKey) + std::to_string(::getpid()) + kCRLF +
+         (machine.empty() ? std::string() : std::string(kMachineKey) + machine + kCRLF);
 }
 
 // The holder the lock names; nothing when there is no lock (any more).
