@@ -42,7 +42,7 @@ void IOCellarQueueWebUpload(const std::string &fileName);
 // a message and the answer is false. A cellar whose save failed stays loaded
 // (false), except one opened read-only, which is never written.
 bool IOCellarClose();
-// Runs the web queue on this thread until it is empty (at most 300 steps).
+// Waits up to 30 s for the web worker to empty the queue, pumping messages.
 void IOCellarWaitForWebQueue();
 // Writes the open cellar under a new name; true when written.
 bool IOCellarSaveAs(const std::string &newFile);
