@@ -92,6 +92,13 @@ class CellarFileTest : public CellarTest {
       if (asked.text.find(text) != std::string::npos) return true;
     return false;
   }
+  // In a forked child: opens the cellar as another program would, its user
+  // answering the lock's question with OK.
+  bool OpenAsAnotherProgram() {
+    ForgetOpenCellar();
+    answerer->Answer(mrOk);
+    return IOCellarEnsureOpen(CellarPath());
+  }
   // Wines with notes of 5,000 characters each: a file of about 5 KB a wine.
   static std::vector<TCellar> WinesWithLongNotes(int count) {
     std::vector<TCellar> wines;
@@ -806,10 +813,8 @@ TEST_F(CellarFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      ForgetOpenCellar();
       // A lock a killed child had only begun to write names nobody.
-      answerer->Answer(mrOk);
-      if (!IOCellarEnsureOpen(CellarPath())) ::_exit(1);
+      if (!OpenAsAnotherProgram()) ::_exit(1);
       char token = 'r';
       if (::write(opened[1], &token, 1) != 1) ::_exit(1);
       if (::read(go[0], &token, 1) != 1) ::_exit(0);
@@ -876,9 +881,7 @@ TEST_F(CellarFileTest, TwoProgramsSavingOneCellarLoseNeitherProgramsChanges) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ForgetOpenCellar();
-    answerer->Answer(mrOk);
-    if (!IOCellarEnsureOpen(CellarPath())) ::_exit(1);
+    if (!OpenAsAnotherProgram()) ::_exit(1);
     AddWine(Wine("B", "Theirs", "Red"));
     ::_exit(IOCellarSaveCellarFile({}, "", false, "", false) ? 0 : 2);
   }
