@@ -62,6 +62,8 @@ std::string WebOpenLogin() {
 
 bool WebOpenDlg() {
   LogLine("> WebOpenDlg");
+  // Without the dialog the command would do nothing the user sees.
+  if (!WebOpenHooks().Dialog) ConfirmMessage("Sorry, this function is not yet implemented");
   const bool ok = WebOpenHooks().Dialog ? WebOpenHooks().Dialog() : false;
   LogLine(std::string("< WebOpenDlg ") + (ok ? "OK" : "Cancel"));
   return ok;

@@ -81,6 +81,14 @@ TEST_F(WebOpenTest, LoginForSaveAsksWhetherTheCellarGoesOnTheWeb) {
   EXPECT_EQ(dialogs, 1);
 }
 
+// Until the window installs its dialog, the command says so instead of
+// doing nothing.
+TEST_F(WebOpenTest, WithoutItsDialogTheCommandSaysItIsNotThere) {
+  ASSERT_FALSE(WebOpenHooks().Dialog);
+  EXPECT_FALSE(WebOpenDlg());
+  EXPECT_EQ(answerer->Last().text, "Sorry, this function is not yet implemented");
+}
+
 TEST_F(WebOpenTest, FailedLoginCancelsWithItsError) {
   UseWebAccount();
   WebOpenHooks().Login = [] { return std::string("Wrong password"); };
