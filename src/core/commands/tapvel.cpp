@@ -105,23 +105,9 @@ TBottleWhere whereOf(const TCellar &record, int bottle) {
   return where;
 }
 
-// The take-out question; its date and note go into the record.
 bool confirmTapvel(TCellar &record, const std::string &wineText, int buttons) {
-  TConfirmTapvelClass popup;
-  popup.idPrompt = kTapvelReminder;
-  popup.Msg = "Tapvel one bottle of " + wineText + "?";
-  popup.Buttons = buttons;
-  const bool ok = popup.ConfirmPopup();
-  // A date the user typed that reads as no date keeps the default (today).
-  const std::string date = trimmed(popup.sFieldResult);
-  if (StrToDateTolerant(date) > 0) CellarSetField(record, xIDDateTapveled, 0, date);
-  if (!popup.sAddNoteResult.empty()) {
-    std::string *notes = nullptr;
-    if (popup.sAddNoteField == kUserNotes1) notes = &record.Data.sUserNotes1;
-    if (popup.sAddNoteField == kUserNotes2) notes = &record.Data.sUserNotes2;
-    if (notes) *notes += IOCellarStoredNotes(popup.sAddNoteResult);
-  }
-  return ok;
+  return TapvelConfirmPopup(record, kTapvelReminder, "Tapvel one bottle of " + wineText + "?",
+                            buttons);
 }
 
 // The name of the setting's notes field as the note choice shows it.
@@ -289,6 +275,24 @@ void MainTapvelOrModifyRecord(bool noTagGiven, bool interactive, bool silent) {
   MainHourglassOff();
 }
 
+bool TapvelConfirmPopup(TCellar &record, int reminder, const std::string &message, int buttons) {
+  TConfirmTapvelClass popup;
+  popup.idPrompt = reminder;
+  popup.Msg = message;
+  popup.Buttons = buttons;
+  const bool ok = popup.ConfirmPopup();
+  // A date the user typed that reads as no date keeps the default (today).
+  const std::string date = trimmed(popup.sFieldResult);
+  if (StrToDateTolerant(date) > 0) CellarSetField(record, xIDDateTapveled, 0, date);
+  if (!popup.sAddNoteResult.empty()) {
+    std::string *notes = nullptr;
+    if (popup.sAddNoteField == kUserNotes1) notes = &record.Data.sUserNotes1;
+    if (popup.sAddNoteField == kUserNotes2) notes = &record.Data.sUserNotes2;
+    if (notes) *notes += IOCellarStoredNotes(popup.sAddNoteResult);
+  }
+  return ok;
+}
+
 void MainConfirmDeleteRecord(int n) {
   // The deletion after the last bottle is a deletion like any other: the
   // deletion password is asked when one is set.
@@ -367,16 +371,7 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
       wine.Data.sFirstTag.clear();
     }
   } else {
-    const int tagged = TagCountTaggedBottles(stored);
-    const std::string firstTag = CellarBottleTag(stored, 0);
-    for (const int id : {xID2005TagN, xIDRackName, xIDRackColumn, xIDRackRow})
-      CellarSetField(stored, id, chosen, "");
-    TagPackBottleLists(stored);
-    // A single tag that stood for the whole record stays on it.
-    if (tagged == 1 && stored.Data.nwStock > 1 && !trimBlanks(firstTag).empty() &&
-        trimBlanks(CellarBottleTag(stored, 0)).empty())
-      CellarSetField(stored, xID2005TagN, 0, firstTag);
-    stored.Data.nwStock = static_cast<int16_t>(stored.Data.nwStock - 1);
+    TagTakeOutBottle(stored, chosen);
     LogLine("  MainTapvelABottle < Unique Tags ");
     if (!silent) {
       LogLine("  MainTapvelABottle > Confirm Tapvel 1 bottle ");
