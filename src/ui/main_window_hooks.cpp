@@ -40,6 +40,7 @@
 #include "ui/page_fields.h"
 #include "ui/page_records_read.h"
 #include "ui/page_switching.h"
+#include "ui/rack_grid.h"
 
 namespace {
 
@@ -213,6 +214,9 @@ void MainInstallWindowHooks() {
 
   InstallTapvelWindowHooks();
   AddWineInstallWindowHooks();
+  // The rack grids draw what the placement changes and run the scheduler's
+  // two rack slots.
+  RackInstallGridHooks();
   UndoHooks().MainSetUndoButton = MainSetUndoButton;
   IniSetWindowGeometrySource(MainWindowGeometry);
 }
