@@ -130,10 +130,10 @@ struct TBottleLook {
   uint32_t background = kRackOtherWineMarker;
   uint32_t glyph = 0;
 };
-TBottleLook otherWineLook(int record, bool byAttribute) {
-  TCellar wine;
-  if (!IOCellarReadRecordBrief({}, wine, record)) wine = BlankRecord();
-  return {byAttribute ? apartFromMarkers(RackRecordColor(wine)) : kRackOtherWineMarker,
+using TBottleLooks = std::map<int, TBottleLook>;
+
+TBottleLook otherWineLook(const TCellar &wine) {
+  return {highlighting() ? apartFromMarkers(RackRecordColor(wine)) : kRackOtherWineMarker,
           WineTypeLetterColor(WineTypeLetter(wine.Wine.bWineType))};
 }
 
@@ -147,25 +147,22 @@ uint32_t wizardHighlight() {
   return s.wizardHighlight;
 }
 
+// The look of every wine with a bottle in the rack, as the wines are read,
+// in record order: the highlight groups are numbered in that order.
+void lookOfEachWine(int me, const TCellar &wine, int index, TBottleLooks &looks) {
+  if (index == me) {
+    if (highlighting()) wizardHighlight();
+  } else {
+    looks[index] = otherWineLook(wine);
+  }
+}
+
 // Shows every cell of the rack from its value: empty, unavailable, a bottle
-// of the wizard's wine or of another. The wines' colours are looked up in
-// record order, as the highlight groups are numbered in it.
-void showAllCells(TRackRecord &rack) {
+// of the wizard's wine or of another (looked up when not in looks).
+void showAllCells(TRackRecord &rack, TBottleLooks looks = {}) {
   if (rack.Grid == nullptr) return;
   const TTagWizardState &w = TagWizard();
   const int me = w.Record.wRecordNumber;
-  std::map<int, TBottleLook> looks;
-  for (int c = 1; c <= rack.ColumnCount; ++c)
-    for (int r = 1; r <= rack.RowCount; ++r)
-      if (const int value = rack.Cell(c, r); value >= 0) looks[value] = {};
-  const bool byAttribute = highlighting();
-  for (auto &[record, look] : looks) {
-    if (record == me) {
-      if (byAttribute) wizardHighlight();
-    } else {
-      look = otherWineLook(record, byAttribute);
-    }
-  }
   const uint32_t myColour = WineTypeColor(w.Record.Wine.bWineType);
   rack.Grid->BeginUpdate();
   for (int c = 1; c <= rack.ColumnCount; ++c) {
@@ -178,8 +175,13 @@ void showAllCells(TRackRecord &rack) {
       } else if (value == me) {
         RackSetCellColor(rack, c, r, value, kRackThisWineMarker, myColour);
       } else {
-        const TBottleLook &look = looks[value];
-        RackSetCellColor(rack, c, r, value, look.background, look.glyph);
+        auto found = looks.find(value);
+        if (found == looks.end()) {
+          TCellar wine;
+          if (!IOCellarReadRecord({}, wine, value)) wine = BlankRecord();
+          found = looks.emplace(value, otherWineLook(wine)).first;
+        }
+        RackSetCellColor(rack, c, r, value, found->second.background, found->second.glyph);
       }
     }
   }
@@ -232,6 +234,8 @@ class TRackCellDelegate : public QStyledItemDelegate {
     const QVariant background = index.data(Qt::BackgroundRole);
     if (background.canConvert<QBrush>()) painter->fillRect(option.rect, background.value<QBrush>());
     const TRackCellState cellState = m_grid->cellState(index.column(), index.row());
+    // An empty or unavailable cell is its background alone.
+    if (cellState == TRackCellState::Empty || cellState == TRackCellState::Unavailable) return;
     if (cellState != TRackCellState::ThisWine && cellState != TRackCellState::OtherWine) {
       QStyleOptionViewItem plain(option);
       plain.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
@@ -492,11 +496,15 @@ void RackDisplayRack(TRackRecord &rack, const std::string &name, bool writeBack)
       RackGroupListClear();
       s.wizardHighlightKnown = false;
       const TTagWizardState &w = TagWizard();
-      RackLoadRackCells(rack, name, w.Record.wRecordNumber, &w.Record);
+      TBottleLooks looks;
+      const int me = w.Record.wRecordNumber;
+      RackLoadRackCells(rack, name, me, &w.Record, [&](int index, const TCellar &wine) {
+        lookOfEachWine(me, wine, index, looks);
+      });
       rack.Grid->BeginUpdate();
       shapeGrid(rack);
       RackSizeRackGrids(rack);
-      showAllCells(rack);
+      showAllCells(rack, std::move(looks));
       rack.Grid->EndUpdate();
       // The stored picture holds every bottle drawn.
       const std::string line = RackEnsureRackSize(rack.RackName, rack.ColumnCount, rack.RowCount);

@@ -60,7 +60,9 @@ int cellNumber(const std::string &label, int limit) {
   return n > limit ? 0 : n;
 }
 
-void markBottles(TRackRecord &rack, const TCellar &record, int index) {
+// Marks the record's bottles that lie in the rack; true when there was one.
+bool markBottles(TRackRecord &rack, const TCellar &record, int index) {
+  bool marked = false;
   for (int b = 0; b < record.Data.nwStock; ++b) {
     if (!AnsiSameText(trimmed(CellarBottleRackName(record, b)), trimmed(rack.RackName))) continue;
     const int column = cellNumber(CellarBottleRackCol(record, b), kRackMaxColumns);
@@ -71,7 +73,9 @@ void markBottles(TRackRecord &rack, const TCellar &record, int index) {
     rack.ColumnCount = std::max(rack.ColumnCount, column);
     rack.RowCount = std::max(rack.RowCount, row);
     rack.SetCell(column, row, static_cast<int16_t>(index));
+    marked = true;
   }
+  return marked;
 }
 
 // One scan of the rack's cells in the order its direction letter names.
@@ -321,7 +325,8 @@ std::string RackLoadRackNameList() {
 }
 
 void RackLoadRackCells(TRackRecord &rack, std::string_view name, int workingIndex,
-                       const TCellar *working) {
+                       const TCellar *working,
+                       const std::function<void(int index, const TCellar &wine)> &placed) {
   // The read clears the record; the grid it is shown in and its place among
   // the shown racks stay.
   TGridObject *grid = rack.Grid;
@@ -351,14 +356,24 @@ void RackLoadRackCells(TRackRecord &rack, std::string_view name, int workingInde
   }
   rack.ColumnCount = std::min(rack.ColumnCount, kRackMaxColumns);
   rack.RowCount = std::min(rack.RowCount, kRackMaxRows);
+  // Only the wines whose rack names hold the rack's name are read: most of
+  // a cellar's wines lie in other racks. A name with a double quote is
+  // stored doubled in a quoted list, so every wine is read for it.
+  const std::string wanted(trimBlanks(rack.RackName));
+  const bool sift = !wanted.empty() && wanted.find('"') == std::string::npos;
   const int count = IOCellarRecordCount();
   for (int n = 1; n <= count; ++n) {
     if (working != nullptr && n == workingIndex) {
-      markBottles(rack, *working, n);
+      if (markBottles(rack, *working, n) && placed) placed(n, *working);
       continue;
     }
+    if (sift && n != CellarStore().DirtyIndex &&
+        AnsiFindText(StrDecodeCopy(IOCellarReadFieldOfLine(n, xID2005RackNames)), wanted) ==
+            std::string::npos)
+      continue;
     TCellar record;
-    if (IOCellarReadRecord({}, record, n)) markBottles(rack, record, n);
+    if (IOCellarReadRecord({}, record, n) && markBottles(rack, record, n) && placed)
+      placed(n, record);
   }
 }
 
@@ -392,18 +407,31 @@ int RackAutoAllocate(TRackRecord &rack, TCellar &record, int recordIndex,
     return 0;
   }
   MainHourglassOn();
-  int placed = 0;
+  // Placing a bottle frees no other: the free bottles are taken in order, and
+  // their places written into the lists once, at the end, as
+  // RackSetBottleLocation would write each.
+  std::vector<int> freeBottles;
+  for (int b = 0; b < record.Data.nwStock; ++b)
+    if (RackBottleIsFree(record, b, rack.RackName)) freeBottles.push_back(b);
+  TCellarData &data = record.Data;
+  TStringList names = CellarSplitBottleList(data.sRackNames);
+  TStringList columns = CellarSplitBottleList(data.sRackCols);
+  TStringList rows = CellarSplitBottleList(data.sRackRows);
+  const std::string name = trimmed(StrProperCase(rack.RackName));
+  size_t placed = 0;
   bool going = true;
   const auto tryCell = [&](int column, int row) {
     if (rack.Cell(column, row) != kRackCellEmpty) return true;
-    const int bottle = RackFirstFreeBottle(record, rack.RackName);
-    going = bottle >= 0;
+    going = placed < freeBottles.size();
     if (!going) return false;
-    RackSetBottleLocation(rack, record, bottle, column, row);
+    const int bottle = freeBottles[placed++];
+    for (TStringList *list : {&names, &columns, &rows})
+      while (list->Count() <= bottle) list->Add("");
+    names[bottle] = name;
+    columns[bottle] = RackColumnLabel(rack, column);
+    rows[bottle] = RackRowLabel(rack, row);
     rack.SetCell(column, row, static_cast<int16_t>(recordIndex));
     rack.PictureChanged = true;
-    if (rack.Grid != nullptr) showBottle(rack, column, row, recordIndex, record);
-    ++placed;
     return true;
   };
   const std::string_view letters = direction.substr(0, 2);
@@ -411,11 +439,22 @@ int RackAutoAllocate(TRackRecord &rack, TCellar &record, int recordIndex,
     if (going && letters.find(letter) != std::string_view::npos)
       scanCells(letter, rack.ColumnCount, rack.RowCount, tryCell);
   }
-  if (placed > 0) IOCellarSetModified();
-  if (rack.Grid != nullptr && RackPlacementHooks().refreshTagGrid)
-    RackPlacementHooks().refreshTagGrid(rack, true);
+  if (placed > 0) {
+    data.sRackNames = CellarJoinBottleList(names);
+    data.sRackCols = CellarJoinBottleList(columns);
+    data.sRackRows = CellarJoinBottleList(rows);
+    IOCellarSetModified();
+  }
+  if (rack.Grid != nullptr) {
+    for (size_t i = 0; i < placed; ++i) {
+      const int bottle = freeBottles[i];
+      showBottle(rack, RackLabelToNumber(columns[bottle]), RackLabelToNumber(rows[bottle]),
+                 recordIndex, record);
+    }
+    refreshTagGrid(rack, true);
+  }
   MainHourglassOff();
-  return placed;
+  return static_cast<int>(placed);
 }
 
 // ---- The rack list's names ----

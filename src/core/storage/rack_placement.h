@@ -30,8 +30,10 @@ std::string RackLoadRackNameList();
 // cell with its record's number (working, when given, stands in for the stored
 // line of record workingIndex). Bottles beyond the picture widen the rack, up
 // to the cell array's limits. The rack's name becomes the proper-cased name.
+// Each wine with a bottle in the rack is handed to placed, in record order.
 void RackLoadRackCells(TRackRecord &rack, std::string_view name, int workingIndex = 0,
-                       const TCellar *working = nullptr);
+                       const TCellar *working = nullptr,
+                       const std::function<void(int index, const TCellar &wine)> &placed = {});
 
 // True when the bottle (0..stock-1) may be placed in the rack: it names no
 // rack or this one, and its column or its row is blank.

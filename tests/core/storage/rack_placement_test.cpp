@@ -13,6 +13,7 @@
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/rack_edit.h"
 #include "core/storage/tag_wizard.h"
+#include "platform/ansi_text.h"
 
 namespace {
 
@@ -151,6 +152,26 @@ TEST_F(RackPlacementTest, CellsComeFromThePictureAndTheLocatedBottles) {
   EXPECT_EQ(rack.Cell(14, 3), 1);
   EXPECT_EQ(rack.Cell(1, 1), kRackCellEmpty);
   EXPECT_EQ(rack.Cell(2, 1), 2);
+}
+
+// Only the wines naming the rack are read, whatever the name's letters: an
+// accented name, another letter case, a pending change.
+TEST_F(RackPlacementTest, CellsFindBottlesWhateverTheRacksNameHolds) {
+  const std::vector<std::string> names = {"Cave R\xE9serve", "Back Room"};
+  for (const std::string &name : names) {
+    SCOPED_TRACE(name);
+    ForgetOpenCellar();
+    OpenNewCellar({Placed("Jones", 1, {{AnsiUpperCase(name), "2", "1"}}),
+                   Placed("Smith", 1, {{"Elsewhere", "1", "1"}})});
+    SetRacks({RackLine(name, Square(3))});
+    TCellar pending = Stored(2);
+    CellarSetField(pending, xIDRackName, 0, name);
+    ASSERT_TRUE(IOCellarWriteRecord({}, pending, 2, false, false));
+    TRackRecord rack;
+    RackLoadRackCells(rack, name);
+    EXPECT_EQ(rack.Cell(2, 1), 1);
+    EXPECT_EQ(rack.Cell(1, 1), 2);
+  }
 }
 
 // An empty rack list gets the unnamed default rack (and the sample rack while
