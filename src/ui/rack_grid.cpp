@@ -44,10 +44,6 @@ constexpr int kHeadingWidth = 42;
 constexpr int kDeepHeadingWidth = 63;
 constexpr int kDeepRackDepth = 4;
 constexpr int kMinCellSize = 22;
-// What the grid's frame, its scroll bar and the heading's margin take of the
-// width beside the cells, and the frame of the height.
-constexpr int kWidthBesideCells = 26;
-constexpr int kHeightBesideCells = 4;
 // A label's margin within its heading.
 constexpr int kLabelMargin = 8;
 constexpr int kRowLabelFontSize = 10;
@@ -442,8 +438,11 @@ TRackGridPanel::TRackGridPanel(QWidget *parent) : QWidget(parent) {
   RackRightGrid->hide();
   MemoWinedescriptionAtBottom = new QLabel(this);
   MemoWinedescriptionAtBottom->setObjectName("MemoWinedescriptionAtBottom");
-  MemoWinedescriptionAtBottom->setWordWrap(true);
-  MemoWinedescriptionAtBottom->hide();
+  // The line keeps its room while it is blank, so that the grids above it
+  // keep their size as the pointer moves.
+  MemoWinedescriptionAtBottom->setMinimumHeight(
+      MemoWinedescriptionAtBottom->fontMetrics().lineSpacing());
+  LabelRackColumnRow->setMinimumHeight(LabelRackColumnRow->fontMetrics().lineSpacing());
   auto *grids = new QHBoxLayout();
   grids->addWidget(RackLeftGrid, 1);
   grids->addWidget(RackRightGrid, 1);
@@ -629,18 +628,26 @@ void RackSizeRackGrids(TRackRecord &rack) {
     grid.SetCell(displayColumn(rack, c), 0, RackColumnLabel(rack, c));
   RackLabelRows(rack);
   grid.EndUpdate();
+  // The heading column is 42 pixels wide (63 for racks four or more deep),
+  // or as wide as its labels; the heading row as tall as its labels. The
+  // cells share the rest of the grid, none smaller than 22 pixels.
   const bool deep = rack.RowDepth >= kDeepRackDepth;
   const int headingWidth =
       std::max(deep ? kDeepHeadingWidth : kHeadingWidth, widget->rowLabelWidth() + kLabelMargin);
+  const int headingHeight =
+      std::max(kMinCellSize, widget->horizontalHeader()->fontMetrics().height() + kLabelMargin);
+  // One pixel spare, so that rounding never calls for a scroll bar.
+  const int frame = 2 * widget->frameWidth() + 1;
   const int columnWidth =
-      std::max((widget->width() - headingWidth - kWidthBesideCells) / (columns - 1), kMinCellSize);
-  const int rowHeight = std::max((widget->height() - kHeightBesideCells) / rows, kMinCellSize);
+      std::max((widget->width() - frame - headingWidth) / (columns - 1), kMinCellSize);
+  const int rowHeight =
+      std::max((widget->height() - frame - headingHeight) / (rows - 1), kMinCellSize);
   rack.CellWidth = columnWidth;
   rack.CellHeight = rowHeight;
-  grid.SetDefaultColWidth(columnWidth - 1);
-  grid.SetDefaultRowHeight(rowHeight - 1);
-  for (int c = 1; c < grid.ColCount(); ++c) grid.SetColWidth(c, columnWidth - 1);
-  widget->setHeadingSizes(headingWidth, rowHeight - 1);
+  grid.SetDefaultColWidth(columnWidth);
+  grid.SetDefaultRowHeight(rowHeight);
+  for (int c = 1; c < grid.ColCount(); ++c) grid.SetColWidth(c, columnWidth);
+  widget->setHeadingSizes(headingWidth, std::min(headingHeight, std::max(rowHeight, kMinCellSize)));
   grid.SetScrollBars(1);
   // The glyphs follow the cells' size.
   for (int c = 1; c < grid.ColCount(); ++c) {
@@ -876,10 +883,7 @@ void RackDelayedPopupWineName() {
 void RackShowBottomDescription(const std::string &text) {
   TRackGridState &s = gridState();
   if (!s.panel) return;
-  QLabel *memo = s.panel->MemoWinedescriptionAtBottom;
-  const std::string shown = trimmed(text);
-  memo->setText(AnsiToQString(shown));
-  memo->setVisible(!shown.empty());
+  s.panel->MemoWinedescriptionAtBottom->setText(AnsiToQString(trimmed(text)));
 }
 
 void RackEndPointer() {
