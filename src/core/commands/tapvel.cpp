@@ -95,16 +95,6 @@ void refuseMismatch(const std::string &what, const TCellar &stored, const TCella
   if (tapveled) LogLine("Error: Wine tapveled=" + CellarFullWineName(*tapveled));
 }
 
-TBottleWhere whereOf(const TCellar &record, int bottle) {
-  TBottleWhere where;
-  where.tag = CellarBottleTag(record, bottle);
-  where.rackName = CellarBottleRackName(record, bottle);
-  where.rackRow = CellarBottleRackRow(record, bottle);
-  where.rackColumn = CellarBottleRackCol(record, bottle);
-  where.userField1 = CellarGetField(record, xID2005UserField1, 0);
-  return where;
-}
-
 bool confirmTapvel(TCellar &record, const std::string &wineText, int buttons) {
   return TapvelConfirmPopup(record, kTapvelReminder, "Tapvel one bottle of " + wineText + "?",
                             buttons);
@@ -357,7 +347,7 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
   } else if (stored.Data.nwStock > 1 && TagCountTaggedBottles(wine) > 1) {
     withLocation = false;
   }
-  const TBottleWhere where = whereOf(before, chosen);
+  const TBottleWhere where = CellarBottleWhere(before, chosen);
   const bool hasWhere =
       !trimBlanks(where.tag + where.rackName + where.rackRow + where.rackColumn).empty();
   const std::string wineText =

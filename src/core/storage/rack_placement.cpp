@@ -215,15 +215,10 @@ bool takeOutBottle(TRackRecord &rack, int column, int row, bool feedback) {
   TCellar &record = w.Record;
   const int bottle = bottleAt(rack, column, row);
   if (bottle < 0) return false;
-  TBottleWhere where;
-  where.tag = CellarBottleTag(record, bottle);
-  where.rackName = CellarBottleRackName(record, bottle);
-  where.rackRow = CellarBottleRackRow(record, bottle);
-  where.rackColumn = CellarBottleRackCol(record, bottle);
-  where.userField1 = CellarGetField(record, xID2005UserField1, 0);
-  const std::string text = "A bottle of " +
-                           CellarWineLocationText(CellarFullWineName(record), where, 1) + kCrLf +
-                           " .... will be tapveled from this record when you press OK";
+  const std::string text =
+      "A bottle of " +
+      CellarWineLocationText(CellarFullWineName(record), CellarBottleWhere(record, bottle), 1) +
+      kCrLf + " .... will be tapveled from this record when you press OK";
   const auto &confirm = RackPlacementHooks().confirmTakeOut;
   const bool ok = confirm && confirm(record, text);
   if (ok) {
