@@ -21,15 +21,19 @@
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/web_queue.h"
+#include "core/storage/web_state.h"
+#include "core/storage/web_worker.h"
 #include "core/storage/wine_clipboard.h"
 #include "core/storage/wine_html.h"
 #include "core/storage/winery_file.h"
 #include "support/program_state.h"
 
+void testsupport::StopLayerThreads() { WebStopWebThread(true); }
+
 void testsupport::ResetStorageState() {
   // The store puts its readers back into the field access.
   ResetCellarStore();
-  ResetWebQueue();
+  ResetWebState();
   ResetTransactionLog();
   ResetUndo();
   ResetCellarSaveState();

@@ -56,6 +56,10 @@ void call(const F &slot, A &&...args) {
 
 std::string hookText(const std::function<std::string()> &slot) { return slot ? slot() : ""; }
 
+std::string memoText(const std::function<std::string()> &slot) {
+  return slot ? slot() : kKeepStoredText;
+}
+
 bool cellarPageActive() { return Hub().ActivePageNumber == kCellarPage; }
 
 bool cellarTabShowing() {
@@ -274,7 +278,8 @@ bool TapvelConfirmPopup(TCellar &record, int reminder, const std::string &messag
   // A date the user typed that reads as no date keeps the default (today).
   const std::string date = trimmed(popup.sFieldResult);
   if (StrToDateTolerant(date) > 0) CellarSetField(record, xIDDateTapveled, 0, date);
-  if (!popup.sAddNoteResult.empty()) {
+  // A note box left empty adds nothing, not even a line break.
+  if (!trimmed(popup.sAddNoteResult).empty()) {
     std::string *notes = nullptr;
     if (popup.sAddNoteField == kUserNotes1) notes = &record.Data.sUserNotes1;
     if (popup.sAddNoteField == kUserNotes2) notes = &record.Data.sUserNotes2;
@@ -499,6 +504,7 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
     if (cellarTabShowing()) call(h.focusStockBox);
   } else {
     readStored(saved, index);
+    const std::string storedLog = IOCellarGetWineLog(saved);
     bool ok = MainConfirmWineryRename(CellarGetField(saved, xID2005Winery, 0),
                                       CellarGetField(page, xID2005Winery, 0));
     bool raised = false;
@@ -538,8 +544,12 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
                              trimmed(notes) == trimmed(LoadWinemakerNotes(saved, filter));
       saved.Data.sWinemakerNotes = guideText ? std::string() : withoutBlock.Data.sWinemakerNotes;
       IOCellarStampModified(saved);
-      const std::string details = hookText(h.wineryDetailsText);
-      if (IOCellarModifyRecord({}, saved, index, BlankRecord(), details, hookText(h.wineLogText),
+      // A memo the user left alone gives the record's stored text: the log
+      // keeps every earlier line, the winery keeps its details.
+      const std::string details = memoText(h.wineryDetailsText);
+      std::string log = memoText(h.wineLogText);
+      if (log == kKeepStoredText) log = storedLog;
+      if (IOCellarModifyRecord({}, saved, index, BlankRecord(), details, log,
                                trimBlanks(details).empty())) {
         RuleAction("Modified", index);
         MainSetStatus("Changes to " + CellarFullWineName(pages.CellarPageShown) + " saved ");

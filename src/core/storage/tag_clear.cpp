@@ -195,14 +195,14 @@ void ClearRackLocationsFromCellar(const std::string &rackName, const std::string
     const int second = RackLabelToNumber(b);
     return std::pair<int, int>(std::min(first, second), std::max(first, second));
   };
-  const auto [rowLow, rowHigh] = ordered(rowFrom, rowTo);
-  const auto [columnLow, columnHigh] = ordered(columnFrom, columnTo);
+  const std::pair<int, int> rows = ordered(rowFrom, rowTo);
+  const std::pair<int, int> columns = ordered(columnFrom, columnTo);
   const std::optional<int> removed = clearEveryRecord(
       "Are you sure you want to remove selected bottle locations from " + shown + " ?",
       "Remove rack locations from " + shown, "Remove Locations", "Removing Bottles From " + shown,
       [&](TCellar &record) {
-        return ClearRackLocationsFromRecord(record, rackName, rowLow, rowHigh, columnLow,
-                                            columnHigh);
+        return ClearRackLocationsFromRecord(record, rackName, rows.first, rows.second,
+                                            columns.first, columns.second);
       });
   if (!removed) return;
   endClearing();
