@@ -178,6 +178,8 @@ void placeBottle(TRackRecord &rack, int column, int row, int bottle, bool feedba
   TTagWizardState &w = TagWizard();
   if (feedback) MainPlayAddWineSound();
   RackSetBottleLocation(rack, w.Record, bottle, column, row);
+  LogLine("Rack: PLACED " + std::to_string(bottle) + " IN " + rack.RackName + " Col " +
+          std::to_string(column) + "  Row " + std::to_string(row));
   rack.SetCell(column, row, w.Record.wRecordNumber);
   showBottle(rack, column, row, w.Record.wRecordNumber, w.Record);
   refreshTagGrid(rack, false);
