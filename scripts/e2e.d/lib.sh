@@ -170,19 +170,22 @@ e2e_wine_field() { python3 "$E2E_DIR_LIB/cellar.py" field "$1" "$2" "$3"; }
 e2e_windows() { xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null; }
 
 # The main window: the program's visible window that is no dialog.
+# A window that closes while it is looked at is passed over.
 e2e_main_window() {
-  local w
+  local w owner
   for w in $(e2e_windows); do
-    [ -z "$(python3 "$E2E_DIR_LIB/xclient.py" transient "$w")" ] && echo "$w" && return 0
+    owner="$(python3 "$E2E_DIR_LIB/xclient.py" transient "$w" 2>/dev/null)" || continue
+    [ -z "$owner" ] && echo "$w" && return 0
   done
   return 1
 }
 
 # A dialog (a message box, a question) of the program, titled $1 when given.
 e2e_dialog() {
-  local w
+  local w owner
   for w in $(e2e_windows); do
-    [ -n "$(python3 "$E2E_DIR_LIB/xclient.py" transient "$w")" ] || continue
+    owner="$(python3 "$E2E_DIR_LIB/xclient.py" transient "$w" 2>/dev/null)" || continue
+    [ -n "$owner" ] || continue
     if [ -z "${1:-}" ] || [ "$(xdotool getwindowname "$w")" = "$1" ]; then
       echo "$w"
       return 0
@@ -214,9 +217,9 @@ e2e_close() {
 
 # Answers the program's message box or question by its default button.
 e2e_answer() {
-  e2e_wait "a message box" e2e_dialog
-  local w
-  w="$(e2e_dialog)"
+  local w=""
+  # A window the toolkit replaces as it comes up is asked for again.
+  until w="$(e2e_dialog)"; do e2e_wait "a message box" e2e_dialog; done
   e2e_press_return "$w"
   e2e_wait "the message box to close" e2e_window_gone "$w"
 }
