@@ -286,6 +286,7 @@ e2e_activate() {
 # and only these.
 E2E_AT_TOOL_FIRST="31 67"  # the tool bar's first button: "Tapvel" on the Cellar page
 E2E_AT_TOOL_ADD="831 67"   # the add button ("Next") on the Add Wine page
+E2E_AT_TOOL_TAGS="817 67"  # "Tags & Racks" on the Cellar page
 E2E_AT_GRID_ROW1="300 438" # the first wine in the page's grid
 E2E_AT_BOTTLES="490 214"   # the Add Wine page's Bottles box
 E2E_AT_LOCATION="40 280"   # the Cellar page's Location box

@@ -42,6 +42,7 @@
 #include "ui/page_fields.h"
 #include "ui/page_records_read.h"
 #include "ui/page_switching.h"
+#include "ui/rack_grid.h"
 #include "ui/web_cellar_dialog.h"
 #include "ui/web_progress_dialog.h"
 
@@ -223,6 +224,9 @@ void MainInstallWindowHooks() {
 
   InstallTapvelWindowHooks();
   AddWineInstallWindowHooks();
+  // The rack grids draw what the placement changes and run the scheduler's
+  // two rack slots.
+  RackInstallGridHooks();
   UndoHooks().MainSetUndoButton = MainSetUndoButton;
   IniSetWindowGeometrySource(MainWindowGeometry);
 }

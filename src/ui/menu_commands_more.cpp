@@ -75,6 +75,7 @@
 #include "ui/main_window_commands.h"
 #include "ui/page_display.h"
 #include "ui/page_records_read.h"
+#include "ui/rack_view_dialog.h"
 #include "ui/sort_dialog.h"
 
 namespace {
@@ -815,6 +816,14 @@ void MainRunTagWizard() {
   LogLine("Main: Wizard post processing complete");
 }
 
+void MainShowRacks() {
+  TCellar wine = PageRecords().CellarPageRecord;
+  if (!RackViewShow(wine)) return;
+  PageRecords().CellarPageRecord = wine;
+  PageRecords().CellarPageShown = wine;
+  MainDisplayCellarPageRecord();
+}
+
 void AddWineRunTagWizard() { TagEditTags(PageRecords().AddWinePageRecord, {}, 0, {}); }
 
 void DoMainSpeedButtonTagsClick() {
@@ -825,16 +834,17 @@ void DoMainSpeedButtonTagsClick() {
   LogLine("> Clearall: Get Tag list");
   if (!CellarStore().sCellarFileName.empty() && MainCurrentPage() != kCellarPage)
     showPage(kCellarPage);
+  bool show = false;
   {
     MainBlockScope command(Hub().MainBusyCommand);
     if (command.Acquired()) {
       MainBlockReset(Hub().MainBusyScreen);
       IniInitDates();
-      // The wizard's window is not in this version: say so rather than let
-      // the command pass for a cancelled wizard.
-      sayNotBuilt("The Tag and Rack Wizard");
+      show = true;
     }
   }
+  // The racks run outside the command counter: their double clicks take it.
+  if (show) MainShowRacks();
   if (TMainForm *form = MainForm())
     if (form->isVisible() && form->isActiveWindow()) form->setFocus();
   state.TagsCommandRunning = false;

@@ -99,6 +99,9 @@ void DoMainAddWineBarcodeImageClick();
 void DoMainSpeedButtonTagsClick();
 // The Tag and Rack Wizard on the Cellar page's and the Add Wine page's wine.
 void MainRunTagWizard();
+// The Cellar page's wine in its racks (the "Tags & Racks" button); a wine
+// given new places is shown again as stored.
+void MainShowRacks();
 void AddWineRunTagWizard();
 
 // ---- The rich-edit popup ----

@@ -13,6 +13,7 @@
 #include "core/storage/list_cellar.h"
 #include "core/storage/multi_section_file.h"
 #include "core/storage/plain_text_file.h"
+#include "core/storage/rack_placement.h"
 #include "core/storage/record_sort.h"
 #include "core/storage/rule_engine.h"
 #include "core/storage/tag_numbers.h"
@@ -58,6 +59,8 @@ void testsupport::ResetStorageState() {
   DropDownHooks() = TDropDownHooks{};
   WineryGuideHooks() = TWineryGuideHooks{};
   TagWizardSavedRecord() = 0;
+  ResetTagWizard();
+  RackPlacementHooks() = TRackPlacementHooks{};
   ResetRuleEngine();
   HtmlHooks() = THtmlHooks{};
   ResetCellarTagList();

@@ -5,6 +5,7 @@
 #include "support/program_state.h"
 #include "ui/page_display.h"
 #include "ui/page_events.h"
+#include "ui/rack_grid.h"
 #include "ui/row_selection.h"
 
 void testsupport::ResetUiState() {
@@ -12,4 +13,5 @@ void testsupport::ResetUiState() {
   ResetPageDisplayState();
   ResetGridClickState();
   MainTypedAddWineBarcode().clear();
+  ResetRackGridState();
 }

@@ -34,13 +34,17 @@
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/list_cellar.h"
 #include "core/storage/tag_routines.h"
+#include "core/storage/tag_wizard.h"
 #include "core/text/date_routines.h"
 #include "platform/ansi_text.h"
 #include "support/test_support.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 #include "ui/page_window_fixture.h"
+#include "ui/rack_grid.h"
+#include "ui/rack_view_dialog.h"
 #include "ui/row_selection.h"
+#include "ui/when_shown.h"
 
 namespace {
 
@@ -350,6 +354,43 @@ TEST_F(MenuCommandsTest, PictureButtonLinksAndClearsTheLabel) {
   }
 }
 
+// "Tags & Racks" shows the Cellar page's wine in its rack: a double click on
+// an empty cell places one of its bottles there. Cancel forgets the place;
+// OK keeps it in the cellar file.
+TEST_F(MenuCommandsTest, TagsAndRacksPlacesABottleWhereDoubleClicked) {
+  OpenThreeWines();
+  Show();
+  IOCellarSave(true);
+  const std::string path = CellarStore().sCellarFileName;
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept);
+    TCellar shown;
+    ASSERT_TRUE(IOCellarReadRecord({}, shown, 2));
+    PageRecords().CellarPageRecord = shown;
+    Hub().CellarPageState = 1;
+    std::string rack;
+    WhenShown<TRackViewDialog>([&](TRackViewDialog *dialog) {
+      TRackGridWidget *grid = dialog->PanelRack->RackLeftGrid;
+      rack = TagWizard().LeftRack.RackName;
+      const QRect cell = grid->visualRect(grid->model()->index(2, 3));
+      // A double click as the window system gives it: a click, then the
+      // second press as a double click.
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+      QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+      EXPECT_EQ(grid->cellState(3, 2), TRackCellState::ThisWine);
+      if (accept) dialog->accept();
+    });
+    Raise("SpeedButtonTagsClick");
+    EXPECT_EQ(Hub().MainBusyCommand, 0);
+    ForgetOpenCellar();
+    ASSERT_TRUE(IOCellarEnsureOpen(path));
+    const TCellar stored = Stored(2);
+    EXPECT_EQ(CellarGetField(stored, xIDRackName, 0), accept ? rack : "");
+    EXPECT_EQ(CellarGetField(stored, xIDRackColumn, 0), accept ? "3" : "");
+    EXPECT_EQ(CellarGetField(stored, xIDRackRow, 0), accept ? "2" : "");
+  }
+}
+
 // Entry points of parts this version does not have say so plainly; the
 // sample-cellar refusal and the command counter come first.
 TEST_F(MenuCommandsTest, EntriesOfMissingPartsSaySoPlainly) {
@@ -359,7 +400,6 @@ TEST_F(MenuCommandsTest, EntriesOfMissingPartsSaySoPlainly) {
       {"CellarBarcodeImageClick", "Take-out scanning"},
       {"Image2Click", "Take-out scanning by tag"},
       {"AddWineBarcodeImageClick", "Add scanning by barcode"},
-      {"SpeedButtonTagsClick", "The Tag and Rack Wizard"},
       {"CheckwebforversionupdatesClick", "Checking the web for a new version"},
       {"MenuRulesClick", "The rules dialog"},
   };

@@ -18,6 +18,7 @@
 #include "core/commands/rule_transfer.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
+#include "core/commands/tapvel.h"
 #include "core/commands/web_open.h"
 #include "core/commands/wine_list_display.h"
 #include "core/commands/word_search.h"
@@ -40,6 +41,7 @@
 #include "core/storage/cellar_store.h"
 #include "core/storage/multi_section_file.h"
 #include "core/storage/rack_generate.h"
+#include "core/storage/rack_placement.h"
 #include "core/storage/record_sort.h"
 #include "core/storage/rule_engine.h"
 #include "core/storage/storage_wiring.h"
@@ -402,6 +404,10 @@ void InstallProgramHooks() {
   CellarOpenUserHooks().hideSplash = StartupHide;
   // A rule moves a whole wine through the transfer between cellars.
   RuleEngineHooks().transfer = RuleTransferWine;
+  // A bottle taken out on a rack grid is confirmed as every take-out is.
+  RackPlacementHooks().confirmTakeOut = [](TCellar &record, const std::string &text) {
+    return TapvelConfirmPopup(record, kRackTakeOutReminder, text, 1);
+  };
   // The wine page shows the guide's winemaker notes of a wine without its own.
   HtmlHooks().guideWinemakerNotes = [](const TCellar &wine) {
     TWineFilter filter = BlankFilter();

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr std::array<uint32_t, kRackGroupColorCount> kGroupColors = {
-    0x008000, 0x00FF00, 0x99CCFF, 0x0000FF, 0x00FFFF, 0xFF0000, 0xF0CAA6, 0xFFB6C1};
-constexpr uint32_t kNoRoomColor = 0;
+constexpr std::array<uint32_t, kRackGroupColorCount + 1> kGroupColors = {
+    0x008000, 0x00FF00, 0x99CCFF, 0x0000FF, 0x00FFFF, 0xFF0000, 0xF0CAA6, 0xFFB6C1, 0x9932CC};
+constexpr uint32_t kNoGroupColor = 0;
 // Years before this one count as one group: wines already past that year.
 constexpr const char *kPastYearGroup = "0";
 
@@ -48,6 +48,12 @@ std::string groupValue(const TListRecord &wine, const std::string &mode, bool &y
 
 }  // namespace
 
+uint32_t RackHighlightColors(int index) {
+  return index >= 0 && index < static_cast<int>(kGroupColors.size())
+             ? kGroupColors[static_cast<size_t>(index)]
+             : kNoGroupColor;
+}
+
 TStringList &RackGroupList() {
   static TStringList list;
   return list;
@@ -69,8 +75,7 @@ uint32_t RackGroupColor(const TListRecord &wine) {
   }
   int at = groups.IndexOf(value);
   if (at < 0 && groups.Count() < kRackGroupColorCount) at = groups.Add(value);
-  return at >= 0 && at < kRackGroupColorCount ? kGroupColors[static_cast<size_t>(at)]
-                                              : kNoRoomColor;
+  return at >= 0 && at < kRackGroupColorCount ? RackHighlightColors(at) : kNoGroupColor;
 }
 
 uint32_t RackRecordColor(const TCellar &record) {

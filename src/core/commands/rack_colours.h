@@ -17,6 +17,9 @@ inline constexpr int kRackGroupColorCount = 8;
 // A rack cell of a wine without a maturity stage, in maturity mode.
 inline constexpr uint32_t kRackNoMaturityColor = 0xA1A1A1;
 
+// The colour of group index (0..8); black for any other index (no group).
+uint32_t RackHighlightColors(int index);
+
 // The distinct group values met so far, in order of first appearance.
 TStringList &RackGroupList();
 // Empties the group list (the rack display, before it colours a rack).

@@ -99,34 +99,9 @@ void refuseMismatch(const std::string &what, const TCellar &stored, const TCella
   if (tapveled) LogLine("Error: Wine tapveled=" + CellarFullWineName(*tapveled));
 }
 
-TBottleWhere whereOf(const TCellar &record, int bottle) {
-  TBottleWhere where;
-  where.tag = CellarBottleTag(record, bottle);
-  where.rackName = CellarBottleRackName(record, bottle);
-  where.rackRow = CellarBottleRackRow(record, bottle);
-  where.rackColumn = CellarBottleRackCol(record, bottle);
-  where.userField1 = CellarGetField(record, xID2005UserField1, 0);
-  return where;
-}
-
-// The take-out question; its date and note go into the record.
 bool confirmTapvel(TCellar &record, const std::string &wineText, int buttons) {
-  TConfirmTapvelClass popup;
-  popup.idPrompt = kTapvelReminder;
-  popup.Msg = "Tapvel one bottle of " + wineText + "?";
-  popup.Buttons = buttons;
-  const bool ok = popup.ConfirmPopup();
-  // A date the user typed that reads as no date keeps the default (today).
-  const std::string date = trimmed(popup.sFieldResult);
-  if (StrToDateTolerant(date) > 0) CellarSetField(record, xIDDateTapveled, 0, date);
-  // A note box left empty adds nothing, not even a line break.
-  if (!trimmed(popup.sAddNoteResult).empty()) {
-    std::string *notes = nullptr;
-    if (popup.sAddNoteField == kUserNotes1) notes = &record.Data.sUserNotes1;
-    if (popup.sAddNoteField == kUserNotes2) notes = &record.Data.sUserNotes2;
-    if (notes) *notes += IOCellarStoredNotes(popup.sAddNoteResult);
-  }
-  return ok;
+  return TapvelConfirmPopup(record, kTapvelReminder, "Tapvel one bottle of " + wineText + "?",
+                            buttons);
 }
 
 // The name of the setting's notes field as the note choice shows it.
@@ -294,6 +269,25 @@ void MainTapvelOrModifyRecord(bool noTagGiven, bool interactive, bool silent) {
   MainHourglassOff();
 }
 
+bool TapvelConfirmPopup(TCellar &record, int reminder, const std::string &message, int buttons) {
+  TConfirmTapvelClass popup;
+  popup.idPrompt = reminder;
+  popup.Msg = message;
+  popup.Buttons = buttons;
+  const bool ok = popup.ConfirmPopup();
+  // A date the user typed that reads as no date keeps the default (today).
+  const std::string date = trimmed(popup.sFieldResult);
+  if (StrToDateTolerant(date) > 0) CellarSetField(record, xIDDateTapveled, 0, date);
+  // A note box left empty adds nothing, not even a line break.
+  if (!trimmed(popup.sAddNoteResult).empty()) {
+    std::string *notes = nullptr;
+    if (popup.sAddNoteField == kUserNotes1) notes = &record.Data.sUserNotes1;
+    if (popup.sAddNoteField == kUserNotes2) notes = &record.Data.sUserNotes2;
+    if (notes) *notes += IOCellarStoredNotes(popup.sAddNoteResult);
+  }
+  return ok;
+}
+
 void MainConfirmDeleteRecord(int n) {
   // The deletion after the last bottle is a deletion like any other: the
   // deletion password is asked when one is set.
@@ -358,7 +352,7 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
   } else if (stored.Data.nwStock > 1 && TagCountTaggedBottles(wine) > 1) {
     withLocation = false;
   }
-  const TBottleWhere where = whereOf(before, chosen);
+  const TBottleWhere where = CellarBottleWhere(before, chosen);
   const bool hasWhere =
       !trimBlanks(where.tag + where.rackName + where.rackRow + where.rackColumn).empty();
   const std::string wineText =
@@ -372,16 +366,7 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
       wine.Data.sFirstTag.clear();
     }
   } else {
-    const int tagged = TagCountTaggedBottles(stored);
-    const std::string firstTag = CellarBottleTag(stored, 0);
-    for (const int id : {xID2005TagN, xIDRackName, xIDRackColumn, xIDRackRow})
-      CellarSetField(stored, id, chosen, "");
-    TagPackBottleLists(stored);
-    // A single tag that stood for the whole record stays on it.
-    if (tagged == 1 && stored.Data.nwStock > 1 && !trimBlanks(firstTag).empty() &&
-        trimBlanks(CellarBottleTag(stored, 0)).empty())
-      CellarSetField(stored, xID2005TagN, 0, firstTag);
-    stored.Data.nwStock = static_cast<int16_t>(stored.Data.nwStock - 1);
+    TagTakeOutBottle(stored, chosen);
     LogLine("  MainTapvelABottle < Unique Tags ");
     if (!silent) {
       LogLine("  MainTapvelABottle > Confirm Tapvel 1 bottle ");

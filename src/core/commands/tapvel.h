@@ -37,6 +37,11 @@ class TConfirmTapvelClass {
   std::string sAddNoteResult;
 };
 
+// The take-out question as reminder number reminder with the message; on OK
+// (true) the record takes the date chosen ("Date Tapveled") and the note,
+// appended to the notes field chosen.
+bool TapvelConfirmPopup(TCellar &record, int reminder, const std::string &message, int buttons);
+
 // "Add Note To " and the display name of the notes field ("User Notes 1
 // (Tasting)"); blank for a blank field.
 std::string TapvelNoteChoice(const std::string &notesField);

@@ -1152,6 +1152,16 @@ std::string CellarBottleRackRow(const TCellar &record, int bottle) {
   return bottleEntry(record, kRackRows, bottle);
 }
 
+TBottleWhere CellarBottleWhere(const TCellar &record, int bottle) {
+  TBottleWhere where;
+  where.tag = CellarBottleTag(record, bottle);
+  where.rackName = CellarBottleRackName(record, bottle);
+  where.rackRow = CellarBottleRackRow(record, bottle);
+  where.rackColumn = CellarBottleRackCol(record, bottle);
+  where.userField1 = CellarGetField(record, xID2005UserField1, 0);
+  return where;
+}
+
 void CellarBottleRack(const TCellar &record, int bottle, TRackRecord &rack) {
   StoreBusyScope busy(kCallBottleRack);
   RackReadRack(rack, CellarBottleRackName(record, bottle), false);

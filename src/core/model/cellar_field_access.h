@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "core/model/packed_record.h"
+#include "core/model/wine_names.h"
 #include "platform/string_list.h"
 
 struct TRackRecord;
@@ -48,6 +49,9 @@ std::string CellarBottleTag(const TCellar &record, int bottle);
 std::string CellarBottleRackName(const TCellar &record, int bottle);
 std::string CellarBottleRackCol(const TCellar &record, int bottle);
 std::string CellarBottleRackRow(const TCellar &record, int bottle);
+// Where the bottle is: its tag, rack, column and row, and the wine's "User
+// Field 1" (its location).
+TBottleWhere CellarBottleWhere(const TCellar &record, int bottle);
 // The rack the bottle's rack name names (an empty 12 x 12 rack when unknown).
 void CellarBottleRack(const TCellar &record, int bottle, TRackRecord &rack);
 // A per-bottle list joined as the packed record keeps it (items as stored).

@@ -65,6 +65,23 @@ void TagPackBottleLists(TCellar &record) {
   }
 }
 
+void TagTakeOutBottle(TCellar &record, int bottle) {
+  const int stock = stockOf(record);
+  if (bottle < 0 || bottle >= stock) return;
+  int tagged = 0;
+  for (int b = 0; b < stock; ++b)
+    if (!trimBlanks(CellarBottleTag(record, b)).empty()) ++tagged;
+  const std::string firstTag = CellarBottleTag(record, 0);
+  const bool wineTag = bottle == 0 && tagged == 1 && stock > 1 && !trimBlanks(firstTag).empty();
+  for (const int id : {xID2005TagN, xIDRackName, xIDRackColumn, xIDRackRow})
+    CellarSetField(record, id, bottle, "");
+  TagPackBottleLists(record);
+  record.Data.nwStock = static_cast<int16_t>(stock - 1);
+  TagPackBottleLists(record);
+  if (wineTag) CellarSetField(record, xID2005TagN, 0, firstTag);
+  TagPackBottleLists(record);
+}
+
 void TagTidyBottleLists(const std::string & /*cellarFile*/, TCellar &record) {
   TagPackBottleLists(record);
 }

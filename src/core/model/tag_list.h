@@ -16,6 +16,13 @@ class TListRecord;
 
 // Packs the record's per-bottle lists in place.
 void TagPackBottleLists(TCellar &record);
+// Takes bottle b (0..stock-1) out of the record: its tag and rack place go,
+// the stock falls by one and the lists are packed. A tag that stood for the
+// whole wine (the only tag of a record of several bottles, on its first
+// bottle) stays with the wine on the new first bottle; a tag of one bottle
+// among several tagged ones leaves with its bottle. Every take-out, from the
+// Cellar page or a rack grid, goes through here.
+void TagTakeOutBottle(TCellar &record, int bottle);
 // The same, as the cellar store calls it on every record it writes.
 void TagTidyBottleLists(const std::string &cellarFile, TCellar &record);
 

@@ -181,9 +181,16 @@ std::vector<TBottle> bottlesOf(const TCellar &record) {
 
 bool isBlank(const std::string &text) { return trimBlanks(text).empty(); }
 
+bool samePlace(const TBottle &a, const TBottle &b) {
+  return a.rackName == b.rackName && a.rackCol == b.rackCol && a.rackRow == b.rackRow;
+}
+
 // The bottles of before that after no longer has, in their order. A bottle
 // of after takes away the bottle of before with its tag (ignoring case); an
-// untagged one takes away an untagged bottle, one at its rack place first.
+// untagged one takes away an untagged bottle, one at its rack place first. A
+// tagged bottle that stands at the place of an untagged one of before is that
+// bottle: the take-out passed the wine's only tag on to it (TagTakeOutBottle),
+// and the tagged bottle of before is the one that left.
 std::vector<TBottle> bottlesTakenOut(const TCellar &before, const TCellar &after) {
   std::vector<TBottle> remaining = bottlesOf(before);
   std::vector<bool> kept(remaining.size(), false);
@@ -196,15 +203,18 @@ std::vector<TBottle> bottlesTakenOut(const TCellar &before, const TCellar &after
     return false;
   };
   for (const TBottle &bottle : bottlesOf(after)) {
+    const bool placed = !isBlank(bottle.rackName + bottle.rackCol + bottle.rackRow);
     if (!isBlank(bottle.tag)) {
+      if (keep([&](const TBottle &b) {
+            return AnsiSameText(b.tag, bottle.tag) && samePlace(b, bottle);
+          }))
+        continue;
+      if (placed && keep([&](const TBottle &b) { return isBlank(b.tag) && samePlace(b, bottle); }))
+        continue;
       keep([&](const TBottle &b) { return AnsiSameText(b.tag, bottle.tag); });
       continue;
     }
-    if (keep([&](const TBottle &b) {
-          return isBlank(b.tag) && b.rackName == bottle.rackName && b.rackCol == bottle.rackCol &&
-                 b.rackRow == bottle.rackRow;
-        }))
-      continue;
+    if (keep([&](const TBottle &b) { return isBlank(b.tag) && samePlace(b, bottle); })) continue;
     keep([](const TBottle &b) { return isBlank(b.tag); });
   }
   std::vector<TBottle> taken;

@@ -3,9 +3,70 @@
 // record's bottles their tags and rack places, or let the user pick the bottle
 // to take out.
 
+#include <cstdint>
 #include <string>
 
 #include "core/model/packed_record.h"
+#include "core/model/rack_labels.h"
+#include "platform/string_list.h"
+
+// A rack cell's paint markers: the colour that places bottles of the wizard's
+// wine, and the one that makes cells empty. The third marker, which makes
+// cells unavailable, is the "Rack Unavailable Color" setting. A cell holding
+// another wine's bottle shows kRackOtherWineMarker.
+inline constexpr uint32_t kRackThisWineMarker = 0xA2A2A2;
+inline constexpr uint32_t kRackOtherWineMarker = 0xA1A1A1;
+inline constexpr uint32_t kRackEmptyMarker = 0xA0A0A0;
+
+// The wizard's state for the whole run, one program-wide instance: the wine
+// whose bottles are being placed (its working copy, which every edit
+// changes), the racks shown beside it and what the rack grids' pointer
+// actions leave behind.
+struct TTagWizardState {
+  TCellar Record;        // the working record; wRecordNumber is its record index
+  int ExtraBottles = 0;  // bottles added (negative: taken out) in this run
+  TRackRecord LeftRack;
+  TRackRecord RightRack;
+  bool TwoRackView = false;
+  uint32_t PaintMarker = kRackThisWineMarker;
+  // The last mouse position over a rack grid, in the grid's pixels.
+  int MouseX = -1;
+  int MouseY = -1;
+  // The last cell a click processed, rack numbers.
+  int LastColumn = -1;
+  int LastRow = -1;
+  int MovingBottle = -1;       // the bottle being dragged; -1 none
+  bool CrossRackDrag = false;  // a drag went from one grid to the other
+  bool DuplicatesShown = false;
+  bool EmptyHighlit = false;    // the empty locations are shown highlit
+  TStringList BottleSelection;  // "Y" for each ticked bottle
+  int TagGridTopRow = 1;
+  std::string TagEnable;  // the run's copy of "Tag Enable"
+  std::string TagPerBottle;
+  std::string TagNext;
+  std::string TagLast;
+  std::string RackAllocation;
+  std::string RackAllocationName;
+  std::string TakeOutDate;  // the date chosen in the last take-out popup
+  bool Loading = false;     // the run prepares the dialog
+  bool ShowHints = true;
+};
+TTagWizardState &TagWizard();
+void ResetTagWizard();
+// Hands the next tags out to the wizard's wine: from the run's "Tag Next"
+// (skipping tags the cellar uses), to each bottle without a tag (only the
+// first bottle when tags are per wine), among the ticked bottles when any are
+// ticked, until "Tag Last" is handed out. firstPass tells of each tag skipped
+// because another bottle of the cellar has it; fromButton tells when no tags
+// are left. False when a tag was refused (the run's "Tag Next" then names it).
+bool DoAllocateTags(bool fromButton, bool firstPass);
+// DoAllocateTags as the "Allocate Selected Tags" button runs it: again,
+// quietly, past each refused tag, at most once more per bottle.
+void TagAllocateTags(bool fromButton);
+// Takes the run's copies of "Tag Enable", "Tag Per Bottle", "Tag Next", "Tag
+// Last", "Rack Allocation" and "Rack Allocation Name", and whether the rack
+// grids show hints ("Rack Show Hint" not "N").
+void TagCopySettings();
 
 // The wizard on one record. True on OK (the record then carries the chosen tags
 // and places); false on Cancel, with nothing written. The wizard's window is

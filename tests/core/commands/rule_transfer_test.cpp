@@ -149,6 +149,17 @@ TEST_F(RuleActionTest, OneBottleOfThreeMovesWithItsTagAndPlace) {
   EXPECT_EQ(TransactionLines(HomePath()), (std::vector<std::string>{"Hill|3|2"}));
 }
 
+// The first of two bottles leaves with the wine's only tag, which stays with
+// the bottle left: the bottle that moves is the first, at its own place.
+TEST_F(RuleActionTest, BottleThatLeftMovesWhenTheWinesOnlyTagStays) {
+  MakeCellars({Hill(2, {"T1"}, {"North", "North"})});
+  AddRule("Drunk", "Tapveled", "Move wine", TargetPath());
+  TakeOut(1, 0);
+
+  EXPECT_EQ(WinesOf(TargetPath()), (Wines{"Hill 1 T1@North:1"}));
+  EXPECT_EQ(WinesOf(HomePath()), (Wines{"Hill 1 T1@North:2"}));
+}
+
 // Rules run in name order ignoring case, at most one per event, and a stock
 // criterion decides by itself.
 TEST_F(RuleActionTest, FirstMatchingRuleByNameIsTheOnlyOne) {

@@ -7,7 +7,9 @@
 #include "core/commands/cellar_page_commands.h"
 #include "core/commands/cellar_world_fixture.h"
 #include "core/model/page_records.h"
+#include "core/storage/rack_placement.h"
 #include "core/storage/tag_routines.h"
+#include "core/storage/tag_wizard.h"
 #include "core/text/hub.h"
 #include "core/text/ini_passwords.h"
 
@@ -126,8 +128,10 @@ TEST_F(TapvelTest, NamedTagTakesThatBottle) {
     std::vector<std::string> tagsAfter;
   } cases[] = {
       {"A2 of A1 and A2", 2, {"A1", "A2"}, "A2", {"A1"}},
-      // A single tag on the first bottle stands for the whole record.
+      // A single tag on the first bottle stands for the whole record; one
+      // tag among others is that bottle's and leaves with it.
       {"B7 on the first of six", 6, {"B7"}, "B7", {"B7", "", "", "", ""}},
+      {"A1 of A1, an untagged one and C3", 3, {"A1", "", "C3"}, "A1", {"C3", ""}},
       // Leading zeros and letter case do not tell tags apart.
       {"0042 named 42", 3, {"a1", "0042", "C3"}, "42", {"a1", "C3"}},
       {"A1 named a1", 2, {"A1", "A2"}, "a1", {"A2"}},
@@ -391,6 +395,45 @@ TEST(FlushDisplayRequestTest, ADisplayAskedForDuringTheSearchIsAskedForOnceAfter
   MainFlushDisplayRequest();
   EXPECT_EQ(hub.CountdownPageDisplay, 0);
   ResetHub();
+}
+
+// A bottle taken out on a rack grid follows the take-out's one tag rule: the
+// first of two bottles leaves, and its tag, the wine's only one, stays with
+// the wine on the bottle left, as when the Cellar page takes it out.
+TEST_F(TapvelTest, RackTakeOutKeepsTheWinesOnlyTagAsTheCellarPageDoes) {
+  TCellar wine = Bottled("Racked", 2, {"W1"}, {"North", "North"});
+  for (const int bottle : {0, 1}) {
+    CellarSetField(wine, xIDRackColumn, bottle, "1");
+    CellarSetField(wine, xIDRackRow, bottle, std::to_string(bottle + 1));
+  }
+  OpenNewCellar({Bottled("Other", 4), wine});
+  TCellar page = Stored(2);
+  MainTapvelABottle(page, 2, 0, true);
+  const TCellar byPage = Stored(2);
+  EXPECT_EQ(Tags(byPage), (std::vector<std::string>{"W1"}));
+  EXPECT_EQ(CellarGetField(byPage, xIDRackRow, 0), "2");
+
+  ForgetOpenCellar();
+  OpenNewCellar({Bottled("Other", 4), wine});
+  TTagWizardState &w = TagWizard();
+  w.Record = Stored(2);
+  w.Record.wRecordNumber = 2;
+  RackLoadRackCells(w.LeftRack, "North", 2, &w.Record);
+  answerer->AnswerTapvel(mrOk, "10 Dec 2026", "", "");
+  RackSelectRackColRow(w.LeftRack, 1, 1, kRackEmptyMarker, false, true, true, true);
+
+  ASSERT_EQ(AskedOf(MessageKind::Tapvel).size(), 1U);
+  EXPECT_EQ(answerer->Last().text,
+            "A bottle of 2018 Acme Racked Shiraz\r\n(Rack North, Column 1, Row 1, Tag W1)\r\n"
+            " .... will be tapveled from this record when you press OK");
+  EXPECT_EQ(answerer->Last().reminder, kRackTakeOutReminder);
+  EXPECT_EQ(w.TakeOutDate, "10 Dec 2026");
+  EXPECT_EQ(w.ExtraBottles, -1);
+  EXPECT_EQ(w.Record.Data.nwStock, 1);
+  EXPECT_EQ(Tags(w.Record), Tags(byPage));
+  EXPECT_EQ(CellarGetField(w.Record, xIDRackRow, 0), "2");
+  EXPECT_EQ(w.LeftRack.Cell(1, 1), kRackCellEmpty);
+  EXPECT_EQ(w.LeftRack.Cell(1, 2), 2);
 }
 
 }  // namespace
