@@ -8,6 +8,8 @@
 
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/guide/guide_lookup.h"
 #include "core/model/cellar_field_access.h"
@@ -19,6 +21,7 @@
 #include "core/storage/cellar_store.h"
 #include "core/text/csv_codec.h"
 #include "core/text/ini_globals.h"
+#include "platform/atomic_file.h"
 
 // The names, vintage, region, country and guide numbers of guide wine n.
 inline void CopyGuideIdentity(TCellar &record, int n) {
@@ -123,4 +126,27 @@ inline void WriteBenchCellar(const std::string &path, int wines, bool fromGuide 
   IOCellarSaveCellarFile({}, "", false, "", false);
   OpenBenchCellar(path);
   IOCellarSaveCellarFile({}, "", false, "", false);
+}
+
+// The floor of a reading: the file read whole and split at line ends and
+// commas, with no decoding, as csv.reader splits it; the number of lines.
+inline size_t PlainReadAndSplit(const std::string &path) {
+  std::string data;
+  ReadWholeFile(path, data);
+  std::vector<std::string_view> fields;
+  fields.reserve(1 << 16);
+  size_t lines = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < data.size(); ++i) {
+    const char c = data[i];
+    if (c == ',' || c == '\n') {
+      fields.emplace_back(data.data() + start, i - start);
+      start = i + 1;
+      if (c == '\n') {
+        lines += 1;
+        fields.clear();
+      }
+    }
+  }
+  return lines;
 }

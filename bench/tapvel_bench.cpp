@@ -13,6 +13,7 @@
 
 #include "bench_cellar.h"
 #include "bench_home.h"
+#include "bench_takeout.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/tapvel.h"
 #include "core/commands/wine_list_display.h"
@@ -25,8 +26,6 @@
 namespace {
 
 constexpr int kWines = 4000;
-const char *const kColumns =
-    "Vintage,Peak,Merit,Value,Winery,Label,Variety,Region,Stock,Rack Row-Column";
 
 // The widget application is the one the wine list's benchmark makes first.
 struct TTapvelBench {
@@ -42,36 +41,11 @@ TTapvelBench &bench() {
     IniInitialiseIDLists();
     WriteBenchCellar(Ini().sIniCellarFolder + "Tapvel.clr", kWines);
     made.window = std::make_unique<QWidget>();
-    auto *view =
-        new TGridViewWidget(QString::fromLatin1(kCellarGridName.data()), made.window.get());
-    GridObjectSetup(view, 1, 2, 0, 1, 18);
-    Ini().inisCellarColumnList.SetCommaText(kColumns);
-    IOCellarDisplayWines({}, BlankRecord(), BlankFilter(), CellarGridObject(), 0, kColumns,
-                         kDisplayCellar, -1);
-    // The question and the end message answered as a user who ticked
-    // "Do not show this reminder again".
-    SetPromptFlag(15, 'N');
-    SetPromptFlag(14, 'N');
+    ShowCellarPageForTakeOut(*made.window);
     Ini().inisCreateSampleCellar = "N";
-    Hub().ActivePageNumber = 1;
     return made;
   }();
   return b;
-}
-
-// Shows the next wine with more than one bottle on the Cellar page, its
-// first bottle's tag in the tag box.
-void showNextWine(int &n) {
-  TPageRecords &pages = PageRecords();
-  do {
-    n = n % kWines + 1;
-    IOCellarReadRecord({}, pages.CellarPageRecord, n);
-  } while (pages.CellarPageRecord.Data.nwStock < 2);
-  pages.CellarPageShown = pages.CellarPageRecord;
-  pages.CellarShownTag = CellarBottleTag(pages.CellarPageRecord, 0);
-  pages.CellarPageRecord.Data.sFirstTag = pages.CellarShownTag;
-  pages.CellarPageRecord.wRecordNumber = static_cast<int16_t>(n);
-  Hub().CellarPageState = 1;
 }
 
 void TapvelOneBottle4000(benchmark::State &state) {
@@ -79,7 +53,7 @@ void TapvelOneBottle4000(benchmark::State &state) {
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    showNextWine(n);
+    ShowNextWineToTakeOut(n, kWines);
     const int before = PageRecords().CellarPageRecord.Data.nwStock;
     state.ResumeTiming();
     MainTapvelOrSaveCellarPage();

@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,7 @@
 #include "../bench_cellar.h"
 #include "../bench_home.h"
 #include "../bench_sample_guide.h"
+#include "../bench_takeout.h"
 #include "../bench_widgets.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/search_engine.h"
@@ -64,8 +66,6 @@ const int kRepeats = [] {
   const char *repeats = std::getenv("VINTROVA_BENCH_REPEATS");
   return repeats && *repeats ? std::atoi(repeats) : 9;
 }();
-const char *const kColumns =
-    "Vintage,Peak,Merit,Value,Winery,Label,Variety,Region,Stock,Rack Row-Column";
 
 using Clock = std::chrono::steady_clock;
 
@@ -171,11 +171,26 @@ void report(double first, const std::vector<double> &repeats) {
               g_firstFaults, median(repeats));
 }
 
+// The process's peak resident memory so far, in MB.
+double peakMB() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmHWM:") {
+      double kb = 0;
+      status >> kb;
+      return kb / 1024;
+    }
+  }
+  return 0;
+}
+
 int openPasses(const std::string &path) {
   std::vector<double> times;
   for (int pass = 0; pass <= kRepeats; ++pass) {
     times.push_back(timed([&] { IOCellarEnsureOpen(path); }));
     if (IOCellarRecordCount() <= 0) return 1;
+    if (pass == 0) std::printf("peak_MB %.1f\n", peakMB());
     closeUnsaved();
   }
   if (times.size() > 1) std::printf("second %.3f\n", times[1]);
@@ -239,32 +254,11 @@ int savePasses(int wines) {
 // page, as the tool bar's button does it, the grid listing the cellar.
 int takeoutPasses(int wines) {
   QWidget window;
-  auto *view = new TGridViewWidget(QString::fromLatin1(kCellarGridName.data()), &window);
-  GridObjectSetup(view, 1, 2, 0, 1, 18);
-  Ini().inisCellarColumnList.SetCommaText(kColumns);
-  IOCellarDisplayWines({}, BlankRecord(), BlankFilter(), CellarGridObject(), 0, kColumns,
-                       kDisplayCellar, -1);
-  // The question and the end message answered as a user who ticked
-  // "Do not show this reminder again".
-  SetPromptFlag(15, 'N');
-  SetPromptFlag(14, 'N');
-  Hub().ActivePageNumber = 1;
+  ShowCellarPageForTakeOut(window);
   int n = 0;
   bool tookOut = true;
-  auto showNextWine = [&] {
-    TPageRecords &pages = PageRecords();
-    do {
-      n = n % wines + 1;
-      IOCellarReadRecord({}, pages.CellarPageRecord, n);
-    } while (pages.CellarPageRecord.Data.nwStock < 2);
-    pages.CellarPageShown = pages.CellarPageRecord;
-    pages.CellarShownTag = CellarBottleTag(pages.CellarPageRecord, 0);
-    pages.CellarPageRecord.Data.sFirstTag = pages.CellarShownTag;
-    pages.CellarPageRecord.wRecordNumber = static_cast<int16_t>(n);
-    Hub().CellarPageState = 1;
-  };
   auto pass = [&] {
-    showNextWine();
+    ShowNextWineToTakeOut(n, wines);
     const int before = PageRecords().CellarPageRecord.Data.nwStock;
     const double took = timed(MainTapvelOrSaveCellarPage);
     TCellar stored;
@@ -284,25 +278,7 @@ int takeoutPasses(int wines) {
 // decoding, as csv.reader splits it.
 int floorPasses(const std::string &path) {
   size_t lines = 0;
-  auto pass = [&] {
-    std::string data;
-    ReadWholeFile(path, data);
-    std::vector<std::string_view> fields;
-    fields.reserve(1 << 16);
-    lines = 0;
-    size_t start = 0;
-    for (size_t i = 0; i < data.size(); ++i) {
-      const char c = data[i];
-      if (c == ',' || c == '\n') {
-        fields.emplace_back(data.data() + start, i - start);
-        start = i + 1;
-        if (c == '\n') {
-          lines += 1;
-          fields.clear();
-        }
-      }
-    }
-  };
+  auto pass = [&] { lines = PlainReadAndSplit(path); };
   const double first = timed(pass);
   std::vector<double> repeats;
   for (int i = 0; i < kRepeats; ++i) repeats.push_back(timed(pass));

@@ -188,10 +188,10 @@ TCellarStore &CellarStore() { return S(); }
 
 uint32_t IOCellarCountryContext() {
   TCellarStore &s = S();
-  // Nothing the store calls changes the country list or the guide's country:
-  // within one run of store routines (the busy depth above 0) they are
+  // Within one run of store routines (the busy depth above 0) they are
   // compared once, as a walk over the wines would otherwise compare them for
-  // every wine.
+  // every wine; the routines that change them (loading the country list or
+  // a country's guide) say so (IOCellarCountryContextChanged).
   if (s.BusyDepth > 0 && s.CountryContextChecked) return s.CountryContext.Generation;
   TCellarStore::TCountryContext &context = s.CountryContext;
   const TIniGlobals &ini = Ini();
@@ -207,6 +207,8 @@ uint32_t IOCellarCountryContext() {
   s.CountryContextChecked = s.BusyDepth > 0;
   return context.Generation;
 }
+
+void IOCellarCountryContextChanged() { S().CountryContextChecked = false; }
 
 void ResetCellarStore() {
   storeInstance() = TCellarStore{};

@@ -48,6 +48,10 @@ inline constexpr std::string_view kNeverMatch = "Never Match This";
 // and a guide number with a country prefix are read. A new one whenever
 // either has changed since the last call; never 0.
 uint32_t IOCellarCountryContext();
+// Says that the country list or the guide's country is about to change or
+// has changed, within a run of store routines too (which otherwise compares
+// them only once).
+void IOCellarCountryContextChanged();
 
 // The record a wine line was last turned into. Reading the line again copies
 // the record instead of splitting and converting the line, while the line
