@@ -484,6 +484,10 @@ struct TGuideFieldTexts {
 std::optional<TGuideFieldTexts> repairedGuideFields(std::string_view country,
                                                     std::string_view vltID,
                                                     std::string_view tapvelID, bool namesChange) {
+  // No country and no guide numbers, as in a wine entered by hand: none (an
+  // empty code in the country list would name a country for it).
+  if (country.empty() && vltID.empty() && tapvelID.empty() && Ini().inisCountryCode.IndexOf("") < 0)
+    return TGuideFieldTexts{};
   TCellarStore &s = CellarStore();
   // The setters would mark the cellar changed, which only a repair may do.
   const bool reading = s.IsReading;
