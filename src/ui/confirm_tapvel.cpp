@@ -15,14 +15,17 @@
 #include "core/commands/cellar_page_commands.h"
 #include "core/commands/tapvel.h"
 #include "core/model/page_records.h"
+#include "core/storage/cellar_store.h"
 #include "core/storage/read_only_refusals.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/message_boxes.h"
+#include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
 #include "ui/control_routines.h"
 #include "ui/main_handlers.h"
 #include "ui/main_window.h"
+#include "ui/memo_helpers.h"
 #include "ui/message_form.h"
 #include "ui/page_display.h"
 #include "ui/page_records_read.h"
@@ -44,6 +47,8 @@ void focusControl(const char *name) {
     if (widget->isEnabled() && widget->isVisible()) widget->setFocus();
 }
 
+QTextEdit *memoControl(const char *name) { return qobject_cast<QTextEdit *>(cellarControl(name)); }
+
 std::string controlText(const char *name) {
   QObject *control = cellarControl(name);
   return control != nullptr ? ObjCaption(control, kCaptionUnchanged) : std::string();
@@ -51,6 +56,26 @@ std::string controlText(const char *name) {
 
 void setControlText(const char *name, const std::string &text) {
   if (QObject *control = cellarControl(name)) ObjCaption(control, text);
+}
+
+// A memo has no caption: its text is what the program last showed in it, each
+// line ending in CR LF as the stored texts' lines do. The program's own text is
+// not "modified"; only typing makes it so.
+void setMemoText(const char *name, const std::string &text) {
+  QTextEdit *memo = memoControl(name);
+  if (memo == nullptr) return;
+  MemoSetText(memo, StrReplace(text, "\r\n", "\n"));
+  memo->document()->setModified(false);
+}
+
+// The memo's text as its field stores it, or "*" (the text kept as it is
+// stored) while the user has not changed what the program showed in it.
+std::string memoTypedText(const char *name) {
+  QTextEdit *memo = memoControl(name);
+  if (memo == nullptr || !memo->document()->isModified()) return kKeepStoredText;
+  std::string text;
+  MemoGetText(memo, text);
+  return StrReplace(IOCellarStoredNotes(StrReplace(text, "\r\n", "\n")), "\n", "\r\n");
 }
 
 // The memo's text with one line break after each line, as the note is stored.
@@ -127,8 +152,8 @@ void InstallTapvelWindowHooks() {
   };
   h.tagBoxText = [] { return controlText("sCellarTag"); };
   h.clearTagBox = [] { setControlText("sCellarTag", ""); };
-  h.wineryDetailsText = [] { return controlText("CellarWineryDetailsMemo"); };
-  h.wineLogText = [] { return controlText("MemoCellarLog"); };
+  h.wineryDetailsText = [] { return memoTypedText("CellarWineryDetailsMemo"); };
+  h.wineLogText = [] { return memoTypedText("MemoCellarLog"); };
   h.cellarClearAll = [] { MainCellarClearAll(0); };
   h.resetPageDisplay = MainResetPageDisplay;
 
@@ -137,12 +162,14 @@ void InstallTapvelWindowHooks() {
   c.setFieldText = [](const char *control, const std::string &text) {
     setControlText(control, text);
   };
-  c.clearWineryDetails = [] { setControlText("CellarWineryDetailsMemo", ""); };
+  c.clearWineryDetails = [] {
+    MainBlockScope screen(Hub().MainBusyScreen);
+    setMemoText("CellarWineryDetailsMemo", "");
+  };
   c.setWineLog = [](const std::string &text) {
     MainBlockScope screen(Hub().MainBusyScreen);
-    setControlText("MemoCellarLog", text);
-    if (auto *memo = qobject_cast<QTextEdit *>(cellarControl("MemoCellarLog")))
-      memo->moveCursor(QTextCursor::End);
+    setMemoText("MemoCellarLog", text);
+    if (QTextEdit *memo = memoControl("MemoCellarLog")) memo->moveCursor(QTextCursor::End);
   };
   c.typeButtonDown = [](int button) {
     QObject *control = cellarControl(kCellarTypeButtons[static_cast<size_t>(button)]);

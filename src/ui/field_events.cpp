@@ -617,17 +617,8 @@ void DoMainCellarDetailsChanged() {
   // screen counter) would otherwise mark the wine it shows as modified.
   MainBlockScope screen(Hub().MainBusyScreen);
   if (!screen.Acquired()) return;
-  std::string field;
-  QObject *sender = changeSender();
-  const QString name = sender != nullptr ? sender->objectName() : QString();
-  if (name.contains("Option")) {
-    QString digits;
-    for (const QChar c : name)
-      if (c.isDigit()) digits += c;
-    field = slotField(digits.toInt());
-  }
-  // A price is no detail of the wine: it leaves a shown wine unmodified.
-  if (StrSameText(field, "Price")) return;
+  // A typed price is a change of the wine like any other: the save keeps it.
+  // Leaving the wine unmodified let the save report success and drop it.
   MainCellarFieldChanged();
   MainReadCellarPageGuarded(false);
   MainSetTypeButtons(true, PageRecords().CellarPageRecord.Wine.bWineType);
