@@ -24,6 +24,7 @@
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "platform/ansi_text.h"
+#include "platform/heap_pages.h"
 #include "screenshot_grab.h"
 #include "ui/main_window.h"
 #include "window_installation.h"
@@ -85,6 +86,7 @@ std::vector<std::string> programArguments() {
 }  // namespace
 
 int main(int argc, char **argv) {
+  PlatformUseLargeHeapPages();
   if (!haveDisplay()) {
     std::fprintf(stderr,
                  "Vintrova needs a graphical display, and none is set (DISPLAY and "

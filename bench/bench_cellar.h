@@ -2,22 +2,45 @@
 // The cellar of a keen collector, for benchmarks of the open cellar: every
 // wine with a vintage, value, tasting notes, a wine log of a few entries and
 // each bottle tagged and placed in one of ten racks. Written into the open
-// store, which the caller then saves.
+// store, which the caller then saves. A cellar built from the guide takes
+// each wine's names, vintage, region, country and guide numbers from the
+// loaded guide, as the Add Wine page copies them.
 
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/guide/guide_lookup.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
+#include "core/model/guide_interface.h"
 #include "core/model/rack_read.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/cellar_file.h"
 #include "core/storage/cellar_store.h"
 #include "core/text/csv_codec.h"
 #include "core/text/ini_globals.h"
+#include "platform/atomic_file.h"
 
-inline void FillBenchCellar(int wines) {
+// The names, vintage, region, country and guide numbers of guide wine n.
+inline void CopyGuideIdentity(TCellar &record, int n) {
+  const int guideWines = GuideWineCount();
+  if (guideWines <= 0) return;
+  TCellar guide;
+  ID2Record(1 + n % guideWines, 0, guide);
+  record.Wine.Names = guide.Wine.Names;
+  record.Wine.iVintage = guide.Wine.iVintage;
+  record.Wine.iVintageCopy = guide.Wine.iVintage;
+  record.Wine.SetTapvelID(guide.Wine.TapvelID());
+  record.Wine.SetConsensusIndex(guide.Wine.ConsensusIndex());
+  record.Wine.iVltID =
+      guide.Wine.iVltID != 0 ? guide.Wine.iVltID : 500000U + static_cast<uint32_t>(n);
+  record.Data.sCountryCode = guide.Data.sCountryCode;
+}
+
+inline void FillBenchCellar(int wines, bool fromGuide = false) {
   constexpr int kRacks = 10;
   TStringList racks;
   for (int r = 0; r < kRacks; ++r) {
@@ -76,6 +99,7 @@ inline void FillBenchCellar(int wines) {
     setField(record, xID2005RackNames, names);
     setField(record, xID2005RackCols, cols);
     setField(record, xID2005RackRows, rows);
+    if (fromGuide) CopyGuideIdentity(record, n);
     CellarStore().Lines.Add("");
     record.wRecordNumber = static_cast<int16_t>(n);
     IOCellarWriteRecord({}, record, n, false, false);
@@ -96,16 +120,39 @@ inline void OpenBenchCellar(const std::string &path) {
 // been: the drinking window estimates the first opening fills in are stored.
 // A cellar over the limit opens read-only and is never saved in place, so the
 // opened cellar is saved as a copy that then takes the file's place.
-inline void WriteBenchCellar(const std::string &path, int wines) {
+inline void WriteBenchCellar(const std::string &path, int wines, bool fromGuide = false) {
   ResetCellarStore();
   CellarRackList().Clear();
   IOCellarCreateEmptyCellar(path);
   IOCellarEnsureOpen(path);
-  FillBenchCellar(wines);
+  FillBenchCellar(wines, fromGuide);
   IOCellarSaveCellarFile({}, "", false, "", false);
   OpenBenchCellar(path);
   const std::string opened = path + ".opened.clr";
   IOCellarSaveCellarFile(opened, "", false, "", false);
   std::rename(opened.c_str(), path.c_str());
   OpenBenchCellar(path);
+}
+
+// The floor of a reading: the file read whole and split at line ends and
+// commas, with no decoding, as csv.reader splits it; the number of lines.
+inline size_t PlainReadAndSplit(const std::string &path) {
+  std::string data;
+  ReadWholeFile(path, data);
+  std::vector<std::string_view> fields;
+  fields.reserve(1 << 16);
+  size_t lines = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < data.size(); ++i) {
+    const char c = data[i];
+    if (c == ',' || c == '\n') {
+      fields.emplace_back(data.data() + start, i - start);
+      start = i + 1;
+      if (c == '\n') {
+        lines += 1;
+        fields.clear();
+      }
+    }
+  }
+  return lines;
 }

@@ -183,26 +183,7 @@ void TableImportSaveReopen(benchmark::State &state) {
 // decoding, as csv.reader splits it.
 void TablePlainReadSplit(benchmark::State &state) {
   const std::string path = tableFiles(static_cast<int>(state.range(0))).cellar;
-  for (auto _ : state) {
-    std::string data;
-    ReadWholeFile(path, data);
-    std::vector<std::string_view> fields;
-    fields.reserve(1 << 16);
-    size_t lines = 0;
-    size_t start = 0;
-    for (size_t i = 0; i < data.size(); ++i) {
-      const char c = data[i];
-      if (c == ',' || c == '\n') {
-        fields.emplace_back(data.data() + start, i - start);
-        start = i + 1;
-        if (c == '\n') {
-          lines += 1;
-          fields.clear();
-        }
-      }
-    }
-    benchmark::DoNotOptimize(lines);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(PlainReadAndSplit(path));
   perWine(state);
 }
 

@@ -7,16 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <string>
 
 #include "bench_cellar.h"
 #include "bench_home.h"
+#include "bench_sample_guide.h"
 #include "core/commands/guide_update.h"
 #include "core/commands/search_engine.h"
-#include "core/guide/country_list.h"
-#include "core/guide/guide_description.h"
-#include "core/guide/guide_load.h"
 #include "core/guide/guide_lookup.h"
 #include "core/model/guide_interface.h"
 #include "core/storage/cellar_store.h"
@@ -32,26 +29,6 @@ struct BenchGuideCellar {
   std::unique_ptr<QTemporaryDir> dir;
   std::string path;
 };
-
-std::string fileText(const char *path) {
-  QFile file(QString::fromUtf8(path));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll().toStdString();
-}
-
-void installSampleGuide() {
-  Ini().REF_DIR = Ini().TEMP_DIR + "../Ref/";
-  QDir().mkpath(QString::fromStdString(Ini().REF_DIR));
-  TGuideDescription guide;
-  std::string error;
-  RefReadGuideDescription(fileText(VINTROVA_SAMPLE_GUIDE_PATH), guide, error);
-  RefWriteGuideDescription(guide, Ini().REF_DIR);
-  QFile::copy(QString::fromUtf8(VINTROVA_COUNTRY_LIST_PATH),
-              QString::fromStdString(Ini().REF_DIR + "Country.txt"));
-  Ini().IniInstallOK = true;
-  IniLoadCountryList();
-  RefInitData("AUS");
-}
 
 // The bench cellar's wines renamed to guide wines, one in kUnknownEvery left
 // as it is; values and peaks stay the cellar's own, so most wines differ.
@@ -75,7 +52,7 @@ BenchGuideCellar &benchCellar() {
   static BenchGuideCellar cellar = [] {
     BenchGuideCellar c;
     c.dir = MakeBenchHome();
-    installSampleGuide();
+    InstallSampleGuide();
     InstallSearchEngineHooks();
     c.path = Ini().sIniCellarFolder + "Guide Bench Cellar.clr";
     WriteBenchCellar(c.path, kWines);

@@ -14,6 +14,7 @@
 
 #include "bench_cellar.h"
 #include "bench_home.h"
+#include "bench_takeout.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/tapvel.h"
 #include "core/commands/wine_list_display.h"
@@ -29,8 +30,6 @@
 namespace {
 
 constexpr int kWines = 4000;
-const char *const kColumns =
-    "Vintage,Peak,Merit,Value,Winery,Label,Variety,Region,Stock,Rack Row-Column";
 
 // The widget application is the one the wine list's benchmark makes first.
 struct TTapvelBench {
@@ -46,36 +45,11 @@ TTapvelBench &bench() {
     IniInitialiseIDLists();
     WriteBenchCellar(Ini().sIniCellarFolder + "Tapvel.clr", kWines);
     made.window = std::make_unique<QWidget>();
-    auto *view =
-        new TGridViewWidget(QString::fromLatin1(kCellarGridName.data()), made.window.get());
-    GridObjectSetup(view, 1, 2, 0, 1, 18);
-    Ini().inisCellarColumnList.SetCommaText(kColumns);
-    IOCellarDisplayWines({}, BlankRecord(), BlankFilter(), CellarGridObject(), 0, kColumns,
-                         kDisplayCellar, -1);
-    // The question and the end message answered as a user who ticked
-    // "Do not show this reminder again".
-    SetPromptFlag(15, 'N');
-    SetPromptFlag(14, 'N');
+    ShowCellarPageForTakeOut(*made.window);
     Ini().inisCreateSampleCellar = "N";
-    Hub().ActivePageNumber = 1;
     return made;
   }();
   return b;
-}
-
-// Shows the next wine with more than one bottle on the Cellar page, its
-// first bottle's tag in the tag box.
-void showNextWine(int &n) {
-  TPageRecords &pages = PageRecords();
-  do {
-    n = n % kWines + 1;
-    IOCellarReadRecord({}, pages.CellarPageRecord, n);
-  } while (pages.CellarPageRecord.Data.nwStock < 2);
-  pages.CellarPageShown = pages.CellarPageRecord;
-  pages.CellarShownTag = CellarBottleTag(pages.CellarPageRecord, 0);
-  pages.CellarPageRecord.Data.sFirstTag = pages.CellarShownTag;
-  pages.CellarPageRecord.wRecordNumber = static_cast<int16_t>(n);
-  Hub().CellarPageState = 1;
 }
 
 // Takes one bottle of the next wine out per iteration, with the rules list
@@ -86,7 +60,7 @@ void takeOutBottles(benchmark::State &state, const TStringList &rules) {
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    showNextWine(n);
+    ShowNextWineToTakeOut(n, kWines);
     const int before = PageRecords().CellarPageRecord.Data.nwStock;
     state.ResumeTiming();
     MainTapvelOrSaveCellarPage();
@@ -135,7 +109,7 @@ BENCHMARK(TapvelOneBottle4000With20Rules)->Unit(benchmark::kMillisecond);
 void RuleActionAfterTapvel(benchmark::State &state) {
   bench();
   int n = 0;
-  showNextWine(n);
+  ShowNextWineToTakeOut(n, kWines);
   Ini().inisRuleList = TStringList{kRuleHeadingLine};
   MainTapvelOrSaveCellarPage();
   Ini().inisRuleList = state.range(0) == 0 ? TStringList{kRuleHeadingLine} : rulesThatDoNotMatch();

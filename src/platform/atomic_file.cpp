@@ -303,12 +303,18 @@ bool TAtomicFileWriter::writePieces() {
 }
 
 bool TAtomicFileWriter::Commit(std::string *error, bool syncFolderAfter) {
+  return commit(error, true, syncFolderAfter);
+}
+
+bool TAtomicFileWriter::CommitUnsynced(std::string *error) { return commit(error, false, false); }
+
+bool TAtomicFileWriter::commit(std::string *error, bool syncContent, bool syncFolderAfter) {
   if (m_fd < 0) {
     errno = EBADF;
     return fail(error, "cannot write " + m_path);
   }
   writePieces();
-  if (m_failed || ::fsync(m_fd) != 0) {
+  if (m_failed || (syncContent && ::fsync(m_fd) != 0)) {
     if (m_failed) errno = m_errno;
     const int saved = errno;
     Abandon();
@@ -353,6 +359,13 @@ bool AtomicWriteFile(const std::string &path, std::string_view data, std::string
   if (!writer.Open(path, modeLimit, error, modeFrom)) return false;
   writer.Write(data);
   return writer.Commit(error);
+}
+
+bool ReplaceDerivedFile(const std::string &path, std::string_view data, std::string *error) {
+  TAtomicFileWriter writer;
+  if (!writer.Open(path, kAnyFileMode, error)) return false;
+  writer.Write(data);
+  return writer.CommitUnsynced(error);
 }
 
 bool AtomicMoveFile(const std::string &source, const std::string &path, std::string *error,

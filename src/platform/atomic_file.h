@@ -66,6 +66,10 @@ class TAtomicFileWriter {
   // never the content: for a copy that a following AtomicMoveFile puts in
   // place, which syncs the folder that counts.
   bool Commit(std::string *error = nullptr, bool syncFolder = true);
+  // As Commit without any sync: for a file derived from others and made
+  // again from them whenever it is needed. A reader never finds it
+  // half-written, but a machine crash may leave the old file or an empty one.
+  bool CommitUnsynced(std::string *error = nullptr);
   void Abandon();
   // The identity of the file the last Commit put in place (a rename keeps it).
   const TFileIdentity &Committed() const { return m_committed; }
@@ -78,6 +82,7 @@ class TAtomicFileWriter {
     size_t Offset = 0;
     size_t Size = 0;
   };
+  bool commit(std::string *error, bool syncContent, bool syncFolder);
   bool writeOut(std::string_view data);
   void observeFirstByte();
   bool addPiece(TPiece piece);
@@ -95,6 +100,11 @@ class TAtomicFileWriter {
   bool m_observed = false;  // the first-byte test hook was called
   TFileIdentity m_committed;
 };
+
+// Writes a derived file (see CommitUnsynced) by a temporary and a rename,
+// without syncing it.
+bool ReplaceDerivedFile(const std::string &path, std::string_view data,
+                        std::string *error = nullptr);
 
 // Puts a whole file that was written and synced (source) in place of path by
 // one rename, so path never lacks a whole file, and syncs path's folder. The

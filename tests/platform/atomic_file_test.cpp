@@ -31,19 +31,33 @@ class AtomicFile : public TempHomeTest {
   }
 };
 
+// Both the synced write and the unsynced one of a derived file replace the
+// file whole, and a failed one leaves the old file and no temporary.
 TEST_F(AtomicFile, FailedWriteLeavesOldFileWhole) {
+  using TWrite = bool (*)(const std::string &, std::string_view, std::string *);
+  const TWrite writes[] = {[](const std::string &path, std::string_view data, std::string *error) {
+                             return AtomicWriteFile(path, data, error);
+                           },
+                           [](const std::string &path, std::string_view data, std::string *error) {
+                             return ReplaceDerivedFile(path, data, error);
+                           }};
   const std::string path = Home() + "cellar.clr";
-  ASSERT_TRUE(AtomicWriteFile(path, "old content"));
-  AtomicWriteInjectFailureAfter(3);
-  std::string error;
-  EXPECT_FALSE(AtomicWriteFile(path, "new content that is longer", &error));
-  AtomicWriteInjectFailureAfter(-1);
-  EXPECT_FALSE(error.empty());
-  std::string data;
-  ASSERT_TRUE(ReadWholeFile(path, data));
-  EXPECT_EQ(data, "old content");
-  // No temporary file is left behind.
-  EXPECT_EQ(QDir(QString::fromStdString(Home())).entryList(QDir::Files).size(), 1);
+  for (const TWrite write : writes) {
+    ASSERT_TRUE(write(path, "old content", nullptr));
+    AtomicWriteInjectFailureAfter(3);
+    std::string error;
+    EXPECT_FALSE(write(path, "new content that is longer", &error));
+    AtomicWriteInjectFailureAfter(-1);
+    EXPECT_FALSE(error.empty());
+    std::string data;
+    ASSERT_TRUE(ReadWholeFile(path, data));
+    EXPECT_EQ(data, "old content");
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(QString::fromStdString(Home())).entryList(QDir::Files).size(), 1);
+    ASSERT_TRUE(write(path, "new", nullptr));
+    ASSERT_TRUE(ReadWholeFile(path, data));
+    EXPECT_EQ(data, "new");
+  }
 }
 
 // A file is read whole whatever its size, and so is one whose size the file

@@ -868,6 +868,8 @@ namespace {
 
 // How many wines ahead the walk asks for what it reads of each wine.
 constexpr int kPrefetchWines = 8;
+// The find walk on the store's busy stack, for crash notes.
+constexpr int kFindWalkCallId = 3142;
 
 // Steps from index towards the first or the last record to the first stocked
 // record that passes the filter. The search starts beyond the current record,
@@ -875,6 +877,8 @@ constexpr int kPrefetchWines = 8;
 // stepping "until there is no more" ends there.
 bool findStockedMatch(TCellar &record, int &index, const TWineFilter &filter, int step) {
   if (!IOCellarEnsureOpen({})) return false;
+  // One store routine for the whole walk, as the wines' reads are.
+  TCellarBusyScope busy(kFindWalkCallId);
   const int count = IOCellarRecordCount();
   CellarClearFoodMatchCache();
   const int first = step > 0 ? std::max(index + 1, 1) : std::min(index - 1, count);

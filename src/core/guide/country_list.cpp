@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/guide/guide_load.h"
+#include "core/storage/cellar_store.h"
 #include "core/text/csv_codec.h"
 #include "core/text/ini_globals.h"
 #include "core/text/number_routines.h"
@@ -47,6 +48,8 @@ void IniLoadCountryList() {
   const std::string path = IniCountryListFileName();
   const QString localName = QFile::decodeName(QByteArray::fromStdString(path));
   if (!QFileInfo(localName).isFile()) return;
+  // Wines read from here on read country names against the new list.
+  IOCellarCountryContextChanged();
   ini.inisCountries.Clear();
   ini.inisCountryCode.Clear();
   ini.inisXMLCountryCode.Clear();

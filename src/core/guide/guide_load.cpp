@@ -588,6 +588,8 @@ void RefInitData(std::string_view country) {
     haveLabels = loadFirstSection(RefFiles().sLablFile, g.labels);
   }
   g.sCountry = ini.inisCountry;
+  // Wines read from here on read guide numbers against this country.
+  IOCellarCountryContextChanged();
   StrListEncodeLines(g.labels);
   g.sortedLabels = g.labels;
   g.sortedLabels.Sort();

@@ -833,18 +833,19 @@ int userFieldWriteOf(int xID) {
   }
 }
 
-void writing(TCellar &record, int xID, int bottle, std::string_view plainText,
-             const std::string &text) {
+// text is the field's stored (encoded) form, taken over by the field it sets.
+void writing(TCellar &record, int xID, int bottle, std::string_view plainText, std::string text) {
   TWinedata &w = record.Wine;
   TCellarData &d = record.Data;
-  const int number = StrToIntTolerant(text);
+  // Read as a number only by the fields that hold one.
+  const auto number = [&text] { return StrToIntTolerant(text); };
 
   if (const int item = wineryDetailItemOf(xID); item != 0) {
     record.sWineryDetailsList = CsvSetItem(text, item, record.sWineryDetailsList);
     return;
   }
   if (const int n = userFieldWriteOf(xID); n != 0) {
-    d.asUserField[static_cast<size_t>(n - 1)] = text;
+    d.asUserField[static_cast<size_t>(n - 1)] = std::move(text);
     return;
   }
   if (xID >= xIDTag1 && xID <= xIDTag12) {
@@ -855,27 +856,27 @@ void writing(TCellar &record, int xID, int bottle, std::string_view plainText,
   switch (xID) {
     case xIDVintage:
     case xID2005Vintage:
-      w.iVintage = static_cast<int8_t>(VintageToCode(number));
+      w.iVintage = static_cast<int8_t>(VintageToCode(number()));
       w.iVintageCopy = w.iVintage;
       break;
     case xIDPeak:
     case xIDBest:
     case xID2005Best:
-      w.iPeak = static_cast<int8_t>(VintageToCode(number));
+      w.iPeak = static_cast<int8_t>(VintageToCode(number()));
       break;
     case xIDMerit:
     case xIDMerit_70:
-      w.iMeritPoints = static_cast<int8_t>(number);
-      if (w.bMerit2 == 0) w.bMerit2 = static_cast<uint8_t>(number);
+      w.iMeritPoints = static_cast<int8_t>(number());
+      if (w.bMerit2 == 0) w.bMerit2 = static_cast<uint8_t>(number());
       break;
     case xID2005Merit:
-      w.iMeritPoints = static_cast<int8_t>(number);
+      w.iMeritPoints = static_cast<int8_t>(number());
       break;
     case xIDRating:
-      w.bMerit = static_cast<uint8_t>(number);
+      w.bMerit = static_cast<uint8_t>(number());
       break;
     case xIDAverageRating:
-      w.bConsensusRating = static_cast<uint8_t>((number & 127) | (w.bConsensusRating & 128));
+      w.bConsensusRating = static_cast<uint8_t>((number() & 127) | (w.bConsensusRating & 128));
       break;
     case xIDValue:
     case xIDNewDollar:
@@ -895,22 +896,22 @@ void writing(TCellar &record, int xID, int bottle, std::string_view plainText,
       break;
     case xIDWinery:
     case xID2005Winery:
-      w.Names.sWinery = text;
+      w.Names.sWinery = std::move(text);
       break;
     case xIDLabel:
     case xID2005Label:
-      w.Names.sLabel = text;
+      w.Names.sLabel = std::move(text);
       break;
     case xIDVariety:
     case xID2005Variety:
-      w.Names.sVariety = text;
+      w.Names.sVariety = std::move(text);
       break;
     case xIDRegion:
       w.Names.sRegion = trimmed(text);
       break;
     case xIDFullRegion:
     case xID2005Region:
-      w.Names.sRegion = text;
+      w.Names.sRegion = std::move(text);
       break;
     case xIDBriefRegion:
       w.Names.sRegion = trimmed(trimmed(w.Names.sRegion) + " " + text);
@@ -919,20 +920,20 @@ void writing(TCellar &record, int xID, int bottle, std::string_view plainText,
       d.sCountryCode = text.size() > 3 ? GuideCountryToCode(text) : text;
       break;
     case xID_VLTCountryCode:
-      d.sCountryCode = text;
+      d.sCountryCode = std::move(text);
       break;
     case xIDStock:
     case xIDTotalBottles:
     case xIDQty:
     case xID2005Qty:
-      d.nwStock = static_cast<int16_t>(number);
+      d.nwStock = static_cast<int16_t>(number());
       break;
     case xIDBottlesCase:
     case xIDQtyCase:
-      d.nwBottlesPerCase = number == 0 ? kDefaultBottlesPerCase : static_cast<uint16_t>(number);
+      d.nwBottlesPerCase = number() == 0 ? kDefaultBottlesPerCase : static_cast<uint16_t>(number());
       break;
     case xID2005QtyCase:
-      d.nwBottlesPerCase = static_cast<uint16_t>(number);
+      d.nwBottlesPerCase = static_cast<uint16_t>(number());
       break;
     case xIDWineType:
     case xIDRwsb1:
@@ -943,36 +944,36 @@ void writing(TCellar &record, int xID, int bottle, std::string_view plainText,
       d.sBarcode = StrFromScientific(text);
       break;
     case xID2005Barcode:
-      d.sBarcode = text;
+      d.sBarcode = std::move(text);
       break;
     case xIDSKU:
-      d.sSKU = text;
+      d.sSKU = std::move(text);
       break;
     case xIDModified:
     case xID2005Modified:
-      d.sModified = text;
+      d.sModified = std::move(text);
       break;
     case xIDPurchased:
     case xID2005Purchased:
-      d.sPurchased = text;
+      d.sPurchased = std::move(text);
       break;
     case xIDTasteNext:
     case xID2005TasteNext:
-      d.sTasteNext = text;
+      d.sTasteNext = std::move(text);
       break;
     case xIDHoldUntil:
     case xID2005HoldUntil:
-      d.sHoldUntil = text;
+      d.sHoldUntil = std::move(text);
       break;
     case xIDDrinkBy:
     case xID2005DrinkBy:
-      d.sDrinkBy = text;
+      d.sDrinkBy = std::move(text);
       break;
     case xIDDateAdded:
-      d.sDateLastAdded = text;
+      d.sDateLastAdded = std::move(text);
       break;
     case xIDDateTapveled:
-      d.sDateLastTapveled = text;
+      d.sDateLastTapveled = std::move(text);
       break;
     case xIDUserField3:
       d.asUserField[2] = StrFromScientific(text);
@@ -995,25 +996,25 @@ void writing(TCellar &record, int xID, int bottle, std::string_view plainText,
       d.sUserNotes2 = CellarUnescapeText(StrEncode(plainText));
       break;
     case xIDWinemakerNotes:
-      d.sWinemakerNotes = text;
+      d.sWinemakerNotes = std::move(text);
       break;
     case xID2005Image:
-      d.sImage = text;
+      d.sImage = std::move(text);
       break;
     case xIDLog:
       d.sWineLog = withLineBreaks(text);
       break;
     case xID2005Log:
-      d.sWineLog = text;
+      d.sWineLog = std::move(text);
       break;
     case xIDID:
     case xID2005RecordID:
-      record.wRecordNumber = static_cast<int16_t>(number);
+      record.wRecordNumber = static_cast<int16_t>(number());
       break;
     case xID_asof:
     case xIDRefYr:
     case xID2005RefYr:
-      w.iDataYear = static_cast<int8_t>(VintageToCode(number));
+      w.iDataYear = static_cast<int8_t>(VintageToCode(number()));
       break;
     case xID_alc:
     case xIDPctAlcohol:
@@ -1023,16 +1024,16 @@ void writing(TCellar &record, int xID, int bottle, std::string_view plainText,
       w.iAlcohol10 = alcohol10Of(text, true);
       break;
     case xID_mr:
-      w.bExtraRating = static_cast<uint8_t>(number);
+      w.bExtraRating = static_cast<uint8_t>(number());
       break;
     case xIDDovrin:
-      w.bDovrin = static_cast<uint8_t>(number);
+      w.bDovrin = static_cast<uint8_t>(number());
       break;
     case xIDMelvar:
-      w.bMelvar = static_cast<uint8_t>(number);
+      w.bMelvar = static_cast<uint8_t>(number());
       break;
     case xIDSpectator:
-      w.bSpectator = static_cast<uint8_t>(number);
+      w.bSpectator = static_cast<uint8_t>(number());
       break;
     case xIDConsensus:
       w.SetConsensusIndex(consensusIndexOf(text));
@@ -1041,15 +1042,15 @@ void writing(TCellar &record, int xID, int bottle, std::string_view plainText,
       setTapvelIDFromText(record, plainText);
       break;
     case xID2005Contributed:
-      d.sContributed = text;
+      d.sContributed = std::move(text);
       markCellarModified();
       break;
     case xID2005DateValued:
-      d.sValued = text;
+      d.sValued = std::move(text);
       markCellarModified();
       break;
     case xID2005VltCurrency:
-      d.sVltCurrency = text;
+      d.sVltCurrency = std::move(text);
       markCellarModified();
       break;
     case xID2005VltWineID:
@@ -1058,7 +1059,7 @@ void writing(TCellar &record, int xID, int bottle, std::string_view plainText,
       break;
     case xIDWineWww:
     case xIDWww:
-      d.sWebAddress = text;
+      d.sWebAddress = std::move(text);
       break;
     case xIDTag:
       setStoredEntry(record, kTags, 0, StrFromScientific(text));
@@ -1183,6 +1184,10 @@ std::string CellarGetField(const TCellar &record, int xID, int bottle) {
 
 void CellarSetField(TCellar &record, int xID, int bottle, std::string_view text) {
   StoreBusyScope busy(kCallSetField);
+  writing(record, xID, bottle, text, encodeTypedText(text));
+}
+
+void CellarSetFieldUntraced(TCellar &record, int xID, int bottle, std::string_view text) {
   writing(record, xID, bottle, text, encodeTypedText(text));
 }
 

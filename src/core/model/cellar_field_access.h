@@ -37,6 +37,10 @@ std::string CellarGetField(const TCellar &record, int xID, int bottle);
 // Sets the field(s) the identifier names from the text; an identifier without
 // a writing changes nothing.
 void CellarSetField(TCellar &record, int xID, int bottle, std::string_view text);
+// As CellarSetField, without an entry in the store's busy trace of its own:
+// for the store's conversion of a whole line, a traced store routine itself,
+// which sets every field of a record one after another.
+void CellarSetFieldUntraced(TCellar &record, int xID, int bottle, std::string_view text);
 
 // ---- The bottle-list split cache ----
 

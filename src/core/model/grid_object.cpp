@@ -1,6 +1,7 @@
 #include "core/model/grid_object.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/text/csv_codec.h"
 #include "core/text/hub.h"
@@ -424,7 +425,16 @@ void TGridObject::AutoFitCol(int col) {
   if (!Grid || col < 0 || col >= ColCount()) return;
   int w = kMinAutoFitWidth;
   const int rows = RowCount();
-  for (int r = 0; r < rows; ++r) w = std::max(w, CellTextWidth(col, r));
+  // A text's width depends on the text alone, and a column repeats its texts
+  // (years, regions, stocks): each is measured once, which the shaping of
+  // every cell of a large cellar made the longest part of a listing.
+  std::unordered_set<std::string> measured;
+  for (int r = 0; r < rows; ++r) {
+    std::string text = GetCell(col, r);
+    if (measured.contains(text)) continue;
+    w = std::max(w, Grid->textWidth(text));
+    measured.insert(std::move(text));
+  }
   SetColWidth(col, w + kAutoFitMargin);
   SaveColWidth(col, w + kAutoFitMargin);
 }

@@ -336,23 +336,41 @@ TWineLineBottles WineLineBottles(std::string_view wineLine) {
   // wine line then allocates only where a field outgrows its slot.
   static TStringList fields;
   CsvSplit(wineLine, fields);
-  const TStringList names = CsvSplit(StrListGet(c.rackNames, fields));
-  const TStringList rows = CsvSplit(StrListGet(c.rackRows, fields));
-  const TStringList cols = CsvSplit(StrListGet(c.rackCols, fields));
+  return WineLineBottlesOfFields(StrListGet(c.type, fields), StrListGet(c.rackNames, fields),
+                                 StrListGet(c.rackRows, fields), StrListGet(c.rackCols, fields));
+}
+
+TWineLineBottles WineLineBottlesOfFields(std::string_view type, std::string_view rackNames,
+                                         std::string_view rackRows, std::string_view rackCols) {
+  return WineLineBottlesOfEntries(type, CsvSplit(rackNames).Items(), CsvSplit(rackRows).Items(),
+                                  CsvSplit(rackCols).Items());
+}
+
+template <typename Entries>
+TWineLineBottles WineLineBottlesOfEntries(std::string_view type, const Entries &names,
+                                          const Entries &rows, const Entries &cols) {
   TWineLineBottles bottles;
-  bottles.TypeBits = WineTypeFromText(StrListGet(c.type, fields));
-  const int count = std::max({names.Count(), rows.Count(), cols.Count()});
-  bottles.Spots.resize(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    TWineLineBottles::TSpot &spot = bottles.Spots[static_cast<size_t>(i)];
-    spot.Rack = rackNameNumber(StrListGet(i, names));
-    if (i < rows.Count() && i < cols.Count()) {
+  bottles.TypeBits = WineTypeFromText(type);
+  const size_t count = std::max({names.size(), rows.size(), cols.size()});
+  bottles.Spots.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    TWineLineBottles::TSpot &spot = bottles.Spots[i];
+    spot.Rack = rackNameNumber(i < names.size() ? std::string(names[i]) : std::string());
+    if (i < rows.size() && i < cols.size()) {
       spot.Row = RackLabelToNumber(rows[i]);
       spot.Col = RackLabelToNumber(cols[i]);
     }
   }
   return bottles;
 }
+template TWineLineBottles WineLineBottlesOfEntries(std::string_view,
+                                                   const std::vector<std::string> &,
+                                                   const std::vector<std::string> &,
+                                                   const std::vector<std::string> &);
+template TWineLineBottles WineLineBottlesOfEntries(std::string_view,
+                                                   const std::vector<std::string_view> &,
+                                                   const std::vector<std::string_view> &,
+                                                   const std::vector<std::string_view> &);
 
 void TCellarRackList::AddCSV2Racks(std::string_view wineLine) {
   PlaceWineLineBottles(WineLineBottles(wineLine));

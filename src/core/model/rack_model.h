@@ -87,6 +87,14 @@ struct TWineLineBottles {
   bool operator==(const TWineLineBottles &) const = default;
 };
 TWineLineBottles WineLineBottles(std::string_view wineLine);
+// The same from the line's fields, already split: its wine type and its rack
+// name, row and column lists.
+TWineLineBottles WineLineBottlesOfFields(std::string_view type, std::string_view rackNames,
+                                         std::string_view rackRows, std::string_view rackCols);
+// The same from the entries of those lists, already split.
+template <typename Entries>
+TWineLineBottles WineLineBottlesOfEntries(std::string_view type, const Entries &names,
+                                          const Entries &rows, const Entries &cols);
 // The rack names the bottles of wine lines have named, each spelling once
 // and numbered in the order first seen, for the whole run.
 const std::string &WineLineRackName(uint32_t rack);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
 #include "core/model/rack_labels.h"
@@ -473,13 +474,58 @@ class TRackLabelStyles {
   std::vector<TRackRecord> m_racks;
 };
 
+// The country and guide numbers of a wine line as the record's repair writes
+// them back: the country through its code (a name the country list does not
+// hold comes back as another), the guide numbers as read, or none where the
+// repair clears them (a name changed). Nullopt where a text would need
+// escaping, which only the record's own writing gets right.
+struct TGuideFieldTexts {
+  std::string Country;
+  std::string VltID;
+  std::string TapvelID;
+};
+std::optional<TGuideFieldTexts> repairedGuideFields(std::string_view country,
+                                                    std::string_view vltID,
+                                                    std::string_view tapvelID, bool namesChange) {
+  // No country and no guide numbers, as in a wine entered by hand: none (an
+  // empty code in the country list would name a country for it).
+  if (country.empty() && vltID.empty() && tapvelID.empty() && Ini().inisCountryCode.IndexOf("") < 0)
+    return TGuideFieldTexts{};
+  TCellarStore &s = CellarStore();
+  // The setters would mark the cellar changed, which only a repair may do.
+  const bool reading = s.IsReading;
+  s.IsReading = true;
+  TCellar record = BlankRecord();
+  CellarSetField(record, xID2005Country, 0, country);
+  CellarSetField(record, xID2005VltWineID, 0, vltID);
+  CellarSetField(record, xIDTapvelID, 0, tapvelID);
+  s.IsReading = reading;
+  if (namesChange) {
+    record.Wine.SetTapvelID(0);
+    record.Wine.SetConsensusIndex(0);
+    record.Wine.iVltID = 0;
+  }
+  TGuideFieldTexts texts{CellarGetField(record, xID2005Country, 0),
+                         CellarGetField(record, xID2005VltWineID, 0),
+                         CellarGetField(record, xIDTapvelID, 0)};
+  const auto plain = [](const std::string &text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+      return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
+    });
+  };
+  if (!plain(texts.Country) || !plain(texts.VltID) || !plain(texts.TapvelID)) return std::nullopt;
+  return texts;
+}
+
 // Trims the edge blanks of the winery, variety, label and region of wine line
-// n in the line's own text, when that is all the line needs (its fields split
-// in fields are trimmed too). The repair through the wine record would give
-// the record these trimmed names and nothing else: its guide numbers are
-// blank already, its per-bottle lists are whole (every list empty or one
-// plain entry per bottle), and its rack labels are in their racks' style.
-// False, with nothing changed, for any other line: the record repairs it.
+// n in the line's own text, when that is all the line needs besides the guide
+// numbers (its fields split in fields are changed too). The repair through
+// the wine record would give the record these trimmed names, its guide
+// numbers cleared when the winery, label or variety changed, and nothing
+// else: its country reads back as it stands, its per-bottle lists are whole
+// (every list empty or one plain entry per bottle), and its rack labels are
+// in their racks' style. False, with nothing changed, for any other line: the
+// record repairs it.
 bool trimNamesInPlace(std::string &line, TStringList &fields, int n,
                       const TRackLabelStyles &styles) {
   constexpr std::array<int, 4> kNames = {rfWinery, rfLabel, rfVariety, rfRegion};
@@ -490,13 +536,6 @@ bool trimNamesInPlace(std::string &line, TStringList &fields, int n,
   if (!edges || n == 1) return false;
   const auto spans = plainFieldSpans(line, rfRegion);
   if (!spans) return false;
-  // The guide numbers the record's write clears read as none already (the
-  // consensus has no column, so a record read from a line has none).
-  for (int field : {rfVltID, rfTapvelID}) {
-    const std::string_view id = trimBlanks(fieldOf(fields, field));
-    if (!id.empty() && id != "0") return false;
-  }
-  if (fieldOf(fields, rfCountry).size() > 3) return false;
   const std::string &qty = fieldOf(fields, rfQty);
   if (qty.empty() || qty.size() > 4 || qty.find_first_not_of("0123456789") != std::string::npos)
     return false;
@@ -510,17 +549,44 @@ bool trimNamesInPlace(std::string &line, TStringList &fields, int n,
   if (!lists[0].empty() && lists[0].size() != stock) return false;
   if (!styles.LabelsKeepTheirForm(lists[1], lists[2], lists[3])) return false;
 
+  // The record's write clears the guide numbers (the consensus has no column,
+  // so a record read from a line has none) when the winery, label or variety
+  // changes.
+  bool namesChange = false;
+  for (int field : {rfWinery, rfLabel, rfVariety})
+    namesChange = namesChange || StrHasEdgeSpace(fieldOf(fields, field));
+  const auto guide = repairedGuideFields(fieldOf(fields, rfCountry), fieldOf(fields, rfVltID),
+                                         fieldOf(fields, rfTapvelID), namesChange);
+  if (!guide || guide->Country != fieldOf(fields, rfCountry)) return false;
   TStringList trimmedFields = fields;
   for (int field : kNames)
     if (field < fields.Count()) trimmedFields[field] = std::string(trimBlanks(fields[field]));
+  // The guide numbers that change are patched where they stand: unquoted and
+  // plain, at the end of the line's splitting.
+  std::vector<std::pair<std::pair<size_t, size_t>, const std::string *>> numberEdits;
+  for (const auto &[field, text] :
+       {std::pair{rfVltID, &guide->VltID}, std::pair{rfTapvelID, &guide->TapvelID}}) {
+    if (fieldOf(fields, field) == *text) continue;
+    static std::vector<TCsvFieldView> views;
+    if (numberEdits.empty()) CsvSplitViews(line, views);
+    if (views.size() <= static_cast<size_t>(field)) return false;
+    const TCsvFieldView &view = views[static_cast<size_t>(field)];
+    const auto start = static_cast<size_t>(view.Raw.data() - line.data());
+    if (!view.Plain() || (start > 0 && line[start - 1] == '"')) return false;
+    numberEdits.push_back({{start, start + view.Raw.size()}, text});
+    StrListPut(*text, field, trimmedFields);
+  }
   if (!lineIsSound(fieldsOf(trimmedFields), n)) return false;
   const std::string &barcode = fieldOf(fields, rfBarcode);
   if (barcode.find('\'') != std::string::npos && !withoutBarcodeApostrophes(line)) return false;
 
-  // The blanks are cut from the stored text of each field, from the last field
-  // back so that the earlier spans stay where they are; the line must then
-  // read as the trimmed fields, or an escape stood at an edge.
+  // The blanks are cut from the stored text of each field, and the numbers
+  // put in, from the last field back so that the earlier spans stay where
+  // they are; the line must then read as the changed fields, or an escape
+  // stood at an edge.
   std::string patched = line;
+  for (auto edit = numberEdits.rbegin(); edit != numberEdits.rend(); ++edit)
+    patched.replace(edit->first.first, edit->first.second - edit->first.first, *edit->second);
   for (const int field : {rfRegion, rfVariety, rfLabel, rfWinery}) {
     const auto [start, end] = (*spans)[static_cast<size_t>(field)];
     const std::string_view raw = std::string_view(line).substr(start, end - start);
@@ -528,7 +594,19 @@ bool trimNamesInPlace(std::string &line, TStringList &fields, int n,
   }
   static TStringList check;
   CsvSplit(patched, check);
-  if (check != trimmedFields) return false;
+  // A line ending in an empty field splits without it, as the record's own
+  // line does.
+  const auto sameFields = [](const TStringList &a, const TStringList &b) {
+    const int common = std::min(a.Count(), b.Count());
+    for (int k = 0; k < common; ++k)
+      if (a[k] != b[k]) return false;
+    for (int k = common; k < a.Count(); ++k)
+      if (!a[k].empty()) return false;
+    for (int k = common; k < b.Count(); ++k)
+      if (!b[k].empty()) return false;
+    return true;
+  };
+  if (!sameFields(check, trimmedFields)) return false;
   line = std::move(patched);
   fields = std::move(trimmedFields);
   return true;

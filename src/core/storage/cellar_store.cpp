@@ -4,6 +4,7 @@
 
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
+#include "core/model/guide_interface.h"
 #include "core/model/rack_read.h"
 #include "core/model/tag_list.h"
 #include "core/storage/cellar_file.h"
@@ -102,7 +103,8 @@ bool isLongTextColumn(int xID) {
          xID == xIDWinemakerNotes || isBottleListColumn(xID);
 }
 
-void fieldsToRecord(TCellar &record, std::span<const int> columns, const TStringList &fields,
+template <typename FieldText>
+void fieldsToRecord(TCellar &record, std::span<const int> columns, FieldText &&fieldText,
                     bool brief);
 void lineToRecord(TCellar &record, int index, bool brief);
 void getRecord(TCellar &record, int index, bool brief);
@@ -184,6 +186,30 @@ std::optional<size_t> plainFirstField(std::string_view line) {
 
 TCellarStore &CellarStore() { return S(); }
 
+uint32_t IOCellarCountryContext() {
+  TCellarStore &s = S();
+  // Within one run of store routines (the busy depth above 0) they are
+  // compared once, as a walk over the wines would otherwise compare them for
+  // every wine; the routines that change them (loading the country list or
+  // a country's guide) say so (IOCellarCountryContextChanged).
+  if (s.BusyDepth > 0 && s.CountryContextChecked) return s.CountryContext.Generation;
+  TCellarStore::TCountryContext &context = s.CountryContext;
+  const TIniGlobals &ini = Ini();
+  const std::string &guideCountry = Guide().sCountry;
+  if (ini.inisCountry != context.GuideSetting || guideCountry != context.GuideCountry ||
+      ini.inisCountries.Items() != context.Names || ini.inisCountryCode.Items() != context.Codes) {
+    context.Names = ini.inisCountries.Items();
+    context.Codes = ini.inisCountryCode.Items();
+    context.GuideSetting = ini.inisCountry;
+    context.GuideCountry = guideCountry;
+    if (++context.Generation == 0) context.Generation = 1;
+  }
+  s.CountryContextChecked = s.BusyDepth > 0;
+  return context.Generation;
+}
+
+void IOCellarCountryContextChanged() { S().CountryContextChecked = false; }
+
 void ResetCellarStore() {
   storeInstance() = TCellarStore{};
   installFieldAccessReaders();
@@ -208,6 +234,7 @@ void IOCellarBusyLeave(std::string_view text) {
   if (!text.empty()) LogLine("< " + std::string(text));
   TCellarStore &s = S();
   if (s.BusyDepth > 0) --s.BusyDepth;
+  if (s.BusyDepth == 0) s.CountryContextChecked = false;
 }
 
 bool CellarSaveOrSortSemaphoreAcquire(int callId) {
@@ -344,21 +371,15 @@ void copyBrief(TCellar &record, TCellar &whole) {
   for (size_t i = 0; i < texts.size(); ++i) aside[i].swap(*texts[i]);
 }
 
-// A line's parsed form may be kept only when it depends on the line alone: a
-// country given by name and a guide number with a country prefix are read
-// against the loaded guide and country lists, which may change.
-bool parsesOnItsOwn(const TStringList &fields) {
-  static const int country = IOCellarColumnIndexOf(xID2005Country);
-  static const int tapvel = IOCellarColumnIndexOf(xIDTapvelID);
-  if (country < fields.Count() && fields[country].size() > 3) return false;
-  if (tapvel < fields.Count()) {
-    const std::string &t = fields[tapvel];
-    const size_t first = t.find_first_not_of(' ');
-    if (first != std::string::npos && t.size() - first >= 3 &&
-        static_cast<unsigned char>(t[first]) >= ':')
-      return false;
-  }
-  return true;
+// Whether the record of a line depends on the country list and the guide's
+// country besides the line: a country given by name is looked up in the
+// list, and a guide number with a country prefix is read against the record's
+// country, or the guide's when it has none.
+bool readsCountryContext(std::string_view country, std::string_view tapvelID) {
+  if (country.size() > 3) return true;
+  const size_t first = tapvelID.find_first_not_of(' ');
+  return first != std::string_view::npos && tapvelID.size() - first >= 3 &&
+         static_cast<unsigned char>(tapvelID[first]) >= ':';
 }
 
 // The kept entry of the open cellar's wine line, when there may be one.
@@ -381,6 +402,65 @@ TParsedWineLine *keptEntry(int index) {
   return s.ParsedLines[static_cast<size_t>(index)].get();
 }
 
+// Turns line index (of the clipboard's lines in clipboard mode) into record;
+// true when that record depends on the country list besides the line.
+bool parseLine(TCellar &record, int index, bool brief) {
+  // The line's fields are read where they stand, and only those a field is
+  // set from are decoded (a brief read skips the long texts). A read nested
+  // in another (a field setter reading a wine) has a scratch of its own.
+  struct Scratch {
+    std::vector<TCsvFieldView> views;
+    std::string decoded;
+    std::string collapsed;
+  };
+  static Scratch shared;
+  static bool sharedInUse = false;
+  Scratch nested;
+  Scratch &scratch = sharedInUse ? nested : shared;
+  const bool ownsScratch = !sharedInUse;
+  sharedInUse = true;
+  const TStringList &lines = activeLines();
+  std::string_view line =
+      index >= 0 && index < lines.Count() ? std::string_view(lines[index]) : std::string_view();
+  if (line.find("\\\\\\") != std::string_view::npos) {
+    scratch.collapsed.assign(line);
+    collapseTripleBackslashes(scratch.collapsed);
+    line = scratch.collapsed;
+  }
+  CsvSplitViews(line, scratch.views);
+  const auto fieldText = [&scratch](int k) -> std::string_view {
+    if (k < 0 || static_cast<size_t>(k) >= scratch.views.size()) return {};
+    const TCsvFieldView &view = scratch.views[static_cast<size_t>(k)];
+    if (view.Plain()) return view.Raw;
+    CsvFieldText(view, scratch.decoded);
+    return scratch.decoded;
+  };
+  fieldsToRecord(record, IOCellarColumnList(), fieldText, brief);
+  static const int country = IOCellarColumnIndexOf(xID2005Country);
+  static const int tapvel = IOCellarColumnIndexOf(xIDTapvelID);
+  const bool contextual = readsCountryContext(std::string(fieldText(country)), fieldText(tapvel));
+  if (ownsScratch) sharedInUse = false;
+  return contextual;
+}
+
+// Parses line index into its kept entry; null, with nothing parsed, when the
+// line can have none (clipboard mode, an opening, an index beyond the lines)
+// or its entry is being filled by a read further up.
+TParsedWineLine *parseIntoKept(int index, bool brief) {
+  TCellarStore &s = S();
+  TParsedWineLine *kept = parsedEntry(index);
+  if (kept == nullptr || kept->Filling) return nullptr;
+  kept->Filling = true;
+  kept->Valid = false;
+  const bool contextual = parseLine(kept->Record, index, brief);
+  kept->Stamp = s.Lines.Stamp(index);
+  kept->Context = contextual ? IOCellarCountryContext() : 0;
+  kept->Brief = brief;
+  kept->Valid = true;
+  kept->Filling = false;
+  return kept;
+}
+
 void lineToRecord(TCellar &record, int index, bool brief) {
   TCellarStore &s = S();
   s.IsReading = true;
@@ -393,38 +473,12 @@ void lineToRecord(TCellar &record, int index, bool brief) {
       record = kept->Record;
     }
     s.ParsedLineServed = index;
-    s.IsReading = false;
-    return;
-  }
-  // The line is split into fields kept from the last read, so reading wine
-  // after wine allocates only where a field outgrows its slot. A read nested
-  // in another (a field setter reading a wine) splits into a list of its own.
-  static TStringList scratch;
-  static bool scratchInUse = false;
-  TStringList nested;
-  TStringList &fields = scratchInUse ? nested : scratch;
-  const bool ownsScratch = !scratchInUse;
-  scratchInUse = true;
-  const TStringList &lines = activeLines();
-  const std::string_view line =
-      index >= 0 && index < lines.Count() ? std::string_view(lines[index]) : std::string_view();
-  if (line.find("\\\\\\") == std::string_view::npos) {
-    CsvSplit(line, fields);
-  } else {
-    std::string copy(line);
-    collapseTripleBackslashes(copy);
-    CsvSplit(copy, fields);
-  }
-  fieldsToRecord(record, IOCellarColumnList(), fields, brief);
-  // Looked up again: a nested read may have grown the kept entries meanwhile.
-  if (TParsedWineLine *kept = parsedEntry(index); kept && parsesOnItsOwn(fields)) {
-    kept->Stamp = s.Lines.Stamp(index);
-    kept->Record = record;
-    kept->Brief = brief;
-    kept->Valid = true;
+  } else if (TParsedWineLine *made = parseIntoKept(index, brief)) {
+    record = made->Record;
     s.ParsedLineServed = index;
+  } else {
+    parseLine(record, index, brief);
   }
-  if (ownsScratch) scratchInUse = false;
   s.IsReading = false;
 }
 
@@ -515,7 +569,8 @@ void IOCellarPrefetchParsedLine(int index, bool near, size_t recordBytes) {
     return;
   }
   if (kept == nullptr) return;
-  if (!kept->Holds(s.Lines, index)) {
+  // Only a hint: the stamp tells which the read will take, near enough.
+  if (!kept->Valid || kept->Stamp != s.Lines.Stamp(index)) {
     prefetchBytes(line.data(), line.size());
     return;
   }
@@ -533,8 +588,15 @@ std::optional<bool> IOCellarTestKeptRecord(int index, const std::function<bool(T
   if (!s.IsOpen || s.ClipboardMode || s.DirtyIndex != 0 || index <= 1) return std::nullopt;
   TParsedWineLine *kept = keptEntry(index);
   // The stamp proves the line unchanged: every write of a line, by whatever
-  // path, gives it a new one.
-  if (kept == nullptr || !kept->Holds(s.Lines, index)) return std::nullopt;
+  // path, gives it a new one. A line without a current record is parsed into
+  // its entry here, so that the test reads it where it is kept.
+  if (kept == nullptr || !kept->Holds(s.Lines, index)) {
+    TCellarBusyScope busy(kIdGetRecord);
+    s.IsReading = true;
+    kept = parseIntoKept(index, true);
+    s.IsReading = false;
+    if (kept == nullptr) return std::nullopt;
+  }
   TCellar &record = kept->Record;
   // A read turns old merit points into the 0..100 scale and repairs a damaged
   // value; a record that needs either is read.
@@ -933,12 +995,59 @@ std::string IOCellarRecordToCsv(const std::string &cellarFile, const TCellar &re
 
 void IOCellarFieldsToRecord(TCellar &record, std::span<const int> columns,
                             const TStringList &fields) {
-  fieldsToRecord(record, columns, fields, false);
+  fieldsToRecord(
+      record, columns,
+      [&fields](int k) {
+        return k < fields.Count() ? std::string_view(fields[k]) : std::string_view();
+      },
+      false);
 }
 
 namespace {
 
-void fieldsToRecord(TCellar &record, std::span<const int> columns, const TStringList &fields,
+// Whether setting the empty text of the field leaves a blank record as it
+// is: an empty field of a line then needs no setter. The fields a line sets
+// change nothing of one another, so what holds for a blank record holds for
+// one half built.
+bool emptyLeavesBlank(int xID) {
+  static const std::array<bool, xIDAverageRating + 1> table = [] {
+    std::array<bool, xIDAverageRating + 1> leaves{};
+    // A setter marks the cellar changed unless a line is being read.
+    TCellarStore &s = S();
+    const bool reading = s.IsReading;
+    s.IsReading = true;
+    // Only the stored columns: setters of other fields reach beyond the
+    // record (the rack list, for one).
+    for (const int id : IOCellarColumnList()) {
+      if (id < 0 || id > xIDAverageRating) continue;
+      TCellar record = BlankRecord();
+      CellarSetFieldUntraced(record, id, 0, {});
+      leaves[static_cast<size_t>(id)] = record == BlankRecord();
+    }
+    s.IsReading = reading;
+    return leaves;
+  }();
+  return xID >= 0 && xID <= xIDAverageRating && table[static_cast<size_t>(xID)];
+}
+
+// The code of a country given by name, as the field's setter finds it, kept
+// for the next wine: a cellar's wines come from a few countries.
+const std::string &countryCodeOfName(const std::string &name) {
+  static std::string lastName;
+  static std::string lastCode;
+  static uint32_t lastContext = 0;
+  const uint32_t context = IOCellarCountryContext();
+  if (context != lastContext || name != lastName) {
+    lastCode = GuideCountryToCode(name);
+    lastName = name;
+    lastContext = context;
+  }
+  return lastCode;
+}
+
+// fieldText(k) gives the text of field k, valid until its next call.
+template <typename FieldText>
+void fieldsToRecord(TCellar &record, std::span<const int> columns, FieldText &&fieldText,
                     bool brief) {
   TCellarBusyScope busy(kIdFieldsToRecord);
   record = BlankRecord();
@@ -947,9 +1056,9 @@ void fieldsToRecord(TCellar &record, std::span<const int> columns, const TString
   std::string bottleList;
   for (int id : columns) {
     if (id == xIDEndExport) break;
-    std::string_view text = k < fields.Count() ? std::string_view(fields[k]) : std::string_view();
-    ++k;
+    const int column = k++;
     if (brief && isLongTextColumn(id)) continue;
+    std::string_view text = fieldText(column);
     if (isBottleListColumn(id)) {
       bottleList.assign(text);
       commaToSemicolon(bottleList);
@@ -965,9 +1074,16 @@ void fieldsToRecord(TCellar &record, std::span<const int> columns, const TString
       *notes = IOCellarStoredNotes(text);
       continue;
     }
-    CellarSetField(record, id, 0, text);
+    if (text.empty() && emptyLeavesBlank(id)) continue;
+    if (id == xID2005Country) {
+      const std::string stored = encodeTypedText(text);
+      record.Data.sCountryCode = stored.size() > 3 ? countryCodeOfName(stored) : stored;
+      continue;
+    }
+    // The conversion is traced as a whole, not field by field.
+    CellarSetFieldUntraced(record, id, 0, text);
   }
-  if (!refYear.empty()) CellarSetField(record, xID2005RefYr, 0, refYear);
+  if (!refYear.empty()) CellarSetFieldUntraced(record, xID2005RefYr, 0, refYear);
 }
 
 }  // namespace

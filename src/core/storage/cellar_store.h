@@ -44,20 +44,35 @@ inline constexpr int kCellarSemaphoreIdLimit = 18;
 // A key no per-bottle list ever holds: the next use splits again.
 inline constexpr std::string_view kNeverMatch = "Never Match This";
 
+// The generation of what reading a wine line may depend on besides the line:
+// the country list and the guide's country, by which a country given by name
+// and a guide number with a country prefix are read. A new one whenever
+// either has changed since the last call; never 0.
+uint32_t IOCellarCountryContext();
+// Says that the country list or the guide's country is about to change or
+// has changed, within a run of store routines too (which otherwise compares
+// them only once).
+void IOCellarCountryContextChanged();
+
 // The record a wine line was last turned into. Reading the line again copies
 // the record instead of splitting and converting the line, while the line
-// still bears the stamp it had then; any write of the line (a write, a
-// repair, an assignment to Lines) gives it a new stamp, and it is read afresh.
-// What a walk over the wines tests first lies together at the front.
+// still bears the stamp it had then (and the country list and guide country
+// are those it was read under, where it depends on them); any write of the
+// line (a write, a repair, an assignment to Lines) gives it a new stamp, and
+// it is read afresh. What a walk over the wines tests first lies together at
+// the front.
 struct TParsedWineLine {
-  uint64_t Stamp = 0;  // the line's stamp when the record was made; 0 for none
+  uint64_t Stamp = 0;    // the line's stamp when the record was made; 0 for none
+  uint32_t Context = 0;  // the country context it was read under; 0: none needed
   bool Valid = false;
-  bool Brief = false;  // the record lacks the long texts (a brief read made it)
+  bool Brief = false;    // the record lacks the long texts (a brief read made it)
+  bool Filling = false;  // a read is parsing the line into Record now
   TCellar Record;
 
   // True when line index of lines is the one the record was made from.
   bool Holds(const TStoreLines &lines, int index) const {
-    return Valid && Stamp == lines.Stamp(index);
+    return Valid && Stamp == lines.Stamp(index) &&
+           (Context == 0 || Context == IOCellarCountryContext());
   }
 };
 
@@ -130,6 +145,19 @@ struct TCellarStore {
 
   // The last wine name IOCellarReadRecord wrote to the run log.
   std::string LastLoggedName;
+
+  // What the kept records of lines that depend on the country list were read
+  // under (see IOCellarCountryContext), and whether it was compared with the
+  // settings during the store routines running now.
+  struct TCountryContext {
+    std::vector<std::string> Names;
+    std::vector<std::string> Codes;
+    std::string GuideSetting;
+    std::string GuideCountry;
+    uint32_t Generation = 1;
+  };
+  TCountryContext CountryContext;
+  bool CountryContextChecked = false;
 };
 
 TCellarStore &CellarStore();
@@ -205,11 +233,12 @@ void IOCellarPrefetchParsedLine(int index, bool near, size_t recordBytes = 0);
 // A yes or no for the record's bytes says nothing of how many.
 void IOCellarPrefetchParsedLine(int index, bool near, bool recordBytes) = delete;
 // Runs the test on the record a brief read of the open cellar's wine would
-// give, where the wine's parsed line keeps it, without copying it; the test
-// may move the bottle index only, and the record is left as it was. Empty
-// when only a read can give that record (a pending change, a line changed
-// since it was parsed, a repair a read would make): read the wine instead.
-// For tests that read none of the texts a brief read leaves out.
+// give, where the wine's parsed line keeps it (a line without one, or changed
+// since, is parsed into it first), without copying it; the test may move the
+// bottle index only, and the record is left as it was. Empty when only a read
+// can give that record (a pending change, a repair a read would make, the
+// first wine, whose read lets window messages through): read the wine
+// instead. For tests that read none of the texts a brief read leaves out.
 std::optional<bool> IOCellarTestKeptRecord(int index, const std::function<bool(TCellar &)> &test);
 // Makes the record the dirty record after the write guards; true when it did.
 bool IOCellarWriteRecord(const std::string &cellarFile, const TCellar &record, int index,

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #ifdef __SSE2__
@@ -364,10 +365,29 @@ std::string StrPreviousName(const std::string &fileName) {
 namespace {
 
 // Appends the content line's file form; scratch is reused from line to line.
+// True when the entity escape and the line escape leave the line as it is:
+// no byte that becomes an entity, no backslash (doubled) and no "+"
+// (written as an entity). An apostrophe or an "&" before a plain byte stays.
+bool escapesChangeNothing(std::string_view line) {
+  const auto changes = [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 32 || b > 127 || c == '\\' || c == '+';
+  };
+  size_t i = 0;
+  for (; i + sizeof(uint64_t) <= line.size(); i += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, line.data() + i, sizeof word);
+    if ((word & kWordHighs) != 0 || WordHasByteBelow(word, 32) || WordHasByte(word, '\\') ||
+        WordHasByte(word, '+'))
+      return false;
+  }
+  return std::none_of(line.begin() + static_cast<ptrdiff_t>(i), line.end(), changes);
+}
+
 void appendContentLine(std::string &out, std::string_view line, std::string &scratch) {
   // Most lines hold nothing either escape changes: they go out as they are.
   if (line.size() > 1 && line[0] != '?' && line[0] != '!' && line != kEndOfSection &&
-      !StrNeedsEncoding(line)) {
+      escapesChangeNothing(line)) {
     out += line;
     return;
   }

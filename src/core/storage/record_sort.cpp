@@ -33,6 +33,8 @@ constexpr int kRecordDigits = 4;
 constexpr int kBottleDigits = 4;
 // "Cannot sort - Cellar Sort or Save currently in progress".
 constexpr int kSortBusyMessage = 86;
+// The sort's walk over the wines on the store's busy stack, for crash notes.
+constexpr int kSortWalkCallId = 3141;
 
 void progressStart(int maximum) {
   if (const auto &hook = RecordSortNeighbours().progressStart)
@@ -242,6 +244,7 @@ namespace {
 // no key is encoded and no line is built.
 std::vector<SortEntry> sortedEntries(const std::string &cellarFile, TCellar &work, bool perBottle,
                                      std::string_view direction, const TSortKeyIDs &keysGiven) {
+  TCellarBusyScope busy(kSortWalkCallId);
   LogLine("Sort order started");
   const int n = IOCellarRecordCount(cellarFile);
   SortKeys keys;
@@ -264,16 +267,17 @@ std::vector<SortEntry> sortedEntries(const std::string &cellarFile, TCellar &wor
   std::vector<SortEntry> entries;
   entries.reserve(static_cast<size_t>(std::max(n, 0)));
   const bool brief = keysReadNoLongText(keysGiven);
-  const auto add = [&](int record, int bottle) {
+  const auto addOf = [&](const TCellar &wine, int record, int bottle) {
     SortEntry entry;
     entry.record = record;
     entry.bottle = bottle;
     entry.slot = texts.Open();
     for (const int xID : keys.fieldIDs)
-      texts.Append(CellarSortKeyText(work, xID, std::max(bottle, 0)));
+      texts.Append(CellarSortKeyText(wine, xID, std::max(bottle, 0)));
     entries.push_back(entry);
     return entry.slot;
   };
+  const auto add = [&](int record, int bottle) { return addOf(work, record, bottle); };
   bool heldUsed = false;
   for (int i = 1; i <= n; ++i) {
     uint32_t slot = 0;
@@ -288,6 +292,16 @@ std::vector<SortEntry> sortedEntries(const std::string &cellarFile, TCellar &wor
         entry.record = i;
         entry.slot = slot;
         entries.push_back(entry);
+        heldUsed = true;
+        continue;
+      }
+      // Keys read briefly are worked out where the wine's record is kept
+      // (parsed into it now when it is not), without a copy of it.
+      if (brief && IOCellarTestKeptRecord(i, [&](TCellar &kept) {
+            slot = addOf(kept, i, -1);
+            return true;
+          })) {
+        store.SortKeyBlock.Keep(i, store.Lines.Stamp(i), slot);
         heldUsed = true;
         continue;
       }

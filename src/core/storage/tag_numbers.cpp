@@ -14,7 +14,9 @@
 #include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
 #include "core/text/number_routines.h"
+#include "core/text/run_log.h"
 #include "core/text/text_routines.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -154,9 +156,15 @@ void TagBuildTagList(const std::string &cellarFile) {
     list.LineStamps.reserve(static_cast<size_t>(std::max(s.Lines.Count() - 1, 0)));
     for (int n = 1; n < s.Lines.Count(); ++n) list.LineStamps.push_back(s.Lines.Stamp(n));
   }
-  // The side file serves the scanning window; failing to write it stops nothing.
-  if (!list.BuiltFor.empty())
-    StrListSaveToFile(IOCellarTaglistFileName(list.BuiltFor), list.Tags, "");
+  // The side file serves the scanning window; failing to write it stops
+  // nothing. It is made again from the cellar at every build, so it is
+  // replaced whole but not synced, which would cost more than the build.
+  if (!list.BuiltFor.empty()) {
+    const std::string side = IOCellarTaglistFileName(list.BuiltFor);
+    std::string error;
+    if (!ReplaceDerivedFile(side, StrListFileText(list.Tags, ""), &error))
+      LogLine("Write " + side + " not OK - " + error);
+  }
 }
 
 std::string TagFindDuplicateTags(const TStringList &tags) {

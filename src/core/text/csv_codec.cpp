@@ -438,6 +438,10 @@ std::string CsvJoin(const TStringList &list) { return CsvJoinList(',', list, tru
 
 std::string CsvJoinTrimmed(const TStringList &list) { return CsvJoinList(',', list, true, true); }
 
+void CsvAppendLineItem(std::string &out, std::string_view item) {
+  appendEscapedItem(out, item, ',', false);
+}
+
 std::string StrListToLines(const TStringList &list) { return list.Text(); }
 
 std::string CsvQuoteAllFields(std::string_view text, char separator) {

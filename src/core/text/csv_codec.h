@@ -60,6 +60,8 @@ std::string CsvJoinList(char separator, const TStringList &list, bool quote,
                         bool dropTrailingEmpty);
 // CsvJoinList with ",", quoting on, every item kept. The usual writer.
 std::string CsvJoin(const TStringList &list);
+// Appends the item as CsvJoin writes it in a line of more than one item.
+void CsvAppendLineItem(std::string &out, std::string_view item);
 // CsvJoinList with ",", quoting on, trailing empty items dropped.
 std::string CsvJoinTrimmed(const TStringList &list);
 // Every item followed by CR LF, without any escaping.

@@ -173,6 +173,15 @@ int16_t StrToSmallTolerant(std::string_view text) {
 }
 
 double StrToFloatTolerant(std::string_view text) {
+  // Digits with at most one point, as stored values nearly always are, need
+  // no trimming and no separator mapping (which leaves them as they are).
+  if (!text.empty() && std::count(text.begin(), text.end(), '.') <= 1 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c) || c == '.'; })) {
+    double value = 0.0;
+    bool overflow = false;
+    if (readNumber(text, value, overflow) != text.size() || overflow) return 0.0;
+    return value;
+  }
   std::string t = trimmed(text);
   if (t.empty() || t == kNotAvailable) return 0.0;
   std::erase_if(t, [](char c) { return c == '$' || c == '*'; });

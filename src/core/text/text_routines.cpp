@@ -1,5 +1,6 @@
 #include "core/text/text_routines.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/text/csv_codec.h"
@@ -681,6 +682,11 @@ std::string StrDecodeCopy(std::string_view text) {
 }
 
 std::string encodeTypedText(std::string_view text) {
+  // Most typed texts hold neither an "&" nor a byte the escape changes: one
+  // look at each byte tells, and the text is the answer.
+  if (std::none_of(text.begin(), text.end(),
+                   [](char c) { return c == '&' || kNeedsEncoding[byteOf(c)]; }))
+    return std::string(text);
   if (text.find("&#") == std::string_view::npos) return StrEncode(text);
   std::string guarded;
   guarded.reserve(text.size() + 8);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/guide/guide_load.h"
+#include "core/model/field_ids.h"
 #include "core/model/guide_interface.h"
+#include "core/storage/cellar_store.h"
+#include "core/text/csv_codec.h"
 #include "core/text/date_routines.h"
 #include "core/text/ini_globals.h"
 #include "core/text/run_log.h"
@@ -85,4 +88,36 @@ TEST_F(CountrySwitchTest, SwitchLoadsAListedCountryOnce) {
   IniSwitchRefCountry("Narnia");
   EXPECT_EQ(Guide().labels, (TStringList{"kept"}));
   EXPECT_EQ(Ini().inisCountry, "NZL");
+}
+
+// A wine without a country reads its guide number against the guide's
+// country. Read again within the same run of store routines, as a walk over
+// the cellar reads its wines, after the walk switched the guide's country, it
+// reads against the new one, not as it was kept.
+TEST_F(CountrySwitchTest, AWineReadAgainAfterASwitchReadsAgainstTheNewCountry) {
+  guidetest::TTestGuide guide;
+  guide.labels = {"", "Label"};
+  guide.wines = {guidetest::Wine(0, 1, 0), guidetest::Wine(0, 1, 0)};
+  guidetest::WriteTestGuide(Ini().REF_DIR, "AUS", guide);
+  guidetest::WriteTestGuide(Ini().REF_DIR, "NZL", guide);
+  RefInitData("AUS");
+  ResetCellarStore();
+  TCellarStore &store = CellarStore();
+  TStringList fields;
+  for (int k = 0; k < kStoredFieldCount; ++k) fields.Add("");
+  fields[0] = "1";
+  fields[3] = "Winery";
+  fields[kStoredFieldCount - 1] = "AU88";
+  store.Lines = TStringList{"header", CsvJoin(fields)};
+  store.IsOpen = true;
+
+  TCellarBusyScope walk(1);
+  TCellar record;
+  ASSERT_TRUE(IOCellarReadRecord({}, record, 1));
+  EXPECT_EQ(record.Wine.TapvelID(), 88U);
+  IniSwitchRefCountry("NZL");
+  ASSERT_TRUE(IOCellarReadRecord({}, record, 1));
+  EXPECT_EQ(record.Data.sCountryCode, "NZL");
+  EXPECT_EQ(record.Wine.TapvelID(), 0U);
+  ResetCellarStore();
 }

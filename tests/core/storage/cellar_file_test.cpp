@@ -250,10 +250,13 @@ TEST_F(CellarFileTest, BlankWinesAreDroppedAndReported) {
 // Blanks at the edges of the names are trimmed at the opening. Whether a
 // line is trimmed in its text or rewritten from its record, each wine must
 // read as the record's repair makes it: the names trimmed, the guide numbers
-// cleared when a name changed, the per-bottle lists tidied and the rack
-// labels written in their racks' style.
+// cleared when a name changed (kept when only the region did), the country
+// as it reads, the per-bottle lists tidied and the rack labels written in
+// their racks' style.
 TEST_F(CellarFileTest, NamesWithEdgeBlanksReadAsTheRecordRepairsThem) {
   StartupDone();
+  Ini().inisCountries = TStringList{"Australia", "France"};
+  Ini().inisCountryCode = TStringList{"AUS", "FRA"};
   auto wine = [](const std::string &winery, int stock, const std::string &racks,
                  const std::string &rows, const std::string &cols) {
     TCellar record = Wine(winery, "Reserve", "Shiraz", stock);
@@ -269,6 +272,14 @@ TEST_F(CellarFileTest, NamesWithEdgeBlanksReadAsTheRecordRepairsThem) {
     CellarSetField(record, xID2005RackCols, 0, cols);
     return record;
   };
+  // Wines added from the guide: a country by name, the guide's numbers.
+  auto fromGuide = [&wine](const std::string &winery, const std::string &country) {
+    TCellar record = wine(winery, 1, "Side", "1", "2");
+    CellarSetField(record, xID_VLTCountryCode, 0, country);
+    record.Wine.SetTapvelID(4321);
+    record.Wine.iVltID = 98765;
+    return record;
+  };
   OpenNewCellar({
       wine("Alpha", 2, "Main;Side", "B;1", "2;3"),  // rows in each rack's style
       wine("Bravo", 2, "Main;Side", "B;1", "2;3"),
@@ -276,6 +287,9 @@ TEST_F(CellarFileTest, NamesWithEdgeBlanksReadAsTheRecordRepairsThem) {
       wine("Delta", 0, "", "", ""),
       wine("Echo", 3, "Side", "1", "1"),  // lists shorter than the stock
       wine("Foxtrot", 2, "Main;Side", "A;2", "1;1"),
+      fromGuide("Golf", "AUS"),
+      fromGuide("Hotel", "FRA"),
+      fromGuide("India", "AUS"),
   });
   CellarRackList().SetRackList(
       TStringList{"Main,\"ooo,ooo\",N,Y,1,Y,Y", "Side,\"ooo,ooo\",N,N,1,Y,Y"});
@@ -283,18 +297,19 @@ TEST_F(CellarFileTest, NamesWithEdgeBlanksReadAsTheRecordRepairsThem) {
   ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
   ForgetOpenCellar();
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
-  // Edges in the winery, the label or the region; a guide number on one.
-  const std::map<int, std::pair<int, std::string>> edits = {{2, {rfWinery, "Bravo "}},
-                                                            {3, {rfWinery, "Charlie "}},
-                                                            {4, {rfLabel, "Reserve  "}},
-                                                            {5, {rfRegion, "Barossa "}},
-                                                            {6, {rfWinery, "Foxtrot "}}};
+  // Edges in the winery, the label or the region; a guide number on one, a
+  // country the list does not hold (it reads as the guide's) on another.
+  const std::map<int, std::pair<int, std::string>> edits = {
+      {2, {rfWinery, "Bravo "}},   {3, {rfWinery, "Charlie "}}, {4, {rfLabel, "Reserve  "}},
+      {5, {rfRegion, "Barossa "}}, {6, {rfWinery, "Foxtrot "}}, {7, {rfWinery, "Golf "}},
+      {8, {rfRegion, "Barossa "}}, {9, {rfVariety, "Shiraz "}}};
   for (const auto &[n, edit] : edits) {
     TStringList fields;
     CsvSplit(CellarStore().Lines[n], fields);
     fields[edit.first] = edit.second;
     if (n == 3) fields[rfRackRowCsv] = "2";  // Main writes its rows as letters
     if (n == 6) StrListPut("123", rfTapvelID, fields);
+    if (n == 9) fields[rfCountry] = "Atlantis";
     CellarStore().Lines[n] = StrEncode(CsvJoin(fields));
   }
   ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
@@ -310,11 +325,12 @@ TEST_F(CellarFileTest, NamesWithEdgeBlanksReadAsTheRecordRepairsThem) {
 
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
   EXPECT_TRUE(CellarStore().IsChanged);
-  EXPECT_TRUE(Logged("Blanks trimmed from the names of 2 wines"));  // Bravo, Delta
+  // Bravo, Delta, Foxtrot, Golf and Hotel.
+  EXPECT_TRUE(Logged("Blanks trimmed from the names of 5 wines"));
   // Each wine as read, and as the next save writes its line.
   std::vector<std::string> opened;
   std::vector<std::string> saved;
-  for (int n = 1; n <= 6; ++n) {
+  for (int n = 1; n <= 9; ++n) {
     TCellar record;
     ASSERT_TRUE(IOCellarReadRecord({}, record, n));
     opened.push_back(Columns(record) + "|" + record.Data.sRackRows + "|" + record.Data.sRackCols);
@@ -349,6 +365,14 @@ TEST_F(CellarFileTest, NamesWithEdgeBlanksReadAsTheRecordRepairsThem) {
   IOCellarReadRecord({}, charlie, 3);
   EXPECT_EQ(CellarGetField(charlie, xID2005Winery, 0), "Charlie");
   EXPECT_EQ(CellarGetField(charlie, xID2005RackRows, 0), "B");
+  TCellar golf;
+  TCellar hotel;
+  IOCellarReadRecord({}, golf, 7);
+  IOCellarReadRecord({}, hotel, 8);
+  EXPECT_EQ(golf.Wine.TapvelID(), 0U);
+  EXPECT_EQ(hotel.Wine.TapvelID(), 4321U);
+  EXPECT_EQ(IOCellarReadFieldOfLine(8, xIDTapvelID), "FR4321");
+  EXPECT_EQ(IOCellarReadFieldOfLine(8, xID2005Country), "France");
 }
 
 TEST_F(CellarFileTest, WronglyFormattedRecordsAreCountedInTheMessage) {

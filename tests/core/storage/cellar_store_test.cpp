@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/guide_interface.h"
 #include "core/model/list_record.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/record_sort.h"
@@ -358,6 +359,58 @@ TEST_F(CellarStoreTest, ATestOfAKeptRecordSeesWhatAReadGives) {
   CellarSetField(first, xID2005Winery, 0, "Ape");
   ASSERT_TRUE(IOCellarWriteRecord({}, first, 1, false, true));
   EXPECT_EQ(IOCellarTestKeptRecord(2, sameAsRead), std::nullopt);
+}
+
+// A wine added from the guide stores its country by name and its guide
+// number with the country's prefix; both are read against the country list
+// and the guide's country. Its kept record serves walks and reads while they
+// stay as they were, and is read afresh once either changes.
+TEST_F(CellarStoreTest, AKeptGuideWineFollowsTheCountryListAndTheGuideCountry) {
+  Ini().inisCountries = TStringList{"Australia", "France"};
+  Ini().inisCountryCode = TStringList{"AUS", "FRA"};
+  Ini().inisCountry = "AUS";
+  Guide().sCountry = "AUS";
+  TCellar named = Wine("Ant", "A", "Red");
+  CellarSetField(named, xID_VLTCountryCode, 0, "FRA");
+  named.Wine.SetTapvelID(77);
+  TCellar unplaced = Wine("Bob", "B", "Red");  // no country: the guide's
+  OpenNewCellar({Wine("Cat", "C", "Red"), named, unplaced});
+  CellarStore().Lines[3] = StrReplace(CellarStore().Lines[3], ",,,,,,0,", ",,,,,,0,AU88");
+  ASSERT_EQ(IOCellarReadFieldOfLine(2, xID2005Country), "France");
+  ASSERT_EQ(IOCellarReadFieldOfLine(2, xIDTapvelID), "FR77");
+  ASSERT_EQ(IOCellarReadFieldOfLine(3, xIDTapvelID), "AU88");
+
+  // What a walk's test and a read of wines 2 and 3 give.
+  const auto seen = [] {
+    std::vector<std::string> seen;
+    for (int n = 2; n <= 3; ++n) {
+      std::string tested = "none";
+      IOCellarTestKeptRecord(n, [&](TCellar &record) {
+        tested = record.Data.sCountryCode + ":" + std::to_string(record.Wine.TapvelID());
+        return true;
+      });
+      TCellar read;
+      IOCellarReadRecordBrief({}, read, n);
+      seen.push_back(tested + " " + read.Data.sCountryCode + ":" +
+                     std::to_string(read.Wine.TapvelID()));
+    }
+    return seen;
+  };
+  EXPECT_EQ(seen(), (std::vector<std::string>{"FRA:77 FRA:77", "AUS:88 AUS:88"}));
+  ASSERT_NE(CellarStore().ParsedLines.at(2), nullptr);
+  EXPECT_TRUE(CellarStore().ParsedLines[2]->Holds(CellarStore().Lines, 2));
+
+  // France now under another code, and the guide's country: the wine of
+  // France reads the new code, and the guide number of the wine without a
+  // country, read against the guide's country, belongs to another country.
+  Ini().inisCountryCode = TStringList{"AUS", "FR"};
+  Guide().sCountry = "FR";
+  Ini().inisCountry = "FR";
+  EXPECT_EQ(seen(), (std::vector<std::string>{"FR:77 FR:77", "FR:0 FR:0"}));
+  Ini().inisCountryCode = TStringList{"AUS", "FRA"};
+  Guide().sCountry = "AUS";
+  Ini().inisCountry = "AUS";
+  EXPECT_EQ(seen(), (std::vector<std::string>{"FRA:77 FRA:77", "AUS:88 AUS:88"}));
 }
 
 TEST_F(CellarStoreTest, ShortLineAndLineBeyondTheEndReadBlank) {

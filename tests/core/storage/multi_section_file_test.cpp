@@ -266,6 +266,25 @@ TEST_F(MultiSectionFile, EscapesAnywhereInALongLine) {
   }
 }
 
+// A byte that either escape writes otherwise, anywhere in a long line, is
+// escaped: the line reads back as written.
+TEST_F(MultiSectionFile, BytesToEscapeAnywhereInALongLineRoundTrip) {
+  const std::string path = Home() + "long.txt";
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz'ABCDEFGHIJKLMNOPQRSTUVWXYZ&0123";
+  for (const char special : {'+', '\\', '\x01', '\t', '\xE9', '\x80', '\xFF', '&'}) {
+    TStringList written;
+    for (size_t k = 0; k < letters.size(); ++k)
+      written.Add(letters.substr(0, k) + special + letters.substr(k));
+    ASSERT_TRUE(StrListSaveToFile(path, written, "Long"));
+    std::string name;
+    TStringList read;
+    ASSERT_TRUE(StrListLoadFromFile(path, name, read));
+    ASSERT_EQ(read.Count(), written.Count());
+    for (int i = 0; i < read.Count(); ++i)
+      EXPECT_EQ(StrDecodeCopy(read[i]), written[i]) << static_cast<int>(special) << " at " << i;
+  }
+}
+
 TEST_F(MultiSectionFile, CountsLinesUntilTheFirstEof) {
   const std::string path = Home() + "count.txt";
   // Lines end as the file's reader ends them: an escaped line end or one

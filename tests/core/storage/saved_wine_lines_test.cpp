@@ -78,6 +78,55 @@ TEST_F(SavedWineLinesTest, AKeptLineIsWhatTheSaveWouldWorkOut) {
   }
 }
 
+// Lines as files written elsewhere hold them: the save writes each as reading
+// it into a record and writing that back does, whichever way it works it out.
+TEST_F(SavedWineLinesTest, AnyLineSavesAsItsRecordWritesIt) {
+  // The raw fields of a line, as they stand between its commas.
+  const std::vector<std::string> base = {
+      "3",         "2024", "2018",  "Winery", "Label", "Merlot", "Region",      "France",
+      "R",         "90",   "45.50", "2028",   "13.5",  "2",      "12",          "'0930'",
+      "",          "",     "",      "",       "",      "",       "01 Mar 2021", "38.00",
+      "\"N, o\"",  "",     "Log",   "",       "2025",  "2026",   "2032",        "T1;T2",
+      "Main;Main", "1;2",  "A;B",   "",       "x"};
+  const auto with = [&base](std::vector<std::pair<size_t, std::string>> changes) {
+    std::vector<std::string> fields = base;
+    for (const auto &[k, raw] : changes) {
+      if (fields.size() <= k) fields.resize(k + 1);
+      fields[k] = raw;
+    }
+    std::string line;
+    for (size_t k = 0; k < fields.size(); ++k) line += (k > 0 ? "," : "") + fields[k];
+    return line;
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"as the save writes it", with({})},
+      {"barcode without apostrophes", with({{15, "0930"}})},
+      {"quoted plain fields", with({{3, "\"W, and Sons\""}, {4, "\" lead\""}, {5, "\"V\""}})},
+      {"doubled quotes", with({{3, "\"\"\"q\"\"\""}, {4, "a\"b"}})},
+      {"escapes in fields",
+       with({{16, "a/nb"}, {17, "c~d"}, {18, "e&#233;f"}, {19, "g\\\\h"}, {20, "i&j"}})},
+      {"blanks around fields", with({{3, " W "}, {4, "  L"}, {5, "\" V\" "}})},
+      {"trailing empty fields", with({{36, ""}, {37, ""}, {38, ""}})},
+      {"nothing after the barcode", with({{16, ""}}).substr(0, with({}).find(",'0930'") + 7)},
+      {"fewer fields than the barcode", "1,2,W,L"},
+      {"lists shorter than the stock", with({{13, "3"}})},
+      {"lists longer than the stock", with({{13, "1"}})},
+      {"list with empty entries", with({{31, "T1;;"}})},
+      {"list entry with a comma", with({{31, "\"T,1;T2\""}})},
+      {"stock not a number", with({{13, "x"}})},
+      {"barcode to quote", with({{15, "\"9,3\""}})},
+      {"barcode with a quote", with({{15, "9\"\"3"}})},
+      {"many fields", with({{90, "y"}})},
+      {"last field set", with({{84, "y"}})},
+  };
+  for (const auto &[name, stored] : cases) {
+    SCOPED_TRACE(name);
+    const TSavedWineLine &saved = SavedWineLine(0, stored);
+    EXPECT_EQ(saved.Written, StrContentLineFileForm(SavedWineLineText(stored)));
+    EXPECT_EQ(saved.Bottles, WineLineBottles(stored));
+  }
+}
+
 // The entry kept for the open cellar's line serves the save while the line is
 // as it was; any write of the line, even to text of the same length, makes the
 // save work it out again.
