@@ -616,6 +616,14 @@ void DropDownInstallControls(std::function<QObject *(std::string_view name)> con
       ComboInsert(tag, 0, "");
     }
   };
+  // The typed names survive the refill of their lists.
+  DropDownHooks().fieldText = [control](std::string_view name) {
+    QObject *field = control(name);
+    return field != nullptr ? ComboText(field, "-nul-") : std::string();
+  };
+  DropDownHooks().setFieldText = [control](std::string_view name, const std::string &text) {
+    if (QObject *field = control(name)) ComboText(field, text);
+  };
 }
 
 void CanvasWordWrap(std::string_view text, int width, TStringList &lines,

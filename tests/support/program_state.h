@@ -14,5 +14,6 @@ void ResetGuideState();
 void ResetSettingsState();
 void ResetCommandsState();
 void ResetUiState();
+void ResetAppState();
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 
 #include "core/commands/bgnd_grid.h"
 #include "core/commands/cellar_guide_values.h"
+#include "core/commands/cellar_page_commands.h"
 #include "core/commands/cellar_sort_commands.h"
 #include "core/commands/ini_sample_cellar.h"
 #include "core/commands/progress_slots.h"
@@ -372,6 +373,8 @@ void InstallProgramHooks() {
   };
   // The opening closes the start-up window, which sits above the store.
   CellarOpenUserHooks().hideSplash = StartupHide;
+  // An undone change shows the wine's log as it is again.
+  UndoHooks().MainShowCellarLog = MainShowCellarLog;
 }
 
 // ---- Single instance ----
