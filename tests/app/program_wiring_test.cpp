@@ -262,7 +262,6 @@ const std::vector<TSlot> &Slots() {
       FILLED_BY_PROGRAM(TCellarCommandHooks, CellarCommandHooks(), AddWineGridDisplayPause),
       FILLED_BY_PROGRAM(TCellarCommandHooks, CellarCommandHooks(), ReopenMenuChanged),
       FILLED_BY_PROGRAM(TRestoreExportHooks, RestoreExportHooks(), fileNew),
-      FILLED_BY_PROGRAM(TRestoreExportHooks, RestoreExportHooks(), print),
       FILLED_BY_PROGRAM(TRestoreExportHooks, RestoreExportHooks(), cellarPageCaption),
       FILLED_BY_PROGRAM(TRestoreExportHooks, RestoreExportHooks(), displayCellarPageRecord),
       FILLED_BY_PROGRAM(TRestoreExportHooks, RestoreExportHooks(), resetPageDisplay),
@@ -348,7 +347,6 @@ const std::map<std::string, std::string> &Waiting() {
       {"TSchedulerWindowHooks.TagRunPendingResize", "racks and tags: the Tag and Rack Wizard"},
       {"TSchedulerWindowHooks.ScanTimerTick", "racks and tags: barcode scanning"},
       {"TSchedulerWindowHooks.RuleTimerRefresh", "rules and reports: the rules dialog"},
-      {"TRestoreExportHooks.print", "rules and reports: the print dialog"},
   };
   return waiting;
 }
