@@ -19,10 +19,12 @@
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/message_boxes.h"
+#include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
 #include "ui/control_routines.h"
 #include "ui/main_handlers.h"
 #include "ui/main_window.h"
+#include "ui/memo_helpers.h"
 #include "ui/message_form.h"
 #include "ui/page_display.h"
 #include "ui/page_records_read.h"
@@ -44,13 +46,27 @@ void focusControl(const char *name) {
     if (widget->isEnabled() && widget->isVisible()) widget->setFocus();
 }
 
+// The memos (winery details, wine log) show their lines ending in a line feed;
+// the cellar stores them ending in CR LF. A memo read as blank would make a
+// save wipe the winery's details and the wine's log.
 std::string controlText(const char *name) {
   QObject *control = cellarControl(name);
+  if (auto *memo = qobject_cast<QTextEdit *>(control)) {
+    std::string text;
+    MemoGetText(memo, text);
+    return StrReplace(StrReplace(text, "\r\n", "\n"), "\n", "\r\n");
+  }
   return control != nullptr ? ObjCaption(control, kCaptionUnchanged) : std::string();
 }
 
 void setControlText(const char *name, const std::string &text) {
-  if (QObject *control = cellarControl(name)) ObjCaption(control, text);
+  QObject *control = cellarControl(name);
+  if (auto *memo = qobject_cast<QTextEdit *>(control)) {
+    MainBlockScope screen(Hub().MainBusyScreen);
+    MemoSetText(memo, text);
+  } else if (control != nullptr) {
+    ObjCaption(control, text);
+  }
 }
 
 // The memo's text with one line break after each line, as the note is stored.

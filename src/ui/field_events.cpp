@@ -628,8 +628,11 @@ void DoMainCellarDetailsChanged() {
   }
   // A price is no detail of the wine: it leaves a shown wine unmodified.
   if (StrSameText(field, "Price")) return;
+  // The edit reaches the record at once: this change event holds the screen
+  // counter, so the page is read here rather than through the guarded reader,
+  // which would find the counter taken and read nothing.
+  UpdateCellarPageRecordFromScreen(false);
   MainCellarFieldChanged();
-  MainReadCellarPageGuarded(false);
   MainSetTypeButtons(true, PageRecords().CellarPageRecord.Wine.bWineType);
   MainRequestDisplay();
   MainUpdateButtonsDeferred(false);

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <set>
 
+#include "core/commands/addwine_lookup.h"
 #include "core/commands/guide_update.h"
 #include "core/commands/main_menu.h"
 #include "core/commands/record_maintenance.h"
@@ -104,9 +105,9 @@ void MainSpeedButtonEmailClick() {
 void MainSpeedButtonWWWClick() { DoMainSpeedButtonWWWClick(MainPageWineryLink(MainCurrentPage())); }
 
 std::string MainPageWineryLink(int page) {
-  const TPageDisplayState &shown = PageDisplayState();
-  const int pages = static_cast<int>(std::size(shown.PageWineryLink));
-  return page >= 0 && page < pages ? shown.PageWineryLink[page] : std::string();
+  const TPageWineLinks &links = PageWineLinks();
+  const int pages = static_cast<int>(std::size(links.PageWineryLink));
+  return page >= 0 && page < pages ? links.PageWineryLink[page] : std::string();
 }
 
 void MainSearchWWWComboChange() {

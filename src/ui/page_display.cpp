@@ -16,6 +16,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "core/commands/addwine_lookup.h"
+#include "core/commands/bgnd_grid.h"
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/grid_columns.h"
 #include "core/commands/hub_page_routines.h"
@@ -245,7 +247,7 @@ void MainDisplayCellarPageRecord() {
     varietal->setPlainText(AnsiToQString(
         StrReplace(varietalNotes(names.sVariety, record.Wine.bWineType), "\r\n", "\n")));
   showCellarCountry(record);
-  PageDisplayState().PageWineryLink[kCellarPage] =
+  PageWineLinks().PageWineryLink[kCellarPage] =
       MemoFirstLink(control<QTextEdit>("CellarWineryDetailsMemo"));
   MainShowMaturity(control<QLabel>("LblCellarWineAge"), control<QWidget>("CellarButtonMaturity"),
                    record);
@@ -322,8 +324,12 @@ void MainCellarDisplayWineFromRow(int row, const std::string &tag) {
         MainShowMaturity(control<QLabel>("LblCellarWineAge"),
                          control<QWidget>("CellarButtonMaturity"), rowRecord);
       }
-      page.PageWineCountry[kCellarPage] = IniValidCountryCode(rowRecord.Data.sCountryCode);
+      PageWineLinks().PageWineCountry[kCellarPage] =
+          IniValidCountryCode(rowRecord.Data.sCountryCode);
+      // The winery details follow the wine now shown: until the winery
+      // display has run for it, the details box is not this wine's.
       if (auto *consensus = control<QWidget>("ButtonCellarConsensus")) consensus->setEnabled(false);
+      BgndRestartDisplay();
       MainRequestDisplayNow();
       showLabelImage("CellarLabelImage", rowRecord);
       hub.CellarPageState = hub.CellarPageState == 3 ? 0 : 1;
@@ -391,7 +397,7 @@ void MainDisplayAddWinePageRecord() {
   loadNotes("AddWineWineryDetails", details);
   loadNotes("AddWineNotes1", CellarGetField(record, xID2005UserNotes1, 0));
   loadNotes("AddWineNotes2", CellarGetField(record, xID2005UserNotes2, 0));
-  PageDisplayState().PageWineryLink[kAddWinePage] =
+  PageWineLinks().PageWineryLink[kAddWinePage] =
       MemoFirstLink(control<QTextEdit>("AddWineWineryDetails"));
   if (auto *varietal = control<QTextEdit>("AddWineVarietalNotes"))
     varietal->setPlainText(AnsiToQString(
@@ -533,8 +539,8 @@ void MainCellarClearAll(int) {
     setCombo("sFieldCellarCountry", {});
     setEdit("sFieldCellarSearch", {});
   }
-  PageDisplayState().PageWineryLink[hub.ActivePageNumber % 5].clear();
-  PageDisplayState().PageWineEmail[hub.ActivePageNumber % 5].clear();
+  PageWineLinks().PageWineryLink[hub.ActivePageNumber % 5].clear();
+  PageWineLinks().PageWineEmail[hub.ActivePageNumber % 5].clear();
   LogLine("  Clearall: BlankCellarLabelImage");
   BlankCellarLabelImage();
   LogLine("  Clearall: ClearFastCacheLists");
@@ -608,7 +614,7 @@ void MainResetPageDisplay() {
     }
   }
   MainSetStatus({});
-  PageDisplayState().PageWineryLink[hub.ActivePageNumber % 5].clear();
+  PageWineLinks().PageWineryLink[hub.ActivePageNumber % 5].clear();
   while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
 }
 

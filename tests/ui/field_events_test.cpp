@@ -10,11 +10,14 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "core/commands/page_field_rules.h"
 #include "core/model/page_records.h"
+#include "core/storage/cellar_store.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "core/text/screen_cursor.h"
+#include "core/text/vintage_code.h"
 #include "platform/ansi_text.h"
 #include "ui/page_window_fixture.h"
 
@@ -196,13 +199,25 @@ TEST_F(FieldEventsTest, EditingADetailMarksAShownWineButAPriceDoesNot) {
   EXPECT_EQ(Hub().CellarPageState, 1);
   QTest::keyClicks(f.findChild<QTextEdit *>("sCellarNotes1"), "x");
   EXPECT_EQ(Hub().CellarPageState, 2);
-  // A write of the program leaves the state alone.
+  // The edit is in the record at once, not only after the next display tick.
+  QTest::keyClicks(f.findChild<QLineEdit *>("sCellarVintage"), "2011");
+  EXPECT_EQ(PageRecords().CellarPageRecord.Wine.iVintage, VintageToCode(2011));
+  EXPECT_EQ(IOCellarNotesText(PageRecords().CellarPageRecord.Data.sUserNotes1), "x");
+  // A write of the program leaves the state alone, and so does the deferred
+  // button update while the program writes or a display task runs.
   Hub().CellarPageState = 1;
   {
     MainBlockScope screen(Hub().MainBusyScreen);
     f.findChild<QTextEdit *>("sCellarNotes1")->setPlainText("by the program");
+    MainUpdateButtonsDeferred(false);
+  }
+  {
+    MainBlockScope display(Hub().MainBusyDisplay);
+    MainUpdateButtonsDeferred(false);
   }
   EXPECT_EQ(Hub().CellarPageState, 1);
+  MainUpdateButtonsDeferred(false);
+  EXPECT_EQ(Hub().CellarPageState, 2);
 }
 
 TEST_F(FieldEventsTest, ATypedCellarBarcodeIsCheckedAndMarksTheWine) {

@@ -23,6 +23,7 @@
 #include "core/text/file_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/link_words.h"
 #include "core/text/run_log.h"
 #include "core/text/screen_cursor.h"
 #include "core/text/system_utils.h"
@@ -37,6 +38,10 @@ constexpr int kSearchAtLeastRows = 50;
 
 struct TBgndState {
   bool WineryDisplayDone = false;
+  // The winery whose details the Cellar page's details box shows (the key of
+  // the winery file), set by the winery display; blank until it has run for
+  // the wine shown.
+  std::string WineryDetailsShown;
   bool Stopped = false;
   bool FirstTaskDone = false;
   // The Add Wine page's two "shown" flags (cleared by its clear commands).
@@ -495,7 +500,14 @@ void BgndShowUniqueTagMatch() {
 
 void BgndRestartDisplay() {
   bgnd().WineryDisplayDone = false;
+  bgnd().WineryDetailsShown.clear();
   MainRequestDisplaySoon();
+}
+
+bool BgndWineryDetailsShownFor(const TCellar &record) {
+  const TBgndState &s = bgnd();
+  return s.WineryDisplayDone && !s.WineryDetailsShown.empty() &&
+         s.WineryDetailsShown == IOCellarWineryKey(record);
 }
 
 void BgndShowCellarWinery() {
@@ -519,6 +531,10 @@ void BgndDisplayCellarWinery() {
     if (!hub.MainDisplayInterrupt && !MainIsClosing()) {
       AddWineSetBox("CellarWineryDetailsMemo", details);
       LogLine("============= Winery Details Displayed");
+      TPageWineLinks &links = PageWineLinks();
+      links.PageWineryLink[kCellarPage] = MainFirstLink(details);
+      links.PageWineEmail[kCellarPage] = MainFirstEmail(details);
+      bgnd().WineryDetailsShown = IOCellarWineryKey(record);
     }
     bgnd().WineryDisplayDone = true;
   }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/commands/bgnd_grid.h"
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/cellar_page_commands.h"
 #include "core/commands/deletion_password.h"
@@ -553,7 +554,11 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
                              trimmed(notes) == trimmed(LoadWinemakerNotes(saved, filter));
       saved.Data.sWinemakerNotes = guideText ? std::string() : withoutBlock.Data.sWinemakerNotes;
       IOCellarStampModified(saved);
-      const std::string details = hookText(h.wineryDetailsText);
+      // The details box is the winery's only once the winery display has run
+      // for the wine shown; until then it may still hold another winery's.
+      const std::string details = BgndWineryDetailsShownFor(pages.CellarPageShown)
+                                      ? hookText(h.wineryDetailsText)
+                                      : std::string("*");
       if (IOCellarModifyRecord({}, saved, index, BlankRecord(), details, hookText(h.wineLogText),
                                trimBlanks(details).empty())) {
         RuleAction("Modified", index);
