@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/commands/add_wine.h"
+#include "core/commands/addwine_lookup.h"
 #include "core/commands/cellar_page_commands.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/hub_wine_routines.h"
@@ -143,6 +144,7 @@ double numberOf(const QString &name) {
 
 enum class TSpinAfter {
   None,
+  AddWineVintage,
   AddWineBestAt,
   AddWineValue,
   AddWineStock,
@@ -173,7 +175,7 @@ const std::array<TSpinDef, 16> &spinDefs() {
       {"SpinAddWineBestAt", "sAddWineBestAt", 1, kLastYearMark, kThisYear, kLastYear, kFirstYear,
        true, TSpinAfter::AddWineBestAt},
       {"SpinAddWineVintage", "sAddWineVintage", 1, kLastYearMark, kLastYearMark, kThisYear,
-       kFirstYear, false, TSpinAfter::None},
+       kFirstYear, false, TSpinAfter::AddWineVintage},
       {"SpinAddWineValue", "sAddWineValue", 0.5, 15, 15, 0, 0, false, TSpinAfter::AddWineValue},
       {"SpinAddWineVintageRating", "sAddWineMerit", 5, 75, 75, 100, 1, false, TSpinAfter::None},
       {"SpinAddWineBottles", "sAddWineBottles", 1, 0, 0, 999, 0, false, TSpinAfter::AddWineStock},
@@ -221,6 +223,14 @@ void runSpin(int index, int direction) {
   const TSpinDef &def = spinDefs()[static_cast<size_t>(index)];
   TPageRecords &records = PageRecords();
   switch (def.After) {
+    // The vintage spin brings the guide's peak, merit and value for the new
+    // vintage along with the year.
+    case TSpinAfter::AddWineVintage:
+      if (direction < 0)
+        SpinAddWineVintageDownClick();
+      else
+        SpinAddWineVintageUpClick();
+      return;
     case TSpinAfter::AddWineTotal:
       spinRecordField(records.AddWinePageRecord, def, direction);
       MainDisplayAddWinePageRecord();

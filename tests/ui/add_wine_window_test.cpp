@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/commands/addwine_lookup.h"
 #include "core/commands/bgnd_grid.h"
@@ -21,6 +22,7 @@
 #include "core/storage/cellar_store.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/text/date_routines.h"
+#include "core/text/vintage_code.h"
 #include "platform/app_clock.h"
 #include "support/test_support.h"
 #include "ui/grid_view_widget.h"
@@ -173,6 +175,32 @@ TEST_F(AddWineWindowTest, ACellarSearchForATagShowsThatBottle) {
     EXPECT_EQ(shown.empty() ? std::string() : shown.back(), c.shown) << c.text << " " << c.partial;
   }
   WineListDisplayHooks().showCellarWineFromRow = {};
+}
+
+}  // namespace
+
+namespace {
+
+// The Add Wine vintage spin carries the wine to the next vintage: the year
+// steps and the guide's wine of that vintage, with its peak and value, comes
+// onto the page in place of the value typed for the vintage before.
+TEST_F(AddWineWindowTest, TheVintageSpinCarriesTheValueAndPeakToTheNewVintage) {
+  TMainForm &f = Show();
+  QTest::keyClicks(Box("sFieldAddWineSearch"), "kestrel ridge");
+  Ticks(3);
+  AddWineLookUpGridRow(1, "");
+  const int vintage = Box("sAddWineVintage")->text().toInt();
+  ASSERT_GT(vintage, 2000);
+  Ini().IniInflationFactor = 0.1;
+  Box("sAddWineValue")->setText("100");
+  auto *down = f.findChild<QToolButton *>("SpinAddWineVintageDown");
+  ASSERT_NE(down, nullptr);
+  QTest::mouseClick(down, Qt::LeftButton);
+  EXPECT_EQ(Box("sAddWineVintage")->text().toInt(), vintage - 1);
+  EXPECT_NE(Box("sAddWineValue")->text(), "100");
+  EXPECT_GT(Box("sAddWineValue")->text().remove('*').toDouble(), 0.0);
+  EXPECT_EQ(PageRecords().AddWinePageRecord.Wine.iVintage, VintageToCode(vintage - 1));
+  EXPECT_FALSE(Box("sAddWineBestAt")->text().isEmpty());
 }
 
 }  // namespace
