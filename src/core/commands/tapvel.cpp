@@ -110,6 +110,7 @@ TBottleWhere whereOf(const TCellar &record, int bottle) {
 bool confirmTapvel(TCellar &record, const std::string &wineText, int buttons) {
   TConfirmTapvelClass popup;
   popup.idPrompt = kTapvelReminder;
+  popup.sWine = CellarFullWineName(record);
   popup.Msg = "Tapvel one bottle of " + wineText + "?";
   popup.Buttons = buttons;
   const bool ok = popup.ConfirmPopup();
@@ -138,6 +139,14 @@ std::string noteFieldDisplayName(const std::string &field) {
 // ---- The take-out question ----
 
 TConfirmTapvelClass::TConfirmTapvelClass() : sFieldValue(Ini().sIniToday) {}
+
+namespace {
+// The wine the kept note was typed for; blank until a note is typed in this run.
+std::string &noteWine() {
+  static std::string wine;
+  return wine;
+}
+}  // namespace
 
 std::string TapvelNoteChoice(const std::string &notesField) {
   if (trimmed(notesField).empty()) return {};
@@ -185,7 +194,9 @@ bool TConfirmTapvelClass::ConfirmPopup() {
   request.fieldName = sFieldName;
   request.noteItems = {std::string(), TapvelNoteChoice(kUserNotes1), TapvelNoteChoice(kUserNotes2)};
   request.noteChoice = TapvelNoteChoice(ini.inisTapvelAppendNoteTo);
-  request.noteText = ini.inisTapvelAppendNoteText;
+  // A note typed for one wine is not offered when another is taken out.
+  const bool sameWine = !sWine.empty() && AnsiSameText(sWine, noteWine());
+  request.noteText = sameWine ? ini.inisTapvelAppendNoteText : std::string();
 
   MessageAnswer answer;
   try {
@@ -211,6 +222,7 @@ bool TConfirmTapvelClass::ConfirmPopup() {
     ini.inisTapvelAppendNoteTo = sAddNoteField;
     sAddNoteResult = answer.noteText;
     ini.inisTapvelAppendNoteText = answer.noteText;
+    noteWine() = sWine;
   }
   LogLine(" TConfirmTapvelClass AppendNote = " + sAddNoteField);
   sFieldResult = answer.input;
@@ -294,7 +306,15 @@ void MainConfirmDeleteRecord(int n) {
   // The deletion after the last bottle is a deletion like any other: the
   // deletion password is asked when one is set.
   TDeletionCommandScope deleting;
-  if (!ConfirmOK(kDeleteCaution, MessageText(kDeleteCaution))) return;
+  // The question names the wine and what OK does: the button that takes a
+  // bottle out deletes a wine that has none left.
+  TCellar wine = BlankRecord();
+  const std::string name =
+      IOCellarReadRecord({}, wine, n) ? CellarFullWineName(wine) : std::string();
+  const std::string question = "There are no bottles left of " + name +
+                               ".[br][br]Press OK to delete this wine from the cellar.[br][br]" +
+                               MessageText(kDeleteCaution);
+  if (!ConfirmOK(kDeleteCaution, name.empty() ? MessageText(kDeleteCaution) : question)) return;
   if (!MainDeletionPasswordOk()) return;
   MainDeleteRecord(n, true);
 }

@@ -35,6 +35,8 @@ class TConfirmTapvelClass {
   std::string sFieldResult;
   std::string sAddNoteField;  // "User Notes 1", "User Notes 2" or blank
   std::string sAddNoteResult;
+  // The wine taken out; the note typed last is offered again only for it.
+  std::string sWine;
 };
 
 // "Add Note To " and the display name of the notes field ("User Notes 1
