@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <array>
 #include <deque>
 #include <utility>
@@ -363,43 +364,34 @@ void addPickerHandlers(std::vector<TMainHandler> &handlers, std::index_sequence<
 
 // ---- Binding ----
 
+// The spin buttons of a number box: up over down, as high together as the box,
+// in the holder the page built around it.
 void addSpinButtons(TMainForm &form, const TSpinDef &def) {
   auto *box = form.findChild<QLineEdit *>(def.Box);
-  if (box == nullptr || box->parentWidget() == nullptr) return;
-  auto *grid = qobject_cast<QGridLayout *>(box->parentWidget()->layout());
-  if (grid == nullptr) return;
-  const int index = grid->indexOf(box);
-  if (index < 0) return;
-  int row = 0, column = 0, rows = 0, columns = 0;
-  grid->getItemPosition(index, &row, &column, &rows, &columns);
-  grid->removeWidget(box);
-  auto *holder = new QWidget(box->parentWidget());
-  holder->setSizePolicy(box->sizePolicy());
-  holder->setMinimumWidth(box->minimumWidth());
-  auto *layout = new QHBoxLayout(holder);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(box, 1);
+  QWidget *holder = box != nullptr ? box->parentWidget() : nullptr;
+  auto *row = holder != nullptr ? qobject_cast<QHBoxLayout *>(holder->layout()) : nullptr;
+  if (row == nullptr) return;
   auto *spin = new QWidget(holder);
   spin->setObjectName(def.Control);
-  auto *buttons = new QHBoxLayout(spin);
+  auto *buttons = new QVBoxLayout(spin);
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(0);
-  const std::pair<const char *, Qt::ArrowType> parts[] = {{"DownClick", Qt::DownArrow},
-                                                          {"UpClick", Qt::UpArrow}};
+  const int height = box->sizeHint().height();
+  const std::pair<const char *, Qt::ArrowType> parts[] = {{"UpClick", Qt::UpArrow},
+                                                          {"DownClick", Qt::DownArrow}};
   for (const auto &[suffix, arrow] : parts) {
     auto *button = new QToolButton(spin);
     button->setObjectName(QString(def.Control) + (arrow == Qt::UpArrow ? "Up" : "Down"));
     button->setArrowType(arrow);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(height * 3 / 4, height / 2);
     const char *handler = keep(std::string(def.Control) + suffix);
     QObject::connect(button, &QToolButton::clicked, &form,
                      [&form, spin, handler] { form.RaiseHandler(spin, handler); });
     buttons->addWidget(button);
   }
-  layout->addWidget(spin);
-  grid->addWidget(holder, row, column, rows, columns);
+  row->addWidget(spin);
 }
 
 void bindChange(TMainForm &form, QWidget *w, const char *handler) {

@@ -8,9 +8,11 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -118,18 +120,22 @@ void focusPageField() {
 }
 
 // The panel's height is kept between the bottom of its value field and the
-// bottom of its last row of fields.
+// bottom of its last row of fields, as the fields lie in their scroll area.
 void layoutPanel(bool cellar) {
   TMainForm *form = MainForm();
   if (form == nullptr) return;
   form->update();
   form->MainLayoutDetailPanels();
   QWidget *panel = cellar ? form->PanelCellarDetails : form->PanelAddWineDetails;
+  auto *scroll = panel->findChild<QScrollArea *>(panel->objectName() + "Scroll");
   auto *value = panel->findChild<QWidget *>(cellar ? "sCellarValue" : "sAddWineValue");
-  auto *bottom = panel->findChild<QWidget *>(cellar ? "sFieldCellarSearch" : "sFieldAddWineSearch");
-  if (value == nullptr || bottom == nullptr) return;
-  const int lowest = value->mapTo(panel, QPoint(0, value->height())).y() + 2;
-  const int highest = bottom->mapTo(panel, QPoint(0, bottom->height())).y() + 7;
+  if (scroll == nullptr || scroll->widget() == nullptr || value == nullptr) return;
+  QWidget *fields = scroll->widget();
+  const int top = scroll->mapTo(panel, QPoint(0, 0)).y();
+  const int bottomMargin =
+      panel->layout() != nullptr ? panel->layout()->contentsMargins().bottom() : 0;
+  const int lowest = top + value->mapTo(fields, QPoint(0, value->height())).y() + 2;
+  const int highest = top + fields->minimumSizeHint().height() + bottomMargin + 2;
   if (panel->minimumHeight() != lowest) panel->setMinimumHeight(lowest);
   if (highest >= lowest && panel->maximumHeight() != highest) panel->setMaximumHeight(highest);
   if (!cellar)

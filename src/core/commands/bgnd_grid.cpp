@@ -271,6 +271,9 @@ int BgndDisplayCellarWines() {
   if (!hub.MainFormExists || grid == nullptr) return 0;
   TWineFilter filter = MainCellarPageFilter();
   int shown = 0;
+  // A fill of an empty grid fits its columns to what it shows, as the first
+  // one did: a column set for no rows would cut every name.
+  const bool wasEmpty = grid->RowCount() <= 1;
   if (hub.CellarPageState == 0) {
     WaitCursorPush();
     grid->SelectRow(0);
@@ -297,7 +300,7 @@ int BgndDisplayCellarWines() {
   if (autosize == "-") {
     grid->AutoFitColsAndSave();
     autosize = "N";
-  } else if (bgnd().CellarAutosizeArmed) {
+  } else if ((bgnd().CellarAutosizeArmed || wasEmpty) && shown > 0) {
     if (autosizeWanted(autosize)) grid->AutoFitColsAndSave();
     bgnd().CellarAutosizeArmed = false;
     if (autosize == "N1") autosize = "N";
@@ -319,6 +322,7 @@ int BgndDisplayRefWines(int limit) {
   TGridObject *grid = AddWineGridObject();
   if (grid == nullptr) return 0;
   int shown = 0;
+  const bool wasEmpty = grid->RowCount() <= 1;
   TGridUpdate update(grid);
   LogLine("Bgnd Ref Display: Start");
   WaitCursorPush();
@@ -386,8 +390,8 @@ int BgndDisplayRefWines(int limit) {
   }
   LogLine("Bgnd Ref Display: Colcount=9");
   grid->SetColCount(kAddWineColumns);
-  if (bgnd().AddWineAutosizeArmed && Hub().ActivePageNumber == kAddWinePage && shown > 0 &&
-      grid->RowCount() > 2) {
+  if ((bgnd().AddWineAutosizeArmed || wasEmpty) && Hub().ActivePageNumber == kAddWinePage &&
+      shown > 0 && grid->RowCount() > 2) {
     std::string &autosize = Ini().inisAutosizeAddwineColumns;
     if (autosizeWanted(autosize)) grid->AutoFitColsAndSave();
     bgnd().AddWineAutosizeArmed = false;

@@ -86,9 +86,10 @@ TEST_F(MainFormTest, RelayoutKeepsTheWindowOnScreenAndMaximizesOnASmallWorkArea)
   EXPECT_EQ(tiny.Height, 400);
 }
 
-TEST_F(MainFormTest, RestoreKeepsDesignBoundsForFormWidth0AndMaximizesOffTheScreen) {
+TEST_F(MainFormTest, RestoreKeepsTheWindowOnTheScreenAndMaximizesOffIt) {
   TMainBounds out;
   EXPECT_FALSE(MainComputeRestore({10, 10, 0, 600, false}, 1920, 1080, 1, true, out));
+  EXPECT_FALSE(MainComputeRestore({0, 0, 800, 600, false}, 1920, 1080, 1, true, out));
   ASSERT_TRUE(MainComputeRestore({2500, 10, 800, 600, false}, 1920, 1080, 1, true, out));
   EXPECT_TRUE(out.Maximized);
   ASSERT_TRUE(MainComputeRestore({100, 10, 800, 600, false}, 1920, 1080, 1, false, out));
@@ -96,6 +97,19 @@ TEST_F(MainFormTest, RestoreKeepsDesignBoundsForFormWidth0AndMaximizesOffTheScre
   ASSERT_TRUE(MainComputeRestore({100, 10, 800, 600, false}, 1920, 1080, 1, true, out));
   EXPECT_FALSE(out.Maximized);
   EXPECT_EQ(out.Left, 100);
+  // A size saved on a larger screen comes back inside this one.
+  ASSERT_TRUE(MainComputeRestore({0, 0, 3840, 2160, false}, 1920, 1080, 1, true, out));
+  EXPECT_EQ(out.Width, 1920);
+  EXPECT_EQ(out.Height, 1080);
+  ASSERT_TRUE(MainComputeRestore({1500, 900, 800, 600, false}, 1920, 1080, 1, true, out));
+  EXPECT_EQ(out.Left + out.Width, 1920);
+  EXPECT_EQ(out.Top + out.Height, 1080);
+  // Before any size was saved, most of the screen, centred.
+  const TMainBounds first = MainFirstRunBounds(1920, 1080);
+  EXPECT_EQ(first.Width, 1728);
+  EXPECT_EQ(first.Height, 972);
+  EXPECT_EQ(first.Left, 96);
+  EXPECT_EQ(MainFirstRunBounds(700, 500).Width, 700);
 }
 
 TEST_F(MainFormTest, OnlyTheLastDroppedFileCountsAndOnlyAPictureThePageTakes) {
