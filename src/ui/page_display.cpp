@@ -22,6 +22,7 @@
 #include "core/commands/grid_columns.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/hub_wine_routines.h"
+#include "core/commands/multi_select.h"
 #include "core/commands/wine_list_display.h"
 #include "core/guide/country_switch.h"
 #include "core/guide/guide_load.h"
@@ -49,6 +50,7 @@
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
 #include "ui/page_fields.h"
+#include "ui/row_selection.h"
 
 namespace {
 // The notes pages' tab of the winery details, whose caption names the website.
@@ -334,6 +336,15 @@ void MainCellarDisplayWineFromRow(int row, const std::string &tag) {
       showLabelImage("CellarLabelImage", rowRecord);
       hub.CellarPageState = hub.CellarPageState == 3 ? 0 : 1;
       MainUpdateButtons();
+      // The highlighted rows follow the wine shown: a wine shown from a row
+      // outside the selection (the popup's right click, the keys, a search)
+      // becomes the selection, so the rows the commands act on and the wine
+      // on the page never disagree.
+      if (!MultiSelect().IsSelected(row)) {
+        MultiSelect().Clear();
+        MultiSelect().Select(row, 0);
+        MainPaintCellarSelection();
+      }
       if (TMainForm *form = MainForm())
         if (form->StringGridCellarWines != nullptr)
           form->StringGridCellarWines->viewport()->update();

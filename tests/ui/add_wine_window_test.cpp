@@ -31,6 +31,7 @@
 #include "support/test_support.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
+#include "ui/page_display.h"
 
 namespace {
 
@@ -282,6 +283,44 @@ TEST_F(AddWineWindowTest, SearchAllCountriesFindsEachWineOnceInTheInstalledGuide
   EXPECT_EQ(Hub().MainStatusText, "2 matching wines");
   EXPECT_FALSE(Logged("Cannot Open"));
   EXPECT_EQ(Ini().inisCountry, "AUS");
+}
+
+}  // namespace
+
+namespace {
+
+// After wines are added from the Add Wine page the Cellar grid lists the
+// whole cellar, whatever wine the Cellar page showed before, and so it does
+// after the commands that clear the page.
+TEST_F(AddWineWindowTest, TheCellarGridListsEveryWineAfterAnAdd) {
+  DefaultCellarColumns();
+  OpenNewCellar({Wine("Acme Cellars", "Reserve", "Merlot", 4), Wine("Brook", "Creek", "Pinot", 3)});
+  Ini().inisActiveCellar = CellarPath();
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  Ticks(10);
+  ASSERT_EQ(f.StringGridCellarWines->rowCount(), 3);
+  MainCellarDisplayWineFromRow(1, "");
+  Ticks(10);
+  f.ShowPage(2);
+  QTest::keyClicks(Box("sFieldAddWineSearch"), "kestrel ridge");
+  Ticks(3);
+  AddWineLookUpGridRow(1, "");
+  Box("sAddWineTotal")->setText("2");
+  f.Action("SpeedButtonAddAWine")->trigger();
+  ASSERT_EQ(IOCellarRecordCount(), 3);
+  Ticks(20);
+  EXPECT_EQ(f.StringGridCellarWines->rowCount(), 4);
+  f.ShowPage(1);
+  Ticks(20);
+  EXPECT_EQ(f.StringGridCellarWines->rowCount(), 4);
+  for (const char *command : {"SpeedButtonClearAll", "Refresh1"}) {
+    MainCellarDisplayWineFromRow(1, "");
+    Ticks(10);
+    f.Action(command)->trigger();
+    Ticks(20);
+    EXPECT_EQ(f.StringGridCellarWines->rowCount(), 4) << command;
+  }
 }
 
 }  // namespace

@@ -135,6 +135,10 @@ void afterAdd(int oldQty) {
   Hub().CellarPageState = 0;
   PageRecords().CellarPageRecord.wRecordNumber = 0;
   if (TGridObject *grid = CellarGridObject()) grid->SelectRow(0);
+  // The Cellar page is reset as well: a wine still standing in its fields
+  // would be read back as the page's filter, and the next display of the
+  // Cellar grid would list that wine alone instead of the cellar.
+  MainResetCellarPage();
   LogLine("--- AddWineAddWine: Done");
 }
 
