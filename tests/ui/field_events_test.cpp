@@ -18,6 +18,7 @@
 #include "core/text/ini_globals.h"
 #include "core/text/screen_cursor.h"
 #include "core/text/vintage_code.h"
+#include "core/text/wine_type.h"
 #include "platform/ansi_text.h"
 #include "ui/page_window_fixture.h"
 
@@ -254,6 +255,21 @@ TEST_F(FieldEventsTest, MovingOverThePagesPutsBackTheOrdinaryCursor) {
   QApplication::sendEvent(form->findChild<QWidget *>("CellarNotesPages"), &move);
   EXPECT_EQ(MainScreenCursor(-1), crHourGlass);
   MainScreenCursor(crDefault);
+}
+
+}  // namespace
+
+namespace {
+
+// An Add Wine type button pressed before the wine is named enters the page:
+// the type goes into its record at once.
+TEST_F(FieldEventsTest, AnAddWineTypeButtonEntersThePage) {
+  TMainForm &f = Show();
+  f.ShowPage(2);
+  Hub().AddWinePageState = 0;
+  f.findChild<QPushButton *>("ButtonAddWineWhite")->click();
+  EXPECT_EQ(Hub().AddWinePageState, 1);
+  EXPECT_EQ(PageRecords().AddWinePageRecord.Wine.bWineType & kWineTypeWhite, kWineTypeWhite);
 }
 
 }  // namespace
