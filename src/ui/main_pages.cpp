@@ -50,7 +50,7 @@ W *named(QWidget *parent, const QString &name) {
 // Widths from the window font: a field is as wide as the characters it
 // usually holds, and grows with the window from there.
 constexpr int kNameChars = 12;
-constexpr int kNumberChars = 5;
+constexpr int kNumberChars = 4;
 constexpr int kCodeChars = 9;
 
 int charsWide(const QWidget *w, int chars) {
@@ -433,14 +433,13 @@ QWidget *buildSearchBar(TMainForm &form, const TPageNames &n, QWidget *parent) {
   form.BindKeyPress(searchEdit, intern((n.Search + "KeyPress").toStdString()));
   if (!n.Cellar) form.BindKeyUp(searchEdit, "sFieldAddWineSearchKeyUp");
   layout->addWidget(searchEdit, 0, 0, 1, 3);
+  const char *search = intern((n.SearchButton + "Click").toStdString());
+  const char *searchAll = intern((n.SearchAllButton + "Click").toStdString());
+  layout->addWidget(compact(button(form, bar, n.SearchButton, "Search", search)), 1, 0);
+  layout->addWidget(compact(button(form, bar, n.SearchAllButton, n.SearchAllCaption, searchAll)), 1,
+                    1);
   layout->addWidget(
-      button(form, bar, n.SearchButton, "Search", intern((n.SearchButton + "Click").toStdString())),
-      1, 0);
-  layout->addWidget(button(form, bar, n.SearchAllButton, n.SearchAllCaption,
-                           intern((n.SearchAllButton + "Click").toStdString())),
-                    1, 1);
-  layout->addWidget(button(form, bar, n.ClearButton, "Clear Search", "SpeedButtonClearAllClick"), 1,
-                    2);
+      compact(button(form, bar, n.ClearButton, "Clear Search", "SpeedButtonClearAllClick")), 1, 2);
   bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   return bar;
 }
@@ -506,7 +505,7 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
   addOptionSlots(form, n, fields, grid);
   grid->setRowStretch(grid->rowCount(), 1);
   scroll->setWidget(fields);
-  auto *side = new QWidget(panel);
+  auto *side = named<QWidget>(panel, n.Panel + "Side");
   auto *sideLayout = new QVBoxLayout(side);
   sideLayout->setContentsMargins(0, 0, 0, 0);
   sideLayout->setSpacing(2);

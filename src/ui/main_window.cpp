@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,8 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -123,6 +126,27 @@ constexpr TToolIcon kToolIcons[] = {
     {"SpeedButtonClearOtherWines", "view-list", QStyle::SP_FileDialogListView},
     {"SearchWWWButton", "system-search", QStyle::SP_FileDialogContentsView},
 };
+
+// The fields of a details panel keep the width they need while the panel has
+// room for it beside the least the search bar and the notes need; with less
+// room they scroll.
+void keepFieldsWhole(QWidget *panel) {
+  auto *scroll = panel->findChild<QScrollArea *>(panel->objectName() + "Scroll");
+  auto *side = panel->findChild<QWidget *>(panel->objectName() + "Side");
+  if (scroll == nullptr || scroll->widget() == nullptr || side == nullptr) return;
+  int others = side->minimumSizeHint().width();
+  if (QLayout *layout = panel->layout()) {
+    const QMargins margins = layout->contentsMargins();
+    others += margins.left() + margins.right() + 3 * layout->spacing();
+    for (int i = 0; i < layout->count(); ++i) {
+      QWidget *w = layout->itemAt(i)->widget();
+      if (w != nullptr && w != scroll && w != side && w->isVisible()) others += w->width();
+    }
+  }
+  const int wanted = scroll->widget()->minimumSizeHint().width() +
+                     scroll->verticalScrollBar()->sizeHint().width() + 2 * scroll->frameWidth();
+  scroll->setMinimumWidth(std::max(0, std::min(wanted, panel->width() - others)));
+}
 
 }  // namespace
 
@@ -326,7 +350,8 @@ void TMainForm::buildToolBar() {
 void TMainForm::buildStatusBar() {
   QStatusBar *bar = statusBar();
   bar->setObjectName("PanelBottom");
-  bar->setFixedHeight(kBottomPanelHeight);
+  // As high as the bottom panel's design, or as its text needs.
+  bar->setFixedHeight(std::max(kBottomPanelHeight, bar->fontMetrics().height() + 8));
   bar->setSizeGripEnabled(false);
   ProgressPanel = new QLabel(bar);
   ProgressPanel->setObjectName("ProgressPanel");
@@ -466,7 +491,11 @@ void TMainForm::loadProgramIcon() {
   auto *icon = findChild<QLabel *>("MainProgramIcon");
   QPixmap picture;
   if (!picture.load(AnsiToQString(Ini().IMG_DIR + "AboutTapvel.png"))) picture = QPixmap();
-  if (icon != nullptr) icon->setPixmap(picture);
+  // The picture stands as high as the tool buttons beside it, not higher.
+  const int height = 2 * style()->pixelMetric(QStyle::PM_ToolBarIconSize);
+  if (icon != nullptr)
+    icon->setPixmap(picture.isNull() ? picture
+                                     : picture.scaledToHeight(height, Qt::SmoothTransformation));
   QIcon windowIcon = QIcon::fromTheme("example.vintrova.Vintrova");
   if (windowIcon.isNull() && !picture.isNull()) windowIcon = QIcon(picture);
   if (!windowIcon.isNull()) setWindowIcon(windowIcon);
@@ -654,6 +683,7 @@ void TMainForm::MainLayoutDetailPanels() {
         image->setFixedWidth(std::max(layout.ThumbWidth, 1));
         image->setEnabled(layout.LabelImagesEnabled);
       }
+    keepFieldsWhole(panel);
   }
 }
 

@@ -232,6 +232,9 @@ TEST_F(AddWineWindowTest, AWineShowsOneValueInTheListingAndTheWordSearch) {
   QTest::keyClicks(Box("sFieldAddWineSearch"), "basket press");
   Ticks(5);
   EXPECT_EQ(valueOf("Basket Press"), listed);
+  // Chosen, the wine comes onto the page at that value too.
+  AddWineLookUpGridRow(1, "");
+  EXPECT_EQ(Box("sAddWineValue")->text().remove('*').toDouble(), 53.0);
 }
 
 }  // namespace

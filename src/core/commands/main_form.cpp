@@ -148,6 +148,9 @@ TMainBounds MainComputeResize(const TMainBounds &window, int workWidth, int work
   if (monitorCount == 1) {
     if (b.Left < 0 || b.Left >= workWidth) b.Left = 0;
     if (b.Top < 0 || b.Top >= workHeight) b.Top = 0;
+    // A window the rules made larger moves back so that it ends on the screen.
+    if (b.Left + b.Width > workWidth) b.Left = std::max(0, workWidth - b.Width);
+    if (b.Top + b.Height > workHeight) b.Top = std::max(0, workHeight - b.Height);
   }
   return b;
 }

@@ -80,6 +80,11 @@ TEST_F(MainFormTest, RelayoutKeepsTheWindowOnScreenAndMaximizesOnASmallWorkArea)
   const TMainBounds offScreen = MainComputeResize({3000, -5, 900, 800, false}, 1920, 1080, 1);
   EXPECT_EQ(offScreen.Left, 0);
   EXPECT_EQ(offScreen.Top, 0);
+  // Grown to 768 high on a screen of 768, it moves up to end on the screen.
+  const TMainBounds centred = MainComputeResize({68, 38, 1229, 691, false}, 1366, 768, 1);
+  EXPECT_EQ(centred.Height, 768);
+  EXPECT_EQ(centred.Top, 0);
+  EXPECT_EQ(centred.Left, 68);
   const TMainBounds tiny = MainComputeResize(small, 1024, 499, 1);
   EXPECT_TRUE(tiny.Maximized);
   EXPECT_EQ(tiny.Width, 600);
