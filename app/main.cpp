@@ -48,8 +48,8 @@ bool haveDisplay() {
   return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-void reportAlreadyRunning() {
-  const std::string message = IniAlreadyRunningMessage();
+void reportAlreadyRunning(const TInstanceHolder &holder) {
+  const std::string message = IniAlreadyRunningMessage(holder);
   std::fprintf(stderr, "%s\n", message.c_str());
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
     QMessageBox::information(nullptr, QString::fromLatin1(kIniProductName), AnsiToQString(message));
@@ -97,9 +97,11 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName(QString::fromLatin1(kIniProductName));
   InstallScreenshotGrab();
 
-  // A second copy ends here, before any folder, log or setting is touched.
-  if (!IniCheckSingleInstance()) {
-    reportAlreadyRunning();
+  // A second copy on the same configuration folder ends here, before any
+  // log or setting is touched.
+  TInstanceHolder holder;
+  if (!IniCheckSingleInstance(&holder)) {
+    reportAlreadyRunning(holder);
     return 1;
   }
 

@@ -8,11 +8,15 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "core/commands/scheduler.h"
+#include "core/text/hub.h"
+
 namespace {
 
 // After the first paint the scheduler still finishes the start-up (the
-// background load, the start pages); the picture waits for it.
-constexpr int kSettleMs = 1500;
+// background load with a first run's sample cellar, the first display); the
+// picture waits until it has, looking this often.
+constexpr int kSettleStepMs = 250;
 // A program that never paints a window gets no picture, but it ends.
 constexpr int kGiveUpMs = 30000;
 
@@ -42,7 +46,14 @@ class TScreenshotGrab : public QObject {
     if (!m_armed && event->type() == QEvent::Paint && watched->isWidgetType() &&
         qobject_cast<QMainWindow *>(static_cast<QWidget *>(watched)->window())) {
       m_armed = true;
-      QTimer::singleShot(kSettleMs, this, [this] { grabAndQuit(); });
+      auto *settle = new QTimer(this);
+      connect(settle, &QTimer::timeout, this, [this] {
+        const THub &hub = Hub();
+        if (Scheduler().BgndLoadDone && hub.CountdownPageDisplay == 0 && !hub.MainDisplayRunning &&
+            hub.CountdownStartPages == 0)
+          grabAndQuit();
+      });
+      settle->start(kSettleStepMs);
     }
     return QObject::eventFilter(watched, event);
   }

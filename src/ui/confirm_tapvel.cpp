@@ -15,6 +15,7 @@
 #include "core/commands/cellar_page_commands.h"
 #include "core/commands/tapvel.h"
 #include "core/model/page_records.h"
+#include "core/storage/cellar_store.h"
 #include "core/storage/read_only_refusals.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
@@ -46,9 +47,10 @@ void focusControl(const char *name) {
     if (widget->isEnabled() && widget->isVisible()) widget->setFocus();
 }
 
+QTextEdit *memoControl(const char *name) { return qobject_cast<QTextEdit *>(cellarControl(name)); }
+
 // The memos (winery details, wine log) show their lines ending in a line feed;
-// the cellar stores them ending in CR LF. A memo read as blank would make a
-// save wipe the winery's details and the wine's log.
+// the cellar stores them ending in CR LF.
 std::string controlText(const char *name) {
   QObject *control = cellarControl(name);
   if (auto *memo = qobject_cast<QTextEdit *>(control)) {
@@ -67,6 +69,26 @@ void setControlText(const char *name, const std::string &text) {
   } else if (control != nullptr) {
     ObjCaption(control, text);
   }
+}
+
+// A memo has no caption: its text is what the program last showed in it, each
+// line ending in CR LF as the stored texts' lines do. The program's own text is
+// not "modified"; only typing makes it so.
+void setMemoText(const char *name, const std::string &text) {
+  QTextEdit *memo = memoControl(name);
+  if (memo == nullptr) return;
+  MemoSetText(memo, StrReplace(text, "\r\n", "\n"));
+  memo->document()->setModified(false);
+}
+
+// The memo's text as its field stores it, or "*" (the text kept as it is
+// stored) while the user has not changed what the program showed in it.
+std::string memoTypedText(const char *name) {
+  QTextEdit *memo = memoControl(name);
+  if (memo == nullptr || !memo->document()->isModified()) return kKeepStoredText;
+  std::string text;
+  MemoGetText(memo, text);
+  return StrReplace(IOCellarStoredNotes(StrReplace(text, "\r\n", "\n")), "\n", "\r\n");
 }
 
 // The memo's text with one line break after each line, as the note is stored.
@@ -143,8 +165,8 @@ void InstallTapvelWindowHooks() {
   };
   h.tagBoxText = [] { return controlText("sCellarTag"); };
   h.clearTagBox = [] { setControlText("sCellarTag", ""); };
-  h.wineryDetailsText = [] { return controlText("CellarWineryDetailsMemo"); };
-  h.wineLogText = [] { return controlText("MemoCellarLog"); };
+  h.wineryDetailsText = [] { return memoTypedText("CellarWineryDetailsMemo"); };
+  h.wineLogText = [] { return memoTypedText("MemoCellarLog"); };
   h.cellarClearAll = [] { MainCellarClearAll(0); };
   h.resetPageDisplay = MainResetPageDisplay;
 
@@ -153,12 +175,14 @@ void InstallTapvelWindowHooks() {
   c.setFieldText = [](const char *control, const std::string &text) {
     setControlText(control, text);
   };
-  c.clearWineryDetails = [] { setControlText("CellarWineryDetailsMemo", ""); };
+  c.clearWineryDetails = [] {
+    MainBlockScope screen(Hub().MainBusyScreen);
+    setMemoText("CellarWineryDetailsMemo", "");
+  };
   c.setWineLog = [](const std::string &text) {
     MainBlockScope screen(Hub().MainBusyScreen);
-    setControlText("MemoCellarLog", text);
-    if (auto *memo = qobject_cast<QTextEdit *>(cellarControl("MemoCellarLog")))
-      memo->moveCursor(QTextCursor::End);
+    setMemoText("MemoCellarLog", text);
+    if (QTextEdit *memo = memoControl("MemoCellarLog")) memo->moveCursor(QTextCursor::End);
   };
   c.typeButtonDown = [](int button) {
     QObject *control = cellarControl(kCellarTypeButtons[static_cast<size_t>(button)]);

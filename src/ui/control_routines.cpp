@@ -31,6 +31,7 @@
 #include "core/model/wine_names.h"
 #include "core/storage/winery_file.h"
 #include "core/text/csv_codec.h"
+#include "core/text/hub.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
 #include "ui/barcode_controls.h"
@@ -623,6 +624,20 @@ void DropDownInstallControls(std::function<QObject *(std::string_view name)> con
   };
   DropDownHooks().setFieldText = [control](std::string_view name, const std::string &text) {
     if (QObject *field = control(name)) ComboText(field, text);
+  };
+  DropDownHooks().changeCellarTag = [control](const std::string &removed,
+                                              const std::string &added) {
+    auto *tag = qobject_cast<QComboBox *>(control("sCellarTag"));
+    if (tag == nullptr) return;
+    // The box may hold the very text being saved: it stays as typed.
+    const QString typed = tag->currentText();
+    MainBlockScope screen(Hub().MainBusyScreen);
+    if (!removed.empty()) {
+      const int at = ComboIndexOf(tag, removed);
+      if (at > 0) ComboDelete(tag, at);
+    }
+    if (!added.empty() && ComboIndexOf(tag, added) < 0) ComboAdd(tag, StrProperCase(added));
+    if (tag->isEditable()) tag->setEditText(typed);
   };
 }
 

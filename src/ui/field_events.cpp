@@ -619,17 +619,8 @@ void DoMainCellarDetailsChanged() {
   // screen counter) would otherwise mark the wine it shows as modified.
   MainBlockScope screen(Hub().MainBusyScreen);
   if (!screen.Acquired()) return;
-  std::string field;
-  QObject *sender = changeSender();
-  const QString name = sender != nullptr ? sender->objectName() : QString();
-  if (name.contains("Option")) {
-    QString digits;
-    for (const QChar c : name)
-      if (c.isDigit()) digits += c;
-    field = slotField(digits.toInt());
-  }
-  // A price is no detail of the wine: it leaves a shown wine unmodified.
-  if (StrSameText(field, "Price")) return;
+  // A typed price is a change of the wine like any other: the save keeps it.
+  // Leaving the wine unmodified let the save report success and drop it.
   // The edit reaches the record at once: this change event holds the screen
   // counter, so the page is read here rather than through the guarded reader,
   // which would find the counter taken and read nothing.

@@ -555,20 +555,30 @@ bool TMainForm::event(QEvent *e) {
 
 void TMainForm::doMainFormActivate() {
   if (!Hub().MainStartupFinished) return;
-  if (!m_activated) {
-    m_activated = true;
-    MainHourglassOn();
-    MainSetStatus("Please wait...Opening the cellar");
-    LogLine("Main Create - Open");
-    MainOpenStartCellar(m_arguments);
-    MainHourglassOff();
-    showCountryName();
-    UpdateCellarCaption();
-    ShowPage(MainStartPageNumber(Hub().ActivePageNumber));
-    startScheduler();
-  }
+  firstStart();
   if (WinePages->currentIndex() == 0) ShowPage(MainStartPageNumber(0));
   doMainFormResize();
+  MainSchedulerActivate();
+}
+
+// The start cellar and the scheduler wait only for the window to be shown and
+// the event loop to run. Waiting for the first activation instead left a
+// window without a window manager (a kiosk, a remote display) closed and idle
+// until the user clicked it.
+void TMainForm::firstStart() {
+  if (m_started || !Hub().MainStartupFinished || Hub().MainClosing || Hub().MainFormClosed) return;
+  m_started = true;
+  // The window is up and its event loop runs: messages may show from now on.
+  Hub().MainRunningFlag = true;
+  MainHourglassOn();
+  MainSetStatus("Please wait...Opening the cellar");
+  LogLine("Main Create - Open");
+  MainOpenStartCellar(m_arguments);
+  MainHourglassOff();
+  showCountryName();
+  UpdateCellarCaption();
+  ShowPage(MainStartPageNumber(Hub().ActivePageNumber));
+  startScheduler();
   MainSchedulerActivate();
 }
 
@@ -590,6 +600,7 @@ void TMainForm::showEvent(QShowEvent *e) {
     UtilSetMainFormWindow(windowHandle());
     MainBgndResize();
     MainRestoreSplitters(*this);
+    QTimer::singleShot(0, this, [this] { firstStart(); });
   }
   LogLine("FormResize ->");
   doMainFormResize();

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the menus, the tool bar, the wine pages and the status bar,
 // every user action logged and dispatched through the event table, the start
-// cellar opened on the first activation, the layout kept between runs, dropped
+// cellar opened once the window is first shown, the layout kept between runs, dropped
 // label images, and the close query with its close sequence.
 
 #include <QHash>
@@ -63,8 +63,9 @@ class TMainForm : public QMainWindow {
   QWidget *PanelCellarDetails = nullptr;
   QWidget *PanelAddWineDetails = nullptr;
 
-  // True once the first activation has opened the start cellar.
-  bool FirstActivationDone() const { return m_activated; }
+  // True once the start cellar was opened and the scheduler started: just
+  // after the window was first shown, or at its first activation if sooner.
+  bool FirstStartDone() const { return m_started; }
   // What the last relayout decided (tests).
   bool LabelImagesEnabled() const { return m_labelImagesEnabled; }
   int NotesPagesWidth() const { return m_notesWidth; }
@@ -110,6 +111,7 @@ class TMainForm : public QMainWindow {
   void fillMenu(QMenu *menu, const std::vector<TMainItemDef> &items);
   void doMainFormCreate();
   void doMainFormActivate();
+  void firstStart();
   void doMainFormResize();
   void startScheduler();
   void fillSearchEngines();
@@ -124,7 +126,7 @@ class TMainForm : public QMainWindow {
   QHash<QObject *, TBinding> m_bindings;
   QHash<QObject *, QTextEdit *> m_richEdits;  // by their viewports
   QTextEdit *m_richEditTarget = nullptr;
-  bool m_activated = false;
+  bool m_started = false;
   bool m_shown = false;
   bool m_labelImagesEnabled = true;
   int m_notesWidth = 0;

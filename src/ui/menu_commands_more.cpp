@@ -67,6 +67,7 @@
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
+#include "ui/clear_tags_dialog.h"
 #include "ui/field_events.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_graph_commands.h"
@@ -1035,9 +1036,7 @@ void DoMainPrintTagsForSelectedRecordsClick() {
 
 void DoMainAllocateaUniqueRackLocationtoEveryBottle1Click() { MainAllocateRackLocations(); }
 
-void DoMainRemoveRackOrTagInformationClick() {
-  sayNotBuilt("The dialog that removes tag and rack information");
-}
+void DoMainRemoveRackOrTagInformationClick() { DoClearTagsShowDialog(); }
 
 void DoMainMainAddwineSmallFontsClick() { DoMainMenuCellarSmallFontsClick(); }
 

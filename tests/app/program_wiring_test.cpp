@@ -53,9 +53,11 @@
 #include "core/storage/cellar_records.h"
 #include "core/storage/list_cellar.h"
 #include "core/storage/record_sort.h"
+#include "core/storage/rule_engine.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/wine_clipboard.h"
+#include "core/storage/wine_html.h"
 #include "core/storage/winery_file.h"
 #include "core/text/hub.h"
 #include "core/text/message_driver.h"
@@ -175,6 +177,7 @@ const std::vector<TSlot> &Slots() {
       FILLED_BY_PROGRAM(TDropDownHooks, DropDownHooks(), fillCountryAndTagLists),
       FILLED_BY_PROGRAM(TDropDownHooks, DropDownHooks(), fieldText),
       FILLED_BY_PROGRAM(TDropDownHooks, DropDownHooks(), setFieldText),
+      FILLED_BY_PROGRAM(TDropDownHooks, DropDownHooks(), changeCellarTag),
       FILLED_BY_PROGRAM(TWineryGuideHooks, WineryGuideHooks(), wineryHxtEntryNumber),
       FILLED_BY_PROGRAM(TUndoHooks, UndoHooks(), MainSetUndoButton),
       FILLED_BY_PROGRAM(TUndoHooks, UndoHooks(), MainSetLastShownRecord),
@@ -273,6 +276,8 @@ const std::vector<TSlot> &Slots() {
       FILLED_BY_PROGRAM(TCellarGuideValuesNeighbours, CellarGuideValuesNeighbours(), progressStart),
       FILLED_BY_PROGRAM(TCellarGuideValuesNeighbours, CellarGuideValuesNeighbours(), progressStep),
       FILLED_BY_PROGRAM(TCellarGuideValuesNeighbours, CellarGuideValuesNeighbours(), progressEnd),
+      FILLED_BY_PROGRAM(THtmlHooks, HtmlHooks(), guideWinemakerNotes),
+      FILLED_BY_PROGRAM(TRuleEngineHooks, RuleEngineHooks(), transfer),
       DATA_MEMBER(TRestoreOptions, RestoreSupportMode),
       TEST_SEAM(TRestoreOptions, Answer),
       FILLED_BY_PROGRAM(TRestoreOptions, RestoreOptions(), ShowDialog),
@@ -322,6 +327,8 @@ const std::map<std::string, std::size_t> &StructSizes() {
       {"TRestoreExportHooks", MemberCount<TRestoreExportHooks>()},
       {"TUpdateHooks", MemberCount<TUpdateHooks>()},
       {"TCellarGuideValuesNeighbours", MemberCount<TCellarGuideValuesNeighbours>()},
+      {"THtmlHooks", MemberCount<THtmlHooks>()},
+      {"TRuleEngineHooks", MemberCount<TRuleEngineHooks>()},
       {"TRestoreOptions", MemberCount<TRestoreOptions>()},
       {"TCellarBackgroundState", MemberCount<TCellarBackgroundState>()},
   };
@@ -341,8 +348,6 @@ const std::map<std::string, std::string> &Waiting() {
       {"TCellarOpenUserHooks.webUploadFile", "online services: web cellars"},
       {"TTransactionLogHooks.queueWebUpload", "online services: web cellars"},
       {"TWebOpenHooks.Dialog", "online services: the web cellar dialog"},
-      {"TWebOpenHooks.Login", "online services: the user account"},
-      {"TDropDownHooks.fillTagDropDown", "racks and tags: the cellar's tag list"},
       {"TSchedulerWindowHooks.RackRunDelayedCall", "racks and tags: the rack display"},
       {"TSchedulerWindowHooks.TagRunPendingResize", "racks and tags: the Tag and Rack Wizard"},
       {"TSchedulerWindowHooks.ScanTimerTick", "racks and tags: barcode scanning"},

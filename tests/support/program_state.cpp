@@ -6,6 +6,9 @@
 #include "support/test_support.h"
 
 void testsupport::ResetProgramState() {
+#if VINTROVA_TEST_LAYER >= 3
+  StopLayerThreads();
+#endif
   ResetPlatformState();
 #if VINTROVA_TEST_LAYER >= 1
   ResetTextState();

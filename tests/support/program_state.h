@@ -6,6 +6,9 @@
 
 namespace testsupport {
 
+// Threads of the layers that run on their own (the web worker) end first, so
+// that nothing reads the state the resets put back.
+void StopLayerThreads();
 void ResetPlatformState();
 void ResetTextState();
 void ResetModelState();

@@ -15,18 +15,24 @@
 #include "core/storage/plain_text_file.h"
 #include "core/storage/record_sort.h"
 #include "core/storage/rule_engine.h"
+#include "core/storage/tag_numbers.h"
 #include "core/storage/tag_wizard.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/web_queue.h"
+#include "core/storage/web_state.h"
+#include "core/storage/web_worker.h"
 #include "core/storage/wine_clipboard.h"
+#include "core/storage/wine_html.h"
 #include "core/storage/winery_file.h"
 #include "support/program_state.h"
+
+void testsupport::StopLayerThreads() { WebStopWebThread(true); }
 
 void testsupport::ResetStorageState() {
   // The store puts its readers back into the field access.
   ResetCellarStore();
-  ResetWebQueue();
+  ResetWebState();
   ResetTransactionLog();
   ResetUndo();
   ResetCellarSaveState();
@@ -49,5 +55,7 @@ void testsupport::ResetStorageState() {
   DropDownHooks() = TDropDownHooks{};
   WineryGuideHooks() = TWineryGuideHooks{};
   TagWizardSavedRecord() = 0;
-  RuleMovedWine() = 0;
+  ResetRuleEngine();
+  HtmlHooks() = THtmlHooks{};
+  ResetCellarTagList();
 }

@@ -33,6 +33,13 @@ void ResetProgramState();
 
 }  // namespace testsupport
 
+// How long a test waits for a condition that needs the event loop: enough for
+// a heavily loaded machine. A wait ends as soon as its condition holds.
+inline constexpr int kConditionWaitMs = 120000;
+// Scheduler ticks the main window's start-up load waits in a window test:
+// longer than any test runs.
+inline constexpr int kStartupLoadHeld = 1 << 30;
+
 // A test with its own empty home folder, the default fixed clock and the test
 // locale; everything is put back afterwards.
 class TempHomeTest : public ::testing::Test {

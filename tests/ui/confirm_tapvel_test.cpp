@@ -17,14 +17,21 @@
 
 #include "core/commands/ini_startup.h"
 #include "core/commands/tapvel.h"
+#include "core/model/cellar_field_access.h"
+#include "core/model/field_ids.h"
 #include "core/model/page_records.h"
+#include "core/settings/ini_config.h"
 #include "core/storage/cellar_records.h"
 #include "core/storage/cellar_test_fixture.h"
+#include "core/storage/winery_file.h"
 #include "core/text/hub.h"
+#include "support/test_support.h"
 #include "ui/control_routines.h"
 #include "ui/main_window.h"
+#include "ui/main_window_fixture.h"
 #include "ui/message_form.h"
 #include "ui/page_display.h"
+#include "ui/page_fields.h"
 #include "ui/when_shown.h"
 
 namespace {
@@ -102,6 +109,14 @@ class TapvelButtonTest : public CellarTest {
     form.reset();
     CellarTest::TearDown();
   }
+  // The window once started; its start-up load, which would ask questions of
+  // its own inside the take-out's message pumping, does not run.
+  void Show() {
+    form = std::make_unique<TMainForm>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->FirstStartDone(); }, kConditionWaitMs));
+    Hub().CountdownBgndInit = 0;
+  }
   std::unique_ptr<TMainForm> form;
 };
 
@@ -164,6 +179,45 @@ TEST_F(TapvelButtonTest, PartialClearsKeepTheirFields) {
       after.push_back(ObjCaption(form->findChild<QObject *>(field), kCaptionUnchanged));
     EXPECT_EQ(after, c.kept) << c.button;
   }
+}
+
+// An edit after a take-out, saved with the page's button: the wine keeps its
+// log lines and its winery's details, and the typed location and price are
+// written.
+TEST_F(TapvelButtonTest, ALaterEditKeepsTheLogAndTheWineryAndSavesThePrice) {
+  DefaultOptionalFields();  // slot 0 "User Field 1" (Location), slot 1 "Price"
+  Show();
+  OpenNewCellar({Wine("Acme", "Walk", "Shiraz", 6)});
+  TCellar stored;
+  IOCellarReadRecord({}, stored, 1);
+  IOCellarWriteWineryDetails(stored, "Acme Wines\r\nPhone 555 0101", false);
+  form->ShowPage(1);
+  MainDisplayCellarWine(1);
+  Hub().CellarPageState = 1;
+  MainUpdateButtons();
+  answerer->Answer(mrOk);
+  form->Action("SpeedButtonTapvelOrModify")->trigger();
+  ASSERT_TRUE(IOCellarReadRecord({}, stored, 1));
+  ASSERT_EQ(stored.Data.nwStock, 5);
+
+  MainDisplayCellarWine(1);
+  Hub().CellarPageState = 1;
+  QTest::keyClicks(SlotBox(0), "Garage");
+  QWidget *price = SlotBox(1);
+  QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(price, "31.50");
+  ASSERT_EQ(Hub().CellarPageState, 2);
+  MainUpdateButtons();
+  form->Action("SpeedButtonUpdate")->trigger();
+
+  ASSERT_TRUE(IOCellarReadRecord({}, stored, 1));
+  EXPECT_EQ(CellarGetField(stored, xID2005UserField1, 0), "Garage");
+  EXPECT_FLOAT_EQ(stored.Data.rPrice, 31.5F);
+  const std::string log = IOCellarGetWineLog(stored);
+  const size_t tapveled = log.find("1 Bottle Tapveled - Stock is 5");
+  const size_t modified = log.find("Record Modified - Stock is 5");
+  EXPECT_TRUE(tapveled < modified && modified != std::string::npos) << log;
+  EXPECT_EQ(IOCellarReadWineryDetails(stored), "Acme Wines\r\nPhone 555 0101");
 }
 
 }  // namespace

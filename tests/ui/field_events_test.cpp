@@ -190,14 +190,17 @@ TEST_F(FieldEventsTest, AWineTypeDropDownPressesItsTypeButton) {
   }
 }
 
-TEST_F(FieldEventsTest, EditingADetailMarksAShownWineButAPriceDoesNot) {
+// A typed price is kept like any other edit (the save of a modified wine
+// writes it).
+TEST_F(FieldEventsTest, EditingADetailOrThePriceMarksAShownWine) {
   Ini().inisOptionalFieldList.Clear();
   Ini().inisOptionalFieldList.Add("Price");
   TMainForm &f = Show();
   f.ShowPage(1);
   Hub().CellarPageState = 1;
   f.findChild<QComboBox *>("sCellarOption0")->setEditText("12.50");
-  EXPECT_EQ(Hub().CellarPageState, 1);
+  EXPECT_EQ(Hub().CellarPageState, 2);
+  Hub().CellarPageState = 1;
   QTest::keyClicks(f.findChild<QTextEdit *>("sCellarNotes1"), "x");
   EXPECT_EQ(Hub().CellarPageState, 2);
   // The edit is in the record at once, not only after the next display tick.

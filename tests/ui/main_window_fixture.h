@@ -12,7 +12,15 @@
 #include "core/commands/ini_startup.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
+#include "support/test_support.h"
 #include "ui/main_window.h"
+#include "ui/page_fields.h"
+
+// The box the Cellar page shows for option slot n: its drop-down or its edit.
+inline QWidget *SlotBox(int n) {
+  TField *field = MainOptionField(n);
+  return field->IsDropDown() ? field->Combo() : field->Field();
+}
 
 class MainWindowTest : public CellarTest {
  protected:
@@ -37,6 +45,12 @@ class MainWindowTest : public CellarTest {
     form = std::make_unique<TMainForm>(std::move(arguments));
     form->show();
     form->activateWindow();
+    // The window starts once shown; its start-up load would then run in the
+    // 4th tick, inside whatever a test pumps on a slow machine. It waits here
+    // (holding the scheduler's jobs, not its delayed calls) until a test arms
+    // it again (MainSchedulerArm).
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->FirstStartDone(); }, kConditionWaitMs));
+    Hub().CountdownBgndInit = kStartupLoadHeld;
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     return *form;
   }

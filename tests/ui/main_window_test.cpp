@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "core/commands/scheduler.h"
 #include "core/commands/startup_window.h"
 #include "core/guide/country_switch.h"
+#include "core/settings/ini_config.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/list_cellar.h"
@@ -32,6 +34,8 @@
 #include "ui/main_window_commands.h"
 #include "ui/main_window_fixture.h"
 #include "ui/memo_helpers.h"
+#include "ui/page_display.h"
+#include "ui/page_fields.h"
 #include "ui/when_shown.h"
 #include "ui/window_side.h"
 
@@ -208,7 +212,7 @@ TEST_F(MainWindowTest, FirstActivationOpensTheCellarNamedOnTheCommandLine) {
   OpenNewCellar({Wine("Penfolds", "Bin 389", "Cabernet Shiraz")}, "Start.clr");
   IOCellarClose();
   TMainForm &f = Show({CellarPath("Start.clr")});
-  EXPECT_TRUE(f.FirstActivationDone());
+  EXPECT_TRUE(f.FirstStartDone());
   EXPECT_TRUE(CellarStore().IsOpen);
   EXPECT_EQ(f.WinePages->tabText(1), "Start");
 }
@@ -265,6 +269,7 @@ TEST_F(MainWindowTest, TheSchedulerFinishesTheStartUpAndCloseStopsItsTimers) {
   EXPECT_TRUE(Hub().MainSchedulerAllowed);
   EXPECT_TRUE(StartupIsShown());
   // The background load runs by the 4th working tick, whatever the real timer did meanwhile.
+  MainSchedulerArm();
   for (int tick = 0; tick < 4; ++tick) DoMainTimer1Timer();
   EXPECT_TRUE(Scheduler().BgndLoadDone);
   EXPECT_FALSE(StartupIsShown());
@@ -386,6 +391,83 @@ TEST_F(MainWindowTest, ADropLinksTheLastLocalFileAndIgnoresAddresses) {
                      QUrl("https://example.com/label.png")});
   });
   EXPECT_NE(log.find("MainDropImageOnCellarWine " + png), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Closing the window with an edit of the shown wine keeps the edit, as
+// closing the cellar does.
+TEST_F(MainWindowTest, ClosingTheWindowSavesAnEditOfTheShownWine) {
+  DefaultOptionalFields();  // slot 0: "User Field 1", the location
+  OpenNewCellar({Wine("Acme", "Walk", "Shiraz", 3)}, "Start.clr");
+  IOCellarClose();
+  TMainForm &f = Show({CellarPath("Start.clr")});
+  f.ShowPage(1);
+  MainDisplayCellarWine(1);
+  Hub().CellarPageState = 1;
+  QTest::keyClicks(SlotBox(0), "Garage");
+  ASSERT_EQ(Hub().CellarPageState, 2);
+  EXPECT_TRUE(f.close());
+  EXPECT_NE(FileBytes(CellarPath("Start.clr")).find(",Garage,"), std::string::npos);
+}
+
+// A start file that is no cellar: the user is told why, the file is left as
+// it was, and the cellar of the last run stays the one the next start opens.
+TEST_F(MainWindowTest, AStartFileThatIsNoCellarIsRefusedAndTheLastCellarKept) {
+  OpenNewCellar({Wine("Acme", "Walk", "Shiraz", 3)}, "Good.clr");
+  IOCellarClose();
+  const struct {
+    const char *Name;
+    std::string Bytes;
+    const char *Said;
+  } cases[] = {
+      {"notes.clr", "A shopping list\r\nbread, wine\r\n", "Cellar file format incorrect"},
+      {"empty.clr", "", "empty.clr"},
+      {"noise.clr", std::string("\x9c\x01\xff\x00\x7f", 5), "Cellar file format incorrect"},
+      {"notes.txt", "A shopping list\r\n", "It is not a cellar file"},
+  };
+  for (const auto &c : cases) {
+    Ini().inisCellar = CellarPath("Good.clr");
+    const std::string bad = CellarPath(c.Name);
+    WriteBytes(bad, c.Bytes);
+    answerer->Answer(mrOk);
+    Show({bad});
+    ASSERT_FALSE(answerer->Asked().empty()) << c.Name;
+    EXPECT_NE(answerer->Last().text.find(c.Said), std::string::npos)
+        << c.Name << ": " << answerer->Last().text;
+    EXPECT_EQ(FileBytes(bad), c.Bytes) << c.Name;
+    const QString base = QFileInfo(c.Name).completeBaseName();
+    for (const QString &file : QDir(QString::fromStdString(CellarPath(""))).entryList(QDir::Files))
+      EXPECT_FALSE(file.endsWith(".lok") && file.startsWith(base, Qt::CaseInsensitive))
+          << c.Name << ": " << file.toStdString();
+    EXPECT_EQ(Ini().inisCellar, CellarPath("Good.clr")) << c.Name;
+    form.reset();
+    IOCellarClose();
+  }
+}
+
+// The Reopen menu lists the recent cellars from the start.
+TEST_F(MainWindowTest, TheReopenMenuListsTheRecentCellarsFromTheStart) {
+  Ini().inisRecentFileList = TStringList{"/cellars/First.clr", "/cellars/Second.clr"};
+  TMainForm &f = Show();
+  EXPECT_TRUE(f.Action("ReopenMenu0")->isVisible());
+  EXPECT_EQ(f.Action("ReopenMenu0")->text(), "&0 /cellars/First.clr");
+  EXPECT_EQ(f.Action("ReopenMenu1")->text(), "&1 /cellars/Second.clr");
+  EXPECT_FALSE(f.Action("ReopenMenu2")->isVisible());
+}
+
+// Once the window runs, a command's message is shown in a message box, not
+// only on the status line.
+TEST_F(MainWindowTest, AMessageIsShownOnceTheWindowRuns) {
+  Hub().MainRunningFlag = false;
+  TMainForm &f = Show();
+  EXPECT_TRUE(Hub().MainRunningFlag);
+  const size_t before = answerer->Asked().size();
+  f.Action("MenuRules")->trigger();
+  ASSERT_EQ(answerer->Asked().size(), before + 1);
+  EXPECT_NE(answerer->Last().text.find("not built yet"), std::string::npos);
 }
 
 }  // namespace

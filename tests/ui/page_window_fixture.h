@@ -12,6 +12,7 @@
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/text/hub.h"
+#include "support/test_support.h"
 #include "ui/main_window.h"
 
 class PageWindowTest : public CellarTest {
@@ -33,6 +34,12 @@ class PageWindowTest : public CellarTest {
     form = std::make_unique<TMainForm>();
     form->show();
     form->activateWindow();
+    // The window starts once shown; its start-up load would then run in the
+    // 4th tick, inside whatever a test pumps on a slow machine. It waits here
+    // (holding the scheduler's jobs, not its delayed calls) until a test arms
+    // it again (MainSchedulerArm).
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->FirstStartDone(); }, kConditionWaitMs));
+    Hub().CountdownBgndInit = kStartupLoadHeld;
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     return *form;
   }

@@ -96,7 +96,7 @@ TEST_F(RowSelectionTest, APressDuringADisplayIsReplayedOnceLater) {
   Hub().MainDisplayRunning = false;
   Hub().MainDisplayInterrupt = false;
   log = LogOf([&] {
-    EXPECT_TRUE(QTest::qWaitFor([] { return MultiSelect().Count() > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return MultiSelect().Count() > 0; }, kConditionWaitMs));
     QTest::qWait(1200);
   });
   EXPECT_EQ(Rows(), "7");

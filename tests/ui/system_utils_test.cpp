@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTextBrowser>
 #include <QUrl>
 #include <cstdlib>
@@ -276,14 +278,25 @@ TEST_F(SystemUtils, PriorityGoesBelowNormalAndBack) {
   ::setpriority(PRIO_PROCESS, 0, before);
 }
 
-TEST_F(SystemUtils, OnlyOneInstanceHoldsTheLock) {
-  ASSERT_TRUE(UtilAcquireSingleInstance("Vintrova test"));
-  const QString path =
-      QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/Vintrova test.lock";
-  QLockFile other(path);
-  EXPECT_FALSE(other.tryLock(0));
+// One copy per folder: a copy that holds a folder's lock is refused to a
+// second, which learns where it runs; another folder is free.
+TEST_F(SystemUtils, OneInstanceHoldsTheLockOfItsFolder) {
+  const std::string shared = Home() + "Config";
+  QLockFile first(QString::fromStdString(shared + "/Vintrova test.lock"));
+  QDir().mkpath(QString::fromStdString(shared));
+  ASSERT_TRUE(first.tryLock(0));
+  TInstanceHolder holder;
+  EXPECT_FALSE(UtilAcquireSingleInstance(shared, "Vintrova test", &holder));
+  EXPECT_EQ(holder.Process, QCoreApplication::applicationPid());
+  EXPECT_EQ(holder.Host, QSysInfo::machineHostName().toStdString());
+
+  ASSERT_TRUE(UtilAcquireSingleInstance(Home() + "Other/Config", "Vintrova test"));
   UtilReleaseSingleInstance();
-  EXPECT_TRUE(other.tryLock(0));
+  first.unlock();
+  ASSERT_TRUE(UtilAcquireSingleInstance(shared, "Vintrova test"));
+  EXPECT_FALSE(first.tryLock(0));
+  UtilReleaseSingleInstance();
+  EXPECT_TRUE(first.tryLock(0));
 }
 
 // ---- Files ----

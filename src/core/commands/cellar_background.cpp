@@ -9,6 +9,7 @@
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/web_queue.h"
+#include "core/storage/web_worker.h"
 #include "core/storage/winery_file.h"
 #include "core/text/csv_codec.h"
 #include "core/text/hub.h"
@@ -68,10 +69,8 @@ void webSyncStep() {
 }
 
 void webFailureStep() {
-  TStringList &failures = WebQueue().WebFailureList;
-  if (failures.Empty()) return;
-  const std::string reply = failures[0];
-  failures.Delete(0);
+  std::string reply;
+  if (!WebTakeFailure(reply)) return;
   ConfirmMessage("Error while communicating via the internet : " + CsvItem(5, reply) +
                  "\r\n\r\nPlease try again later");
 }
@@ -107,8 +106,7 @@ void CellarIOInitialization() {
   Hub().MainAutosaveCountdown = autosaveSeconds();
   // The store's lists, the pick lists and the web queue are objects of their
   // units that live for the whole run; here they only start empty.
-  WebQueue().WebCommandQueue.Clear();
-  WebQueue().WebFailureList.Clear();
+  ResetWebQueue();
   state.Initialized = true;
   LogLine("  CellarIO: Initialized");
 }
@@ -116,8 +114,9 @@ void CellarIOInitialization() {
 void CellarIOFinalization() {
   TCellarBackgroundState &state = CellarBackground();
   // The web worker works the queue meanwhile; this wait runs no queue step
-  // itself, and ends the program anyway once the time is up.
-  for (int counter = state.FinalWaitSteps; !WebQueue().WebCommandQueue.Empty() && counter > 0;
+  // itself, ends as soon as no worker runs, and ends the program anyway once
+  // the time is up.
+  for (int counter = state.FinalWaitSteps; !WebQueueIsEmpty() && WebWorkerRunning() && counter > 0;
        --counter) {
     if (state.Sleep)
       state.Sleep(kFinalWaitStepMs);
@@ -125,10 +124,7 @@ void CellarIOFinalization() {
       QThread::msleep(kFinalWaitStepMs);
     UtilProcessMessages(true);
   }
-  if (!WebQueue().WebCommandQueue.Empty())
-    LogLineFlush("CellarIOFinalization: " + std::to_string(WebQueue().WebCommandQueue.Count()) +
-                 " web commands left unsent");
-  WebQueue().WebCommandQueue.Clear();
+  WebDropQueue("CellarIOFinalization: web commands left unsent");
   TCellarStore &store = CellarStore();
   store.Lines.Clear();
   store.ClipboardLines.Clear();

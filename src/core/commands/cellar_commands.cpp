@@ -152,12 +152,13 @@ std::vector<std::string> MainReopenCaptions() {
 }
 
 void MainUpdateReopenMenu(const std::string &path) {
-  if (!Hub().MainFormExists || path.empty()) return;
+  if (!Hub().MainFormExists) return;
   TStringList &list = Ini().inisRecentFileList;
   // Paths differ by letter case on Linux: only the same path is moved up.
   for (int i = list.Count() - 1; i >= 0; --i)
-    if (list[i] == path || list[i].empty()) list.Delete(i);
-  list.Insert(0, path);
+    if (list[i].empty() || list[i] == path) list.Delete(i);
+  // Without a name the menu only shows the list as it stands.
+  if (!path.empty()) list.Insert(0, path);
   while (list.Count() > kRecentCellarsMax) list.Delete(list.Count() - 1);
   if (CellarCommandHooks().ReopenMenuChanged)
     CellarCommandHooks().ReopenMenuChanged(MainReopenCaptions());
@@ -191,6 +192,9 @@ void MainUserOpenCellar(const std::string &path) {
   if (!previous.empty() && AnsiSameText(previous, path)) WebWaitForQueueEmpty();
 
   const bool opened = CellarUserOpenCellar(path);
+  // The last cellar that opened is the next start's; one that failed to open
+  // leaves it as it was.
+  if (opened) Ini().inisCellar = path;
   MainUpdateReopenMenu(path);
   if (opened && automaticBackup()) writeWorkingCopy();
   if (Hub().ActivePageNumber != kCellarPageIndex && CellarCommandHooks().MainShowPageIndex)
@@ -255,9 +259,7 @@ void DoMainOpenCellar() {
     }
     if (endsWithText(name, ".log") || endsWithText(name, ".lok"))
       chosen = chosen.substr(0, chosen.size() - 4) + ".clr";
-    const bool noAccount =
-        Ini().inisWebCellarAccountName.empty() || Ini().inisWebCellarPassword.empty();
-    if (name.size() >= 4 && AnsiSameText(name.substr(0, 4), "www.") && noAccount) {
+    if (WebIsWwwFileName(name) && !WebHasAccount()) {
       ConfirmMessage("You must log in to your Web Cellar Account before opening a Web Cellar.");
       openWebDialog = true;
     } else {

@@ -8,13 +8,17 @@
 #include <vector>
 
 #include "core/commands/bgnd_grid.h"
+#include "core/commands/cellar_commands.h"
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/cellar_page_commands.h"
 #include "core/commands/cellar_sort_commands.h"
+#include "core/commands/hub_page_routines.h"
 #include "core/commands/ini_sample_cellar.h"
 #include "core/commands/progress_slots.h"
+#include "core/commands/rule_transfer.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
+#include "core/commands/web_open.h"
 #include "core/commands/wine_list_display.h"
 #include "core/commands/word_search.h"
 #include "core/guide/guide_load.h"
@@ -37,9 +41,13 @@
 #include "core/storage/multi_section_file.h"
 #include "core/storage/rack_generate.h"
 #include "core/storage/record_sort.h"
+#include "core/storage/rule_engine.h"
 #include "core/storage/storage_wiring.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
+#include "core/storage/wine_html.h"
+#include "core/storage/web_protocol.h"
+#include "core/storage/web_state.h"
 #include "core/storage/winery_file.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
@@ -229,7 +237,12 @@ void setAddresses() {
   a.LatestBetaWindows = web + "/latest_beta_windows.htm";
   a.LatestBetaMac = web + "/latest_beta_mac.htm";
   a.LatestPatch = web + "/latest_patch.htm";
-  a.ServerCommands = web + "/cellar/cellar_commands.txt";
+  a.ServerCommands = web + std::string(kWebConfigurationPath);
+  // The server the web layer talks to.
+  TWebSettings settings = WebGetSettings();
+  settings.ConfigurationAddress = a.ServerCommands;
+  settings.SendInfoAddress = web + std::string(kWebSendInfoPath);
+  WebSetSettings(settings);
 }
 
 void writeBanner() {
@@ -315,7 +328,8 @@ void recentCellarsAdd(const std::string &path) {
   while (recent.Count() > 9) recent.Delete(recent.Count() - 1);
 }
 
-void createSampleCellar() {
+// Builds the sample cellar and opens it; true when it is open.
+bool createSampleCellar() {
   TIniGlobals &ini = Ini();
   MainSetStatus("Creating a small Sample Cellar");
   ConfirmMessage("Creating a small Sample Cellar\r\n\r\n(this will only take a short while)");
@@ -348,6 +362,11 @@ void createSampleCellar() {
   Hub().MainSoundsOn = true;
   MainSetStatus("");
   MainHourglassOff();
+  // A new user finds the sample's wines on the Cellar page at once; it is the
+  // cellar the next start opens.
+  if (!fileExists(samplePath)) return false;
+  MainUserOpenCellar(samplePath);
+  return CellarStore().IsOpen && CellarStore().sCellarFileName == samplePath;
 }
 
 }  // namespace
@@ -375,15 +394,38 @@ void InstallProgramHooks() {
   CellarOpenUserHooks().hideSplash = StartupHide;
   // An undone change shows the wine's log as it is again.
   UndoHooks().MainShowCellarLog = MainShowCellarLog;
+  // A rule moves a whole wine through the transfer between cellars.
+  RuleEngineHooks().transfer = RuleTransferWine;
+  // The wine page shows the guide's winemaker notes of a wine without its own.
+  HtmlHooks().guideWinemakerNotes = [](const TCellar &wine) {
+    TWineFilter filter = BlankFilter();
+    MainRecordToFilter(wine, filter);
+    return LoadWinemakerNotes(wine, filter);
+  };
+  // What the web layer sends of the program with each command; the server's
+  // address comes with the start-up (IniInitialiseVariables).
+  TWebSettings settings = WebGetSettings();
+  settings.Build = kIniProgramBuild;
+  settings.ProductName = kIniProductName;
+  WebSetSettings(settings);
+  WebOpenHooks().Login = WebOpenLogin;
 }
 
 // ---- Single instance ----
 
-std::string IniAlreadyRunningMessage() {
-  return std::string(kIniProductName) + kIniAlreadyRunningSuffix;
+std::string IniAlreadyRunningMessage(const TInstanceHolder &holder) {
+  std::string message = std::string(kIniProductName) + kIniAlreadyRunningSuffix;
+  if (holder.Process > 0) {
+    message += "\r\n\r\nIt runs as process " + std::to_string(holder.Process) + " on " +
+               (holder.Host.empty() ? std::string("this computer") : holder.Host) +
+               ", with the settings in " + UtilConfigFolder() + ".";
+  }
+  return message;
 }
 
-bool IniCheckSingleInstance() { return UtilAcquireSingleInstance(kIniInstanceLockName); }
+bool IniCheckSingleInstance(TInstanceHolder *holder) {
+  return UtilAcquireSingleInstance(UtilConfigFolder(), kIniInstanceLockName, holder);
+}
 
 // ---- Start-up ----
 
@@ -514,12 +556,13 @@ const TRackCellGlyphs &RackCellGlyphs() { return state().glyphs; }
 
 void Ini1stRunAfterInstall() {
   TIniGlobals &ini = Ini();
+  bool sampleOpen = false;
   if (ini.inisCreateSampleCellar == "Y") {
     // The window lays itself out again once the sample cellar is in.
     Hub().CountdownResize = kFirstRunRelayoutTicks;
     Hub().MainSoundsOn = false;
     StartupHide();
-    createSampleCellar();
+    sampleOpen = createSampleCellar();
   }
   if (ini.IniForceWrite) {
     LogLine(">Init: Init Reg");
@@ -527,8 +570,11 @@ void Ini1stRunAfterInstall() {
     MainHourglassOn();
     if (ini.IniInstallOK) IniReadWriteIniFile({}, ini.sIniFile, "_fIni1stRunAfterInstall");
     Hub().CountdownResize = kFirstRunRelayoutTicks;
-    LogLine("Ini Goto SearchPage");
-    Hub().ActivePageNumber = 0;
+    // The opened sample cellar keeps its Cellar page in front.
+    if (!sampleOpen) {
+      LogLine("Ini Goto SearchPage");
+      Hub().ActivePageNumber = 0;
+    }
     LogLine("<Init: Init Reg");
     ini.IniForceWrite = false;
     MainHourglassOff();

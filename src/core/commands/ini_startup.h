@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/model/packed_record.h"
+#include "core/text/system_utils.h"
 
 class TStringList;
 
@@ -24,10 +25,12 @@ void InstallProgramHooks();
 // The maker's web site, which the program's own links open.
 std::string IniWebHostAddress();
 
-// True when this is the only running copy; the lock is kept for the whole run.
-bool IniCheckSingleInstance();
-// The text a second copy shows: the product name + " is already running.".
-std::string IniAlreadyRunningMessage();
+// True when no other copy runs with this configuration folder; the lock is
+// kept for the whole run. On false, holder says where the other copy runs.
+bool IniCheckSingleInstance(TInstanceHolder *holder = nullptr);
+// The text a second copy shows: the product name + " is already running.",
+// then where the other copy runs (host and process) and the folder they share.
+std::string IniAlreadyRunningMessage(const TInstanceHolder &holder = {});
 
 // The configuration unit's initialisation: runs once per run (later calls do
 // nothing until IniResetStartup). The single-instance check is the caller's

@@ -24,6 +24,7 @@
 #include "core/storage/list_cellar.h"
 #include "core/storage/multi_section_file.h"
 #include "core/storage/plain_text_file.h"
+#include "core/storage/rule_engine.h"
 #include "core/storage/saved_wine_lines.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
@@ -881,7 +882,7 @@ void TImportRun::importSections() {
   if (sectionWanted(kPosRules, kRulesSection, true)) {
     status("Importing Rules");
     if (!readSection(lines)) return;
-    Ini().inisRuleList = lines;
+    RuleAdoptRestoredRules(lines, m_list.sCellarFileName);
   }
   if (closing()) return;
   if (sectionWanted(kPosReports, kReportTemplatesSection, true)) {

@@ -10,11 +10,13 @@
 #include "core/storage/cellar_open_user.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/web_protocol.h"
 #include "core/storage/web_queue.h"
 #include "core/storage/wine_clipboard.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
+#include "core/text/message_driver.h"
 #include "core/text/message_table.h"
 #include "core/text/number_routines.h"
 #include "core/text/run_log.h"
@@ -73,17 +75,44 @@ std::string MainStartCellarName(const std::vector<std::string> &arguments) {
   return name;
 }
 
+namespace {
+
+// The start cellar is the user's own choice: why it does not open is shown in
+// a message although the start-up, which shows no other message yet, has not
+// finished.
+class TStartMessagesShown {
+ public:
+  TStartMessagesShown() : m_was(Confirm().enabled) { Confirm().enabled = true; }
+  ~TStartMessagesShown() { Confirm().enabled = m_was; }
+  TStartMessagesShown(const TStartMessagesShown &) = delete;
+  TStartMessagesShown &operator=(const TStartMessagesShown &) = delete;
+
+ private:
+  bool m_was;
+};
+
+}  // namespace
+
 bool MainOpenStartCellar(const std::vector<std::string> &arguments) {
   THub &hub = Hub();
   MainBlockScope command(hub.MainBusyCommand);
   if (!command.Acquired()) return false;
+  const TStartMessagesShown shown;
+  const std::string saved = Ini().inisCellar;
+  if (!arguments.empty() && !isCellarFile(arguments.front())) {
+    const bool missing = !QFileInfo::exists(qpath(arguments.front()));
+    ConfirmMessage("Cannot open " + arguments.front() + "\r\n\r\n" +
+                   (missing ? "There is no such file." : "It is not a cellar file (*.clr)."));
+  }
   std::string name = MainStartCellarName(arguments);
   Ini().inisCellar = name;
   if (name.empty() && Ini().inisCreateSampleCellar == "N")
     ConfirmShowReminder(kNoCellarReminder, MessageText(kNoCellarReminder), mtInformation, mbOK);
   if (name.empty()) return false;
   if (!CellarUserOpenCellar(name)) {
-    Ini().inisCellar.clear();
+    // A file named on the command line that is no cellar must not cost the
+    // user the cellar the next start opens.
+    Ini().inisCellar = name == saved ? std::string() : saved;
     return false;
   }
   return true;
@@ -231,6 +260,12 @@ bool DoMainFormCloseQuery() {
     ConfirmMessage(kCloseRefusedMessage);
     return false;
   }
+  // An edit of the wine on the Cellar page is saved with the cellar, as
+  // closing the cellar saves it.
+  if (hub.CellarPageState == 2) swallow([] { MainTapvelOrModify(); });
+  // The next start opens the cellar open now.
+  if (CellarStore().IsOpen && !Ini().inisActiveCellar.empty())
+    Ini().inisCellar = Ini().inisActiveCellar;
   hub.MainClosing = true;
   hub.MainDisplayInterrupt = true;
   LogLine("==================================================");
@@ -252,6 +287,9 @@ bool DoMainFormCloseQuery() {
   }
   hub.MainCloseRunning = true;
   MainHourglassOn();
+  // The server's session ends with the program.
+  if (WebHasAccount() && !WebLoginNickname().empty())
+    swallow([] { WebQueueCommand("AspxLOGOUT", "", ""); });
   swallow([] { WebWaitForQueueEmpty(); });
   hub.MainSchedulerAllowed = false;
   swallow([] { IniClose(); });
@@ -262,5 +300,6 @@ bool DoMainFormCloseQuery() {
   hub.MainCloseRunning = false;
   MainHourglassOff();
   hub.MainFormClosed = true;
+  hub.MainRunningFlag = false;
   return true;
 }

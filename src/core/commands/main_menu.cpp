@@ -14,6 +14,7 @@
 #include "core/storage/cellar_store.h"
 #include "core/storage/undo.h"
 #include "core/storage/wine_clipboard.h"
+#include "core/storage/wine_html.h"
 #include "core/storage/winery_file.h"
 #include "core/text/csv_codec.h"
 #include "core/text/hub.h"
@@ -30,57 +31,10 @@ namespace {
 constexpr const char *kCellarPageView = "( Cellar Page View )";
 constexpr const char *kAddWinePageView = "( Add Wine Page View )";
 
-// Field identifiers the template tokens redirect.
-constexpr int kIdRegion = 7;
-constexpr int kId2005Region = 173;
-constexpr int kIdBriefRegion = 76;
-constexpr int kIdHttp = 45;
-constexpr int kIdCellarWww = 224;
-constexpr int kIdWineryDetails = 19;
-
 void showPrintDialog(const std::string &report) {
   // The print dialog and its report engine are not part of this program yet.
   LogLine("Print dialog: " + (report.empty() ? std::string("(last report)") : report));
   ConfirmMessage("Printing reports is not available in this version yet.");
-}
-
-// The value of one field token, escaped for the page.
-std::string fieldValue(const TCellar &wine, int id) {
-  std::string value;
-  if (id == kIdWineryDetails) {
-    value = IOCellarReadWineryDetails(wine);
-    if (value.empty()) value = CellarGetField(wine, id, 0);
-  } else {
-    value = CellarGetField(wine, id, 0);
-  }
-  StrReplaceInPlace(value, "\r\n", "\n");
-  StrReplaceInPlace(value, "/n", "\n");
-  // Each line escaped on its own: the line breaks become "<br>", nothing else
-  // of the wine's texts becomes markup.
-  std::string page;
-  size_t start = 0;
-  for (size_t end = value.find('\n');; end = value.find('\n', start)) {
-    page += StrHtmlEscape(
-        value.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    page += "<br>";
-    start = end + 1;
-  }
-  return page;
-}
-
-// Replaces every "[-" token "-]" from position at on; answers where the scan goes on.
-size_t replaceToken(std::string &text, const std::string &token, const std::string &value,
-                    size_t at) {
-  const std::string marker = "[-" + token + "-]";
-  size_t next = at;
-  for (size_t p = text.find(marker, at); p != std::string::npos; p = text.find(marker, p)) {
-    text.replace(p, marker.size(), value);
-    // The scan goes on after the value, so a value holding a token ends.
-    p += value.size();
-    if (next == at) next = p;
-  }
-  return next;
 }
 
 std::string engineAddress(const std::string &name) {
@@ -136,33 +90,6 @@ void DoMainContactTapvel1Click() { MainShowHelpTopic("How Do I\\HowdoI-Contact T
 
 // ---- The HTML view ----
 
-std::string HtmlExpandTemplate(const TCellar &wine, const std::string &templateText) {
-  std::string text = templateText;
-  size_t p = text.find("[-");
-  while (p != std::string::npos) {
-    const size_t e = text.find("-]", p + 2);
-    if (e == std::string::npos) break;
-    const std::string token = text.substr(p + 2, e - p - 2);
-    const size_t caption = AnsiUpperCase(token).find(" TEXT");
-    if (caption != std::string::npos) {
-      const std::string name = token.substr(0, caption);
-      const std::string value = IniFieldNameToID(name) > 0 ? IniColumnCaption(name) : name;
-      p = replaceToken(text, token, StrHtmlEscape(value), p);
-    } else {
-      int id = IniFieldNameToID(token);
-      if (id == kId2005Region || id == kIdRegion) id = kIdBriefRegion;
-      if (id == kIdHttp) id = kIdCellarWww;
-      if (id < 0) {
-        ++p;
-      } else {
-        p = replaceToken(text, token, fieldValue(wine, id), p);
-      }
-    }
-    p = text.find("[-", p);
-  }
-  return text;
-}
-
 std::string MainWineHtmlFile() {
   const QFileInfo info(AnsiToQString(Ini().inisHtmlWineTemplate));
   return Ini().TEMP_DIR + QStringToAnsi(info.completeBaseName()) + ".html";
@@ -194,7 +121,7 @@ std::string DoMainViewSelectedWineInBrowserClick(int page, const TCellar &record
   const std::string file = MainWineHtmlFile();
   QDir().mkpath(AnsiToQString(Ini().TEMP_DIR));
   std::string error;
-  const bool written = AtomicWriteFile(file, HtmlExpandTemplate(record, templateText), &error);
+  const bool written = AtomicWriteFile(file, HtmlExpandTemplate({}, record, templateText), &error);
   MainHourglassOff();
   if (!written) {
     ConfirmError("Cannot write " + file + " " + error);

@@ -36,10 +36,6 @@ void DoMainContactTapvel1Click();
 
 // ---- The HTML view of a wine ----
 
-// The template with every "[-field-]" token replaced by the wine's value and
-// every "[-field Text-]" token by the field's caption. Values are HTML-escaped,
-// so the wine's texts never become markup in the page.
-std::string HtmlExpandTemplate(const TCellar &wine, const std::string &templateText);
 // The page file the view writes for the template setting: the temporary
 // folder + the template's base name + ".html".
 std::string MainWineHtmlFile();

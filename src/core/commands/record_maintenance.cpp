@@ -25,6 +25,7 @@
 #include "core/text/csv_codec.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/main_progress.h"
 #include "core/text/message_boxes.h"
 #include "core/text/message_table.h"
 #include "core/text/number_routines.h"
@@ -277,12 +278,16 @@ std::string MainMoveOrCopyRecord(bool move, int record) {
 void MainClearFieldInAllRecords(int xID, const std::string &name, const std::string &questionName) {
   MainBlockScope busy(Hub().MainBusyCommand);
   if (!busy.Acquired()) return;
-  if (!ConfirmOK(0, "Are you sure you want to remove " + questionName + " from this cellar?"))
+  if (!ConfirmOK(0, "Are you sure you want to remove " + questionName +
+                        " from this cellar?\r\n\r\nThis cannot be undone."))
     return;
   LogLine("Remove " + name);
   MainHourglassOn();
   const int count = IOCellarRecordCount();
+  MainProgressStart(kProgressJobRemoval, 0, count, "Remove " + name,
+                    "Removing " + name + " From Bottles");
   for (int n = 1; n <= count; ++n) {
+    MainProgressStep(kProgressJobRemoval, n);
     TCellar record;
     IOCellarReadRecord({}, record, n);
     if (trimBlanks(CellarGetField(record, xID, 0)).empty()) continue;
@@ -290,8 +295,10 @@ void MainClearFieldInAllRecords(int xID, const std::string &name, const std::str
     IOCellarRewriteRecord({}, record, n);
   }
   TagBuildTagList({});
+  TagFillTagDropDown({});
   MainHourglassOff();
   MainResetCellarPage();
+  MainProgressEnd(kProgressJobRemoval);
 }
 
 void MainAllocateSKUs(int start) {

@@ -13,6 +13,7 @@
 #include "core/settings/ini_config.h"
 #include "core/storage/backups.h"
 #include "core/storage/web_queue.h"
+#include "core/storage/web_worker.h"
 #include "core/text/file_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
@@ -126,6 +127,9 @@ void backgroundStartupLoad() {
   MainBgndInit(true);
   LogLine("--> WebStartThread");
   WebStartThread();
+  // The configuration unit's end stops the worker before it frees what it reads.
+  IniUnregisterWorker("WebThread");
+  IniRegisterWorker("WebThread", [] { WebStopWebThread(true); });
   MainSetStatus("");
   LogLine("******* MainBgndInit Complete ******");
   StartupHide();

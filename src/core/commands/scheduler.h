@@ -119,8 +119,9 @@ void MainSchedulerArm();
 // Creates the four timers as children of owner (the main window) and starts
 // the scheduler, the one-second and the web progress timers; the hold is lifted.
 void MainStartTimers(QObject *owner);
-// Each activation of the main window: the scheduler may work. The first one
-// also starts the confirm timer (200 ms, then every 100 ms).
+// The window's first start and each activation: the scheduler may work. The
+// first call once the timers exist also starts the confirm timer (200 ms,
+// then every 100 ms).
 void MainSchedulerActivate();
 // Close: the scheduler and the confirm timer stop working.
 void MainSchedulerStop();

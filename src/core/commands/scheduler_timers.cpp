@@ -67,9 +67,13 @@ void MainStartTimers(QObject *owner) {
 void MainSchedulerActivate() {
   Hub().MainSchedulerAllowed = true;
   TSchedulerState &s = Scheduler();
-  if (s.Activated) return;
+  // An activation while the start cellar still opens (a message of the
+  // opening lets it through) comes before the timers exist: the confirm
+  // timer then starts with the first call that finds it.
+  QTimer *confirm = timer(kTimerConfirm);
+  if (s.Activated || confirm == nullptr) return;
   s.Activated = true;
-  start(timer(kTimerConfirm), kConfirmFirstMs);
+  start(confirm, kConfirmFirstMs);
 }
 
 void MainSchedulerStop() {

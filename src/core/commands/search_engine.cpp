@@ -670,11 +670,38 @@ void CellarSearchAbortIfRunning() {
   if (Hub().MainSearchRunning) Hub().MainDisplayInterrupt = true;
 }
 
+namespace {
+
+// A look-up of one wine is no display. A display request left standing while
+// no display or search runs (it is answered by the next page display) must not
+// make it find nothing: the first-run sample cellar came out empty that way.
+// The request itself stays for the display it asks for.
+class TStandingRequestLifted {
+ public:
+  explicit TStandingRequestLifted(bool lookUp) {
+    THub &hub = Hub();
+    m_lifted =
+        lookUp && hub.MainDisplayInterrupt && !hub.MainDisplayRunning && !hub.MainSearchRunning;
+    if (m_lifted) hub.MainDisplayInterrupt = false;
+  }
+  ~TStandingRequestLifted() {
+    if (m_lifted) Hub().MainDisplayInterrupt = true;
+  }
+  TStandingRequestLifted(const TStandingRequestLifted &) = delete;
+  TStandingRequestLifted &operator=(const TStandingRequestLifted &) = delete;
+
+ private:
+  bool m_lifted = false;
+};
+
+}  // namespace
+
 int CellarFindWine(const std::string &cellarFile, TCellar &record, const TSearchCallback &callback,
                    TWineFilter &filter, int startIndex, int count, int vintagesPerWine,
                    int target) {
   record = BlankRecord();
   if (MainIsClosing()) return 0;
+  const TStandingRequestLifted lifted(!callback);
   encodeFilterNames(filter);
   const TWineStrings &names = filter.Wine.Names;
   int start = std::max(0, startIndex);

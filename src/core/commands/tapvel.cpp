@@ -57,6 +57,10 @@ void call(const F &slot, A &&...args) {
 
 std::string hookText(const std::function<std::string()> &slot) { return slot ? slot() : ""; }
 
+std::string memoText(const std::function<std::string()> &slot) {
+  return slot ? slot() : kKeepStoredText;
+}
+
 bool cellarPageActive() { return Hub().ActivePageNumber == kCellarPage; }
 
 bool cellarTabShowing() {
@@ -117,7 +121,8 @@ bool confirmTapvel(TCellar &record, const std::string &wineText, int buttons) {
   // A date the user typed that reads as no date keeps the default (today).
   const std::string date = trimmed(popup.sFieldResult);
   if (StrToDateTolerant(date) > 0) CellarSetField(record, xIDDateTapveled, 0, date);
-  if (!popup.sAddNoteResult.empty()) {
+  // A note box left empty adds nothing, not even a line break.
+  if (!trimmed(popup.sAddNoteResult).empty()) {
     std::string *notes = nullptr;
     if (popup.sAddNoteField == kUserNotes1) notes = &record.Data.sUserNotes1;
     if (popup.sAddNoteField == kUserNotes2) notes = &record.Data.sUserNotes2;
@@ -322,7 +327,7 @@ void MainConfirmDeleteRecord(int n) {
 void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
   const TTapvelWindowHooks &h = TapvelWindowHooks();
   TagWizardSavedRecord() = 0;
-  RuleMovedWine() = 0;
+  RuleRemovedRecordNumber() = 0;
   TCellar stored = BlankRecord();
   IOCellarReadRecord({}, stored, n);
   const TCellar before = stored;
@@ -430,7 +435,7 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
       refuseMismatch("Wine record does not match the wine being tapveled", before, wine, &stored);
       return;
     }
-    if (TagWizardSavedRecord() == 0 && RuleMovedWine() == 0) {
+    if (TagWizardSavedRecord() == 0 && RuleRemovedRecordNumber() == 0) {
       if (!IOCellarModifyRecord({}, stored, n, BlankRecord(), "*", IOCellarGetWineLog(wine),
                                 false)) {
         LogLine("MainTapvelABottle: the record was not written");
@@ -440,7 +445,7 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
       if (cellarPageActive()) MainCellarGridUpdateRows(before, stored);
       RuleAction("Tapveled", n);
     }
-    if (RuleMovedWine() != 0) {
+    if (RuleRemovedRecordNumber() != 0) {
       wine.Data.nwStock = 0;
       wine.Data.sTags.clear();
       wine.Data.sRackNames.clear();
@@ -535,10 +540,11 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
     if (cellarTabShowing()) call(h.focusStockBox);
   } else {
     readStored(saved, index);
+    const std::string storedLog = IOCellarGetWineLog(saved);
     bool ok = MainConfirmWineryRename(CellarGetField(saved, xID2005Winery, 0),
                                       CellarGetField(page, xID2005Winery, 0));
     bool raised = false;
-    const std::string suffix = TagInUseMessage();
+    const std::string suffix = TagInUseMessage('N');
     if (ok) {
       UndoSaveWineDetails({}, saved, index);
       page.wRecordNumber = saved.wRecordNumber;
@@ -574,12 +580,16 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
                              trimmed(notes) == trimmed(LoadWinemakerNotes(saved, filter));
       saved.Data.sWinemakerNotes = guideText ? std::string() : withoutBlock.Data.sWinemakerNotes;
       IOCellarStampModified(saved);
-      // The details box is the winery's only once the winery display has run
-      // for the wine shown; until then it may still hold another winery's.
+      // A memo the user left alone gives the record's stored text: the log
+      // keeps every earlier line, the winery keeps its details. The details
+      // box is the winery's only once the winery display has run for the wine
+      // shown; until then it may still hold another winery's.
       const std::string details = BgndWineryDetailsShownFor(pages.CellarPageShown)
-                                      ? hookText(h.wineryDetailsText)
-                                      : std::string("*");
-      if (IOCellarModifyRecord({}, saved, index, BlankRecord(), details, hookText(h.wineLogText),
+                                      ? memoText(h.wineryDetailsText)
+                                      : std::string(kKeepStoredText);
+      std::string log = memoText(h.wineLogText);
+      if (log == kKeepStoredText) log = storedLog;
+      if (IOCellarModifyRecord({}, saved, index, BlankRecord(), details, log,
                                trimBlanks(details).empty())) {
         RuleAction("Modified", index);
         MainSetStatus("Changes to " + CellarFullWineName(pages.CellarPageShown) + " saved ");

@@ -50,6 +50,9 @@ std::string TapvelNoteFieldOfChoice(const std::string &choice);
 // window. An uninstalled slot does nothing (a text reads blank, a question
 // about the page answers false); showing a wine without the window still
 // reads it into the page records.
+// A memo's text not given: the record keeps what it stores.
+inline constexpr const char *kKeepStoredText = "*";
+
 struct TTapvelWindowHooks {
   std::function<void()> readCellarPage;           // the page's controls into CellarPageRecord
   std::function<void()> displayCellarPageRecord;  // CellarPageRecord into the page
@@ -61,6 +64,8 @@ struct TTapvelWindowHooks {
   std::function<void()> wineLogCaretToEnd;
   std::function<std::string()> tagBoxText;
   std::function<void()> clearTagBox;
+  // The winery-details and wine-log memos as their fields store them, or
+  // kKeepStoredText while the user has not changed them.
   std::function<std::string()> wineryDetailsText;
   std::function<std::string()> wineLogText;
   std::function<void()> cellarClearAll;    // the Cellar page cleared

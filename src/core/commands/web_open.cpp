@@ -1,5 +1,8 @@
 #include "core/commands/web_open.h"
 
+#include "core/storage/web_commands.h"
+#include "core/storage/web_http.h"
+#include "core/storage/web_protocol.h"
 #include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
 #include "core/text/message_table.h"
@@ -33,8 +36,28 @@ TWebOpenHooks &WebOpenHooks() {
 
 void ResetWebOpenHooks() { WebOpenHooks() = TWebOpenHooks{}; }
 
-bool WebHasAccount() {
-  return !Ini().inisWebCellarAccountName.empty() && !Ini().inisWebCellarPassword.empty();
+std::string WebOpenErrorText(const std::string &reply, const std::string &operation) {
+  const TResponse response(reply);
+  const std::string status = response.sStatus();
+  if (status == kWebStatusLoginRefused1 || status == kWebStatusLoginRefused2 ||
+      status == kWebStatusLoginRefused5 || status == kWebStatusLoginRefused6) {
+    LogLine("== EVENT: WebCellarLoginError - Response=" + WebRedactedReply(reply));
+    return response.sMessage() + kCrLf2 + MessageText(70);
+  }
+  if (WebStateSnapshot().Unreachable)
+    return std::string("Unable to connect to the Tapvel Server.") + kCrLf2 +
+           "Check your internet connection and ensure that your internet security is not "
+           "blocking Vintrova from accessing the internet.";
+  const std::string message = response.sMessage();
+  const std::string reason =
+      message.empty() ? " [ Error Code " + status + " ]" : " because " + message;
+  return "Sorry, you were unable to " + operation + reason + kCrLf2 + "Please try again later";
+}
+
+std::string WebOpenLogin() {
+  const std::string reply = WebImmediateLogin();
+  if (TResponse(reply).sStatus() == kWebStatusOk) return {};
+  return WebOpenErrorText(reply, "Login");
 }
 
 bool WebOpenDlg() {
@@ -61,7 +84,8 @@ std::string WebOpenLoginForSave(bool ask) {
   }
   // The password is never logged, only the account it belongs to.
   LogLine("==== Login: " + Ini().inisWebCellarAccountName);
-  const std::string error = WebOpenHooks().Login ? WebOpenHooks().Login() : std::string();
+  const std::string error = WebOpenHooks().Login ? WebOpenHooks().Login()
+                                                 : std::string("Web Cellar Login is not available");
   if (!error.empty()) {
     ConfirmMessage(error);
     return kWebKindCancel;

@@ -1,15 +1,18 @@
 #pragma once
 // The web-cellar side of the cellar commands: the "Open or Create a Web
 // Cellar" dialog, the question whether a new or saved cellar goes on the web
-// (logging the account in when it does), and the rules for web-cellar names.
+// (logging the account in when it does), the text of a failed account
+// command, and the rules for web-cellar names.
 //
-// The server is not reached from here: the dialog and the log-in go through
-// the hooks below, which the window and the web worker install. Uninstalled,
-// the dialog answers Cancel and the log-in succeeds without a server (it is
-// only logged); the web commands themselves are queued by the callers.
+// The dialog and the log-in go through the hooks below: the window installs
+// the dialog, the program's wiring (InstallProgramHooks) the log-in, which
+// sends LOGIN to the server. Uninstalled, the dialog answers Cancel and the
+// log-in fails.
 
 #include <functional>
 #include <string>
+
+#include "core/storage/web_state.h"
 
 // The kinds WebOpenLoginForSave answers.
 inline constexpr const char *kWebKindWeb = "www.";
@@ -24,8 +27,12 @@ struct TWebOpenHooks {
 TWebOpenHooks &WebOpenHooks();
 void ResetWebOpenHooks();
 
-// True when both the web account name and its password are set.
-bool WebHasAccount();
+// What the user is told when an account command failed: a refused log-in
+// names the account problem; otherwise "Sorry, you were unable to " +
+// operation and the server's reason, or that the server cannot be reached.
+std::string WebOpenErrorText(const std::string &reply, const std::string &operation);
+// The log-in the program installs: blank on success, else the error text.
+std::string WebOpenLogin();
 // True on OK of the "Open or Create a Web Cellar" dialog.
 bool WebOpenDlg();
 // Asks (with the flag) whether the cellar goes on the web: "www." for a web

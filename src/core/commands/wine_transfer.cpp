@@ -17,6 +17,8 @@
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/tag_numbers.h"
+#include "core/storage/tag_routines.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/wine_clipboard.h"
@@ -75,54 +77,13 @@ struct TBottleLists {
   }
 };
 
-void clearTagsAndLocations(TCellar &record) {
-  TCellarData &d = record.Data;
-  d.sTags.clear();
-  d.sFirstTag.clear();
-  d.sRackNames.clear();
-  d.sRackCols.clear();
-  d.sRackRows.clear();
-}
-
-// The tags of the record's bottles in stock, decoded, one per tagged bottle.
-std::vector<std::string> bottleTags(const TCellar &record) {
-  std::vector<std::string> tags;
-  for (int b = 0; b < stockOf(record); ++b) {
-    const std::string tag = CellarBottleTag(record, b);
-    if (!trimBlanks(tag).empty()) tags.push_back(tag);
-  }
-  return tags;
-}
-
-int countTaggedBottles(const TCellar &record) {
-  return static_cast<int>(bottleTags(record).size());
-}
-
-// True when no bottle of the cellar (loaded in the store) carries the tag;
-// otherwise tells the user with the conflict suffix.
-bool tagAvailable(const std::string &cellarFile, const std::string &tag,
-                  const std::string &suffix) {
-  if (trimBlanks(tag).empty()) return true;
-  const int count = IOCellarRecordCount(cellarFile);
-  for (int i = 1; i <= count; ++i) {
-    TCellar record;
-    IOCellarReadRecord(cellarFile, record, i);
-    for (const std::string &used : bottleTags(record)) {
-      if (used != tag) continue;
-      const std::string quote = suffix.starts_with('"') ? "\"" : "";
-      ErrorMsg(0, "Tag " + quote + tag + suffix);
-      return false;
-    }
-  }
-  return true;
-}
-
-// Every tag the wine brings is still free in the target.
+// Every tag the wine's bottles in stock carry is still free in the target
+// (TagSameTag: "0042" and "42" are one tag); otherwise the user is told.
 bool tagsAvailable(const std::string &cellarFile, const TCellar &record,
                    const std::string &suffix) {
-  for (const std::string &tag : bottleTags(record))
-    if (!tagAvailable(cellarFile, tag, suffix)) return false;
-  return true;
+  TStringList tags;
+  TagGetBottleTags(record, tags);
+  return TagIsTagAvailable(cellarFile, record, -1, &tags, {}, suffix);
 }
 
 // "/n" and "~" of a stored log as the line breaks they stand for.
@@ -153,14 +114,12 @@ bool prepareForTarget(TCellar &wine, const TCellarTransferRequest &r, const std:
     const std::string rackName = CellarBottleRackName(original, b);
     const std::string rackRow = CellarBottleRackRow(original, b);
     const std::string rackCol = CellarBottleRackCol(original, b);
-    clearTagsAndLocations(wine);
+    RackClearRecordTagsAndLocations(wine);
     CellarSetField(wine, xIDRackName, 0, rackName);
     CellarSetField(wine, xIDRackRow, 0, rackRow);
     CellarSetField(wine, xIDRackColumn, 0, rackCol);
-    if (!trimBlanks(r.Tag).empty()) {
-      if (!tagAvailable(r.Target, r.Tag, suffix)) return false;
-      CellarSetField(wine, xID2005TagN, 0, r.Tag);
-    }
+    if (!trimBlanks(r.Tag).empty() && !TagSetBottleTag(r.Target, wine, 0, r.Tag, suffix))
+      return false;
   } else {
     TagPackBottleLists(wine);
   }
@@ -204,18 +163,16 @@ int joinExisting(TCellarTransferRequest &r, const TCellar &wine, int found,
   d.nwStock = static_cast<int16_t>(before + r.Quantity);
   IOCellarStampModified(target);
   if (r.Quantity == 1) {
-    if (!trimBlanks(r.Tag).empty()) {
-      if (!tagAvailable(r.Target, r.Tag, suffix)) return -1;
-      CellarSetField(target, xID2005TagN, stockOf(target) - 1, r.Tag);
-    }
+    if (!trimBlanks(r.Tag).empty() &&
+        !TagSetBottleTag(r.Target, target, stockOf(target) - 1, r.Tag, suffix))
+      return -1;
   } else {
     // The moved bottles keep their tags (not their rack places, which belong
     // to the source's racks); they follow the target's own bottles.
     for (int b = 0; b < r.Quantity; ++b) {
       const std::string tag = CellarBottleTag(wine, b);
       if (trimBlanks(tag).empty()) continue;
-      if (!tagAvailable(r.Target, tag, suffix)) return -1;
-      CellarSetField(target, xID2005TagN, before + b, tag);
+      if (!TagSetBottleTag(r.Target, target, before + b, tag, suffix)) return -1;
     }
   }
   if (!IOCellarModifyRecord(r.Target, target, found, expected, r.WineryDetails, "*", false))
@@ -361,7 +318,7 @@ bool CellarTransfer(TCellarTransferRequest &r) {
     LogLine("CellarTransfer: no wine at record " + std::to_string(r.RecordIndex));
     return false;
   }
-  const int tagged = countTaggedBottles(wine);
+  const int tagged = TagCountTaggedBottles(wine);
   if (r.Quantity >= 2 && tagged >= 2 && r.Quantity != wine.Data.nwStock) {
     ErrorMsg(0, std::string("Sorry, This record has multiple tags.") + kCRLF + kCRLF +
                     "Please transfer wines one at a time." + kCRLF + kCRLF +
@@ -457,12 +414,12 @@ void CellarTransferAdjustSource(const TCellarTransferRequest &r, const TCellar &
   if (newStock < 0) {
     std::string message = std::string("You transferred more than you have in this cellar") + kCRLF +
                           "Total in " + source + " has been set to zero";
-    if (countTaggedBottles(record) > 0) message += " and all tags cleared";
+    if (TagCountTaggedBottles(record) > 0) message += " and all tags cleared";
     ConfirmMessage(message);
     newStock = 0;
   }
   if (newStock == 0) {
-    clearTagsAndLocations(record);
+    RackClearRecordTagsAndLocations(record);
   } else if (r.Quantity == 1) {
     lists.blankBottle(CellarBottleIndexOfTag(source, record, r.Tag));
     lists.store(record);

@@ -170,13 +170,24 @@ void RackRecordFromCsv(TRackRecord &rack, std::string_view rackCsv) {
 std::string RackRecordToCsv(const TRackRecord &rack) {
   TStringList items;
   items.Add(rack.RackName);
-  items.Add(rack.Picture);
+  items.Add(RackLimitPicture(rack.Picture));
   items.Add(rack.ColumnsAlphabetic ? "Y" : "N");
   items.Add(rack.RowsAlphabetic ? "Y" : "N");
   items.Add(std::to_string(std::max(rack.RowDepth, 1)));
   items.Add(rack.ColumnOneAtLeft ? "Y" : "N");
   items.Add(rack.RowOneAtTop ? "Y" : "N");
   return CsvJoin(items);
+}
+
+std::string RackLimitPicture(std::string_view picture) {
+  TStringList rows = CsvSplit(picture);
+  bool within = rows.Count() <= kRackMaxRows;
+  for (const std::string &row : rows) within = within && row.size() <= kRackMaxColumns;
+  if (within) return std::string(picture);
+  while (rows.Count() > kRackMaxRows) rows.Delete(rows.Count() - 1);
+  for (std::string &row : rows)
+    if (row.size() > kRackMaxColumns) row.resize(kRackMaxColumns);
+  return CsvJoin(rows);
 }
 
 std::string RackPictureOfCsv(std::string_view rackCsv) { return CsvItem(1, rackCsv); }

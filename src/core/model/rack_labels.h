@@ -13,7 +13,9 @@
 
 class TGridObject;
 
-// Limits of a displayed rack; index 0 of each dimension is the heading.
+// The largest rack: columns 1..675 and rows 1..500. A displayed rack's cell
+// array holds one more of each for the headings (index 0), and every rack line
+// written keeps its picture within these limits.
 inline constexpr int kRackMaxColumns = 675;
 inline constexpr int kRackMaxRows = 500;
 // Cell values of a displayed rack.
@@ -72,8 +74,11 @@ void RackClearRackRecord(TRackRecord &rack);
 // Fills the record's texts and flags from a rack CSV (a blank picture reads as
 // the default one). The cell array is left as it is.
 void RackRecordFromCsv(TRackRecord &rack, std::string_view rackCsv);
-// The rack CSV of the record's name, picture and style.
+// The rack CSV of the record's name, picture (within the limits) and style.
 std::string RackRecordToCsv(const TRackRecord &rack);
+// The picture cut to at most kRackMaxRows rows of at most kRackMaxColumns
+// cells; a picture within the limits comes back unchanged.
+std::string RackLimitPicture(std::string_view picture);
 // Item 1 of the CSV.
 std::string RackPictureOfCsv(std::string_view rackCsv);
 // The CSV with item 1 replaced.

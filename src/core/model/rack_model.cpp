@@ -44,7 +44,8 @@ const WineLineColumns &wineLineColumns() {
   return columns;
 }
 
-bool validCount(int n) { return n >= 0 && n <= kRackMaxCount; }
+int rowCountWithin(int n) { return std::clamp(n, 0, kRackMaxRows); }
+int colCountWithin(int n) { return std::clamp(n, 0, kRackMaxColumns); }
 
 }  // namespace
 
@@ -79,15 +80,15 @@ void TCellarRack::Clear() {
 }
 
 void TCellarRack::SetRowCount(int n) {
-  if (!validCount(m_colCount)) m_colCount = 0;
-  if (!validCount(n)) n = 0;
+  m_colCount = colCountWithin(m_colCount);
+  n = rowCountWithin(n);
   while (m_rows.Count() < n)
     m_rows.Add(std::string(static_cast<size_t>(m_colCount), kRackCellFree));
   while (m_rows.Count() > n) m_rows.Delete(m_rows.Count() - 1);
 }
 
 void TCellarRack::SetColCount(int n) {
-  if (!validCount(n)) n = 0;
+  n = colCountWithin(n);
   for (auto &row : m_rows) row.resize(static_cast<size_t>(n), kRackCellFree);
   m_colCount = n;
 }
@@ -101,9 +102,9 @@ void TCellarRack::growCols(int n) {
 }
 
 void TCellarRack::SetRowCol(int row, int col, char c) {
-  // A position beyond the largest rack would otherwise be taken as a count of 0
-  // and empty the whole rack.
-  if (row < 1 || col < 1 || row > kRackMaxCount || col > kRackMaxCount) return;
+  // A position beyond the largest rack places nothing: the rack is not grown
+  // past its limits for a mistyped label.
+  if (row < 1 || col < 1 || row > kRackMaxRows || col > kRackMaxColumns) return;
   growRows(row);
   growCols(col);
   std::string &text = m_rows[row - 1];
@@ -122,7 +123,10 @@ void TCellarRack::readRows(std::string_view rowsText) {
   const TStringList rows = CsvSplit(rowsText);
   growRows(rows.Count());
   growCols(rows.Empty() ? 0 : static_cast<int>(rows[0].size()));
-  for (int i = 0; i < rows.Count() && i < m_rows.Count(); ++i) m_rows[i] = rows[i];
+  // Rows and cells beyond the limits are left behind: the rack line written
+  // back holds the largest rack at most.
+  for (int i = 0; i < rows.Count() && i < m_rows.Count(); ++i)
+    m_rows[i] = rows[i].substr(0, static_cast<size_t>(kRackMaxColumns));
 }
 
 void TCellarRack::CSV2Rack(std::string_view rackLine) {

@@ -1,8 +1,10 @@
 #pragma once
 // The cellar's racks as grids of cell characters, and the lists that hold them.
 // A rack line (seven fields) is a rack's form in the cellar file's "Racks"
-// section. Positions outside 1..1000 are ignored: they never empty or shrink a
-// rack, and reading a cell never changes the rack.
+// section. A rack has at most kRackMaxColumns columns and kRackMaxRows rows
+// (core/model/rack_labels.h): larger counts are cut to them, positions beyond
+// them are ignored (they never empty or shrink a rack), and reading a cell
+// never changes the rack.
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/rack_labels.h"
 #include "platform/string_list.h"
 
 class TListRecord;
@@ -17,8 +20,6 @@ class TListRecord;
 // Cell characters.
 inline constexpr char kRackCellFree = 'o';
 inline constexpr char kRackCellNoSlot = '_';
-// The largest row or column count a rack may have.
-inline constexpr int kRackMaxCount = 1000;
 
 // The cell character of a bottle of these wine-type bits.
 char RackCellCharForType(int typeBits);
@@ -44,7 +45,7 @@ class TCellarRack {
   int GetRowCount() const { return m_rows.Count(); }
   void SetColCount(int n);
   int GetColCount() const { return m_colCount; }
-  // Rows and columns count from 1; outside 1..1000 nothing happens.
+  // Rows and columns count from 1; beyond the limits nothing happens.
   void SetRowCol(int row, int col, char c);
   // The cell; "o" for a cell beyond the grid, a blank beyond the end of a short row.
   char GetRowCol(int row, int col) const;

@@ -190,6 +190,10 @@ bool UtilIsCustomFolderInstall() { return folderExists(joinPath(UtilExeFolder(),
 
 std::string UtilUserFolder() { return UtilDocumentsFolder() + kSeparator + "Tapvel"; }
 
+std::string UtilConfigFolder() {
+  return joinPath(UtilIsCustomFolderInstall() ? UtilExeFolder() : UtilUserFolder(), "Config");
+}
+
 std::string UtilInstallFolder() { return Ini().CONFIG_DIR; }
 
 void UtilSlashToBackslash(std::string &path) {
@@ -216,8 +220,8 @@ void UtilSetupFolders() {
   UtilForceFolder(ini.BACKUP_DIR);
   ini.BACKUP_DIR = withTrailingSlash(ini.BACKUP_DIR);
 
+  ini.CONFIG_DIR = UtilConfigFolder();
   if (UtilIsCustomFolderInstall()) {
-    ini.CONFIG_DIR = joinPath(runDir, "Config");
     if (ini.sIniCellarFolder.empty()) ini.sIniCellarFolder = joinPath(runDir, "Cellars");
     ini.HELP_DIR = joinPath(runDir, "Help");
     ini.IMG_DIR = joinPath(runDir, "Images");
@@ -226,7 +230,6 @@ void UtilSetupFolders() {
     ini.TEMPLATE_DIR = joinPath(ini.CONFIG_DIR, "Templates");
     ini.TEMP_DIR = joinPath(runDir, "Temp");
   } else {
-    ini.CONFIG_DIR = joinPath(ini.sUserDir, "Config");
     if (ini.sIniCellarFolder.empty()) ini.sIniCellarFolder = joinPath(ini.sUserDir, "Cellars");
     ini.IMG_DIR = joinPath(ini.CONFIG_DIR, "Images");
     ini.REF_DIR = joinPath(ini.CONFIG_DIR, "Ref");

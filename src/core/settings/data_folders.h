@@ -28,6 +28,10 @@ std::string UtilExeName();
 bool UtilIsCustomFolderInstall();
 // Documents + "/" + "Tapvel" (no trailing "/").
 std::string UtilUserFolder();
+// The configuration folder the layout gives (without a trailing "/"), worked
+// out without creating a folder: beside the program in a custom installation,
+// else in the user folder. One running copy is allowed per such folder.
+std::string UtilConfigFolder();
 // Where the packages are unpacked: Ini().CONFIG_DIR.
 std::string UtilInstallFolder();
 

@@ -14,6 +14,7 @@
 #include "core/storage/record_sort.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
+#include "core/storage/web_protocol.h"
 #include "core/storage/web_queue.h"
 #include "core/storage/winery_file.h"
 #include "core/text/csv_codec.h"
@@ -105,8 +106,7 @@ std::string webUnavailableText(const std::string &file, const std::string &reply
   if (status(reply) == "98")
     return "Sorry, the Web Cellar Server is currently unavailable" + viewLocal;
   std::string text = "Sorry, the Web Cellar is currently unavailable" + viewLocal + kCrLf + kCrLf;
-  const TIniGlobals &ini = Ini();
-  if (!ini.inisWebCellarAccountName.empty() && !ini.inisWebCellarPassword.empty())
+  if (WebHasAccount())
     text += serverMessage(reply);
   else
     text += "Please log in to your Web Cellar Account via the menu command \"Cellar, Web Cellar\")";
@@ -221,7 +221,10 @@ bool openCellar(const std::string &file) {
 
   const std::string code = status(reply);
   store.WebReadOnly = code != "0";
-  WebQueue().ReadOnly = store.WebReadOnly;
+  {
+    TWebLock lock;
+    lock.Queue().ReadOnly = store.WebReadOnly;
+  }
   std::string readOnlyText;
   if (store.WebReadOnly) {
     LogLine(" CellarUserOpenCellar Make Read-Only CSV " + reply);
@@ -411,7 +414,7 @@ void IOCellarCreateCellar(const std::string &file) {
   IOCellarCreateEmptyCellar(file);
   LogLine("  Createcellar <= CreateEmptycellar " + file);
 
-  const std::string lastStatus = WebQueue().WebLastStatus;
+  const std::string lastStatus = WebLastStatus();
   if (web && !lockHeld && (lastStatus == "0" || lastStatus == "7")) {
     call(hooks.webProgressBegin);
     LogLine("  Createcellar => Save " + file + "  To Web");

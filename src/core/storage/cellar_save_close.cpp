@@ -27,7 +27,8 @@
 namespace {
 
 constexpr int kSaveSemaphoreId = 7;
-constexpr int kWebQueueSteps = 300;
+// The longest the store waits for the web worker to empty the queue.
+constexpr int kWebQueueWaitMs = 30000;
 constexpr std::string_view kWebPrefix = "www.";
 
 const std::string kCloseRefused =
@@ -47,14 +48,10 @@ void sleepStep() {
 
 // The file name without folder starts "www." in any letter case.
 bool isWebName(const std::string &fileName) {
-  const std::string name = IOCellarFileNamePart(fileName);
-  return name.size() >= kWebPrefix.size() &&
-         AnsiSameText(std::string_view(name).substr(0, kWebPrefix.size()), kWebPrefix);
+  return WebIsWwwFileName(IOCellarFileNamePart(fileName));
 }
 
-bool mayQueueUpload(const std::string &fileName) {
-  return !Ini().inisWebCellarAccountName.empty() && isWebName(fileName);
-}
+bool mayQueueUpload(const std::string &fileName) { return WebHasAccount() && isWebName(fileName); }
 
 // Clears the flag on every way out of the routine that set it.
 class TFlagScope {
@@ -126,15 +123,12 @@ bool IOCellarExport(const std::string &fileName, bool checks) {
 
 void IOCellarQueueWebUploadPlusLog(const std::string &fileName) {
   if (!mayQueueUpload(fileName)) return;
-  WebQueueCommand("AspxLOCK", fileName, "");
-  WebQueueCommand("AspxUPLOAD", fileName, "");
-  WebQueueCommand("AspxUPLOAD", LogLogfileName(fileName), "");
-  WebQueueCommand("AspxUNLOCK", fileName, "");
+  WebQueueUploadFilePlusLog(fileName, "", true);
 }
 
 void IOCellarQueueWebUpload(const std::string &fileName) {
   if (!mayQueueUpload(fileName)) return;
-  WebQueueUploadFile(fileName, "", false);
+  WebQueueUploadFile(fileName, "", true);
 }
 
 bool IOCellarClose() {
@@ -191,14 +185,10 @@ bool IOCellarClose() {
 
 void IOCellarWaitForWebQueue() {
   LogLineFlush("> IOCellarWaitForWebQueue");
-  int counter = kWebQueueSteps;
-  UtilProcessMessages();
-  while (!WebQueue().WebCommandQueue.Empty() && counter > 0) {
-    WebAlwaysDoWebThreadTick(false);
-    sleepStep();
-    UtilProcessMessages();
-    --counter;
-  }
+  // The worker sends the entries; what it has not sent by then stays queued.
+  if (!WebWaitForQueue(kWebQueueWaitMs))
+    LogLine("  IOCellarWaitForWebQueue: " + std::to_string(WebQueueEntries().Count()) +
+            " web commands still queued");
   LogLine("< IOCellarWaitForWebQueue");
 }
 

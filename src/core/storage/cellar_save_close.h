@@ -41,7 +41,7 @@ void IOCellarQueueWebUpload(const std::string &fileName);
 // save or sort: it waits, and when the wait runs out the close is refused with
 // a message and the answer is false.
 bool IOCellarClose();
-// Runs the web queue on this thread until it is empty (at most 300 steps).
+// Waits up to 30 s for the web worker to empty the queue, pumping messages.
 void IOCellarWaitForWebQueue();
 // Writes the open cellar under a new name; true when written.
 bool IOCellarSaveAs(const std::string &newFile);

@@ -1,19 +1,51 @@
 #include "core/storage/rule_engine.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <vector>
 
+#include "core/model/cellar_field_access.h"
+#include "core/model/packed_conversion.h"
+#include "core/model/packed_filter.h"
 #include "core/storage/cellar_file.h"
+#include "core/storage/cellar_records.h"
+#include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_side_files.h"
+#include "core/storage/cellar_store.h"
+#include "core/storage/rule_csv.h"
 #include "core/storage/rule_or_report.h"
+#include "core/storage/transaction_log.h"
+#include "core/storage/undo.h"
+#include "core/storage/wine_clipboard.h"
 #include "core/text/csv_codec.h"
 #include "core/text/ini_globals.h"
+#include "core/text/message_boxes.h"
 #include "core/text/run_log.h"
+#include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
 
 namespace {
 
-constexpr const char *kPreviousWinesRule = "[ Previous Wines ]";
+constexpr int kIdRuleAction = 4001;
+constexpr int kMainItems = 8;
+constexpr int kReportColumnsItem = 4;
+constexpr const char *kCRLF = "\r\n";
+
+// ---- Module state ----
+
+struct TRuleEngineState {
+  bool running = false;  // a run is in progress: events raised meanwhile run no rules
+  int removed = 0;
+  TStringList working;
+  TStringList names;
+  TRuleEngineHooks hooks;
+};
+
+TRuleEngineState &state() {
+  static TRuleEngineState s;
+  return s;
+}
 
 TStringList listOf(std::initializer_list<std::string> items) {
   TStringList list;
@@ -21,32 +53,366 @@ TStringList listOf(std::initializer_list<std::string> items) {
   return list;
 }
 
+TStringList paddedMainItems(const std::string &line) {
+  TStringList main = CsvSplit(line);
+  while (main.Count() < kMainItems) main.Add("");
+  return main;
+}
+
+// The built-in reports' own columns, for a report part that has none.
+const char *builtInColumns(const std::string &name) {
+  static const struct {
+    const char *name;
+    const char *columns;
+  } table[] = {
+      {"[ Rack Contents ]", "Rack Name,Rack Column,Rack Row,Vintage,Winery,Label,Variety"},
+      {"[ Menu ]", "Wine Name,Region"},
+      {"[ Inventory Check ]", "Stock,Vintage,Winery,Label,Variety"},
+      {"[ Inventory Value ]", "Stock,Price,Value,Vintage,Winery,Label,Variety"},
+      {"[ Tag Inventory ]", "Tag,Vintage,Peak,Merit,Value,Winery,Label,Variety,Region"},
+      {"[ Wines Added ]", "Stock,Vintage,Winery,Label,Variety"},
+      {"[ Wines Tapveled ]", "Stock,Vintage,Winery,Label,Variety"},
+      {"[ Tags Not Yet Printed ]", "Tag,Vintage,Peak,Merit,Value,Winery,Label,Variety,Region"},
+  };
+  for (const auto &entry : table)
+    if (name == entry.name) return entry.columns;
+  return nullptr;
+}
+
+bool fileExists(const std::string &path) {
+  return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
+}
+
+// Two names of one cellar file: the same text ignoring case, or one file.
+bool sameCellarFile(const std::string &a, const std::string &b) {
+  if (AnsiSameText(a, b)) return true;
+  const QFileInfo first(QString::fromStdString(a));
+  const QFileInfo second(QString::fromStdString(b));
+  return first.exists() && second.exists() &&
+         first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+bool isCellarFileName(const std::string &path) {
+  return path.size() > 4 && AnsiSameText(path.substr(path.size() - 4), ".clr");
+}
+
+// The open cellar written out; true when nothing is left unsaved.
+bool saveOpenCellar() {
+  IOCellarFlushDirtyRecord();
+  return IOCellarSave(true) && !CellarStore().IsChanged;
+}
+
+// The source cellar open again after a rule opened another one.
+void returnToSource(const std::string &source) {
+  const TCellarStore &store = CellarStore();
+  if (store.IsOpen && store.sCellarFileName == source) return;
+  if (store.IsOpen) saveOpenCellar();
+  IOCellarEnsureOpen(source);
+}
+
+// ---- The wine before the event ----
+
+bool sameWine(const TCellar &a, const TCellar &b) {
+  return CellarWineNameWithUserFields(a) == CellarWineNameWithUserFields(b) &&
+         a.Wine.iVintage == b.Wine.iVintage;
+}
+
+// Where the wine as it was before the event came from.
+enum class TBeforeSource { None, Write, Snapshot };
+
+// The wine as it was before the change that raised the event. The write that
+// raised it left its before-image pending in the transaction log; that image
+// is taken when its after-image is this wine as stored now. Otherwise the undo
+// snapshot stands for it, when it was taken of this record in this cellar.
+// A snapshot of another wine would make a plain change look like bottles
+// taken out or added, and move or copy them a second time.
+TBeforeSource wineBeforeEvent(const TCellar &after, int recordNumber, TCellar &before) {
+  TListRecord pendingBefore;
+  TListRecord pendingAfter;
+  if (LogPendingImages(pendingBefore, pendingAfter)) {
+    TCellar written;
+    ToOldRecord(pendingAfter, written);
+    if (sameWine(written, after) && written.Data.nwStock == after.Data.nwStock) {
+      ToOldRecord(pendingBefore, before);
+      return TBeforeSource::Write;
+    }
+  }
+  TCellar snapshot;
+  UndoGetRecord(snapshot);
+  const std::string openCellar = IOCellarBaseName(CellarStore().sCellarFileName);
+  if (UndoState().Record.sCellarName != openCellar || snapshot.wRecordNumber != recordNumber ||
+      IOCellarWineName(snapshot).empty())
+    return TBeforeSource::None;
+  before = snapshot;
+  return TBeforeSource::Snapshot;
+}
+
+int stockOf(const TCellar &record) { return std::max<int>(0, record.Data.nwStock); }
+
+// ---- One run ----
+
+struct TRuleRun {
+  std::string event;
+  std::string source;
+  int recordNumber = 0;
+  TCellar after = BlankRecord();
+  TCellar before = BlankRecord();
+  TBeforeSource beforeSource = TBeforeSource::None;
+  bool hasBefore() const { return beforeSource != TBeforeSource::None; }
+};
+
+// One bottle's entries in the four per-bottle lists, as stored.
+struct TBottle {
+  std::string tag, rackName, rackCol, rackRow;
+};
+
+std::vector<TBottle> bottlesOf(const TCellar &record) {
+  const TCellarData &d = record.Data;
+  const TStringList tags = CellarSplitBottleList(d.sTags);
+  const TStringList names = CellarSplitBottleList(d.sRackNames);
+  const TStringList cols = CellarSplitBottleList(d.sRackCols);
+  const TStringList rows = CellarSplitBottleList(d.sRackRows);
+  std::vector<TBottle> bottles;
+  for (int b = 0; b < stockOf(record); ++b)
+    bottles.push_back(
+        {StrListGet(b, tags), StrListGet(b, names), StrListGet(b, cols), StrListGet(b, rows)});
+  return bottles;
+}
+
+bool isBlank(const std::string &text) { return trimBlanks(text).empty(); }
+
+// The bottles of before that after no longer has, in their order. A bottle
+// of after takes away the bottle of before with its tag (ignoring case); an
+// untagged one takes away an untagged bottle, one at its rack place first.
+std::vector<TBottle> bottlesTakenOut(const TCellar &before, const TCellar &after) {
+  std::vector<TBottle> remaining = bottlesOf(before);
+  std::vector<bool> kept(remaining.size(), false);
+  const auto keep = [&](const auto &matches) {
+    for (size_t i = 0; i < remaining.size(); ++i) {
+      if (kept[i] || !matches(remaining[i])) continue;
+      kept[i] = true;
+      return true;
+    }
+    return false;
+  };
+  for (const TBottle &bottle : bottlesOf(after)) {
+    if (!isBlank(bottle.tag)) {
+      keep([&](const TBottle &b) { return AnsiSameText(b.tag, bottle.tag); });
+      continue;
+    }
+    if (keep([&](const TBottle &b) {
+          return isBlank(b.tag) && b.rackName == bottle.rackName && b.rackCol == bottle.rackCol &&
+                 b.rackRow == bottle.rackRow;
+        }))
+      continue;
+    keep([](const TBottle &b) { return isBlank(b.tag); });
+  }
+  std::vector<TBottle> taken;
+  for (size_t i = 0; i < remaining.size(); ++i)
+    if (!kept[i]) taken.push_back(remaining[i]);
+  return taken;
+}
+
+void setBottles(TCellar &record, const std::vector<TBottle> &bottles) {
+  TStringList tags, names, cols, rows;
+  for (const TBottle &b : bottles) {
+    tags.Add(b.tag);
+    names.Add(b.rackName);
+    cols.Add(b.rackCol);
+    rows.Add(b.rackRow);
+  }
+  TCellarData &d = record.Data;
+  d.sTags = CellarJoinBottleList(tags);
+  d.sRackNames = CellarJoinBottleList(names);
+  d.sRackCols = CellarJoinBottleList(cols);
+  d.sRackRows = CellarJoinBottleList(rows);
+  d.sFirstTag = tags.Empty() ? std::string() : tags[0];
+}
+
+// Adds the wine to the open target and saves it; true when the target holds it.
+bool addToTarget(const std::string &target, const TCellar &wine) {
+  if (IOCellarAddOrMergeWine(target, wine) < 1) return false;
+  return saveOpenCellar();
+}
+
+// "Copy wine": the wine without its tags. On "Added" only the bottles this
+// event added go: copying the whole stock again would count the bottles of
+// every earlier addition twice.
+bool copyWine(const TRuleRun &run, const std::string &target) {
+  TCellar wine = run.after;
+  if (run.event == "Added") {
+    // The snapshot of an addition is taken after it: only the write's own
+    // before-image tells how many bottles came.
+    const int added = run.beforeSource == TBeforeSource::Write
+                          ? stockOf(run.after) - stockOf(run.before)
+                          : stockOf(run.after);
+    if (added <= 0) {
+      LogLine("RulePerformAction: no bottles were added, nothing to copy");
+      return false;
+    }
+    // The new bottles are the last ones of the record.
+    std::vector<TBottle> bottles = bottlesOf(run.after);
+    bottles.erase(bottles.begin(), bottles.end() - added);
+    setBottles(wine, bottles);
+    wine.Data.nwStock = static_cast<int16_t>(added);
+  }
+  wine.Data.sTags.clear();
+  wine.Data.sFirstTag.clear();
+  wine.Data.sModified = wine.Data.sPurchased;
+  return addToTarget(target, wine);
+}
+
+// "Move wine" on "Tapveled": the bottles taken out, each with its tag and
+// rack place, go to the target; the record follows when its last bottle went.
+bool moveTakenOutBottles(const TRuleRun &run, const std::string &target, bool &deleteSource) {
+  const int count = std::max(0, stockOf(run.before) - stockOf(run.after));
+  std::vector<TBottle> taken = bottlesTakenOut(run.before, run.after);
+  if (static_cast<int>(taken.size()) > count) taken.resize(static_cast<size_t>(count));
+  TCellar moved = run.after;
+  setBottles(moved, taken);
+  moved.Data.nwStock = static_cast<int16_t>(count);
+  moved.Data.sModified = moved.Data.sPurchased;
+  deleteSource = stockOf(run.after) == 0;
+  return addToTarget(target, moved);
+}
+
+// "Move wine" on the other events: the transfer between cellars moves the
+// whole stock. On "Deleted" the caller deletes the record afterwards.
+bool moveByTransfer(const TRuleRun &run, const std::string &target, bool &deleteSource) {
+  returnToSource(run.source);
+  TRuleTransfer transfer;
+  transfer.Target = target;
+  transfer.Source = run.source;
+  transfer.Wine = run.after;
+  transfer.Filter = BlankFilter();
+  transfer.Filter.Wine = run.after.Wine;
+  transfer.Filter.Data = run.after.Data;
+  transfer.RecordNumber = run.recordNumber;
+  // The record about to be deleted is the wine that leaves.
+  if (run.event == "Deleted") transfer.SourceRecord = run.after;
+  const bool moved = state().hooks.transfer(transfer);
+  returnToSource(run.source);
+  if (moved && run.event == "Deleted") saveOpenCellar();
+  deleteSource = run.event != "Deleted";
+  return moved;
+}
+
+bool needsTransfer(const std::string &event) { return event != "Tapveled"; }
+
+// Restores the undo when the action ends, however it ends.
+class TUndoSuspension {
+ public:
+  TUndoSuspension() { UndoSuspend(true); }
+  ~TUndoSuspension() { UndoSuspend(false); }
+  TUndoSuspension(const TUndoSuspension &) = delete;
+  TUndoSuspension &operator=(const TUndoSuspension &) = delete;
+};
+
+// The action of the rule that passed every test; answers the number of the
+// record it deleted from the open cellar, else 0.
+int RulePerformAction(const TRuleRun &run, const TRuleParts &rule, const std::string &name) {
+  const std::string &target = rule.TargetCellar;
+  const bool copy = AnsiFindText(rule.Action, "Copy wine") == 0;
+  const bool move = !copy && AnsiFindText(rule.Action, "Move ") == 0;
+  if (!copy && !move) {
+    LogLine("Rule " + name + ": no action \"" + rule.Action + "\"");
+    return 0;
+  }
+  if (move && needsTransfer(run.event) && !state().hooks.transfer) {
+    LogLine("Rule " + name + ": no transfer between cellars in this program; nothing moved");
+    return 0;
+  }
+  LogLine("> RulePerformAction " + name + " " + rule.Action + " " + target);
+  bool done = false;
+  bool deleteSource = false;
+  {
+    TUndoSuspension suspended;
+    // The store holds one cellar at a time: the source is written out before
+    // the target is opened.
+    if (!saveOpenCellar()) {
+      LogLine("Rule " + name + ": the cellar could not be saved; nothing was done");
+      return 0;
+    }
+    const bool opened = IOCellarEnsureOpen(target);
+    if (!opened || IOCellarRecordCount(target) > kRuleTargetRecordLimit) {
+      LogLine("Rule " + name + ": " + target +
+              (opened ? " is full; nothing was done" : " cannot be opened; nothing was done"));
+      returnToSource(run.source);
+      return 0;
+    }
+    if (copy) {
+      done = copyWine(run, target);
+    } else if (run.event == "Tapveled") {
+      done = moveTakenOutBottles(run, target, deleteSource);
+    } else {
+      done = moveByTransfer(run, target, deleteSource);
+    }
+    returnToSource(run.source);
+  }
+  if (!done) {
+    LogLine("Rule " + name + ": " + target + " did not take the wine; it stays in " + run.source);
+    return 0;
+  }
+  int removed = 0;
+  if (deleteSource) {
+    if (IOCellarDeleteRecord(run.after, run.recordNumber, true)) {
+      removed = run.recordNumber;
+    } else {
+      LogLine("Rule " + name + ": record " + std::to_string(run.recordNumber) +
+              " is no longer the wine moved; it was not deleted");
+    }
+  }
+  // Undoing the event now would bring back bottles that are in the target.
+  if (move) UndoCantUndo();
+  LogLine("< RulePerformAction " + name);
+  return removed;
+}
+
+void addRuleName(const std::string &name) {
+  if (name.empty()) return;
+  TStringList &names = state().names;
+  for (const std::string &known : names)
+    if (AnsiSameText(known, name)) return;
+  names.Add(name);
+  names.Sort();
+}
+
+// The folder of a path, cleaned, for comparing folders.
+QString cleanFolder(const std::string &path) {
+  return QDir::cleanPath(QString::fromStdString(IOCellarFolder(path)));
+}
+
 }  // namespace
+
+// ---- Start-up ----
 
 void RuleEnsureHeadings() {
   TIniGlobals &ini = Ini();
-  if (ini.inisRuleList.Empty() || ini.inisRuleList[0] != kRuleHeadingLine) {
+  if (ini.inisRuleList.Empty() || ini.inisRuleList[0] != kRuleHeadingLine)
     ini.inisRuleList.Insert(0, kRuleHeadingLine);
-  }
+  // The "[ Heading ]" definition is the heading: it is a definition line like
+  // every other, so the dialog and the print read it in the same way. An
+  // older heading is replaced, never left standing as a second one.
+  TStringList &reports = ini.inisReportList;
+  for (int i = reports.Count() - 1; i >= 0; --i)
+    if (reports[i] == kRuleOldReportHeadingLine) reports.Delete(i);
   const std::string reportHeading = ReportHeadingLine();
-  if (ini.inisReportList.Empty() || ini.inisReportList[0] != reportHeading) {
-    ini.inisReportList.Insert(0, reportHeading);
-  }
+  if (reports.Empty() || reports[0] != reportHeading) reports.Insert(0, reportHeading);
 }
 
 std::string RulePreviousWinesLine(const std::string &targetCellar) {
   const std::string filter = CsvJoin(listOf({CsvJoin(listOf({"Stock", "=", "0", "And"}))}));
-  return CsvJoin(listOf({kPreviousWinesRule, "N", filter, CsvJoin(listOf({"Tapveled", ""})),
+  return CsvJoin(listOf({kRulePreviousWines, "N", filter, CsvJoin(listOf({"Tapveled", ""})),
                          CsvJoin(listOf({"Move wine", targetCellar})), "", "---"}));
 }
 
 void InitRules() {
   TIniGlobals &ini = Ini();
   RuleEnsureHeadings();
-  const std::string target = IOCellarDefaultFolder() + "Previous Wines.clr";
+  const std::string target = IOCellarDefaultFolder() + kRulePreviousWinesFile;
   bool present = false;
   for (const std::string &line : ini.inisRuleList) {
-    if (AnsiSameText(CsvItem(0, line), kPreviousWinesRule)) present = true;
+    if (AnsiSameText(CsvItem(0, line), kRulePreviousWines)) present = true;
   }
   if (!present) ini.inisRuleList.Add(RulePreviousWinesLine(target));
 
@@ -55,12 +421,177 @@ void InitRules() {
   if (IOCellarCreateEmptyCellar(target)) LogLine("Rules: Created " + target);
 }
 
-int &RuleMovedWine() {
-  static int record = 0;
-  return record;
+// ---- Definition lines ----
+
+bool RuleSplitRuleCsv(const std::string &line, std::string &filter, std::string &event,
+                      std::string &action, std::string &report) {
+  const TStringList main = paddedMainItems(line);
+  filter = main[2];
+  event = main[3];
+  action = main[4];
+  report = main[7];
+  TStringList parts = CsvSplit(report);
+  if (StrListGet(0, parts).find("Report") != std::string::npos &&
+      StrListItem(kReportColumnsItem, parts).empty()) {
+    TStringList columns;
+    if (const char *fixed = builtInColumns(main[0])) {
+      columns = CsvSplit(fixed);
+    } else {
+      for (const std::string &column : Ini().inisCellarColumnList)
+        if (!isBlank(column)) columns.Add(column);
+    }
+    StrListPut(CsvJoin(columns), kReportColumnsItem, parts);
+    report = CsvJoin(parts);
+  }
+  return main[1] == "Y";
 }
 
-void RuleAction(const std::string &event, int recordNumber) {
-  RuleMovedWine() = 0;
+bool RuleParseRule(const std::string &line, TWineFilter &filter, TRuleParts &parts) {
+  std::string criteria, event, action;
+  parts.Enabled = RuleSplitRuleCsv(line, criteria, event, action, parts.Report);
+  CsvSplit(criteria, parts.Criteria);
+  filter = BlankFilter();
+  filter.Criteria = &parts.Criteria;
+  const TStringList eventItems = CsvSplit(event);
+  parts.Event = StrListItem(0, eventItems);
+  parts.EventCellar = StrListItem(1, eventItems);
+  const TStringList actionItems = CsvSplit(action);
+  parts.Action = StrListItem(0, actionItems);
+  parts.TargetCellar = StrListItem(1, actionItems);
+  return parts.Enabled;
+}
+
+std::string RuleGetReportCsv(const std::string &line) {
+  LogLine("Rule= " + line);
+  std::string filter, event, action, report;
+  RuleSplitRuleCsv(line, filter, event, action, report);
+  return report;
+}
+
+std::string RuleGetReportType(const std::string &line) {
+  return RuleCsvGetItem(kRuleCsvReportBase, line);
+}
+
+std::string RuleGetReportSortCsv(const std::string &line) {
+  LogLine("Rule= " + line);
+  return RuleCsvGetItem(kRuleCsvReportBase + 5, line);
+}
+
+std::string RuleCsvName(const std::string &line) { return line.empty() ? "" : CsvItem(0, line); }
+
+std::string RuleFindRule(const std::string &name, const TStringList &list) {
+  std::string found;
+  for (const std::string &line : list)
+    if (RuleCsvName(line) == name) found = line;
+  return found;
+}
+
+// ---- Running the rules ----
+
+TStringList &RuleWorkingList() { return state().working; }
+TStringList &RuleNameSet() { return state().names; }
+int &RuleRemovedRecordNumber() { return state().removed; }
+TRuleEngineHooks &RuleEngineHooks() { return state().hooks; }
+void ResetRuleEngine() { state() = TRuleEngineState{}; }
+
+int RuleAction(const std::string &event, int recordNumber) {
+  TRuleEngineState &s = state();
+  CellarClearFoodMatchCache();
+  s.removed = 0;
   LogLine("RuleAction " + event + " " + std::to_string(recordNumber));
+  if (s.running) return 0;
+  s.running = true;
+  struct TRunningFlag {
+    ~TRunningFlag() { state().running = false; }
+  } runningFlag;
+  TCellarBusyScope busy(kIdRuleAction);
+
+  const TCellarStore &store = CellarStore();
+  if (!store.IsOpen || store.ClipboardMode || recordNumber < 1 ||
+      recordNumber > IOCellarRecordCount())
+    return 0;
+  TRuleRun run;
+  run.event = event;
+  run.source = store.sCellarFileName;
+  run.recordNumber = recordNumber;
+  LogLine("> ReadRecord(2) RuleAction Modified");
+  IOCellarReadRecord({}, run.after, recordNumber);
+  run.beforeSource = wineBeforeEvent(run.after, recordNumber, run.before);
+  LogLine("< ReadRecord(2) RuleAction Modified");
+
+  // Taking out and changing are told apart from the wine before the change.
+  if ((event == "Modified" || event == "Tapveled") && !run.hasBefore()) return 0;
+  if (event == "Modified") {
+    if (stockOf(run.before) > stockOf(run.after)) run.event = "Tapveled";
+    if (stockOf(run.before) < stockOf(run.after)) run.event = "Added";
+  }
+
+  s.working = Ini().inisRuleList;
+  for (int i = 1; i < s.working.Count(); ++i) addRuleName(RuleCsvName(s.working[i]));
+
+  const TStringList names = s.names;
+  for (const std::string &name : names) {
+    const std::string line = RuleFindRule(name, s.working);
+    TWineFilter filter;
+    TRuleParts rule;
+    if (!RuleParseRule(line, filter, rule)) continue;
+    if (!rule.EventCellar.empty() && !sameCellarFile(rule.EventCellar, run.source)) continue;
+    const std::string &target = rule.TargetCellar;
+    if (target.empty() || rule.Action.empty() || AnsiSameText(target, run.source)) continue;
+    if (rule.Event != run.event) continue;
+    // The criteria decide alone: a "Stock" criterion means what it says.
+    TCellar candidate = run.after;
+    if (!CellarIsFilterMatch(candidate, filter, false, true, true, false)) continue;
+    // Another name of the open cellar (a link, another spelling of its folder).
+    if (sameCellarFile(target, run.source)) continue;
+    // A rule moves wines into cellar files only, never into another kind of file.
+    if (!isCellarFileName(target)) {
+      LogLine("Rule " + name + ": " + target + " is not a cellar file");
+      continue;
+    }
+    if (!fileExists(target)) {
+      ConfirmMessage(target + " specified in " + name + " does not exist" + kCRLF + kCRLF +
+                     "Rule " + name + " aborted");
+      break;
+    }
+    s.removed = RulePerformAction(run, rule, name);
+    returnToSource(run.source);
+    break;
+  }
+  return s.removed;
+}
+
+// ---- Rules from another cellar file ----
+
+void RuleAdoptRestoredRules(const TStringList &rules, const std::string &restoredCellar) {
+  std::vector<QString> folders = {QDir::cleanPath(QString::fromStdString(IOCellarDefaultFolder()))};
+  if (!restoredCellar.empty()) folders.push_back(cleanFolder(restoredCellar));
+  for (const std::string &recent : Ini().inisRecentFileList)
+    if (!recent.empty()) folders.push_back(cleanFolder(recent));
+  const auto local = [&folders](const std::string &target) {
+    return isCellarFileName(target) &&
+           std::find(folders.begin(), folders.end(), cleanFolder(target)) != folders.end();
+  };
+
+  // Every line is looked at: a list without its heading gets one in front at
+  // the next start, and its first line then runs as a rule.
+  TStringList adopted = rules;
+  std::string disabled;
+  for (int i = 0; i < adopted.Count(); ++i) {
+    TWineFilter filter;
+    TRuleParts rule;
+    if (!RuleParseRule(adopted[i], filter, rule) || rule.TargetCellar.empty() ||
+        local(rule.TargetCellar))
+      continue;
+    adopted[i] = RuleCsvSetItem(1, adopted[i], "N");
+    disabled += std::string(kCRLF) + RuleCsvName(adopted[i]);
+    LogLine("Rules: disabled " + RuleCsvName(adopted[i]) + ", its target " + rule.TargetCellar +
+            " is outside the cellar folders");
+  }
+  Ini().inisRuleList = adopted;
+  if (!disabled.empty())
+    ConfirmMessage(std::string("These rules came with the restored cellar and move or copy wines "
+                               "into cellars outside your cellar folders. They have been "
+                               "disabled:") +
+                   kCRLF + disabled);
 }

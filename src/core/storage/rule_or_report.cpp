@@ -1,11 +1,13 @@
 #include "core/storage/rule_or_report.h"
 
+#include <array>
 #include <iterator>
 #include <utility>
 
 #include "core/storage/cellar_store.h"
 #include "core/text/csv_codec.h"
 #include "core/text/ini_globals.h"
+#include "core/text/number_routines.h"
 #include "core/text/run_log.h"
 #include "platform/ansi_text.h"
 
@@ -20,6 +22,7 @@ constexpr int kSetupIsTag = 12;
 constexpr const char *kMark = "---";
 constexpr const char *kTagReportType = "Report Wine Tags";
 constexpr const char *kTagOptions = "NNNNNY";
+constexpr const char *kLastTagPrinted = "[Last-Tag-Printed]";
 
 const char *const kFactoryReportNames[] = {
     "[ Inventory Check ]", "[ Inventory Value ]",      "[ Menu ]",        "[ Rack Contents ]",
@@ -76,6 +79,14 @@ std::string tagFieldList(std::initializer_list<TDefaultTagField> fields) {
                         std::to_string(f.size == 0 ? 10 : f.size), ""}));
   }
   return CsvJoin(list);
+}
+
+// The ten tag defaults hold setup items 0 to 8 (and the field list).
+constexpr int kTagDefaultLayoutItems = 9;
+std::array<std::string *, kTagDefaultLayoutItems> tagDefaultLayout(TIniGlobals &ini) {
+  return {&ini.inisTagDefaultUnits,      &ini.inisTagDefaultHeight,   &ini.inisTagDefaultWidth,
+          &ini.inisTagDefaultGapHeight,  &ini.inisTagDefaultGapWidth, &ini.inisTagDefaultOffsetTop,
+          &ini.inisTagDefaultOffsetLeft, &ini.inisTagDefaultColumns,  &ini.inisTagDefaultRows};
 }
 
 bool containsName(const char *const *names, size_t count, const std::string &name) {
@@ -235,6 +246,26 @@ void TRuleOrReport::ReportFieldAdd(const std::string &fieldCsv) {
   closeField();
 }
 
+void TRuleOrReport::ReportFieldDelete(int index) {
+  storeField();
+  if (index < 0) index = m_openedField;
+  if (index < 0 || index >= m_fields.Count()) return;
+  closeField();
+  m_fields.Delete(index);
+}
+
+std::string TRuleOrReport::sReportFieldCsv() const {
+  if (m_openedField >= 0) return CsvJoin(m_field);
+  return StrListGet(m_fieldIndex, m_fields);
+}
+
+void TRuleOrReport::set_sReportFieldCsv(const std::string &fieldCsv) {
+  LogLine("TRuleOrReport._SetReportFieldCsv: " + fieldCsv);
+  LogLine("TRuleOrReport.This_iReportFieldIndex: " + std::to_string(m_fieldIndex));
+  if (m_openedField >= 0) CsvSplit(fieldCsv, m_field);
+  if (m_fieldIndex >= 0) StrListPut(fieldCsv, m_fieldIndex, m_fields);
+}
+
 void TRuleOrReport::deriveKind() {
   const std::string type = StrListGet(0, m_report);
   const auto has = [&type](const char *word) { return type.find(word) != std::string::npos; };
@@ -336,6 +367,48 @@ void TRuleOrReport::ReadReport(const std::string &name) {
   closeField();
 }
 
+void TRuleOrReport::Save(const std::string &name) {
+  if (IsReport) {
+    SaveReport(name);
+  } else {
+    SaveRule(name);
+  }
+}
+
+void TRuleOrReport::SaveRule(const std::string &name) {
+  IsReport = false;
+  SetMainItem(0, name);
+  storeLine(IndexOf(name), Ini().inisRuleList);
+}
+
+void TRuleOrReport::SaveReport(const std::string &name) {
+  IsReport = true;
+  if (!IsFactoryCustomReport(name)) {
+    const int index = IndexOf(name);
+    SetMainItem(0, name);
+    storeLine(index, Ini().inisReportList);
+    return;
+  }
+  // The tag views keep their layout as the default tag or label template;
+  // the page and summary views have nothing to keep.
+  const bool tagView = AnsiSameText(name, "( Selected Tags )") ||
+                       AnsiSameText(name, "( Print Barcoded Tags )") ||
+                       AnsiSameText(name, "( Print a Sheet of Tags )");
+  if (!tagView) return;
+  TIniGlobals &ini = Ini();
+  (SetupItem(kSetupIsTag) == "Y" ? ini.inisTagDefaultFieldsPrintable
+                                 : ini.inisTagDefaultFieldsAdhesive) = ToCsv();
+}
+
+void TRuleOrReport::storeLine(int index, TStringList &list) {
+  if (index >= 0) {
+    list[index] = ToCsv();
+  } else {
+    list.Add(ToCsv());
+  }
+  IOCellarSetModified();
+}
+
 void TRuleOrReport::Add(const std::string &line, bool isReport) {
   IsReport = isReport;
   if (IndexOf(CsvItem(0, line)) >= 0) return;
@@ -367,7 +440,7 @@ void TRuleOrReport::DefaultReport(const std::string &name, bool nested) {
   }
   const std::string filterA = filterOfRows({criteriaRow("Stock", ">", "0")});
   const std::string filterB = filterOfRows({criteriaRow("Stock", "<", "0")});
-  const std::string filterC = filterOfRows({criteriaRow("Tag", ">", "[Last-Tag-Printed]")});
+  const std::string filterC = filterOfRows({criteriaRow("Tag", ">", kLastTagPrinted)});
   const std::string filterD = filterOfRows({criteriaRow("Tag", ">=", "(TagSheetFirstTag)"),
                                             criteriaRow("Tag", "<", "(TagSheetLastTag)")});
   const auto report = [this](const std::string &filter, const char *type, const char *options,
@@ -418,6 +491,25 @@ void TRuleOrReport::DefaultReport(const std::string &name, bool nested) {
   }
 }
 
+void TRuleOrReport::DefaultTagTemplate() {
+  if (StrListGet(0, m_report) != kTagReportType) return;
+  const TIniGlobals &ini = Ini();
+  const auto takeFields = [this](const std::string &templateLine) {
+    TRuleOrReport defaults;
+    defaults.FromCsv(templateLine);
+    if (defaults.iReportFieldCount() > 0) SetReportItem(4, defaults.sReportFieldListCsv());
+  };
+  if (SetupItem(kSetupIsLabel) == "Y") takeFields(ini.inisTagDefaultFieldsAdhesive);
+  if (SetupItem(kSetupIsTag) == "Y") takeFields(ini.inisTagDefaultFieldsPrintable);
+}
+
+void TRuleOrReport::ToGlobalTagDefaults() {
+  TIniGlobals &ini = Ini();
+  for (int i = 0; i < kTagDefaultLayoutItems; ++i) *tagDefaultLayout(ini)[i] = SetupItem(i);
+  ini.inisTagDefaultFieldlistCsv = ReportItem(4);
+  LogLine("TRuleOrReport.ToGlobalTagDefault: " + ToCsv());
+}
+
 void TRuleOrReport::FromGlobalTagDefaults() {
   const TIniGlobals &ini = Ini();
   const std::string filter = MainItem(2);
@@ -435,12 +527,8 @@ void TRuleOrReport::FromGlobalTagDefaults() {
   // Building the nested factory definition clears the type set above; without
   // it a tag report would print as a plain cellar list.
   if (ReportItem(0).empty()) SetReportItem(0, kTagReportType);
-  const std::string *const layout[] = {
-      &ini.inisTagDefaultUnits,      &ini.inisTagDefaultHeight,   &ini.inisTagDefaultWidth,
-      &ini.inisTagDefaultGapHeight,  &ini.inisTagDefaultGapWidth, &ini.inisTagDefaultOffsetTop,
-      &ini.inisTagDefaultOffsetLeft, &ini.inisTagDefaultColumns,  &ini.inisTagDefaultRows,
-  };
-  for (int i = 0; i < 9; ++i) SetSetupItem(i, *layout[i]);
+  const auto layout = tagDefaultLayout(Ini());
+  for (int i = 0; i < kTagDefaultLayoutItems; ++i) SetSetupItem(i, *layout[i]);
   SetReportItem(4, ini.inisTagDefaultFieldlistCsv);
   LogLine("TRuleOrReport.FromGlobalTagDefault: " + ToCsv());
   SetMainItem(0, name);
@@ -508,6 +596,25 @@ void TRuleOrReport::ReportSetTagOneRecord() {
   FromGlobalTagDefaults();
   SetMainItem(0, name.empty() ? std::string("_temp_1_Record_Report_") : name);
   SetReportItem(3, "NNNNNYY");
+}
+
+bool TRuleOrReport::IsReportTags() const {
+  return m_kind == -4 || m_kind == -5 || (m_kind == -2 && Option(6) == "Y");
+}
+
+bool TRuleOrReport::IsReportEnableNextTagToPrint() {
+  return MainItem(2).find(kLastTagPrinted) != std::string::npos ||
+         MainItem(0) == "( Print Barcoded Tags )";
+}
+
+std::string TRuleOrReport::sReportNextTagToPrint() {
+  if (!IsReportTags()) return {};
+  const std::string name = MainItem(0);
+  if (name == "( Selected Tags )") return StrListGet(0, sReportSelectedTags);
+  if (name == "( Print Barcoded Tags )") return Ini().inisTagNext;
+  if (!IsReportEnableNextTagToPrint()) return {};
+  const int previous = StrToIntTolerant(Ini().inisPreviousPrintedTag);
+  return previous > 0 ? std::to_string(previous + 1) : std::string();
 }
 
 bool TRuleOrReport::IsFactoryReport(const std::string &name) const {

@@ -422,6 +422,14 @@ void LogSetAfterRecord(const std::string &cellarFile, const TListRecord &record,
 
 bool LogChangePending() { return !L().pendingDate.empty(); }
 
+bool LogPendingImages(TListRecord &before, TListRecord &after) {
+  const TTransactionLog &log = L();
+  if (log.pendingDate.empty()) return false;
+  before = log.before;
+  after = log.after;
+  return true;
+}
+
 void LogCommitChange() {
   TTransactionLog &log = L();
   if (log.committing || log.pendingDate.empty()) return;

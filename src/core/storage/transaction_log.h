@@ -67,6 +67,8 @@ void LogCommitChange();
 void LogCancelChange();
 // True while a change is pending.
 bool LogChangePending();
+// The pending change's before- and after-image; false when none is pending.
+bool LogPendingImages(TListRecord &before, TListRecord &after);
 
 // ---- Lines ----
 

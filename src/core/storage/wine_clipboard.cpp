@@ -194,9 +194,12 @@ int IOCellarAddOrMergeWine(const std::string &cellarFile, const TCellar &wine) {
     bool merged = false;
     for (int i = 1; i <= count && !merged; ++i) {
       MainPumpAndIsClosing();
+      // The key needs the names and user fields only; the whole record is
+      // read for the wine that has it.
       TCellar existing;
-      IOCellarReadRecord(target, existing, i);
+      IOCellarReadRecordBrief(target, existing, i);
       if (!StrSameText(CellarWineNameWithUserFields(existing), key)) continue;
+      IOCellarReadRecord(target, existing, i);
       if (logged) LogSetBeforeOldRecord(existing);
       IOCellarMergeRecord(existing, incoming);
       existing.wRecordNumber = static_cast<int16_t>(i);

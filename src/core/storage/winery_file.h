@@ -71,6 +71,10 @@ struct TDropDownHooks {
   std::function<void()> fillFieldDropDowns;
   // TagFillTagDropDown of the open cellar: refills Ini().inisCellarTagList.
   std::function<void()> fillTagDropDown;
+  // A bottle of the open cellar changed its tag: the Cellar page's tag box
+  // loses the old tag and gains the new one (either may be blank), keeping
+  // the text typed in it.
+  std::function<void(const std::string &removed, const std::string &added)> changeCellarTag;
   // Refills the Cellar page's country drop-down (a blank first) and its tag
   // drop-down (a blank, then the tags); DropDownInstallControls in ui installs it.
   std::function<void(const TStringList &countries, const TStringList &tags)> fillCountryAndTagLists;

@@ -507,8 +507,11 @@ std::string CsvItem(int index, std::string_view text) {
   if (index < 0) return {};
   std::string field;
   const size_t wanted = static_cast<size_t>(index) + 1;
-  const size_t read =
-      splitFields(separatorFor(text), text, wanted, [&](size_t) -> std::string & { return field; });
+  // Only the wanted field is read out: the fields before it are passed over.
+  const size_t read = scanFields(separatorFor(text), text, wanted,
+                                 [&](size_t k, std::string_view raw, bool doubled, bool decode) {
+                                   if (k + 1 == wanted) readField(field, raw, doubled, decode);
+                                 });
   if (read < wanted) return {};
   return readPlaceholders(std::move(field));
 }

@@ -372,14 +372,27 @@ std::string UtilOsVersion() {
 
 // ---- Single instance ----
 
-bool UtilAcquireSingleInstance(std::string_view name) {
+// The lock lives in the folder the copies would share, so two copies of two
+// users, homes or displays never refuse each other, and two machines sharing
+// a home folder do. A lock of a copy that ended without removing it is taken
+// over; one held on another machine is not.
+bool UtilAcquireSingleInstance(const std::string &folder, std::string_view name,
+                               TInstanceHolder *holder) {
   if (instanceLock && instanceLock->isLocked()) return true;
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  QDir().mkpath(folder);
-  instanceLock = std::make_unique<QLockFile>(folder + "/" + AnsiToQString(name) + ".lock");
+  const QString dir = QString::fromLocal8Bit(folder.c_str());
+  QDir().mkpath(dir);
+  instanceLock = std::make_unique<QLockFile>(dir + "/" + AnsiToQString(name) + ".lock");
   instanceLock->setStaleLockTime(0);
   if (instanceLock->tryLock(0)) return true;
+  if (holder != nullptr) {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (instanceLock->getLockInfo(&pid, &host, &application)) {
+      holder->Host = QStringToAnsi(host);
+      holder->Process = pid;
+    }
+  }
   instanceLock.reset();
   return false;
 }

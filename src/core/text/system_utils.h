@@ -87,9 +87,16 @@ std::string UtilUserName();
 // The kernel's name and release (stands in for the Windows version).
 std::string UtilOsVersion();
 
-// Single instance: true when this is the only running copy (a lock file in the
-// runtime folder is held until UtilReleaseSingleInstance or the end of the run).
-bool UtilAcquireSingleInstance(std::string_view name);
+// Where the copy that holds the single-instance lock runs.
+struct TInstanceHolder {
+  std::string Host;
+  long long Process = 0;
+};
+// Single instance: true when no other copy runs on the folder (a lock file
+// named after name in it is held until UtilReleaseSingleInstance or the end of
+// the run). On false, holder (when given) says where the other copy runs.
+bool UtilAcquireSingleInstance(const std::string &folder, std::string_view name,
+                               TInstanceHolder *holder = nullptr);
 void UtilReleaseSingleInstance();
 
 // Files.

@@ -9,6 +9,7 @@
 #include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
+#include "core/storage/web_test_fixture.h"
 
 namespace {
 
@@ -151,35 +152,48 @@ TEST_F(CellarBackgroundTest, QueuedFailuresAreShownOnePerTick) {
             "Error while communicating via the internet : three\r\n\r\nPlease try again later");
 }
 
-TEST_F(CellarBackgroundTest, FinalizationWaitsAtMost900StepsForTheWebQueue) {
+TEST_F(CellarBackgroundTest, FinalizationWaitsForTheWorkerAtMost900Steps) {
+  TLoopbackServer server;
+  PointWebAt(server);
+  const std::string file = CellarPath("www.Shop.clr");
+  WriteBytes(file, "wine");
   CellarIOInitialization();
   int sleeps = 0;
   CellarBackground().Sleep = [&sleeps](int ms) {
     EXPECT_EQ(ms, 100);
     ++sleeps;
   };
-  WebQueue().WebCommandQueue.Add("ASPXUPLOAD,www.shop.clr,");
+  // Without a worker nothing would send the entries: there is no wait.
+  WebQueueCommand("AspxUPLOAD", file, "");
+  CellarIOFinalization();
+  EXPECT_EQ(sleeps, 0);
+  EXPECT_TRUE(WebQueueIsEmpty());
+  EXPECT_TRUE(Logged("CellarIOFinalization: web commands left unsent; dropped 1 entries"));
+
+  // A worker whose server never answers: the store gives up after 900 steps.
+  server.AddFault(TLoopbackFault::Of(TLoopbackFault::Kind::Silent, "UPLOAD"));
+  CellarIOInitialization();
+  WebStartThread();
+  WebQueueCommand("AspxUPLOAD", file, "");
   ChangedCellar();
   CellarIOFinalization();
   EXPECT_EQ(sleeps, 900);
-  EXPECT_TRUE(WebQueue().WebCommandQueue.Empty());
   EXPECT_EQ(CellarStore().Lines.Count(), 0);
   EXPECT_TRUE(CellarIOTerminateProc());
 }
 
 TEST_F(CellarBackgroundTest, FinalizationEndsOnceTheWorkerEmptiedTheQueue) {
+  TLoopbackServer server;
+  PointWebAt(server);
+  const std::string file = CellarPath("www.Shop.clr");
+  WriteBytes(file, "wine");
   CellarIOInitialization();
-  int sleeps = 0;
-  // The web worker sends one entry while the store waits.
-  CellarBackground().Sleep = [&sleeps](int) {
-    if (++sleeps % 2 == 0) WebQueue().WebCommandQueue.Delete(0);
-  };
-  WebQueue().WebCommandQueue.Add("ASPXUPLOAD,www.shop.clr,");
-  WebQueue().WebCommandQueue.Add("ASPXUNLOCK,www.shop.clr,");
+  WebStartThread();
+  WebQueueUploadFile(file, "", false);
   CellarIOFinalization();
-  EXPECT_EQ(sleeps, 4);
-  CellarIOFinalization();  // an empty queue: no wait
-  EXPECT_EQ(sleeps, 4);
+  EXPECT_TRUE(WebQueueIsEmpty());
+  EXPECT_EQ(server.File("shop.clr"), "wine");
+  EXPECT_FALSE(Logged("web commands left unsent"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/transaction_log.h"
+#include "core/storage/web_test_fixture.h"
 #include "core/text/message_table.h"
 #include "platform/ansi_text.h"
 
@@ -51,13 +52,12 @@ class CellarCommandsTest : public CellarTest {
       if (asked.text == text) return true;
     return false;
   }
-  void UseWebAccount() {
-    Ini().inisWebCellarAccountName = "ann";
-    Ini().inisWebCellarPassword = "secret";
-  }
+  // The account, known to a loopback server the web layer talks to.
+  void UseWebAccount() { PointWebAt(webServer, "ann", "secret"); }
   const TFileDialogRequest &LastDialog() const { return FileDialogHooks().Asked.back(); }
 
   std::deque<TFileDialogAnswer> dialogAnswers;
+  TLoopbackServer webServer;
 };
 
 // ---- Names a cellar cannot be opened from ----
@@ -191,8 +191,10 @@ TEST_F(CellarCommandsTest, ReopenOfTheOpenCellarWaitsForItsWebCommands) {
   EXPECT_EQ(WebQueue().WebCommandQueue.Count(), 1);
 
   // Reopening the open one first lets the pending commands finish.
+  WebStartThread();
   DoMainReopenMenu0Click();
   EXPECT_EQ(CellarStore().sCellarFileName, CellarPath("First.clr"));
+  WebStopWebThread(true);
   EXPECT_TRUE(WebQueue().WebCommandQueue.Empty());
   EXPECT_EQ(Ini().inisRecentFileList[0], CellarPath("First.clr"));
 

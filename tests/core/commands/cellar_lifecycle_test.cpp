@@ -173,18 +173,6 @@ class CellarLifecycleTest : public CellarWorldTest {
     return wines;
   }
 
-  // The transaction lines of a cellar's log file: winery, old and new stock.
-  std::vector<std::string> TransactionLines(const std::string &path) {
-    LogCloseLogfile();
-    TStringList lines;
-    lines.SetText(FileBytes(LogLogfileName(path)));
-    std::vector<std::string> out;
-    for (int i = 2; i < lines.Count(); ++i) {
-      const TStringList f = CsvSplit(lines[i]);
-      if (f.Count() > 9) out.push_back(StrDecodeCopy(f[5]) + "|" + f[8] + "|" + f[9]);
-    }
-    return out;
-  }
   static std::vector<std::string> AddedLines() {
     std::vector<std::string> out;
     for (const TypedWine &typed : TypedWines())

@@ -3,6 +3,9 @@
 // it (InstallProgramHooks) on a freshly reset program (ResetProgramState), so
 // the commands run on real files without a window.
 
+#include <string>
+#include <vector>
+
 #include "core/commands/cellar_commands.h"
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/file_dialog.h"
@@ -36,5 +39,18 @@ class CellarWorldTest : public CellarTest {
   void TearDown() override {
     while (CellarSaveOrSortSemaphoreBusy()) CellarSaveOrSortSemaphoreRelease();
     CellarTest::TearDown();
+  }
+
+  // The transaction lines of a cellar's log file: winery, old and new stock.
+  static std::vector<std::string> TransactionLines(const std::string &path) {
+    LogCloseLogfile();
+    TStringList lines;
+    lines.SetText(FileBytes(LogLogfileName(path)));
+    std::vector<std::string> out;
+    for (int i = 2; i < lines.Count(); ++i) {
+      const TStringList f = CsvSplit(lines[i]);
+      if (f.Count() > 9) out.push_back(StrDecodeCopy(f[5]) + "|" + f[8] + "|" + f[9]);
+    }
+    return out;
   }
 };

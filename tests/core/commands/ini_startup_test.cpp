@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <atomic>
 #include <thread>
 #include <vector>
 
+#include "core/commands/cellar_world_fixture.h"
 #include "core/guide/guide_load.h"
 #include "core/model/guide_interface.h"
 #include "core/settings/data_folders.h"
@@ -99,8 +101,8 @@ TEST_F(StartupTest, FirstStartLaysOutFoldersUnpacksPackagesAndWritesBanner) {
   EXPECT_TRUE(Ini().IniForceWrite);
 }
 
-// The first run's later step builds the sample cellar (empty without guide
-// data), puts it on top of the recent cellars and writes the settings again.
+// The first run's later step builds the sample cellar from the shipped guide,
+// opens it, puts it on top of the recent cellars and writes the settings again.
 TEST_F(StartupTest, FirstRunWorkCreatesSampleCellarAndEndsFirstRun) {
   IniStartup();
   Ini().inisRecentFileList.Add("/elsewhere/Old.clr");
@@ -108,7 +110,9 @@ TEST_F(StartupTest, FirstRunWorkCreatesSampleCellarAndEndsFirstRun) {
 
   const std::string sample = UserDir() + "Cellars/Sample Cellar.clr";
   EXPECT_TRUE(exists(sample));
-  EXPECT_FALSE(CellarStore().IsOpen);
+  EXPECT_TRUE(CellarStore().IsOpen);
+  EXPECT_EQ(CellarStore().sCellarFileName, sample);
+  EXPECT_GE(IOCellarRecordCount(), 40);
   ASSERT_EQ(Ini().inisRecentFileList.Count(), 2);
   EXPECT_EQ(Ini().inisRecentFileList[0], sample);
   EXPECT_EQ(Ini().inisCreateSampleCellar, "N");
@@ -226,16 +230,27 @@ class SingleInstanceTest : public StartupTest {
 
   // A copy that runs keeps its window open until the system asks it to end:
   // once its run log exists it is sent SIGTERM, and it closes in order.
-  int RunProgram(std::string &errors, bool runsItsWindow = false) const {
+  // home: the copy's own home folder (blank: this test's).
+  int RunProgram(std::string &errors, bool runsItsWindow = false,
+                 const std::string &home = {}) const {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!home.empty()) {
+      env.insert("HOME", QString::fromStdString(home));
+      env.insert("XDG_CONFIG_HOME", QString::fromStdString(home + ".config"));
+      env.insert("XDG_DATA_HOME", QString::fromStdString(home + ".local/share"));
+      env.insert("XDG_CACHE_HOME", QString::fromStdString(home + ".cache"));
+    }
+    const std::string config =
+        (home.empty() ? UserDir() : home + "Documents/Tapvel/") + "Config/Tapvel.ini";
     process.setProcessEnvironment(env);
     process.start(QString::fromStdString(Program()), {});
     if (runsItsWindow) {
-      for (int wait = 0; wait < 1200 && !exists(ConfigFile()); ++wait) process.waitForFinished(100);
-      process.waitForFinished(1000);
+      // Its configuration file is written at once by a first run.
+      while (process.state() != QProcess::NotRunning && !exists(config))
+        process.waitForFinished(100);
       process.terminate();
     }
     if (!process.waitForFinished(120000)) return -1;
@@ -251,8 +266,18 @@ TEST_F(SingleInstanceTest, SecondCopyEndsBeforePreparingAnything) {
   std::string errors;
   EXPECT_EQ(RunProgram(errors), 1);
   EXPECT_NE(errors.find("Vintrova is already running."), std::string::npos) << errors;
+  // It says where the first copy runs.
+  EXPECT_NE(errors.find("It runs as process " + std::to_string(QCoreApplication::applicationPid()) +
+                        " on " + QSysInfo::machineHostName().toStdString()),
+            std::string::npos)
+      << errors;
   EXPECT_FALSE(exists(UserDir() + "Log"));
   EXPECT_FALSE(exists(ConfigFile()));
+
+  // A copy with a home (and so a configuration folder) of its own runs.
+  const std::string otherHome = Home() + "other/";
+  EXPECT_EQ(RunProgram(errors, true, otherHome), 0) << errors;
+  EXPECT_TRUE(exists(otherHome + "Documents/Tapvel/Config/Tapvel.ini"));
 
   // Once the first copy ends, the next start runs and writes its banner.
   UtilReleaseSingleInstance();
@@ -264,4 +289,24 @@ TEST_F(SingleInstanceTest, SecondCopyEndsBeforePreparingAnything) {
                 .find("=========== Program Started ============"),
             std::string::npos);
   EXPECT_TRUE(exists(ConfigFile()));
+}
+
+// The program's wiring fills the Cellar page's tag list when the drop-down
+// lists are built: the tags of the records in order, until it holds more than
+// fifty.
+class ProgramHooksTest : public CellarWorldTest {};
+
+TEST_F(ProgramHooksTest, DropDownListsFillTheTagList) {
+  std::vector<TCellar> wines;
+  for (int n = 1; n <= 60; ++n) {
+    TCellar wine = Wine("Acme", "L" + std::to_string(n), "Shiraz", 1);
+    CellarSetField(wine, xID2005TagN, 0, "t" + std::to_string(n));
+    wines.push_back(wine);
+  }
+  OpenNewCellar(wines);
+  CellarUpdateComboLists();
+  const TStringList &tags = Ini().inisCellarTagList;
+  ASSERT_EQ(tags.Count(), 51);
+  EXPECT_EQ(tags[0], "T1");
+  EXPECT_EQ(tags[50], "T51");
 }

@@ -332,6 +332,29 @@ TEST_F(ListCellarImportTest, SectionLettersChooseWhatARestoreTakes) {
   }
 }
 
+// Rules that a restored file brings move wines only into the user's own
+// cellar folders: any other target arrives switched off, and the user is told.
+TEST_F(ListCellarImportTest, RestoredRulesWithOutsideTargetsArriveDisabled) {
+  std::string text = FileBytes(Fixture("full_backup.csv"));
+  const std::string inside = Ini().sIniCellarFolder + "Archive.clr";
+  const std::string rules = "Rules\r\n";
+  text.replace(text.find(rules) + rules.size(), 0,
+               "Outside,Y,,Tapveled,\"Move wine,/srv/shared/Archive.clr\",,---\r\n"
+               "Inside,Y,,Tapveled,\"Move wine," +
+                   inside + "\",,---\r\n");
+  WriteBytes(Home() + "foreign.csv", text);
+  TListCellar list;
+  ASSERT_TRUE(
+      list.ImportFromFile(Home() + "foreign.csv", kImportModeRestoreCSV, "YYYYYYY", "", 0, false));
+  const TStringList &restored = Ini().inisRuleList;
+  ASSERT_EQ(restored.Count(), 3);
+  EXPECT_EQ(CsvItem(1, restored[0]), "N");
+  EXPECT_EQ(CsvItem(1, restored[1]), "Y");
+  EXPECT_EQ(restored[2], "[ Restored Rule ],N,Tapveled");
+  EXPECT_TRUE(Told("\r\nOutside"));
+  EXPECT_FALSE(Told("Inside"));
+}
+
 TEST_F(ListCellarImportTest, RestoredWinesKeepTheirTextsAndBottles) {
   TListCellar list;
   ASSERT_TRUE(

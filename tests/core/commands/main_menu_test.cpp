@@ -69,11 +69,6 @@ TEST_F(MainMenuTest, HtmlViewEscapesTheWinesTexts) {
   EXPECT_NE(page.find("[-No Such Field-]"), std::string::npos);
   // The opener takes the page from the temporary folder.
   EXPECT_EQ(UtilOpenUrlTarget("file://" + file), "file://" + file);
-
-  // A value holding its own token ends the expansion.
-  TCellar loop = wine;
-  loop.Data.sWinemakerNotes = "[-Winemaker Notes-]";
-  EXPECT_EQ(HtmlExpandTemplate(loop, "[-Winemaker Notes-]."), "[-Winemaker Notes-].");
 }
 
 TEST_F(MainMenuTest, HtmlViewRefusals) {

@@ -107,9 +107,20 @@ TEST_F(RecordMaintenanceTest, TagNumbersReadAndStepAsThePrefixAndFourDigits) {
                                                         {"X123456", "X123456"}};
   for (const auto &[given, expected] : starts)
     EXPECT_EQ(MainNormaliseTagStart(given), expected) << given;
-  const std::pair<std::string, std::string> steps[] = {{"A0042", "A0043"}, {"T0009", "T0010"},
-                                                       {"9999", "0000"},   {"A99999", "A00000"},
-                                                       {"ABC", "0001"},    {"------", "------"}};
+  // The trailing digits count up with at least four of them and grow rather
+  // than wrap; what stands before them stays as typed.
+  const std::pair<std::string, std::string> steps[] = {
+      {"A0042", "A0043"},
+      {"T0009", "T0010"},
+      {"9999", "10000"},
+      {"A99999", "A100000"},
+      {"A09999", "A10000"},
+      {"Box12", "Box0013"},
+      {"12-34", "12-0035"},
+      {"1000001", "1000002"},
+      {"ABC", "0001"},
+      {"------", "------"},
+      {"99999999999999999999", "100000000000000000000"}};
   for (const auto &[tag, next] : steps) EXPECT_EQ(TagNextTag(tag), next) << tag;
 }
 
@@ -182,7 +193,8 @@ TEST_F(RecordMaintenanceTest, ClearingAFieldEmptiesItInEveryRecord) {
   answerer->Answer(mrOk);
   MainClearFieldInAllRecords(xID2005Tags, "Tag Numbers", "ALL Tag Numbers");
   EXPECT_EQ(answerer->Asked()[0].text,
-            "Are you sure you want to remove ALL Tag Numbers from this cellar?");
+            "Are you sure you want to remove ALL Tag Numbers from this cellar?\r\n\r\n"
+            "This cannot be undone.");
   EXPECT_EQ(Column(xID2005Tags), (std::vector<std::string>{"", ""}));
   EXPECT_EQ(CellarTagList().Tags, TStringList{""});
 }

@@ -14,6 +14,7 @@
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/plain_text_file.h"
+#include "core/storage/web_test_fixture.h"
 
 namespace {
 
@@ -240,6 +241,24 @@ INSTANTIATE_TEST_SUITE_P(
         // turns into (tick 12) hold both back.
         StartupCase{"StartPageShown", true, {8, 12}, 13, 17}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The background load starts the web worker; the program's end stops it even
+// while a server keeps a post waiting for ever.
+TEST_F(SchedulerTest, BackgroundLoadStartsTheWebWorkerWhichTheEndStops) {
+  TLoopbackServer server;
+  PointWebAt(server);
+  server.AddFault(TLoopbackFault::Of(TLoopbackFault::Kind::Silent, "UPLOAD"));
+  CreateAndActivate();
+  ASSERT_EQ(TickWhenLogged("******* MainBgndInit Complete ******", 60), 4);
+  ASSERT_TRUE(WebWorkerRunning());
+  const std::string file = CellarPath("www.Shop.clr");
+  WriteBytes(file, "wine");
+  WebQueueCommand("AspxUPLOAD", file, "");
+  ASSERT_TRUE(WaitUntil([&server] { return server.Commands().size() == 1; }));
+  IniFinalization();
+  EXPECT_FALSE(WebWorkerRunning());
+  EXPECT_TRUE(Logged("Wait for WebThread"));
+}
 
 TEST_F(SchedulerTest, MissingCountryListEndsTheProgramAfterTheBackgroundLoad) {
   QFile::remove(QString::fromStdString(Ini().sIniCountryListFile));

@@ -60,16 +60,6 @@ class TapvelTest : public CellarWorldTest {
     Hub().CellarPageState = 1;
     Hub().ActivePageNumber = 1;
   }
-  static TCellar Stored(int n) {
-    TCellar record;
-    IOCellarReadRecord({}, record, n);
-    return record;
-  }
-  static std::vector<std::string> Tags(const TCellar &record) {
-    std::vector<std::string> tags;
-    for (int b = 0; b < record.Data.nwStock; ++b) tags.push_back(CellarBottleTag(record, b));
-    return tags;
-  }
   std::vector<AskedMessage> AskedOf(MessageKind kind) const {
     std::vector<AskedMessage> asked;
     for (const AskedMessage &m : answerer->Asked())
@@ -402,7 +392,7 @@ TEST_F(TapvelTest, SavingATagAnotherWineUsesIsRefused) {
   Show(2, "K1");
   Hub().CellarPageState = 2;
   MainTapvelOrModifyRecord(false, true, false);
-  EXPECT_TRUE(AskedText("Tag K1 is already used in this cellar as a tag"));
+  EXPECT_TRUE(AskedText("Tag \"K1\" is already used in this cellar as a tag"));
   EXPECT_EQ(Tags(Stored(2)), (std::vector<std::string>{"K2", ""}));
   EXPECT_EQ(Hub().CellarPageState, 2);
 }

@@ -2,35 +2,55 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text/message_test_fixture.h"
+#include "core/commands/ini_startup.h"
+#include "core/storage/web_test_fixture.h"
 
 namespace {
 
-class WebOpenTest : public MessageTest {
+// The log-in goes to a loopback server through the program's own wiring.
+class WebOpenTest : public CellarTest {
  protected:
   void SetUp() override {
-    MessageTest::SetUp();
-    ResetWebOpenHooks();
+    CellarTest::SetUp();
+    InstallProgramHooks();
+    Ini().LOG_DIR = Home() + "Log/";
+    QDir().mkpath(QString::fromStdString(Ini().LOG_DIR));
     StartupDone();
+    // The run log keeps about 100 lines between writes; start with none waiting.
+    LogLineFlush();
   }
-  void TearDown() override {
-    ResetWebOpenHooks();
-    MessageTest::TearDown();
-  }
-  static void UseWebAccount() {
-    Ini().inisWebCellarAccountName = "ann";
-    Ini().inisWebCellarPassword = "secret";
-  }
+  void UseWebAccount() { PointWebAt(server, "ann", "secret"); }
+
+  TLoopbackServer server;
 };
 
 TEST_F(WebOpenTest, LoginForSaveWithoutAccountIsALocalCellarUnasked) {
   EXPECT_EQ(WebOpenLoginForSave(false), "");
   EXPECT_TRUE(answerer->Asked().empty());
+  EXPECT_EQ(server.RequestCount(), 0);
   UseWebAccount();
   EXPECT_EQ(WebOpenLoginForSave(false), "www.");
+  EXPECT_EQ(server.Commands(), std::vector<std::string>{"LOGIN"});
+  EXPECT_EQ(WebLoginNickname(), "Nick");
   // The log names the account, never its password.
   EXPECT_TRUE(Logged("==== Login: ann"));
   EXPECT_FALSE(Logged("secret"));
+}
+
+TEST_F(WebOpenTest, RefusedOrUnreachableLoginCancelsWithItsReason) {
+  PointWebAt(server, "ann", "secret");
+  Ini().inisWebCellarPassword = "guess";
+  EXPECT_EQ(WebOpenLoginForSave(false), "CANCEL");
+  EXPECT_EQ(answerer->Last().text,
+            "Login refused: wrong user name or password\r\n\r\n" + MessageText(70));
+  EXPECT_EQ(WebLoginNickname(), "");
+
+  TWebSettings settings = WebGetSettings();
+  settings.ConfigurationAddress = TLoopbackServer::ClosedPortUrl();
+  ResetWebState();
+  WebSetSettings(settings);
+  EXPECT_EQ(WebOpenLoginForSave(false), "CANCEL");
+  EXPECT_EQ(answerer->Last().text.rfind("Unable to connect to the Tapvel Server.", 0), 0u);
 }
 
 TEST_F(WebOpenTest, LoginForSaveAsksWhetherTheCellarGoesOnTheWeb) {
@@ -44,6 +64,7 @@ TEST_F(WebOpenTest, LoginForSaveAsksWhetherTheCellarGoesOnTheWeb) {
       {mrYes, true, "www."},
       {mrYes, false, "CANCEL"},  // message 77, then the dialog makes no account
   };
+  UseWebAccount();
   int dialogs = 0;
   WebOpenHooks().Dialog = [&dialogs] { return ++dialogs > 0; };
   for (const auto &c : cases) {

@@ -104,18 +104,6 @@ class WineTransferTest : public CellarWorldTest {
     for (int b = 0; b < record.Data.nwStock; ++b) out.push_back(Bottle(record, b));
     return out;
   }
-  // The transaction lines of a cellar's log: winery, old and new stock.
-  std::vector<std::string> TransactionLines(const std::string &path) {
-    LogCloseLogfile();
-    TStringList lines;
-    lines.SetText(FileBytes(LogLogfileName(path)));
-    std::vector<std::string> out;
-    for (int i = 2; i < lines.Count(); ++i) {
-      const TStringList f = CsvSplit(lines[i]);
-      if (f.Count() > 9) out.push_back(f[5] + "|" + f[8] + "|" + f[9]);
-    }
-    return out;
-  }
   std::vector<std::string> ErrorsShown() const {
     std::vector<std::string> out;
     for (const AskedMessage &asked : answerer->Asked()) out.push_back(asked.text);
@@ -313,6 +301,22 @@ TEST_F(WineTransferTest, TagAlreadyUsedInTheTargetStopsTheMove) {
   TCellarTransferRequest whole = Request(AwayPath(), 1, 3);
   EXPECT_FALSE(CellarTransfer(whole));
   EXPECT_EQ(FileBytes(AwayPath()), away);
+}
+
+// A tag the target holds in another spelling ("0042" for "42") is the same
+// tag there, for one bottle and for a whole record.
+TEST_F(WineTransferTest, TagTheTargetHoldsInAnotherSpellingStopsTheMove) {
+  MakeCellars({Bottles(Hill(2), {"42", "43"}, {"North", "South"})},
+              {Bottles(Wine("Other", "Wine", "Merlot", 1), {"0042"}, {})});
+  const std::string away = FileBytes(AwayPath());
+  for (const int quantity : {1, 2}) {
+    TCellarTransferRequest r = Request(AwayPath(), 1, quantity, quantity == 1 ? "42" : "");
+    EXPECT_FALSE(CellarTransfer(r)) << quantity;
+    EXPECT_EQ(answerer->Last().text, "Tag \"42\" is already in use in " + AwayPath() +
+                                         "\r\n\r\nWine has not been transferred");
+    EXPECT_EQ(FileBytes(AwayPath()), away);
+    EXPECT_EQ(WinesOf(HomePath())[0].Data.nwStock, 2);
+  }
 }
 
 TEST_F(WineTransferTest, OnlyTheTransferredRecordIsLowered) {

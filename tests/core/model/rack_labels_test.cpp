@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/csv_codec.h"
+
 struct LabelCase {
   const char *label;
   int number;
@@ -28,7 +30,7 @@ TEST(RackNumberToLabel, WritesPositionAndDepth) {
   const FormatCase cases[] = {
       {7, false, 1, "7"},     {3, true, 2, "B F"}, {6, false, 2, "3 B"}, {5, false, 3, "2:C"},
       {5, false, 4, "2.1/4"}, {27, true, 1, "AA"}, {52, true, 1, "AZ"},  {53, true, 1, "BA"},
-      {0, true, 1, ""},       {-3, false, 1, ""},
+      {702, true, 1, "ZZ"},   {0, true, 1, ""},    {-3, false, 1, ""},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(RackNumberToLabel(c.number, c.alphabetic, c.depth), c.label) << c.number;
@@ -72,8 +74,9 @@ TEST(RackRecord, BlankPictureReadsAsDefaultRack) {
   TRackRecord rack;
   RackRecordFromCsv(rack, "Cellar A,,Y,N,Y,N,Y");
   EXPECT_EQ(rack.RackName, "Cellar A");
-  EXPECT_EQ(rack.Picture, RackDefaultPicture());
-  EXPECT_EQ(RackPictureChar(rack.Picture, 12, 12), "o");
+  const TStringList rows = CsvSplit(rack.Picture);
+  ASSERT_EQ(rows.Count(), 12);
+  for (const std::string &row : rows) EXPECT_EQ(row, std::string(12, 'o'));
   EXPECT_TRUE(rack.ColumnsAlphabetic);
   EXPECT_EQ(rack.RowDepth, 2);
   EXPECT_FALSE(rack.ColumnOneAtLeft);
@@ -82,6 +85,18 @@ TEST(RackRecord, BlankPictureReadsAsDefaultRack) {
   RackRecordFromCsv(back, RackRecordToCsv(rack));
   EXPECT_EQ(back.Picture, rack.Picture);
   EXPECT_EQ(back.RowDepth, 2);
+}
+
+TEST(RackPicture, WrittenPicturesKeepWithinTheLargestRack) {
+  EXPECT_EQ(RackLimitPicture("oo,_r"), "oo,_r");
+  TStringList rows;
+  for (int r = 0; r < kRackMaxRows + 1; ++r) rows.Add(std::string(kRackMaxColumns + 25, 'o'));
+  TRackRecord rack;
+  rack.RackName = "Big";
+  rack.Picture = CsvJoin(rows);
+  const TStringList written = CsvSplit(RackPictureOfCsv(RackRecordToCsv(rack)));
+  EXPECT_EQ(written.Count(), kRackMaxRows);
+  EXPECT_EQ(written[kRackMaxRows - 1], std::string(kRackMaxColumns, 'o'));
 }
 
 TEST(RackRecord, CellsOutsideTheLimitsAreIgnored) {

@@ -11,8 +11,12 @@ TEST(CellarRack, SizingGrowsAndCuts) {
   EXPECT_EQ(rack.Rows().Items(), (std::vector<std::string>{"", "", ""}));
   rack.SetColCount(4);
   EXPECT_EQ(rack.Rows()[0], "oooo");
-  rack.SetRowCount(1001);  // taken as 0
-  EXPECT_EQ(rack.GetRowCount(), 0);
+  // Counts beyond the largest rack are cut to it.
+  rack.SetRowCount(kRackMaxRows + 1);
+  EXPECT_EQ(rack.GetRowCount(), kRackMaxRows);
+  rack.SetColCount(700);
+  EXPECT_EQ(rack.GetColCount(), kRackMaxColumns);
+  EXPECT_EQ(rack.Rows()[kRackMaxRows - 1].size(), static_cast<size_t>(kRackMaxColumns));
 }
 
 TEST(CellarRack, SetRowColGrowsTheRack) {
@@ -31,8 +35,8 @@ TEST(CellarRack, PositionsOutsideTheLimitsChangeNothing) {
   rack.SetRowCount(2);
   rack.SetColCount(3);
   rack.SetRowCol(1, 1, 'w');
-  rack.SetRowCol(1001, 1, 'r');
-  rack.SetRowCol(1, 1001, 'r');
+  rack.SetRowCol(kRackMaxRows + 1, 1, 'r');
+  rack.SetRowCol(1, kRackMaxColumns + 1, 'r');
   rack.SetRowCol(0, 1, 'r');
   EXPECT_EQ(rack.GetRowCount(), 2);
   EXPECT_EQ(rack.GetColCount(), 3);
@@ -41,6 +45,22 @@ TEST(CellarRack, PositionsOutsideTheLimitsChangeNothing) {
   EXPECT_EQ(rack.GetRowCol(40, 40), 'o');
   EXPECT_EQ(rack.GetRowCount(), 2);
   EXPECT_EQ(rack.GetColCount(), 3);
+}
+
+TEST(CellarRack, TheLastRowAndColumnHoldBottlesAndLongerPicturesAreCut) {
+  TCellarRack rack;
+  rack.SetRowCol(kRackMaxRows, kRackMaxColumns, 'w');
+  EXPECT_EQ(rack.GetRowCol(kRackMaxRows, kRackMaxColumns), 'w');
+  TStringList rows;
+  for (int r = 0; r < kRackMaxRows + 1; ++r) rows.Add(std::string(700, 'o'));
+  rows[kRackMaxRows - 1][2] = 'r';
+  TCellarRack read;
+  read.CSV2Rack(CsvJoin(TStringList{"Big", CsvJoin(rows)}));
+  EXPECT_EQ(read.GetRowCount(), kRackMaxRows);
+  EXPECT_EQ(read.GetRowCol(kRackMaxRows, 3), 'r');
+  const TStringList written = CsvSplit(CsvItem(1, read.ToCSV()));
+  EXPECT_EQ(written.Count(), kRackMaxRows);
+  EXPECT_EQ(written[0].size(), static_cast<size_t>(kRackMaxColumns));
 }
 
 TEST(CellarRack, RackLineRoundTrip) {

@@ -743,19 +743,41 @@ TEST_F(CellarFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
   int oldSeen = 0;
   int newSeen = 0;
   for (int k = 0; k < kills; ++k) {
+    // The child saves when told to go; after its first save (the old wines)
+    // it says so and waits to be told again.
+    int go[2];
+    int saved[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(saved), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      char token = 0;
+      if (::read(go[0], &token, 1) != 1) ::_exit(0);
       for (int round = 0;; ++round) {
         CellarStore().Lines[1] = round % 2 ? newLine : oldLine;
         IOCellarSaveCellarFile({}, "", false, "", false);
+        if (round == 0 && (::write(saved[1], "s", 1) != 1 || ::read(go[0], &token, 1) != 1))
+          ::_exit(0);
       }
     }
-    // Most kills land inside the first save (a save with its syncs takes tens
-    // of milliseconds); every twentieth waits long enough for whole saves to land.
-    const unsigned wait = k % 20 == 19 ? 250000 + random() % 200000 : random() % 50000;
-    std::this_thread::sleep_for(std::chrono::microseconds(wait));
+    // Most kills land at a random moment of the saves (a save with its syncs
+    // takes tens of milliseconds). Some land where the file's state is known
+    // whatever the machine's speed: before the first save (the new wines the
+    // setup saved last), or once the first save (the old wines) is done.
+    const bool beforeAnySave = k % 20 == 9;
+    const bool afterFirstSave = k % 20 == 19;
+    if (!beforeAnySave) {
+      ASSERT_EQ(::write(go[1], "gg", afterFirstSave ? 1 : 2), afterFirstSave ? 1 : 2);
+      if (afterFirstSave) {
+        char token = 0;
+        ASSERT_EQ(::read(saved[0], &token, 1), 1);
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 50000));
+      }
+    }
     ::kill(child, SIGKILL);
+    for (const int fd : {go[0], go[1], saved[0], saved[1]}) ::close(fd);
     int status = 0;
     ::waitpid(child, &status, 0);
     const std::string bytes = FileBytes(CellarPath());
@@ -763,8 +785,8 @@ TEST_F(CellarFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
     (bytes == oldBytes ? oldSeen : newSeen)++;
   }
   // Both states seen: the children did replace the file between kills.
-  EXPECT_GT(oldSeen, 0);
-  EXPECT_GT(newSeen, 0);
+  EXPECT_GE(oldSeen, kills / 20);
+  EXPECT_GE(newSeen, kills / 20);
 
   ForgetOpenCellar();
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));

@@ -141,7 +141,9 @@ TEST_F(CellarSaveCloseTest, CloseWaitsForASaveOrSortAndRefusesWhenItRunsOn) {
   EXPECT_FALSE(CellarStore().IsOpen);
 }
 
-TEST_F(CellarSaveCloseTest, CloseWithNoCellarOpenEmptiesTheListsAndDrainsTheQueue) {
+TEST_F(CellarSaveCloseTest, CloseWithNoCellarOpenEmptiesTheListsAndLeavesTheQueue) {
+  Ini().inisWebCellarAccountName = "grower";
+  Ini().inisWebCellarPassword = "pw";
   CellarStore().Lines.Add("left over");
   CellarRackList().sRackList().Add("Rack,1");
   WebQueueCommand("AspxSYNC", "www.other.clr", "");
@@ -149,12 +151,12 @@ TEST_F(CellarSaveCloseTest, CloseWithNoCellarOpenEmptiesTheListsAndDrainsTheQueu
   EXPECT_TRUE(IOCellarClose());
   EXPECT_TRUE(CellarStore().Lines.Empty());
   EXPECT_TRUE(CellarRackList().sRackList().Empty());
-  // The web worker has not started: nothing drains the queue.
   EXPECT_EQ(Queue().size(), 1u);
 
+  // The web worker has not started: the entry waits for it.
   Hub().MainBgndStartCountdown = 0;
   EXPECT_TRUE(IOCellarClose());
-  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(Queue().size(), 1u);
 }
 
 TEST_F(CellarSaveCloseTest, WebCellarUploadsWithItsLogThenClosesOnTheServer) {
@@ -174,8 +176,9 @@ TEST_F(CellarSaveCloseTest, WebCellarUploadsWithItsLogThenClosesOnTheServer) {
   EXPECT_EQ(queue[4].rfind("ASPXCLOSE,", 0), 0u);
   EXPECT_TRUE(Logged("  Saved Cellar Plus Log To Web"));
 
+  // Without a web worker the entries wait for it.
   IOCellarWaitForWebQueue();
-  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(Queue().size(), 5u);
   EXPECT_TRUE(Logged("< IOCellarWaitForWebQueue"));
 }
 
@@ -185,14 +188,17 @@ TEST_F(CellarSaveCloseTest, UploadsAreQueuedOnlyForWebNamesWithAnAccount) {
     std::string file;
     bool queued;
   } cases[] = {
-      {"grower", "/c/www.Cellar.clr", true},
-      {"grower", "/c/WWW.Cellar.clr", true},
-      {"", "/c/www.Cellar.clr", false},
-      {"grower", "/www.c/Cellar.clr", false},
+      {"grower", Home() + "www.Cellar.clr", true},
+      {"grower", Home() + "WWW.Cellar.clr", true},
+      {"", Home() + "www.Cellar.clr", false},
+      {"grower", Home() + "www.c/Cellar.clr", false},
   };
+  QDir().mkpath(QString::fromStdString(Home() + "www.c"));
   for (const Case &c : cases) {
     ResetWebQueue();
     Ini().inisWebCellarAccountName = c.account;
+    Ini().inisWebCellarPassword = "pw";
+    WriteBytes(c.file, "wine");
     IOCellarQueueWebUpload(c.file);
     EXPECT_EQ(!Queue().empty(), c.queued) << c.file << " " << c.account;
   }

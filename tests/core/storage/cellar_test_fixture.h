@@ -134,6 +134,19 @@ class CellarTest : public MessageTest {
     return names;
   }
 
+  // Record n of the open cellar as stored.
+  static TCellar Stored(int n) {
+    TCellar record;
+    IOCellarReadRecord({}, record, n);
+    return record;
+  }
+  // The tags of the record's bottles in stock.
+  static std::vector<std::string> Tags(const TCellar &record) {
+    std::vector<std::string> tags;
+    for (int b = 0; b < record.Data.nwStock; ++b) tags.push_back(CellarBottleTag(record, b));
+    return tags;
+  }
+
   // The stored texts of every column of a record.
   static std::string Columns(const TCellar &record) {
     return IOCellarRecordToCsv({}, record, IOCellarColumnList());

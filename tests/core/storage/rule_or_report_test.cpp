@@ -5,9 +5,10 @@
 #include <string>
 
 #include "core/storage/cellar_store.h"
+#include "core/storage/rule_csv.h"
 #include "core/text/csv_codec.h"
 #include "core/text/ini_globals.h"
-#include "support/test_support.h"
+#include "core/text/message_test_fixture.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::string columns(TRuleOrReport &definition) {
 
 }  // namespace
 
-using RuleOrReportTest = TempHomeTest;
+using RuleOrReportTest = MessageTest;
 
 TEST_F(RuleOrReportTest, ClearedDefinitionPacksToSevenItems) {
   TRuleOrReport definition;
@@ -315,4 +316,250 @@ TEST_F(RuleOrReportTest, IncompleteLayoutGetsTheDefaultTagOrLabelFields) {
   EXPECT_EQ(complete.SetupItem(0), "I");
   EXPECT_EQ(complete.SetupItem(1), "2.00");
   EXPECT_EQ(complete.iReportFieldCount(), 1);
+}
+
+// Each named property reads and writes its own item of the definition line,
+// the item the flat index of the rule routines addresses.
+TEST_F(RuleOrReportTest, NamedPropertiesAreTheirItems) {
+  using Get = std::string (TRuleOrReport::*)();
+  using Set = void (TRuleOrReport::*)(const std::string &);
+  const struct {
+    Get get;
+    Set set;
+    int flat;
+  } items[] = {
+      {&TRuleOrReport::sName, &TRuleOrReport::set_sName, 0},
+      {&TRuleOrReport::sEnabled, &TRuleOrReport::set_sEnabled, 1},
+      {&TRuleOrReport::sFilterCsv, &TRuleOrReport::set_sFilterCsv, 2},
+      {&TRuleOrReport::sEventCsv, &TRuleOrReport::set_sEventCsv, 3},
+      {&TRuleOrReport::sToDoCsv, &TRuleOrReport::set_sToDoCsv, 4},
+      {&TRuleOrReport::sSpare, &TRuleOrReport::set_sSpare, 5},
+      {&TRuleOrReport::sReportCsv, &TRuleOrReport::set_sReportCsv, 7},
+      {&TRuleOrReport::sReportType, &TRuleOrReport::set_sReportType, 10},
+      {&TRuleOrReport::sReportSetup, &TRuleOrReport::set_sReportSetup, 11},
+      {&TRuleOrReport::sReportFontSize, &TRuleOrReport::set_sReportFontSize, 12},
+      {&TRuleOrReport::sReportOptions, &TRuleOrReport::set_sReportOptions, 13},
+      {&TRuleOrReport::sReportFieldListCsv, &TRuleOrReport::set_sReportFieldListCsv, 14},
+      {&TRuleOrReport::sReportSortCsv, &TRuleOrReport::set_sReportSortCsv, 15},
+  };
+  using GetSetup = std::string (TRuleOrReport::*)() const;
+  const struct {
+    GetSetup get;
+    Set set;
+    int index;
+  } setup[] = {
+      {&TRuleOrReport::sReportSetupUnits, &TRuleOrReport::set_sReportSetupUnits, 0},
+      {&TRuleOrReport::sReportSetupHeight, &TRuleOrReport::set_sReportSetupHeight, 1},
+      {&TRuleOrReport::sReportSetupWidth, &TRuleOrReport::set_sReportSetupWidth, 2},
+      {&TRuleOrReport::sReportSetupGapHeight, &TRuleOrReport::set_sReportSetupGapHeight, 3},
+      {&TRuleOrReport::sReportSetupGapWidth, &TRuleOrReport::set_sReportSetupGapWidth, 4},
+      {&TRuleOrReport::sReportSetupOffsetTop, &TRuleOrReport::set_sReportSetupOffsetTop, 5},
+      {&TRuleOrReport::sReportSetupOffsetLeft, &TRuleOrReport::set_sReportSetupOffsetLeft, 6},
+      {&TRuleOrReport::sReportSetupColumns, &TRuleOrReport::set_sReportSetupColumns, 7},
+      {&TRuleOrReport::sReportSetupRows, &TRuleOrReport::set_sReportSetupRows, 8},
+      {&TRuleOrReport::sReportSetupStartlabel, &TRuleOrReport::set_sReportSetupStartlabel, 9},
+      {&TRuleOrReport::sReportSetupShowBorders, &TRuleOrReport::set_sReportSetupShowBorders, 10},
+      {&TRuleOrReport::sReportSetupIsLabel, &TRuleOrReport::set_sReportSetupIsLabel, 11},
+      {&TRuleOrReport::sReportSetupIsTag, &TRuleOrReport::set_sReportSetupIsTag, 12},
+  };
+  const struct {
+    GetSetup get;
+    Set set;
+    int position;
+  } options[] = {
+      {&TRuleOrReport::sReportOptionColoredBgnd, &TRuleOrReport::set_sReportOptionColoredBgnd, 1},
+      {&TRuleOrReport::sReportOptionWineNotes, &TRuleOrReport::set_sReportOptionWineNotes, 2},
+      {&TRuleOrReport::sReportOptionWineryDetails, &TRuleOrReport::set_sReportOptionWineryDetails,
+       3},
+      {&TRuleOrReport::sReportOptionShadeAltLines, &TRuleOrReport::set_sReportOptionShadeAltLines,
+       4},
+      {&TRuleOrReport::sReportOptionOneLineperWine, &TRuleOrReport::set_sReportOptionOneLineperWine,
+       5},
+      {&TRuleOrReport::sReportOptionOneLineperTag, &TRuleOrReport::set_sReportOptionOneLineperTag,
+       6},
+      {&TRuleOrReport::sReportOptionOneRecordOnly, &TRuleOrReport::set_sReportOptionOneRecordOnly,
+       7},
+  };
+  const struct {
+    GetSetup get;
+    Set set;
+    int index;
+  } field[] = {
+      {&TRuleOrReport::sReportFieldName, &TRuleOrReport::set_sReportFieldName, 0},
+      {&TRuleOrReport::sReportFieldWidth, &TRuleOrReport::set_sReportFieldWidth, 1},
+      {&TRuleOrReport::sReportFieldHeight, &TRuleOrReport::set_sReportFieldHeight, 2},
+      {&TRuleOrReport::sReportFieldAlign, &TRuleOrReport::set_sReportFieldAlign, 3},
+      {&TRuleOrReport::sReportFieldLeft, &TRuleOrReport::set_sReportFieldLeft, 4},
+      {&TRuleOrReport::sReportFieldTop, &TRuleOrReport::set_sReportFieldTop, 5},
+      {&TRuleOrReport::sReportFieldFontname, &TRuleOrReport::set_sReportFieldFontname, 6},
+      {&TRuleOrReport::sReportFieldFontsize, &TRuleOrReport::set_sReportFieldFontsize, 7},
+      {&TRuleOrReport::sReportFieldFontstyle, &TRuleOrReport::set_sReportFieldFontstyle, 8},
+  };
+
+  for (const auto &item : items) {
+    TRuleOrReport definition;
+    const std::string value = "v" + std::to_string(item.flat);
+    (definition.*item.set)(value);
+    EXPECT_EQ((definition.*item.get)(), value) << item.flat;
+    EXPECT_EQ(RuleCsvGetItem(item.flat, definition.ToCsv()), value) << item.flat;
+  }
+  for (const auto &item : setup) {
+    TRuleOrReport definition;
+    const std::string value = "s" + std::to_string(item.index);
+    (definition.*item.set)(value);
+    EXPECT_EQ((definition.*item.get)(), value) << item.index;
+    EXPECT_EQ(CsvItem(item.index, CsvItem(1, definition.sReportCsv())), value) << item.index;
+    if (item.index <= 10)
+      EXPECT_EQ(RuleCsvGetItem(20 + item.index, definition.ToCsv()), value) << item.index;
+  }
+  for (const auto &item : options) {
+    TRuleOrReport definition;
+    definition.set_sReportOptions("NNNNNNN");
+    (definition.*item.set)("y");
+    EXPECT_EQ((definition.*item.get)(), "Y") << item.position;
+    std::string expected = "NNNNNNN";
+    expected[static_cast<size_t>(item.position - 1)] = 'Y';
+    EXPECT_EQ(RuleCsvGetItem(13, definition.ToCsv()), expected);
+  }
+  for (const auto &item : field) {
+    TRuleOrReport definition;
+    definition.set_sReportFieldListCsv("\"Winery,100,20,L,5,6,Arial,10,B\",\"Label,90\"");
+    definition.ReportFieldSelect(0);
+    const std::string value = "f" + std::to_string(item.index);
+    (definition.*item.set)(value);
+    EXPECT_EQ((definition.*item.get)(), value) << item.index;
+    const std::string fields = RuleCsvGetItem(14, definition.ToCsv());
+    EXPECT_EQ(CsvItem(item.index, CsvItem(0, fields)), value) << item.index;
+    EXPECT_EQ(CsvItem(1, fields), "Label,90");
+  }
+}
+
+TEST_F(RuleOrReportTest, FieldDeleteRemovesTheOpenedOrTheNamedField) {
+  TRuleOrReport definition;
+  definition.set_sReportFieldListCsv("\"Tag,15\",\"Vintage,49\",\"Winery,178\"");
+  definition.ReportFieldSelect(1);
+  definition.set_sReportFieldWidth("50");
+  definition.ReportFieldDelete(-1);
+  EXPECT_EQ(definition.sReportFieldListCsv(), "\"Tag,15\",\"Winery,178\"");
+  EXPECT_EQ(definition.sReportFieldName(), "");
+
+  // The opened field's edits are kept when another field goes.
+  definition.ReportFieldSelect(1);
+  definition.set_sReportFieldWidth("170");
+  definition.ReportFieldDelete(0);
+  EXPECT_EQ(definition.sReportFieldListCsv(), "\"Winery,170\"");
+  definition.ReportFieldDelete(3);
+  definition.ReportFieldDelete(-1);
+  EXPECT_EQ(definition.iReportFieldCount(), 1);
+
+  // The field text by itself: the opened field, else the field at the index.
+  definition.ReportFieldSelect(0);
+  EXPECT_EQ(definition.sReportFieldCsv(), "Winery,170");
+  definition.set_sReportFieldCsv("Label,60,,R");
+  EXPECT_EQ(definition.sReportFieldAlign(), "R");
+  EXPECT_EQ(definition.sReportFieldListCsv(), "\"Label,60,,R\"");
+}
+
+TEST_F(RuleOrReportTest, TagLayoutGoesToTheTagDefaultsAndBack) {
+  TRuleOrReport layout;
+  layout.set_sReportType("Report Wine Tags");
+  layout.set_sReportSetup("I,3.00,2.00,0.10,0.20,0.50,0.25,2,5,0,,,Y");
+  layout.set_sReportFieldListCsv("\"Tag,15,17,L,102,251,Barcode:,10,\"");
+  layout.ReportFieldSelect(0);
+  layout.set_sReportFieldFontsize("12");
+  const std::string line = layout.ToCsv();
+  layout.ToGlobalVars();
+  layout.FromGlobalVars();
+  EXPECT_EQ(layout.ToCsv(), line);
+
+  layout.ToGlobalTagDefaults();
+  EXPECT_EQ(Ini().inisTagDefaultUnits, "I");
+  EXPECT_EQ(Ini().inisTagDefaultRows, "5");
+  EXPECT_TRUE(Logged("TRuleOrReport.ToGlobalTagDefault: " + line));
+  TRuleOrReport fresh;
+  fresh.set_sReportSetupIsTag("Y");
+  fresh.FromGlobalTagDefaults();
+  for (int i = 0; i <= 8; ++i) EXPECT_EQ(fresh.SetupItem(i), layout.SetupItem(i)) << i;
+  EXPECT_EQ(fresh.sReportFieldListCsv(), "\"Tag,15,17,L,102,251,Barcode:,12\"");
+
+  // The default templates give their field lists to a tag definition.
+  TRuleOrReport labelTemplate;
+  labelTemplate.set_sReportFieldListCsv("\"Winery,163,19,L,8,15,MS Sans Serif,9,\"");
+  Ini().inisTagDefaultFieldsAdhesive = labelTemplate.ToCsv();
+  Ini().inisTagDefaultFieldsPrintable = ",,,,,,---";
+  TRuleOrReport label;
+  label.set_sReportType("Report Wine Tags");
+  label.set_sReportSetupIsLabel("Y");
+  label.DefaultTagTemplate();
+  EXPECT_EQ(label.sReportFieldListCsv(), labelTemplate.sReportFieldListCsv());
+  label.set_sReportSetupIsTag("Y");
+  label.DefaultTagTemplate();
+  EXPECT_EQ(label.sReportFieldListCsv(), labelTemplate.sReportFieldListCsv());
+}
+
+TEST_F(RuleOrReportTest, SaveStoresInTheDefinitionsList) {
+  ResetCellarStore();
+  TIniGlobals &ini = Ini();
+  ini.inisRuleList = {"Name,Enabled,Filter,Event,Action,Reserved,Mark", "Keep,Y,,,,,---"};
+  ini.inisReportList = {kHeading, "Mine,Y,,,,,---,Report Cellar Menu"};
+  TRuleOrReport rule;
+  rule.set_sEnabled("N");
+  rule.SaveRule("New");
+  EXPECT_EQ(ini.inisRuleList[2], "New,N,,,,,---");
+  rule.set_sEnabled("Y");
+  rule.Save("NEW");
+  EXPECT_EQ(ini.inisRuleList.Count(), 3);
+  EXPECT_EQ(ini.inisRuleList[2], "NEW,Y,,,,,---");
+  EXPECT_TRUE(CellarStore().IsChanged);
+
+  TRuleOrReport report;
+  report.ReadReport("mine");
+  report.set_sReportFontSize("12");
+  report.Save("Mine");
+  EXPECT_EQ(ini.inisReportList[1], "Mine,Y,,,,,---,\"Report Cellar Menu,,12\"");
+
+  // The views keep nothing but the tag and label layouts.
+  report.SaveReport("( Cellar Summary )");
+  EXPECT_EQ(ini.inisReportList.Count(), 2);
+  report.set_sReportSetupIsTag("Y");
+  report.SaveReport("( Print Barcoded Tags )");
+  EXPECT_EQ(ini.inisTagDefaultFieldsPrintable, report.ToCsv());
+  report.set_sReportSetupIsLabel("Y");
+  report.SaveReport("( print a sheet of tags )");
+  EXPECT_EQ(ini.inisTagDefaultFieldsAdhesive, report.ToCsv());
+  EXPECT_EQ(ini.inisReportList.Count(), 2);
+  ResetCellarStore();
+}
+
+TEST_F(RuleOrReportTest, TagPrintStartsAtTheNextTag) {
+  Ini().inisTagNext = "E0100";
+  Ini().inisPreviousPrintedTag = "41";
+  const std::string last = CsvJoin({CsvJoin({"Tag", ">", "[Last-Tag-Printed]", "And"})});
+  const struct {
+    const char *name;
+    const char *type;
+    const char *options;
+    std::string filter;
+    const char *previous;
+    const char *expected;
+  } cases[] = {
+      {"( Selected Tags )", "Report Wine Tags", "", "", "41", "T9"},
+      {"( Print Barcoded Tags )", "Cellar Record Labels", "", "", "41", "E0100"},
+      {"Mine", "Report Wine Tags", "", last, "41", "42"},
+      {"Mine", "Report Wine Tags", "", last, "0", ""},
+      {"Mine", "Report Wine Tags", "", "", "41", ""},
+      {"Mine", "Report Cellar Transactions", "NNNNNY", last, "41", "42"},
+      {"Mine", "Report Cellar Transactions", "NNNNNN", last, "41", ""},
+      {"( Print Barcoded Tags )", "Report Cellar Contents", "", "", "41", ""},
+  };
+  for (const auto &c : cases) {
+    TRuleOrReport definition;
+    definition.set_sName(c.name);
+    definition.set_sReportType(c.type);
+    definition.set_sReportOptions(c.options);
+    definition.set_sFilterCsv(c.filter);
+    definition.sReportSelectedTags = TStringList{"T9", "T10"};
+    Ini().inisPreviousPrintedTag = c.previous;
+    EXPECT_EQ(definition.sReportNextTagToPrint(), c.expected) << c.name << " " << c.type;
+  }
 }

@@ -8,6 +8,11 @@ namespace {
 
 class TagRoutinesTest : public CellarTest {
  protected:
+  void SetUp() override {
+    CellarTest::SetUp();
+    // Messages reach the answerer at once, as with the main window up.
+    StartupDone();
+  }
   static TCellar Tagged(const std::string &label, int stock, const std::vector<std::string> &tags,
                         const std::vector<std::string> &racks = {}) {
     TCellar wine = Wine("Acme", label, "Shiraz", stock);
@@ -45,9 +50,21 @@ TEST_F(TagRoutinesTest, BottleOfTag) {
 }
 
 TEST_F(TagRoutinesTest, CountsTaggedAndPlacedBottlesInStock) {
-  const TCellar wine = Tagged("T", 3, {"A1", "", "A3", "A4"}, {"", "Rack 1", "", "Rack 2"});
-  EXPECT_EQ(TagCountTaggedBottles(wine), 2);
-  EXPECT_EQ(RackCountLocatedBottles(wine), 1);
+  TCellar wine = Tagged("T", 4, {"A1", "", "A3", "A4", "A5"}, {"", "Rack 1", "", "", "Rack 2"});
+  // A column or a row alone is a location too (the unnamed rack's).
+  CellarSetField(wine, xIDRackColumn, 2, "3");
+  CellarSetField(wine, xIDRackRow, 3, "2");
+  EXPECT_EQ(TagCountTaggedBottles(wine), 3);
+  EXPECT_EQ(RackCountLocatedBottles(wine), 3);
+}
+
+TEST_F(TagRoutinesTest, InUseMessageAdvisesByCode) {
+  EXPECT_EQ(TagInUseMessage('Y'),
+            "\" is already used in this cellar as a tag\r\n\r\n"
+            "Change \"Next Tag\" on the Add Wine preference page");
+  EXPECT_EQ(TagInUseMessage('N'),
+            "\" is already used in this cellar as a tag\r\n\r\nPlease enter another tag");
+  EXPECT_EQ(TagInUseMessage('X'), "");
 }
 
 TEST_F(TagRoutinesTest, ReplaceTagRefusesATagUsedElsewhere) {
@@ -69,11 +86,14 @@ TEST_F(TagRoutinesTest, ReplaceTagRefusesATagUsedElsewhere) {
     TCellar record = two;
     answerer.reset();
     answerer = std::make_unique<ScriptedAnswerer>();
-    EXPECT_EQ(TagReplaceTag(record, c.from, c.to, TagInUseMessage()), c.ok) << c.to;
+    EXPECT_EQ(TagReplaceTag(record, c.from, c.to, TagInUseMessage('N')), c.ok) << c.to;
     EXPECT_EQ((std::vector<std::string>{CellarBottleTag(record, 0), CellarBottleTag(record, 1)}),
               c.after)
         << c.to;
-    if (!c.ok) EXPECT_TRUE(Logged("ConfirmError: Tag k2 is already used in this cellar as a tag"));
+    if (!c.ok)
+      EXPECT_EQ(
+          answerer->Last().text,
+          "Tag \"k2\" is already used in this cellar as a tag\r\n\r\nPlease enter another tag");
   }
 }
 

@@ -1,0 +1,26 @@
+# Adding a wine from the guide on the Add Wine page: six bottles of it are in
+# the file and the Cellar page lists it.
+e2e_first_start
+cellar="$(e2e_cellar)"
+label="Basket Press"
+e2e_activate
+e2e_mark
+e2e_key alt+v g                 # View > Wine Guide: the Add Wine page
+e2e_wait "the Add Wine page" e2e_logged "== EVENT: WineReference1"
+e2e_type "$label"
+e2e_key Return
+e2e_wait "the guide's wine listed" e2e_logged "Search $label found 1"
+e2e_click $E2E_AT_GRID_ROW1
+e2e_wait "the guide's wine on the page" e2e_logged_re "> MainDisplayAddWinePageRecord .*$label"
+e2e_click $E2E_AT_BOTTLES
+e2e_key ctrl+a
+e2e_type 6
+e2e_key Tab
+e2e_click $E2E_AT_TOOL_ADD
+e2e_answer                      # "6 bottles of ... added to your cellar"
+e2e_find_in_cellar "$label"
+e2e_wait "the Cellar page to list the new wine" e2e_logged "Search $label found 1"
+e2e_close
+e2e_wait_exit
+[ "$(e2e_wines "$cellar")" = $((E2E_WINES + 1)) ] || e2e_fail "the file does not hold one wine more"
+[ "$(e2e_wine_field "$cellar" "$label" Qty)" = 6 ] || e2e_fail "the new wine has no 6 bottles"

@@ -1,0 +1,36 @@
+#!/usr/bin/env python3
+"""Reads a cellar file the way the journeys check it.
+
+  cellar.py count FILE                 the number of wines
+  cellar.py field FILE LABEL COLUMN    COLUMN of the wine whose label is LABEL
+                                       (the first such wine)
+"""
+import csv
+import sys
+
+
+def wines(path):
+    with open(path, encoding="cp1252", newline="") as f:
+        lines = f.read().split("\r\n")
+    header = next(csv.reader([lines[1]]))
+    for line in lines[2:]:
+        if line == "EOF":
+            break
+        yield dict(zip(header, next(csv.reader([line]))))
+
+
+def main():
+    command, path = sys.argv[1], sys.argv[2]
+    if command == "count":
+        print(sum(1 for _ in wines(path)))
+    elif command == "field":
+        label, column = sys.argv[3], sys.argv[4]
+        for wine in wines(path):
+            if wine.get("Label") == label:
+                print(wine.get(column, ""))
+                return
+        sys.exit(f"no wine labelled {label} in {path}")
+
+
+if __name__ == "__main__":
+    main()

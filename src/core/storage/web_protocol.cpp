@@ -1,0 +1,523 @@
+#include "core/storage/web_protocol.h"
+
+#include <QDir>
+#include <exception>
+#include <mutex>
+
+#include "core/model/guide_interface.h"
+#include "core/storage/plain_text_file.h"
+#include "core/storage/web_http.h"
+#include "core/storage/web_state.h"
+#include "core/text/csv_codec.h"
+#include "core/text/date_routines.h"
+#include "core/text/file_routines.h"
+#include "core/text/number_routines.h"
+#include "core/text/run_log.h"
+#include "core/text/text_routines.h"
+#include "platform/ansi_text.h"
+#include "platform/atomic_file.h"
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+// Replies this long are not written to the run log, and traces leave out
+// replies of kTraceReplyLimit characters or more.
+constexpr size_t kLogReplyLimit = 512;
+constexpr size_t kTraceReplyLimit = 100;
+// The "client" field of every server command.
+constexpr std::string_view kClient = "VTV";
+
+// The order of the twelve form fields of a server command.
+const TStringList &commandFieldNames() {
+  static const TStringList names{"command",   "nickname", "check",       "pcname",
+                                 "username",  "hashpass", "webfilename", "pcfilename",
+                                 "useremail", "chksum",   "client",      "Build"};
+  return names;
+}
+
+bool startsWithText(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && AnsiSameText(text.substr(0, start.size()), start);
+}
+
+std::string withoutAspx(std::string_view command) { return StrReplace(command, "Aspx", ""); }
+
+std::string baseCommandOf(const std::string &sent) { return sent.substr(0, sent.find('-')); }
+
+std::string workFolder(const TWebState &web) {
+  if (!web.TempDir.empty()) return web.TempDir;
+  return QDir::tempPath().toStdString() + "/";
+}
+
+// Field 0 and 5 of the reply handed back become the last status and message.
+std::string remember(const std::string &reply) {
+  const TResponse response(reply);
+  TWebLock lock;
+  lock.Web().LastStatus = response.sStatus();
+  lock.Web().LastMessage = response.sMessage();
+  return reply;
+}
+
+// A DOWNLOAD is answered by a reply line or by the file's text; a reply line
+// has ",nickname," or ",[" from its second character on.
+bool downloadAnswerIsReply(const std::string &answer, const std::string &nickname) {
+  const std::string_view rest = std::string_view(answer).substr(answer.empty() ? 0 : 1);
+  return rest.starts_with("," + nickname + ",") || rest.starts_with(",[");
+}
+
+// The text of the configuration: items separated by line breaks or commas,
+// each a key, "=" and a value that ends at the next "=".
+struct TConfiguration {
+  bool hasStatus = false;
+  std::string status;
+  std::string endpoint;
+};
+
+TConfiguration readConfiguration(const std::string &text) {
+  TConfiguration c;
+  std::string items = text;
+  StrReplaceInPlace(items, "\r\n", ",");
+  for (char &ch : items)
+    if (ch == '\r' || ch == '\n') ch = ',';
+  size_t start = 0;
+  while (start <= items.size()) {
+    size_t end = items.find(',', start);
+    if (end == std::string::npos) end = items.size();
+    const std::string_view item = std::string_view(items).substr(start, end - start);
+    const size_t eq = item.find('=');
+    const std::string key = AnsiUpperCase(trimBlanks(item.substr(0, eq)));
+    std::string value;
+    if (eq != std::string_view::npos) {
+      const std::string_view rest = item.substr(eq + 1);
+      value = trimmed(rest.substr(0, rest.find('=')));
+    }
+    if (key == "STATUS") {
+      c.hasStatus = true;
+      c.status = value;
+    } else if (key == "ASPTX") {
+      c.endpoint = value;
+    }
+    start = end + 1;
+  }
+  return c;
+}
+
+// Query-string values hold no field separators: a wine name with "&" or ","
+// must not add fields of its own to an image request.
+std::string queryValue(std::string_view text) {
+  std::string out(text);
+  for (char &c : out)
+    if (c == ',' || c == '&' || c == '?' || c == '=' || static_cast<unsigned char>(c) < 32) c = ' ';
+  return out;
+}
+
+std::mutex &errorLogMutex() {
+  static std::mutex m;
+  return m;
+}
+
+}  // namespace
+
+// ---- The reply line ----
+
+void TResponse::FromCsv(std::string_view line) { CsvSplit(line, m_fields); }
+
+std::string TResponse::field(int index) const { return StrListItem(index, m_fields); }
+
+int TResponse::iStatus() const { return StrToIntTolerant(sStatus()); }
+
+std::string WebReplyLine(std::string_view status, std::string_view message) {
+  return CsvJoin(TStringList{std::string(status), "", "", "", "", std::string(message)});
+}
+
+std::string WebCannotConnectReply() {
+  return WebReplyLine(kWebStatusCannotConnect, kWebCannotConnect);
+}
+
+std::string WebCannotConnectReply(std::string_view detail) {
+  return WebReplyLine(kWebStatusCannotConnect,
+                      std::string(kWebCannotConnect) + " - " + std::string(detail));
+}
+
+// ---- Command names ----
+
+bool WebSameCommand(std::string_view a, std::string_view b) {
+  return AnsiSameText(a, b) || AnsiSameText(withoutAspx(a), withoutAspx(b));
+}
+
+std::string WebSentCommand(std::string_view command) {
+  return startsWithText(command, "Aspx") ? withoutAspx(command) : std::string(command);
+}
+
+bool WebIsFileBearingCommand(std::string_view sentCommand) {
+  const std::string base = baseCommandOf(std::string(sentCommand));
+  return AnsiSameText(sentCommand, "UPLOADNEXT") || AnsiSameText(sentCommand, "UPLOAD") ||
+         AnsiSameText(base, "UPLOADOPENLINESCHANGED") || AnsiSameText(base, "APPEND");
+}
+
+// ---- The login and the last reply ----
+
+std::string WebLoginNickname() {
+  TWebLock lock;
+  return lock.Web().LoginNickname;
+}
+
+void WebClearLogin() {
+  TWebLock lock;
+  lock.Web().LoginNickname.clear();
+  lock.Web().LoginCheck.clear();
+}
+
+std::string WebLastStatus() {
+  TWebLock lock;
+  return lock.Web().LastStatus;
+}
+
+// ---- Configuration ----
+
+std::string WebSetupWebCommandURLs(const std::string &address) {
+  TWebState web;
+  {
+    TWebLock lock;
+    if (!lock.Web().CommandEndpoint.empty() || lock.Web().Unreachable) return {};
+    web = lock.Web();
+  }
+  LogLine("> WebSetupWebCommandURLs");
+  const std::string from =
+      WebNormaliseUrl(address.empty() ? web.Settings.ConfigurationAddress : address);
+  std::string text;
+  if (!from.empty()) {
+    LogLine("  WebSetupWebCommandURLs from " + from);
+    text = WebGetUrlText(from);
+  }
+  if (text.empty()) {
+    const std::string answer = WebReplyLine(kWebStatusUnreachable, kWebServerNotReached);
+    {
+      TWebLock lock;
+      lock.Web().Unreachable = true;
+      lock.Web().ActiveEndpoint.clear();
+    }
+    LogLine("WebSetupWebCommandURLs: " + answer);
+    LogLine("< WebSetupWebCommandURLs");
+    return answer;
+  }
+  const TConfiguration configuration = readConfiguration(text);
+  // Without a STATUS line the answer stays "0": the configuration refuses.
+  std::string answer = configuration.hasStatus ? configuration.status : std::string(kWebStatusOk);
+  const std::string endpoint = WebNormaliseUrl(configuration.endpoint);
+  {
+    TWebLock lock;
+    lock.Web().CommandEndpoint = endpoint;
+    lock.Web().ActiveEndpoint = answer.empty() ? endpoint : std::string();
+  }
+  if (!answer.empty()) answer = WebReplyLine(kWebStatusCannotConnect, answer);
+  LogLine("< WebSetupWebCommandURLs");
+  return answer;
+}
+
+// ---- Server commands ----
+
+std::string WebDoSendHttpCommand(const std::string &command, std::string &nickname,
+                                 std::string &check, const std::string &userName,
+                                 const std::string &password, const std::string &pcFileName,
+                                 const std::string &webFileName, const std::string &userEmail,
+                                 const std::string &checksum) {
+  TWebState web = WebStateSnapshot();
+  if (command.empty() || web.ActiveEndpoint.empty()) {
+    const std::string setup = WebSetupWebCommandURLs();
+    if (!setup.empty()) return remember(setup);
+    web = WebStateSnapshot();
+  }
+  StrRemoveCharInPlace(nickname, '[');
+  StrRemoveCharInPlace(nickname, ']');
+  const std::string webFile = StrReplace(webFileName, "www.", "");
+  const bool toCommandEndpoint =
+      startsWithText(command, "Aspx") || WebSameCommand(command, "RESEND");
+  const std::string endpoint = toCommandEndpoint ? web.CommandEndpoint : web.ActiveEndpoint;
+  const std::string sent = WebSentCommand(command);
+  LogLine("Web -- " + sent + " " + webFile + " | " + pcFileName);
+  const std::string base = baseCommandOf(sent);
+  {
+    TWebLock lock;
+    lock.Web().BaseCommand = base;
+  }
+
+  std::string attached;
+  if (WebIsFileBearingCommand(sent)) {
+    LogLine("Web Sendfile -> " + sent + " (" + base + ") " + pcFileName);
+    if (pcFileName.empty() || FileSizeRetry(pcFileName) <= 0) {
+      // Nothing to send is not a success: the caller learns the file was not sent.
+      LogLine("Web DO ->" + sent + " Empty file:" + pcFileName + " ( " + webFile + " ) ");
+      if (FileSizeOf(pcFileName) == 0)
+        LogLine("Web DO ->" + sent + " Empty EXISTING file:" + pcFileName);
+      return remember(WebReplyLine(kWebStatusNothingSent, kWebNothingSent));
+    }
+    attached = pcFileName;
+  }
+
+  std::string reply;
+  std::string statusText;
+  try {
+    std::string sum = checksum;
+    if (sum == "-1" && !attached.empty()) {
+      std::string text;
+      ReadWholeFile(attached, text);
+      sum = StrChecksum(text);
+    }
+    LogLine("Web DO ->" + sent + " " + webFile);
+    const TStringList &names = commandFieldNames();
+    const TStringList values{sent,
+                             nickname,
+                             check,
+                             web.PcName.empty() ? std::string("Unknown") : web.PcName,
+                             AnsiLowerCase(userName),
+                             StrScrambleHex(password),
+                             AnsiLowerCase(webFile),
+                             pcFileName.empty() ? std::string("*") : pcFileName,
+                             userEmail,
+                             sum,
+                             std::string(kClient),
+                             web.Settings.Build};
+    TStringList shown;
+    for (int i = 0; i < names.Count(); ++i) shown.Add(WebRedactedValue(names[i], values[i]));
+    LogLine("WebDoSendHttpCommand PostDataStringNames  = " + CsvJoin(names));
+    LogLine("WebDoSendHttpCommand PostDataStringValues = " + CsvJoin(shown));
+    WebPostMultipart(endpoint, attached, names, values, reply, statusText);
+    LogLine("WebDoSendHttpCommand < WebPostMultipart " +
+            (reply.size() < kTraceReplyLimit ? WebRedactedReply(reply) : std::string()));
+    if (CsvItem(0, reply) == kWebStatusRetry) {
+      LogLine("Web <- Retry Http Post");
+      WebPostMultipart(endpoint, attached, names, values, reply, statusText);
+      LogLine("Web <- Http Post");
+    }
+    // A body that came with a failed post is never taken for the file.
+    if (WebSameCommand(sent, "DOWNLOAD") && statusText.empty() && !reply.empty() &&
+        !downloadAnswerIsReply(reply, nickname)) {
+      std::string text = reply;
+      if (text.find(kCrLf) == std::string::npos) StrReplaceInPlace(text, "\n", std::string(kCrLf));
+      std::string error;
+      if (AtomicWriteFile(pcFileName, text, &error)) {
+        reply = "0,,,";
+      } else {
+        LogLine("Web DOWNLOAD cannot write " + pcFileName + ": " + error);
+        reply = WebCannotConnectReply("cannot write " + pcFileName);
+      }
+    }
+    LogLine(reply.size() > kLogReplyLimit ? std::string("Web sResponseCSV > 512 bytes")
+                                          : "Web sResponseCSV =" + WebRedactedReply(reply));
+    const TResponse response(reply);
+    if (response.sStatus() != kWebStatusOk) {
+      WebLogWebError(reply, sent, nickname, check, userName, pcFileName, webFileName, userEmail,
+                     checksum);
+    } else {
+      nickname = response.sNickname();
+      check = response.sNicknameCheck();
+      TWebLock lock;
+      if (!nickname.empty()) lock.Web().LoginNickname = nickname;
+      if (!check.empty()) lock.Web().LoginCheck = check;
+    }
+  } catch (const std::exception &e) {
+    WebLogWebError(std::string("Except ") + e.what(), sent, nickname, check, userName, pcFileName,
+                   webFileName, userEmail, checksum);
+  }
+
+  if (CsvItem(0, reply) == kWebStatusServerFailure) {
+    LogLine("Tapvel Internet Error " + statusText);
+    reply = WebCannotConnectReply("Please try again");
+  } else if (!statusText.empty() || reply.empty()) {
+    LogLine("Tapvel Internet Error " + statusText);
+    reply = WebCannotConnectReply(statusText);
+  }
+  return remember(trimmed(StrUrlDecode(reply)));
+}
+
+// ---- Query-string posts ----
+
+std::string WebPostQueryString(const std::string &url, const std::string &fields) {
+  {
+    TWebLock lock;
+    if (lock.Web().Unreachable) return WebCannotConnectReply();
+  }
+  std::string query = url;
+  if (!fields.empty()) {
+    std::string items = fields;
+    StrReplaceChar(items, ',', '&');
+    query += "?" + items;
+  }
+  TStringList parts;
+  CsvSplitInto('?', query, parts);
+  const std::string address = StrListGet(0, parts);
+  TStringList items;
+  CsvSplitInto('&', StrListGet(1, parts), items);
+  TStringList names;
+  TStringList values;
+  for (const std::string &item : items) {
+    TStringList pair;
+    CsvSplitInto('=', item, pair);
+    names.Add(StrListGet(0, pair));
+    values.Add(StrListGet(1, pair));
+  }
+  std::string reply;
+  std::string statusText;
+  WebPostMultipart(address, {}, names, values, reply, statusText);
+  if (!statusText.empty()) LogLine("WebPostQueryString " + address + ": " + statusText);
+  return reply.empty() ? reply : StrUrlDecode(reply);
+}
+
+std::string WebGetUrlText(const std::string &url, const std::string &target) {
+  const std::string file = target.empty() ? workFolder(WebStateSnapshot()) + "TempWeb.txt" : target;
+  std::string error;
+  if (!WebGetUrlToFile(url, file, &error)) {
+    LogLine("WebGetUrlText: " + error);
+    return {};
+  }
+  std::string text;
+  ReadWholeFile(file, text);
+  return text;
+}
+
+// ---- The error log ----
+
+void WebLogWebError(const std::string &error, const std::string &command,
+                    const std::string &nickname, const std::string &check,
+                    const std::string &userName, const std::string &pcFileName,
+                    const std::string &webFileName, const std::string &userEmail,
+                    const std::string &checksum) {
+  try {
+    const std::string logDir = WebStateSnapshot().LogDir;
+    if (logDir.empty()) return;
+    const std::string file = logDir + std::string(kWebErrorLogName);
+    std::string block;
+    const auto line = [&block](const std::string &text) { block += std::string(kCrLf) + text; };
+    line("=================================");
+    line(StrDateDMY(dateToday()));
+    line("Web Command       :=" + command);
+    line("Web Nickname      :=" + nickname);
+    line("Web Nickname Check:=" + WebRedactedValue("check", check));
+    line("Web Username      :=" + userName);
+    line("Web PC Filename   :=" + pcFileName);
+    line("Web Web Filename  :=" + webFileName);
+    line("Web User Email    :=" + userEmail);
+    line("Checksum           =" + checksum);
+    line("Log Dir \t\t :=" + logDir);
+    line("Error             :=" + WebRedactedReply(error));
+    block += kCrLf;
+    std::lock_guard guard(errorLogMutex());
+    std::string text;
+    ReadWholeFile(file, text);
+    AtomicWriteFile(file, text + block);
+  } catch (...) {
+    // The error log never reports a failure of its own.
+  }
+}
+
+// ---- Support and information messages ----
+
+std::string WebEmailSupport(const std::string &subject, const std::string &body) {
+  std::string reply = WebSetupWebCommandURLs();
+  try {
+    std::string text = body;
+    StrReplaceInPlace(text, "\r\n", "[br]");
+    StrReplaceInPlace(text, "?", "[qm]");
+    StrReplaceInPlace(text, "=", "[eq]");
+    StrReplaceInPlace(text, "&", "[amp]");
+    const std::string endpoint = WebStateSnapshot().CommandEndpoint;
+    if (!endpoint.empty()) {
+      const std::string fields =
+          CsvJoin(TStringList{"command=AspxEMAILSUPPORT", "subject=" + subject, "body=" + text});
+      reply = WebPostQueryString(endpoint, fields);
+    }
+  } catch (...) {
+    reply = WebCannotConnectReply();
+  }
+  return reply;
+}
+
+void WebSendInfo(const std::string &subject, const std::string &text) {
+  const std::string address = WebGetSettings().SendInfoAddress;
+  if (address.empty()) return;
+  const std::string fields = CsvJoin(TStringList{
+      "subject=" + subject, "lastname=", "recipient=information", "Text=" + text + "\\n"});
+  WebPostQueryString(address, fields);
+}
+
+// ---- Label images ----
+
+namespace {
+
+// The image request's fields: command, cc, searchfor, id, height, width.
+std::string imageRequest(TListRecord &record, const std::string &command, int height, int width) {
+  const std::string code = GuideCountryToCode(record.sCountry());
+  std::string id = record.sTapvelID();
+  if (StrToIntTolerant(id) > 0) id = code.substr(0, 2) + id;
+  const std::string searchFor = StrWineFileName(record.sGenericWineName(), code);
+  return CsvJoin(TStringList{"command=" + command, "cc=" + queryValue(code),
+                             "searchfor=" + queryValue(searchFor), "id=" + queryValue(id),
+                             "height=" + std::to_string(height), "width=" + std::to_string(width)});
+}
+
+std::string imageSuffix(int number) { return number > 0 ? "-" + std::to_string(number) : ""; }
+
+// The extension of a file name, from its last "." on; blank without one.
+std::string extensionOf(const std::string &name) {
+  const size_t dot = name.find_last_of('.');
+  const size_t slash = name.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) return {};
+  return name.substr(dot);
+}
+
+// The picture types a label image is kept in.
+constexpr std::string_view kImageExtensions[] = {".png", ".jpg", ".jpeg", ".gif", ".bmp"};
+
+void deleteImageVariant(const std::string &folder, TListRecord &record, std::string_view variant) {
+  const std::string name = AnsiLowerCase(record.sWineImageFilenameNoExtent(variant));
+  for (std::string_view extension : kImageExtensions)
+    FileDeleteIfExists(folder + name + std::string(extension));
+}
+
+}  // namespace
+
+std::string WebGetImage(TListRecord &record, int height, int width, bool select, int number,
+                        std::string &message, const std::string &variant) {
+  try {
+    if (!WebSetupWebCommandURLs().empty()) return {};
+    std::string name = AnsiLowerCase(record.sWineImageFilenameNoExtent(variant));
+    if (name.empty()) return {};
+    if (record.sTapvelID().empty()) {
+      record.SearchForTapvelId();
+      name = AnsiLowerCase(record.sWineImageFilenameNoExtent(variant));
+    }
+    const std::string command =
+        std::string(select ? "IMAGEGETANDSELECT" : "IMAGEGET") + imageSuffix(number);
+    const TWebState web = WebStateSnapshot();
+    const TResponse reply(
+        WebPostQueryString(web.CommandEndpoint, imageRequest(record, command, height, width)));
+    if (reply.sStatus() != kWebStatusOk || reply.sHexData().empty()) return {};
+    const std::string extension = extensionOf(reply.sMessage());
+    std::string target;
+    if (select || number < 0)
+      target = web.WineImageDir + name + extension;
+    else
+      target = workFolder(web) + "wine image" + extension;
+    if (!StrHexToFile(target, reply.sHexData(), message).empty()) return {};
+    if (select) {
+      // The other sizes of the chosen image are made again from it.
+      if (variant != "-std") deleteImageVariant(web.WineImageDir, record, "-std");
+      if (variant != "-thumb") deleteImageVariant(web.WineImageDir, record, "-thumb");
+    }
+    return target;
+  } catch (...) {
+    return {};
+  }
+}
+
+std::string WebGetImageMulti(TListRecord &record, int height, int width, int count) {
+  try {
+    const std::string setup = WebSetupWebCommandURLs();
+    if (!setup.empty()) return setup;
+    const std::string command = "AspxIMAGEGETMULTI" + imageSuffix(count);
+    return WebPostQueryString(WebStateSnapshot().CommandEndpoint,
+                              imageRequest(record, command, height, width));
+  } catch (...) {
+    return WebCannotConnectReply();
+  }
+}

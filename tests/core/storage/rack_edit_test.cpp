@@ -1,0 +1,159 @@
+#include "core/storage/rack_edit.h"
+
+#include <gtest/gtest.h>
+
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_test_fixture.h"
+
+namespace {
+
+class RackEditTest : public CellarTest {
+ protected:
+  void SetUp() override {
+    CellarTest::SetUp();
+    // Messages reach the answerer at once, as with the main window up.
+    StartupDone();
+  }
+  struct TSpot {
+    std::string rack, column, row;
+  };
+  // A wine whose bottles lie at the spots, of the wine type given.
+  static TCellar Placed(const std::string &label, const std::vector<TSpot> &spots,
+                        const std::string &type = "Red") {
+    TCellar wine = Wine("Acme", label, "Shiraz", static_cast<int>(spots.size()));
+    CellarSetField(wine, xID2005WineType, 0, type);
+    TStringList names, columns, rows;
+    for (const TSpot &spot : spots) {
+      names.Add(spot.rack);
+      columns.Add(spot.column);
+      rows.Add(spot.row);
+    }
+    wine.Data.sRackNames = CellarJoinBottleList(names);
+    wine.Data.sRackCols = CellarJoinBottleList(columns);
+    wine.Data.sRackRows = CellarJoinBottleList(rows);
+    return wine;
+  }
+  static void SetRacks(const TStringList &lines) {
+    TCellar unused = BlankRecord();
+    CellarSetField(unused, xIDRacks, 0, CsvJoin(lines));
+  }
+  // The bottles of stored record n as "rack/column/row".
+  static std::vector<std::string> Spots(int n) {
+    TCellar record;
+    IOCellarReadRecord({}, record, n);
+    std::vector<std::string> spots;
+    for (int b = 0; b < record.Data.nwStock; ++b)
+      spots.push_back(CellarBottleRackName(record, b) + "/" + CellarBottleRackCol(record, b) + "/" +
+                      CellarBottleRackRow(record, b));
+    return spots;
+  }
+  void Reopen() {
+    ForgetOpenCellar();
+    ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  }
+};
+
+TEST_F(RackEditTest, RackLinesAreReadReplacedAndGrownByName) {
+  OpenNewCellar({});
+  SetRacks({"Main,\"oo,oo\",N,N,1,Y,Y", "Side,ooo,Y,N,1,Y,Y"});
+  CellarStore().IsChanged = false;
+  EXPECT_EQ(RackGetSetRackCsv("MAIN"), "Main,\"oo,oo\",N,N,1,Y,Y");
+  EXPECT_EQ(RackGetSetRackCsv(""), "Main,\"oo,oo\",N,N,1,Y,Y");
+  EXPECT_EQ(RackGetSetRackCsv("Garage"), "Garage,");
+  EXPECT_FALSE(CellarStore().IsChanged);
+
+  RackGetSetRackCsv("side", "Side,oooo,Y,N,1,Y,Y");
+  RackGetSetRackCsv("Garage", "Garage,o,N,N,1,Y,Y");
+  EXPECT_EQ(CellarRackList().sRackList(),
+            (TStringList{"Main,\"oo,oo\",N,N,1,Y,Y", "Side,oooo,Y,N,1,Y,Y", "Garage,o,N,N,1,Y,Y"}));
+  EXPECT_TRUE(CellarStore().IsChanged);
+
+  // A rack read through the cache, changed and written back reads changed.
+  TRackRecord rack;
+  RackReadRack(rack, "Main", false);
+  rack.Picture = "ooo,o_o";
+  rack.RowsAlphabetic = true;
+  RackWriteRack(rack, "Main");
+  TRackRecord again;
+  RackReadRack(again, "Main", false);
+  EXPECT_EQ(again.Picture, "ooo,o_o");
+  EXPECT_EQ(RackGetSetRackCsv("Main"), "Main,\"ooo,o_o\",N,Y,1,Y,Y");
+
+  EXPECT_EQ(RackEnsureRackSize("Side", 2, 3), "Side,\"oooo,oo,oo\",Y,N,1,Y,Y");
+  EXPECT_EQ(RackEnsureRackSize("Loft", 2, 1), "Loft,oo");
+  EXPECT_EQ(CellarRackList().sRackList().Count(), 4);
+  // A blank picture is the default 12 x 12 rack, which grows from there.
+  RackGetSetRackCsv("Garage", "Garage,,N,N,1,Y,Y");
+  const TStringList grown = CsvSplit(RackPictureOfCsv(RackEnsureRackSize("Garage", 14, 2)));
+  ASSERT_EQ(grown.Count(), 12);
+  EXPECT_EQ(grown[11], std::string(14, 'o'));
+}
+
+// Every rack line written holds the largest rack at most, so a bottle in
+// the last row keeps its place through a save and an opening, and one placed
+// beyond it does not grow the rack.
+TEST_F(RackEditTest, RackLinesKeepWithinTheLargestRack) {
+  OpenNewCellar({Placed("Deep", {{"Deep", "3", "500"}}), Placed("Deeper", {{"Deep", "1", "501"}}),
+                 Placed("Wide", {{"Wide", "675", "1"}, {"Wide", "676", "1"}})});
+  EXPECT_EQ(RackPictureOfCsv(RackGetSetRackCsv("Wide", "Wide," + std::string(700, 'o'))),
+            std::string(kRackMaxColumns, 'o'));
+  TStringList tall;
+  for (int r = 0; r < kRackMaxRows + 1; ++r) tall.Add("o");
+  EXPECT_EQ(CsvSplit(RackPictureOfCsv(RackGetSetRackCsv("Deep", CsvJoin({"Deep", CsvJoin(tall)}))))
+                .Count(),
+            kRackMaxRows);
+  const TStringList huge = CsvSplit(RackPictureOfCsv(RackEnsureRackSize("Huge", 700, 600)));
+  ASSERT_EQ(huge.Count(), kRackMaxRows);
+  EXPECT_EQ(huge[kRackMaxRows - 1].size(), static_cast<size_t>(kRackMaxColumns));
+
+  ASSERT_TRUE(IOCellarSave(true));
+  Reopen();
+  const std::string deep = RackPictureOfCsv(RackGetSetRackCsv("Deep"));
+  EXPECT_EQ(CsvSplit(deep).Count(), kRackMaxRows);
+  EXPECT_EQ(RackPictureChar(deep, 3, kRackMaxRows), "r");
+  EXPECT_EQ(RackPictureChar(deep, 1, kRackMaxRows), "o");
+  const std::string wide = RackPictureOfCsv(RackGetSetRackCsv("Wide"));
+  EXPECT_EQ(CsvSplit(wide)[0].size(), static_cast<size_t>(kRackMaxColumns));
+  EXPECT_EQ(RackPictureChar(wide, kRackMaxColumns, 1), "r");
+}
+
+TEST_F(RackEditTest, ShiftingMovesTheRacksLocatedBottlesAndSaves) {
+  // The racks first: the store writes the labels in the style of each
+  // bottle's rack.
+  OpenNewCellar({});
+  SetRacks({"Main,\"oooo,oooo\",Y,N,1,Y,Y", "Other,o,Y,N,1,Y,Y", "Cellar,oooo,Y,N,1,Y,Y"});
+  AddWine(Placed("One", {{"Main", "B", "1"}, {"Main", "A", "2"}, {"Other", "A", "1"}}));
+  AddWine(Placed("Two", {{"main", "B", "2"}, {"Main", "C", ""}}));
+  ASSERT_TRUE(RackShiftLocations("Main", "Cellar", 1, 2));
+  // The labels keep the from-rack's style: its columns are letters.
+  EXPECT_EQ(Spots(1), (std::vector<std::string>{"Cellar/D/2", "Cellar/C/3", "Other/A/1"}));
+  // Rack names compare exactly; a bottle without its row has no place to move.
+  EXPECT_EQ(Spots(2), (std::vector<std::string>{"main/B/2", "Main/C/"}));
+  EXPECT_FALSE(CellarStore().IsChanged);
+  Reopen();
+  EXPECT_EQ(Spots(1)[0], "Cellar/D/2");
+
+  CellarStore().FileReadOnly = true;
+  EXPECT_FALSE(RackShiftLocations("main", "Main", 0, 1));
+  EXPECT_EQ(Spots(2)[0], "main/B/2");
+  EXPECT_NE(answerer->Last().text.find("Read-Only"), std::string::npos);
+}
+
+TEST_F(RackEditTest, SummaryCountsLocationsAndListsTheFreeOnes) {
+  OpenNewCellar({});
+  SetRacks({"A,\"oor,_oo\",N,N,1,Y,Y"});
+  EXPECT_EQ(CsvSplit(RackSummary(true)),
+            (TStringList{"A,5,1,4", "", "Total,5,1,4", "", "Available Locations", "",
+                         "Rack Name,Column,Row", "A,1,1", "A,2,1", "A,2,2", "A,3,2"}));
+  // An empty rack is listed as all free; the unnamed rack only once it holds a bottle.
+  SetRacks({",\"o,o\",N,N,1,Y,Y", "B,oo,Y,Y,1,Y,Y"});
+  EXPECT_EQ(CsvSplit(RackSummary(true)),
+            (TStringList{"B,2,0,2", "", "Total,2,0,2", "", "Available Locations", "",
+                         "Rack Name,Column,Row", "B,(All),(All)"}));
+  SetRacks({",,N,N,1,Y,Y"});
+  EXPECT_EQ(CsvSplit(RackSummary(false)), (TStringList{"", "Total,0,0,0"}));
+  SetRacks({",\"w,o\",N,N,1,Y,Y"});
+  EXPECT_EQ(CsvSplit(RackSummary(false)), (TStringList{",2,1,1", "", "Total,2,1,1"}));
+}
+
+}  // namespace
