@@ -340,14 +340,16 @@ void MainCellarDisplayWineFromRow(int row, const std::string &tag) {
       // outside the selection (the popup's right click, the keys, a search)
       // becomes the selection, so the rows the commands act on and the wine
       // on the page never disagree.
-      if (!MultiSelect().IsSelected(row)) {
+      TMainForm *form = MainForm();
+      TGridViewWidget *grid = form != nullptr ? form->StringGridCellarWines : nullptr;
+      const bool highlighted = grid != nullptr && grid->selectionModel() != nullptr &&
+                               grid->selectionModel()->isRowSelected(row, QModelIndex());
+      if (!MultiSelect().IsSelected(row) && !highlighted) {
         MultiSelect().Clear();
         MultiSelect().Select(row, 0);
         MainPaintCellarSelection();
       }
-      if (TMainForm *form = MainForm())
-        if (form->StringGridCellarWines != nullptr)
-          form->StringGridCellarWines->viewport()->update();
+      if (grid != nullptr) grid->viewport()->update();
       MainScrollCellarLogToEnd();
       if (auto *notes = control<QTabWidget>("CellarNotesPages")) {
         const int wanted = StrToIntTolerant(Ini().inisDefaultCellarPage);

@@ -1,0 +1,20 @@
+# "Search All Countries" as the first search after the start: it finds a wine
+# of another country's guide by the words typed, once, and reads only the
+# guides that are installed.
+e2e_first_start
+label="Canyon Syrah"            # a wine of the USA guide; the sample opens Australia's
+e2e_activate
+e2e_mark
+e2e_key alt+v g                 # View > Wine Guide: the Add Wine page
+e2e_wait "the Add Wine page" e2e_logged "== EVENT: WineReference1"
+e2e_type "$label"
+e2e_click $E2E_AT_SEARCH_ALL
+e2e_wait "the search to end" e2e_logged "<-- SearchCountryClick"
+import -window root "$E2E_DIR/search-all-countries.png"
+e2e_logged "Search $label found 1" || e2e_fail "the search did not find $label"
+found="$(tail -c +$((E2E_MARK + 1)) "$(e2e_runlog)" | grep -c "Search $label found [1-9]" || true)"
+[ "$found" = 1 ] || e2e_fail "$label was counted in $found searches, not one"
+e2e_logged "Cannot Open" && e2e_fail "the search read a guide that is not installed"
+e2e_dialog >/dev/null && e2e_fail "the search showed a message"
+e2e_close
+e2e_wait_exit
