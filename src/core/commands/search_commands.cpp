@@ -66,13 +66,8 @@ int MainSearchAllCountries(const std::string &text, TGridObject *grid, std::stri
   const std::string remembered = Guide().sCountry;
   SearchSetGridColumns(grid, Ini().inisAddWineColumnList);
   int hits = 0;
-  // Each guide loaded logs many lines: the log is written after each, so that
-  // the full buffer drops no guide's result and the search's end is logged.
-  LogWriteBuffer();
-  for (const std::string &code : MainSearchCountryList(text)) {
+  for (const std::string &code : MainSearchCountryList(text))
     hits += SearchForWine(kWordSearchGuide, grid, text, false, barcode, true, code);
-    LogWriteBuffer();
-  }
   if (!remembered.empty() && !AnsiSameText(remembered, Guide().sCountry))
     IniSwitchRefCountry(remembered);
   LogLine("<-- SearchCountryClick");
