@@ -284,13 +284,13 @@ e2e_activate() {
 # What the journeys click, as the default layout places it in the main window
 # on the 1366x768 screen. A change of the page layout changes these places,
 # and only these.
-E2E_AT_TOOL_FIRST="31 67"  # the tool bar's first button: "Tapvel" on the Cellar page
-E2E_AT_TOOL_ADD="831 67"   # the add button ("Next") on the Add Wine page
-E2E_AT_TOOL_TAGS="817 67"  # "Tags & Racks" on the Cellar page
-E2E_AT_GRID_ROW1="300 438" # the first wine in the page's grid
-E2E_AT_BOTTLES="490 214"   # the Add Wine page's Bottles box
-E2E_AT_LOCATION="40 280"   # the Cellar page's Location box
-E2E_AT_SEARCH="76 383"     # the search box of the Cellar and the Add Wine page
+E2E_AT_TOOL_FIRST="98 45"    # the tool bar's first button: "Tapvel" on the Cellar page
+E2E_AT_TOOL_ADD="831 45"     # the add button ("Next") on the Add Wine page
+E2E_AT_TOOL_TAGS="885 45"    # "Tags & Racks" on the Cellar page
+E2E_AT_GRID_ROW1="300 375"   # the first wine in the page's grid
+E2E_AT_BOTTLES="412 217"     # the Add Wine page's Bottles box
+E2E_AT_LOCATION="82 285"     # the Cellar page's Location box
+E2E_AT_SEARCH="950 116"      # the search box of the Cellar and the Add Wine page
 # In the dialog of Tools > Remove Bottle Tag or Rack Information:
 E2E_AT_CLEAR_TAG_RANGE="119 50" # the button "Remove Tag Numbers Between"
 E2E_AT_CLEAR_TAG_TO="447 50"    # the range's last number

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/commands/about_support.h"
+#include "core/commands/addwine_lookup.h"
 #include "core/commands/main_form.h"
 #include "core/commands/sort_request.h"
 #include "core/model/page_records.h"
@@ -14,6 +15,7 @@
 #include "core/text/csv_codec.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
 #include "ui/main_window.h"
 
@@ -40,12 +42,14 @@ bool anyNameHasText(TMainForm &form, const char *winery, const char *label, cons
   return fieldHasText(form, winery) || fieldHasText(form, label) || fieldHasText(form, variety);
 }
 
-// The web link a page's wine carries: the first field of its web address.
+// The winery's web and e-mail address found for the wine of a wine page.
 std::string wineryWebAddress(int page) {
-  const TPageRecords &records = PageRecords();
-  if (page == kCellarPage) return CsvItem(0, records.CellarPageRecord.Data.sWebAddress);
-  if (page == kAddWinePage) return CsvItem(0, records.AddWinePageRecord.Data.sWebAddress);
-  return {};
+  if (page != kCellarPage && page != kAddWinePage) return {};
+  return trimmed(PageWineLinks().PageWineryLink[page]);
+}
+std::string wineryEmail(int page) {
+  if (page != kCellarPage && page != kAddWinePage) return {};
+  return trimmed(PageWineLinks().PageWineEmail[page]);
 }
 
 void updateWriteGroup(TMainForm &form, bool clipboard, bool globalReadOnly) {
@@ -97,8 +101,8 @@ void updateWebButtons(TMainForm &form, int page) {
   action(form, "SpeedButtonTapvelWww")->setVisible(!www);
   setHint(action(form, "SpeedButtonTapvelWww"), kMakerWebSite);
   setHint(action(form, "SpeedButtonWWW"), www ? web : std::string());
-  // The page records carry no e-mail address of their own: the default serves.
-  setHint(action(form, "SpeedButtonEmail"), kSupportEmail);
+  const std::string email = wineryEmail(page);
+  setHint(action(form, "SpeedButtonEmail"), email.empty() ? kSupportEmail : email);
 }
 
 }  // namespace

@@ -49,13 +49,26 @@ void focusControl(const char *name) {
 
 QTextEdit *memoControl(const char *name) { return qobject_cast<QTextEdit *>(cellarControl(name)); }
 
+// The memos (winery details, wine log) show their lines ending in a line feed;
+// the cellar stores them ending in CR LF.
 std::string controlText(const char *name) {
   QObject *control = cellarControl(name);
+  if (auto *memo = qobject_cast<QTextEdit *>(control)) {
+    std::string text;
+    MemoGetText(memo, text);
+    return StrReplace(StrReplace(text, "\r\n", "\n"), "\n", "\r\n");
+  }
   return control != nullptr ? ObjCaption(control, kCaptionUnchanged) : std::string();
 }
 
 void setControlText(const char *name, const std::string &text) {
-  if (QObject *control = cellarControl(name)) ObjCaption(control, text);
+  QObject *control = cellarControl(name);
+  if (auto *memo = qobject_cast<QTextEdit *>(control)) {
+    MainBlockScope screen(Hub().MainBusyScreen);
+    MemoSetText(memo, text);
+  } else if (control != nullptr) {
+    ObjCaption(control, text);
+  }
 }
 
 // A memo has no caption: its text is what the program last showed in it, each

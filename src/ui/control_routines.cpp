@@ -617,6 +617,14 @@ void DropDownInstallControls(std::function<QObject *(std::string_view name)> con
       ComboInsert(tag, 0, "");
     }
   };
+  // The typed names survive the refill of their lists.
+  DropDownHooks().fieldText = [control](std::string_view name) {
+    QObject *field = control(name);
+    return field != nullptr ? ComboText(field, "-nul-") : std::string();
+  };
+  DropDownHooks().setFieldText = [control](std::string_view name, const std::string &text) {
+    if (QObject *field = control(name)) ComboText(field, text);
+  };
   DropDownHooks().changeCellarTag = [control](const std::string &removed,
                                               const std::string &added) {
     auto *tag = qobject_cast<QComboBox *>(control("sCellarTag"));

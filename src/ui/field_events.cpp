@@ -11,11 +11,13 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <array>
 #include <deque>
 #include <utility>
 
 #include "core/commands/add_wine.h"
+#include "core/commands/addwine_lookup.h"
 #include "core/commands/cellar_page_commands.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/hub_wine_routines.h"
@@ -143,6 +145,7 @@ double numberOf(const QString &name) {
 
 enum class TSpinAfter {
   None,
+  AddWineVintage,
   AddWineBestAt,
   AddWineValue,
   AddWineStock,
@@ -173,7 +176,7 @@ const std::array<TSpinDef, 16> &spinDefs() {
       {"SpinAddWineBestAt", "sAddWineBestAt", 1, kLastYearMark, kThisYear, kLastYear, kFirstYear,
        true, TSpinAfter::AddWineBestAt},
       {"SpinAddWineVintage", "sAddWineVintage", 1, kLastYearMark, kLastYearMark, kThisYear,
-       kFirstYear, false, TSpinAfter::None},
+       kFirstYear, false, TSpinAfter::AddWineVintage},
       {"SpinAddWineValue", "sAddWineValue", 0.5, 15, 15, 0, 0, false, TSpinAfter::AddWineValue},
       {"SpinAddWineVintageRating", "sAddWineMerit", 5, 75, 75, 100, 1, false, TSpinAfter::None},
       {"SpinAddWineBottles", "sAddWineBottles", 1, 0, 0, 999, 0, false, TSpinAfter::AddWineStock},
@@ -221,6 +224,14 @@ void runSpin(int index, int direction) {
   const TSpinDef &def = spinDefs()[static_cast<size_t>(index)];
   TPageRecords &records = PageRecords();
   switch (def.After) {
+    // The vintage spin brings the guide's peak, merit and value for the new
+    // vintage along with the year.
+    case TSpinAfter::AddWineVintage:
+      if (direction < 0)
+        SpinAddWineVintageDownClick();
+      else
+        SpinAddWineVintageUpClick();
+      return;
     case TSpinAfter::AddWineTotal:
       spinRecordField(records.AddWinePageRecord, def, direction);
       MainDisplayAddWinePageRecord();
@@ -353,43 +364,34 @@ void addPickerHandlers(std::vector<TMainHandler> &handlers, std::index_sequence<
 
 // ---- Binding ----
 
+// The spin buttons of a number box: up over down, as high together as the box,
+// in the holder the page built around it.
 void addSpinButtons(TMainForm &form, const TSpinDef &def) {
   auto *box = form.findChild<QLineEdit *>(def.Box);
-  if (box == nullptr || box->parentWidget() == nullptr) return;
-  auto *grid = qobject_cast<QGridLayout *>(box->parentWidget()->layout());
-  if (grid == nullptr) return;
-  const int index = grid->indexOf(box);
-  if (index < 0) return;
-  int row = 0, column = 0, rows = 0, columns = 0;
-  grid->getItemPosition(index, &row, &column, &rows, &columns);
-  grid->removeWidget(box);
-  auto *holder = new QWidget(box->parentWidget());
-  holder->setSizePolicy(box->sizePolicy());
-  holder->setMinimumWidth(box->minimumWidth());
-  auto *layout = new QHBoxLayout(holder);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(box, 1);
+  QWidget *holder = box != nullptr ? box->parentWidget() : nullptr;
+  auto *row = holder != nullptr ? qobject_cast<QHBoxLayout *>(holder->layout()) : nullptr;
+  if (row == nullptr) return;
   auto *spin = new QWidget(holder);
   spin->setObjectName(def.Control);
-  auto *buttons = new QHBoxLayout(spin);
+  auto *buttons = new QVBoxLayout(spin);
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(0);
-  const std::pair<const char *, Qt::ArrowType> parts[] = {{"DownClick", Qt::DownArrow},
-                                                          {"UpClick", Qt::UpArrow}};
+  const int height = box->sizeHint().height();
+  const std::pair<const char *, Qt::ArrowType> parts[] = {{"UpClick", Qt::UpArrow},
+                                                          {"DownClick", Qt::DownArrow}};
   for (const auto &[suffix, arrow] : parts) {
     auto *button = new QToolButton(spin);
     button->setObjectName(QString(def.Control) + (arrow == Qt::UpArrow ? "Up" : "Down"));
     button->setArrowType(arrow);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(height * 3 / 4, height / 2);
     const char *handler = keep(std::string(def.Control) + suffix);
     QObject::connect(button, &QToolButton::clicked, &form,
                      [&form, spin, handler] { form.RaiseHandler(spin, handler); });
     buttons->addWidget(button);
   }
-  layout->addWidget(spin);
-  grid->addWidget(holder, row, column, rows, columns);
+  row->addWidget(spin);
 }
 
 void bindChange(TMainForm &form, QWidget *w, const char *handler) {
@@ -619,8 +621,11 @@ void DoMainCellarDetailsChanged() {
   if (!screen.Acquired()) return;
   // A typed price is a change of the wine like any other: the save keeps it.
   // Leaving the wine unmodified let the save report success and drop it.
+  // The edit reaches the record at once: this change event holds the screen
+  // counter, so the page is read here rather than through the guarded reader,
+  // which would find the counter taken and read nothing.
+  UpdateCellarPageRecordFromScreen(false);
   MainCellarFieldChanged();
-  MainReadCellarPageGuarded(false);
   MainSetTypeButtons(true, PageRecords().CellarPageRecord.Wine.bWineType);
   MainRequestDisplay();
   MainUpdateButtonsDeferred(false);

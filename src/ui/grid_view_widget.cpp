@@ -1,5 +1,6 @@
 #include "ui/grid_view_widget.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -63,8 +64,8 @@ QVariant TGridModel::data(const QModelIndex &index, int role) const {
     case Qt::FontRole: {
       if (!cell->bold && cell->fontSize <= 0 && m_baseFontSize <= 0) return {};
       QFont font;
-      if (m_baseFontSize > 0) font.setPointSize(m_baseFontSize);
-      if (cell->fontSize > 0) font.setPointSize(cell->fontSize);
+      if (m_baseFontSize > 0) font.setPointSizeF(GridPointSize(m_baseFontSize));
+      if (cell->fontSize > 0) font.setPointSizeF(GridPointSize(cell->fontSize));
       font.setBold(cell->bold);
       return font;
     }
@@ -369,9 +370,13 @@ int TGridViewWidget::textWidth(std::string_view text) const {
   return fontMetrics().horizontalAdvance(AnsiToQString(text));
 }
 
+double GridPointSize(int size) {
+  return QApplication::font().pointSizeF() * size / kGridDesignFontSize;
+}
+
 int TGridViewWidget::setFontSize(int size) {
   QFont f = font();
-  if (size > 0) f.setPointSize(size);
+  if (size > 0) f.setPointSizeF(GridPointSize(size));
   setFont(f);
   m_model->setBaseFontSize(size);
   return QFontMetrics(f).height();

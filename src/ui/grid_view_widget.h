@@ -16,6 +16,13 @@
 
 #include "core/model/grid_object.h"
 
+// The grid's font sizes are the user's setting ("Winelist Font Size") on a
+// scale whose kGridDesignFontSize is the window's own font: the grid then
+// reads like the rest of the window at the default, on any screen.
+inline constexpr int kGridDesignFontSize = 12;
+// The point size that a font-size setting stands for.
+double GridPointSize(int size);
+
 // One cell of the grid: its text and the looks handed over by the shadow. The
 // text is kept as the core gives it (Windows-1252) and turned into Qt's only
 // for the cells drawn: a fill of thousands of rows then converts none of them.

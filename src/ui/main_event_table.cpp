@@ -202,6 +202,8 @@ const std::vector<TMainHandler> &MainHandlers() {
       {"StringGridAddWineWinesKeyUp", DoMainStringGridAddWineWinesKeyUp, nullptr, nullptr},
       {"SearchWWWComboChange", MainSearchWWWComboChange, nullptr, nullptr},
       {"SearchWWWButtonClick", DoMainSearchWWWButtonClick, nullptr, nullptr},
+      {"WineryBrowserOpenClick", DoMainWineryBrowserOpenClick, nullptr, nullptr},
+      {"SearchBrowserOpenClick", DoMainSearchBrowserOpenClick, nullptr, nullptr},
       {"WinePagesChange", DoMainWinePagesChange, nullptr, nullptr},
       {"FormMouseWheel", nullptr, "Intellimouse1wheel", ""},
       {"Intellimouse1wheel", DoMainIntellimouse1wheel, nullptr, ""},

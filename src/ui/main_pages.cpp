@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -45,15 +47,21 @@ W *named(QWidget *parent, const QString &name) {
   return w;
 }
 
-// A field shares the row with its neighbours instead of asking for the width
-// of its text, so the window still fits a small screen.
-constexpr int kFieldMinimumWidth = 40;
+// Widths from the window font: a field is as wide as the characters it
+// usually holds, and grows with the window from there.
+constexpr int kNameChars = 12;
+constexpr int kNumberChars = 4;
+constexpr int kCodeChars = 9;
+
+int charsWide(const QWidget *w, int chars) {
+  return w->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars;
+}
 
 template <typename W>
-W *field(QWidget *parent, const QString &name) {
+W *field(QWidget *parent, const QString &name, int chars = kNumberChars) {
   W *w = named<W>(parent, name);
-  w->setMinimumWidth(kFieldMinimumWidth);
-  w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  w->setMinimumWidth(charsWide(w, chars));
+  w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   return w;
 }
 
@@ -65,17 +73,59 @@ QPushButton *button(TMainForm &form, QWidget *parent, const QString &name, const
   return b;
 }
 
-QLineEdit *keyEdit(TMainForm &form, QWidget *parent, const QString &name) {
-  auto *e = field<QLineEdit>(parent, name);
+// A button as narrow as its caption: the style's wider least width would push
+// a row of them past the panel.
+QPushButton *compact(QPushButton *b) {
+  const QFontMetrics metrics = b->fontMetrics();
+  b->setMinimumWidth(metrics.horizontalAdvance(b->text()) + 2 * metrics.averageCharWidth());
+  return b;
+}
+
+QLineEdit *keyEdit(TMainForm &form, QWidget *parent, const QString &name, int chars) {
+  auto *e = field<QLineEdit>(parent, name, chars);
   form.BindKeys(e);
   return e;
 }
 
-QComboBox *keyCombo(TMainForm &form, QWidget *parent, const QString &name) {
-  auto *c = field<QComboBox>(parent, name);
+QComboBox *keyCombo(TMainForm &form, QWidget *parent, const QString &name, int chars) {
+  auto *c = field<QComboBox>(parent, name, chars);
   c->setEditable(true);
+  c->setMinimumContentsLength(chars);
+  c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   form.BindKeys(c);
   return c;
+}
+
+// A caption above its field, as one cell of a row of fields.
+QWidget *captioned(QWidget *parent, QLabel *caption, QWidget *fieldWidget) {
+  auto *cell = new QWidget(parent);
+  auto *layout = new QVBoxLayout(cell);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(1);
+  caption->setParent(cell);
+  fieldWidget->setParent(cell);
+  layout->addWidget(caption);
+  layout->addWidget(fieldWidget);
+  cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return cell;
+}
+
+QLabel *caption(QWidget *parent, const QString &name, const QString &text) {
+  auto *label = named<QLabel>(parent, name);
+  label->setText(text);
+  return label;
+}
+
+// The characters a number box must keep: years, merits, alcohol and values.
+// A letter typed there is refused at once rather than dropped on reading.
+QValidator *numberValidator(QObject *parent, const QString &box) {
+  QString pattern = R"(\d{0,4})";
+  if (box.endsWith("VR") || box.endsWith("Merit")) pattern = R"(\d{0,3})";
+  if (box.endsWith("Alc")) pattern = R"(\d{0,3}([.,]\d{0,2})?)";
+  if (box.endsWith("Value")) pattern = R"(\$?\d{0,7}([.,]\d{0,2})?\*?|n/a|n/|n)";
+  if (box.endsWith("Bottles") || box.endsWith("Cases") || box.endsWith("Total"))
+    pattern = R"(\d{0,4})";
+  return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
 }
 
 // The Cellar page's tag box: its commands need to know when its list opens,
@@ -136,18 +186,23 @@ QWidget *buildSearchPage(TMainForm &form) {
   searchFor->setPlaceholderText("Type a winery, label, variety, barcode or tag");
   form.BindKeyPress(searchFor, "SearchForKeyPress");
   layout->addWidget(searchFor);
-  auto *row = new QHBoxLayout;
-  row->addWidget(
-      button(form, page, "ButtonSearchCellar", "Search Cellar", "ButtonSearchCellarClick"));
-  row->addWidget(button(form, page, "ButtonSearchCellarAll", "Search All Fields in Cellar",
-                        "ButtonSearchCellarAllClick"));
-  row->addWidget(
-      button(form, page, "ButtonSearchCountry", "Search This Country", "ButtonSearchCountryClick"));
-  row->addWidget(button(form, page, "ButtonSearchAllCountries", "Search All Countries",
-                        "ButtonSearchAllCountriesClick"));
-  row->addWidget(button(form, page, "ButtonSearchSelectCountry", "Select Country",
-                        "ButtonSearchSelectCountryClick"));
-  layout->addLayout(row);
+  // Two rows of buttons: the cellar's searches, then the wine guide's.
+  auto *rows = new QGridLayout;
+  rows->addWidget(
+      button(form, page, "ButtonSearchCellar", "Search Cellar", "ButtonSearchCellarClick"), 0, 0);
+  rows->addWidget(button(form, page, "ButtonSearchCellarAll", "Search All Fields in Cellar",
+                         "ButtonSearchCellarAllClick"),
+                  0, 1);
+  rows->addWidget(
+      button(form, page, "ButtonSearchCountry", "Search This Country", "ButtonSearchCountryClick"),
+      1, 0);
+  rows->addWidget(button(form, page, "ButtonSearchAllCountries", "Search All Countries",
+                         "ButtonSearchAllCountriesClick"),
+                  1, 1);
+  rows->addWidget(button(form, page, "ButtonSearchSelectCountry", "Select Country",
+                         "ButtonSearchSelectCountryClick"),
+                  1, 2);
+  layout->addLayout(rows);
   layout->addStretch();
   return page;
 }
@@ -168,150 +223,232 @@ struct TPageNames {
   bool Cellar = true;
 };
 
-QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent) {
-  auto *panel = named<QWidget>(parent, n.Panel);
-  // The fields on the left, the notes pages and the label image beside them.
-  auto *outer = new QHBoxLayout(panel);
-  outer->setContentsMargins(4, 4, 4, 4);
-  auto *fields = new QWidget(panel);
-  auto *layout = new QGridLayout(fields);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setVerticalSpacing(2);
+// The row of names: winery, label, variety, then region and country.
+void addNameFields(TMainForm &form, const TPageNames &n, QWidget *fields, QGridLayout *grid) {
   const bool cellar = n.Cellar;
-  // Names, years and numbers along the top.
   const QStringList names =
       cellar ? QStringList{"sFieldCellarWinery", "sFieldCellarlabel", "sFieldCellarvariety",
                            "sFieldCellarRegion", "sFieldCellarCountry"}
              : QStringList{"sAddWineWinery", "sAddWineLabel", "sAddWineVariety", "sAddWineRegion",
                            "sAddWineCountry"};
   const QStringList captions{"Winery", "Label", "Variety", "Region", "Country"};
+  // Winery, label and variety share the first row; region and country the
+  // second, beside the tag and barcode boxes.
+  const int places[][3] = {{0, 0, 4}, {0, 4, 4}, {0, 8, 4}, {1, 0, 4}, {1, 4, 3}};
   for (int i = 0; i < names.size(); ++i) {
-    auto *label = named<QLabel>(panel, names[i] + "Label");
-    label->setText(captions[i]);
-    if (i == 3) {
-      label->setObjectName(cellar ? "sCellarRegionLabel" : "LabelRefRegion");
+    QString labelName = names[i] + "Label";
+    if (i == 3) labelName = cellar ? "sCellarRegionLabel" : "LabelRefRegion";
+    QLabel *label = caption(fields, labelName, captions[i]);
+    if (i == 3)
       form.BindMouseDown(label, cellar ? "sCellarRegionLabelClick" : "LabelRefRegionClick");
-    }
-    layout->addWidget(label, 0, i);
-    QComboBox *combo = keyCombo(form, panel, names[i]);
-    layout->addWidget(combo, 1, i);
+    QComboBox *combo = keyCombo(form, fields, names[i], i < 3 ? kNameChars : kCodeChars);
     if (!cellar && i < 4) {
       QObject::connect(combo, &QComboBox::activated, &form,
                        [&form, combo] { form.RaiseHandler(combo, "AddWineComboCloseUp"); });
     }
     if (!cellar && i == 0) form.BindKeyPress(combo, "sAddWineWineryKeyPress");
     if (!cellar && i == 4) bindComboEvents(form, combo, "sAddWineCountry");
+    grid->addWidget(captioned(fields, label, combo), places[i][0], places[i][1], 1, places[i][2]);
   }
-  const QStringList numbers =
-      cellar ? QStringList{"sCellarVintage", "sCellarBestAt",  "sCellarValue", "sCellarVR",
-                           "sCellarAlc",     "sCellarBottles", "sCellarCases", "sCellarTotal",
-                           "sCellarTag",     "sCellarBarcode"}
-             : QStringList{"sAddWineVintage", "sAddWineBestAt", "sAddWineValue",
-                           "sAddWineMerit",   "sAddWineAlc",    "sAddWineBottles",
-                           "sAddWineCases",   "sAddWineTotal",  "sAddwineBarcode"};
+}
+
+// A number box with the spin buttons beside it; the field events put the
+// buttons in the holder.
+QWidget *spinHolder(QWidget *parent, QLineEdit *box) {
+  auto *holder = named<QWidget>(parent, box->objectName() + "Holder");
+  auto *layout = new QHBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  box->setParent(holder);
+  layout->addWidget(box, 1);
+  holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return holder;
+}
+
+// The years, ratings, value and quantities, then the tag and the barcode.
+void addNumberFields(TMainForm &form, const TPageNames &n, QWidget *fields, QGridLayout *grid) {
+  const bool cellar = n.Cellar;
+  struct TNumber {
+    const char *Name;
+    const char *Caption;
+    const char *CaptionName;  // nullptr: the field's name + "Caption"
+  };
+  const std::vector<TNumber> numbers =
+      cellar ? std::vector<TNumber>{{"sCellarVintage", "Vintage", nullptr},
+                                    {"sCellarBestAt", "Peak", nullptr},
+                                    {"sCellarValue", "Value", nullptr},
+                                    {"sCellarVR", "Merit", "LabelCellMerit"},
+                                    {"sCellarAlc", "Alc %", nullptr},
+                                    {"sCellarBottles", "Bottles", nullptr},
+                                    {"sCellarCases", "Cases", nullptr},
+                                    {"sCellarTotal", "Total", nullptr}}
+             : std::vector<TNumber>{{"sAddWineVintage", "Vintage", nullptr},
+                                    {"sAddWineBestAt", "Peak", "LabelAddwinePeak"},
+                                    {"sAddWineValue", "Value Guide", "LabelAddwineValue"},
+                                    {"sAddWineMerit", "Merit", "LabelAddwineMerit"},
+                                    {"sAddWineAlc", "Alc %", nullptr},
+                                    {"sAddWineBottles", "Bottles", nullptr},
+                                    {"sAddWineCases", "Cases", nullptr},
+                                    {"sAddWineTotal", "Total", nullptr}};
   // Leaving a quantity recomputes bottles, cases and total; leaving a year
   // checks and completes it.
   const QStringList exitFields{"sCellarBottles",  "sCellarCases",  "sCellarTotal",
                                "sAddWineBottles", "sAddWineCases", "sAddWineTotal",
                                "sAddWineVintage", "sAddWineBestAt"};
-  for (int i = 0; i < numbers.size(); ++i) {
-    auto *label = named<QLabel>(panel, numbers[i] + "Caption");
-    label->setText(QString(numbers[i]).remove(0, cellar ? 7 : 8));
-    if (numbers[i] == "sCellarVR" || numbers[i] == "sAddWineMerit") {
-      label->setObjectName(cellar ? "LabelCellMerit" : "LabelAddwineMerit");
-      label->setText("Merit");
+  auto *row = new QHBoxLayout;
+  row->setSpacing(grid->horizontalSpacing());
+  for (const TNumber &number : numbers) {
+    const QString name = number.Name;
+    QLabel *label =
+        caption(fields, number.CaptionName ? QString(number.CaptionName) : name + "Caption",
+                number.Caption);
+    if (name == "sCellarVR" || name == "sAddWineMerit")
       form.BindMouseDown(label, "LabelRatingOrMeritClick");
-    }
-    layout->addWidget(label, 2, i);
-    if (numbers[i] == "sCellarTag") {
-      auto *tag = new TTagCombo(form, panel);
-      tag->setObjectName(numbers[i]);
-      tag->setMinimumWidth(kFieldMinimumWidth);
-      tag->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-      tag->setEditable(true);
-      form.BindKeys(tag);
-      QObject::connect(tag, &QComboBox::currentTextChanged, &form,
-                       [&form, tag] { form.RaiseHandler(tag, "sCellarTagChange"); });
-      layout->addWidget(tag, 3, i);
-    } else {
-      QLineEdit *edit = keyEdit(form, panel, numbers[i]);
-      if (exitFields.contains(numbers[i]))
-        form.BindExit(edit, intern((numbers[i] + "Exit").toStdString()));
-      layout->addWidget(edit, 3, i);
-    }
+    QLineEdit *edit = keyEdit(form, fields, name, kNumberChars);
+    edit->setValidator(numberValidator(edit, name));
+    if (exitFields.contains(name)) form.BindExit(edit, intern((name + "Exit").toStdString()));
+    row->addWidget(captioned(fields, label, spinHolder(fields, edit)));
   }
-  // Barcode scanning, in the row of the wine-type buttons.
-  const QStringList scans = cellar ? QStringList{"CellarBarcodeImage", "CellarBarcodeButton"}
-                                   : QStringList{"AddWineBarcodeImage"};
-  for (int i = 0; i < scans.size(); ++i) {
-    auto *scan = named<QLabel>(panel, scans[i]);
-    scan->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    scan->setText(i == 0 ? "Scan" : "Scanner");
-    form.BindMouseDown(scan, scans[i] == "CellarBarcodeButton"
-                                 ? "Image2Click"
-                                 : intern((scans[i] + "Click").toStdString()));
+  grid->addLayout(row, 2, 0, 1, 12);
+  // The tag and the barcode finish the row of region and country.
+  QComboBox *tagBox = nullptr;
+  if (cellar) {
+    auto *tag = new TTagCombo(form, fields);
+    tag->setObjectName("sCellarTag");
+    tag->setMinimumWidth(charsWide(tag, kNumberChars));
+    tag->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    tag->setEditable(true);
+    form.BindKeys(tag);
+    QObject::connect(tag, &QComboBox::currentTextChanged, &form,
+                     [&form, tag] { form.RaiseHandler(tag, "sCellarTagChange"); });
+    tagBox = tag;
+    grid->addWidget(captioned(fields, caption(fields, "sCellarTagCaption", "Tag"), tag), 1, 7, 1,
+                    2);
   }
-  // The wine-type buttons.
+  const QString barcode = cellar ? "sCellarBarcode" : "sAddwineBarcode";
+  QLineEdit *code = keyEdit(form, fields, barcode, kCodeChars + 4);
+  grid->addWidget(captioned(fields, caption(fields, barcode + "Caption", "Barcode"), code), 1,
+                  cellar ? 9 : 7, 1, cellar ? 3 : 5);
+  (void)tagBox;
+}
+
+// The wine-type buttons, the consensus and maturity, and barcode scanning.
+void addTypeRow(TMainForm &form, const TPageNames &n, QWidget *fields, QGridLayout *grid) {
+  const bool cellar = n.Cellar;
   auto *types = new QHBoxLayout;
+  types->setSpacing(2);
   const QStringList typeNames{"Red", "White", "Sparkling", "Blush", "Other"};
   for (const QString &type : typeNames) {
     const QString name = (cellar ? "ButtonCellar" : "ButtonAddWine") + type;
     const char *handler =
         cellar ? intern(("ButtonCellar" + type + "Click").toStdString()) : "ButtonAddWineRWSFClick";
-    QPushButton *typeButton = button(form, panel, name, type, handler);
+    QPushButton *typeButton = compact(button(form, fields, name, type, handler));
     // A type button stays down while its type is chosen; the page is read from it.
     typeButton->setCheckable(true);
     types->addWidget(typeButton);
   }
-  types->addWidget(button(form, panel, cellar ? "ButtonCellarConsensus" : "ButtonAddwineConsensus",
-                          "Consensus", "ButtonConsensusClick"));
-  auto *maturity = named<QLabel>(panel, cellar ? "LblCellarWineAge" : "LblAddWineWineAge");
+  types->addWidget(
+      compact(button(form, fields, cellar ? "ButtonCellarConsensus" : "ButtonAddwineConsensus",
+                     "Consensus", "ButtonConsensusClick")));
+  auto *maturity = named<QLabel>(fields, cellar ? "LblCellarWineAge" : "LblAddWineWineAge");
   maturity->setText("Wine Maturity");
+  maturity->setAlignment(Qt::AlignCenter);
+  maturity->setMinimumWidth(maturity->fontMetrics().horizontalAdvance(" Wine Maturity "));
+  maturity->setFrameShape(QFrame::StyledPanel);
   form.BindMouseDown(maturity, "MaturityCurveGraph1Click");
-  types->addWidget(maturity);
-  // Shown only beside a maturity word: a wine without one has no curve. It
-  // shares the row rather than widening the window.
-  QPushButton *curve =
-      button(form, panel, cellar ? "CellarButtonMaturity" : "ButtonAddwineMaturity", "Curve",
-             "MaturityCurveGraph1Click");
-  curve->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  types->addWidget(curve);
-  for (const QString &scan : scans) types->addWidget(panel->findChild<QLabel *>(scan));
-  layout->addLayout(types, 4, 0, 1, 6);
-  // The twelve option slots: a label, a drop-down and an edit, and a date picker.
+  types->addWidget(maturity, 1);
+  // Shown only beside a maturity word: a wine without one has no curve.
+  types->addWidget(
+      compact(button(form, fields, cellar ? "CellarButtonMaturity" : "ButtonAddwineMaturity",
+                     "Curve", "MaturityCurveGraph1Click")));
+  // Barcode scanning.
+  const QStringList scans = cellar ? QStringList{"CellarBarcodeImage", "CellarBarcodeButton"}
+                                   : QStringList{"AddWineBarcodeImage"};
+  for (int i = 0; i < scans.size(); ++i) {
+    auto *scan = named<QLabel>(fields, scans[i]);
+    scan->setText(i == 0 ? "Scan" : "Scan Tag");
+    scan->setFrameShape(QFrame::StyledPanel);
+    scan->setCursor(Qt::PointingHandCursor);
+    form.BindMouseDown(scan, scans[i] == "CellarBarcodeButton"
+                                 ? "Image2Click"
+                                 : intern((scans[i] + "Click").toStdString()));
+    types->addWidget(scan);
+  }
+  grid->addLayout(types, 3, 0, 1, 12);
+}
+
+// The twelve option slots, four to a row in slot order: each a caption over
+// its drop-down or edit, with the date picker beside it for date fields.
+void addOptionSlots(TMainForm &form, const TPageNames &n, QWidget *fields, QGridLayout *grid) {
+  const bool cellar = n.Cellar;
+  constexpr int kSlotsPerRow = 4;
+  constexpr int kFirstSlotRow = 4;
   for (int i = 0; i < kMainOptionSlots; ++i) {
-    const int row = 5 + (i / 4) * 2;
-    const int column = (i % 4) * 2;
-    auto *label = named<QLabel>(panel, n.Option + QString::number(i) + "Label");
-    label->setText("Option " + QString::number(i + 1));
-    form.BindMouseDown(label, intern((n.Option + QString::number(i) + "LabelClick").toStdString()));
-    layout->addWidget(label, row, column);
-    QComboBox *combo = keyCombo(form, panel, n.Option + QString::number(i));
-    const char *closeUp = intern((n.Option + QString::number(i) + "CloseUp").toStdString());
+    const QString number = QString::number(i);
+    QLabel *label =
+        caption(fields, n.Option + number + "Label", "Option " + QString::number(i + 1));
+    form.BindMouseDown(label, intern((n.Option + number + "LabelClick").toStdString()));
+    auto *holder = named<QWidget>(fields, n.Option + number + "Holder");
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    QComboBox *combo = keyCombo(form, holder, n.Option + number, kNumberChars);
+    const char *closeUp = intern((n.Option + number + "CloseUp").toStdString());
     QObject::connect(combo, &QComboBox::activated, &form,
                      [&form, combo, closeUp] { form.RaiseHandler(combo, closeUp); });
-    layout->addWidget(combo, row + 1, column);
-    TAdvEdit *edit = field<TAdvEdit>(panel, n.OptionEdit + QString::number(i));
+    TAdvEdit *edit = field<TAdvEdit>(holder, n.OptionEdit + number);
     if (!cellar) form.BindKeys(edit);
     edit->hide();
-    auto *picker = named<QDateEdit>(panel, n.Picker + QString::number(i));
+    // The date picker is the calendar button beside the slot's text, which
+    // holds the date as the page writes it; its own copy of the date is not
+    // shown twice.
+    auto *picker = named<QDateEdit>(holder, n.Picker + number);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat("d MMM yyyy");
+    picker->setFixedWidth(picker->sizeHint().height() * 5 / 4);
+    QPalette quiet = picker->palette();
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::HighlightedText, QPalette::Highlight})
+      quiet.setColor(role, Qt::transparent);
+    picker->setPalette(quiet);
     picker->hide();
-    layout->addWidget(edit, row + 1, column + 1);
+    row->addWidget(combo, 1);
+    row->addWidget(edit, 1);
+    row->addWidget(picker);
+    holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    grid->addWidget(captioned(fields, label, holder), kFirstSlotRow + i / kSlotsPerRow,
+                    (i % kSlotsPerRow) * 3, 1, 3);
   }
-  // The search bar under the fields.
-  auto *search = new QHBoxLayout;
-  auto *searchEdit = field<QLineEdit>(panel, n.Search);
+}
+
+// The search box and its buttons above the notes pages.
+QWidget *buildSearchBar(TMainForm &form, const TPageNames &n, QWidget *parent) {
+  auto *bar = named<QWidget>(parent, n.Search + "Bar");
+  auto *layout = new QGridLayout(bar);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  auto *searchEdit = field<QLineEdit>(bar, n.Search, kNameChars);
+  searchEdit->setPlaceholderText(n.Cellar ? "Search the cellar: a word, a barcode or a tag"
+                                          : "Search the wine guide: a word or a barcode");
   form.BindKeyPress(searchEdit, intern((n.Search + "KeyPress").toStdString()));
   if (!n.Cellar) form.BindKeyUp(searchEdit, "sFieldAddWineSearchKeyUp");
-  search->addWidget(searchEdit);
-  search->addWidget(button(form, panel, n.SearchButton, "Search",
-                           intern((n.SearchButton + "Click").toStdString())));
-  search->addWidget(button(form, panel, n.SearchAllButton, n.SearchAllCaption,
-                           intern((n.SearchAllButton + "Click").toStdString())));
-  search->addWidget(button(form, panel, n.ClearButton, "Clear Search", "SpeedButtonClearAllClick"));
-  layout->addLayout(search, 11, 0, 1, 6);
-  // The notes pages and the label image.
-  auto *notes = named<QTabWidget>(panel, n.NotesPages);
+  layout->addWidget(searchEdit, 0, 0, 1, 3);
+  const char *search = intern((n.SearchButton + "Click").toStdString());
+  const char *searchAll = intern((n.SearchAllButton + "Click").toStdString());
+  layout->addWidget(compact(button(form, bar, n.SearchButton, "Search", search)), 1, 0);
+  layout->addWidget(compact(button(form, bar, n.SearchAllButton, n.SearchAllCaption, searchAll)), 1,
+                    1);
+  layout->addWidget(
+      compact(button(form, bar, n.ClearButton, "Clear Search", "SpeedButtonClearAllClick")), 1, 2);
+  bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  return bar;
+}
+
+QTabWidget *buildNotesPages(TMainForm &form, const TPageNames &n, QWidget *parent) {
+  const bool cellar = n.Cellar;
+  auto *notes = named<QTabWidget>(parent, n.NotesPages);
+  notes->setUsesScrollButtons(true);
+  notes->setDocumentMode(true);
   const QStringList memos =
       cellar ? QStringList{"CellarWineryDetailsMemo", "CellarWinemakerNotesMemo",
                            "CellarVarietalNotes",     "sCellarNotes1",
@@ -341,11 +478,46 @@ QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent)
   QObject::connect(notes, &QTabWidget::currentChanged, &form, [&form, notes, cellar] {
     form.RaiseHandler(notes, cellar ? "CellarNotesPagesChange" : "AddWineNotesPagesChange");
   });
+  return notes;
+}
+
+QWidget *buildDetailPanel(TMainForm &form, const TPageNames &n, QWidget *parent) {
+  auto *panel = named<QWidget>(parent, n.Panel);
+  // The fields on the left, the search bar and the notes pages beside them,
+  // the label image at the right.
+  auto *outer = new QHBoxLayout(panel);
+  outer->setContentsMargins(4, 4, 4, 4);
+  // The fields scroll rather than crowd when the splitter makes the panel
+  // lower than they are.
+  auto *scroll = named<QScrollArea>(panel, n.Panel + "Scroll");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto *fields = named<QWidget>(scroll, n.Panel + "Fields");
+  auto *grid = new QGridLayout(fields);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(4);
+  for (int column = 0; column < 12; ++column) grid->setColumnStretch(column, 1);
+  addNameFields(form, n, fields, grid);
+  addNumberFields(form, n, fields, grid);
+  addTypeRow(form, n, fields, grid);
+  addOptionSlots(form, n, fields, grid);
+  grid->setRowStretch(grid->rowCount(), 1);
+  scroll->setWidget(fields);
+  auto *side = named<QWidget>(panel, n.Panel + "Side");
+  auto *sideLayout = new QVBoxLayout(side);
+  sideLayout->setContentsMargins(0, 0, 0, 0);
+  sideLayout->setSpacing(2);
+  sideLayout->addWidget(buildSearchBar(form, n, side));
+  sideLayout->addWidget(buildNotesPages(form, n, side), 1);
   auto *image = named<QLabel>(panel, n.LabelImage);
-  image->setMinimumSize(54, 72);
+  image->setMinimumSize(1, 1);
+  image->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+  image->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   form.BindMouseDown(image, intern((n.LabelImage + "MouseDown").toStdString()));
-  outer->addWidget(fields);
-  outer->addWidget(notes, 1);
+  outer->addWidget(scroll, 3);
+  outer->addWidget(side, 2);
   outer->addWidget(image);
   return panel;
 }
@@ -356,26 +528,40 @@ QWidget *buildWinePage(TMainForm &form, const TPageNames &n, QWidget *&panel, TG
   layout->setContentsMargins(0, 0, 0, 0);
   auto *splitter = named<QSplitter>(page, n.Cellar ? "CellarSplitter" : "AddWineSplitter");
   splitter->setOrientation(Qt::Vertical);
+  splitter->setChildrenCollapsible(false);
   panel = buildDetailPanel(form, n, splitter);
   g = grid(splitter, n.Grid);
   splitter->addWidget(panel);
   splitter->addWidget(g);
+  splitter->setStretchFactor(1, 1);
   layout->addWidget(splitter);
   return page;
 }
 
-// A browser tab shows the local start page it is handed. Its links are not
-// followed inside the tab: they go to the program's address opener, which
-// refuses what it may not open and shows the rest in the user's browser.
-QWidget *browserPage(const QString &pageName, const QString &browserName) {
+// A browser tab: the address it stands for, a button that opens it in the
+// desktop's browser, and the local start page it was handed. Links in the
+// page are not followed inside the tab: they go to the program's address
+// opener, which refuses what it may not open and shows the rest in the
+// user's browser.
+QWidget *browserPage(TMainForm &form, const QString &pageName, const QString &browserName) {
   auto *page = named<QWidget>(nullptr, pageName);
   auto *layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
+  auto *top = new QHBoxLayout;
+  auto *address = named<QLabel>(page, browserName + "Address");
+  address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  address->setWordWrap(true);
+  address->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  top->addWidget(address, 1);
+  QPushButton *open = button(form, page, browserName + "Open", "Open in Browser",
+                             intern((browserName + "OpenClick").toStdString()));
+  open->setEnabled(false);
+  top->addWidget(open);
+  layout->addLayout(top);
   auto *browser = named<QTextBrowser>(page, browserName);
   browser->setOpenLinks(false);
   QObject::connect(browser, &QTextBrowser::anchorClicked, browser,
                    [](const QUrl &url) { UtilOpenUrl(QStringToAnsi(url.toString())); });
-  layout->addWidget(browser);
+  layout->addWidget(browser, 1);
   return page;
 }
 
@@ -401,6 +587,6 @@ void MainBuildPages(TMainForm &form, QTabWidget &pages) {
                      "AddWineLabelImage",        false};
   pages.addTab(buildWinePage(form, addWine, form.PanelAddWineDetails, form.StringGridAddWineWines),
                "Add Wine");
-  pages.addTab(browserPage("TabSheetWineryBrowser", "WineryBrowser"), "Winery Website");
-  pages.addTab(browserPage("TabSheetSearchResults", "SearchBrowser"), "Web Search");
+  pages.addTab(browserPage(form, "TabSheetWineryBrowser", "WineryBrowser"), "Winery Website");
+  pages.addTab(browserPage(form, "TabSheetSearchResults", "SearchBrowser"), "Web Search");
 }

@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,7 +22,10 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -87,7 +91,77 @@ void clearFields(QWidget *panel) {
   }
 }
 
+// The freedesktop icon of each tool button, and the style's own picture when
+// the desktop's icon theme has none.
+struct TToolIcon {
+  const char *Action;
+  const char *Theme;
+  QStyle::StandardPixmap Fallback;
+};
+constexpr TToolIcon kToolIcons[] = {
+    {"SpeedButtonTapvelOrModify", "list-remove", QStyle::SP_ArrowDown},
+    {"SpeedButtonUpdate", "document-save", QStyle::SP_DialogSaveButton},
+    {"SpeedButtonDelete", "edit-delete", QStyle::SP_TrashIcon},
+    {"SpeedButtonNew", "document-new", QStyle::SP_FileIcon},
+    {"SpeedButtonOpen", "document-open", QStyle::SP_DialogOpenButton},
+    {"MainPictureButton", "insert-image", QStyle::SP_FileDialogContentsView},
+    {"ExportButton", "document-save-as", QStyle::SP_DriveHDIcon},
+    {"RestoreButton", "document-revert", QStyle::SP_BrowserReload},
+    {"PrintButton", "document-print", QStyle::SP_ComputerIcon},
+    {"RuleBtn", "preferences-system", QStyle::SP_FileDialogListView},
+    {"SpeedButtonSort", "view-sort-ascending", QStyle::SP_ArrowUp},
+    {"SpeedButtonGraph", "x-office-spreadsheet", QStyle::SP_FileDialogInfoView},
+    {"SpeedButtonUndo", "edit-undo", QStyle::SP_ArrowBack},
+    {"SpeedButtonClearMost", "edit-clear", QStyle::SP_LineEditClearButton},
+    {"SpeedButtonClearAll", "edit-clear-all", QStyle::SP_DialogResetButton},
+    {"SpeedButtonBarcode", "scanner", QStyle::SP_DriveCDIcon},
+    {"SpeedButtonTags", "bookmark-new", QStyle::SP_FileDialogDetailedView},
+    {"SpeedButtonAddAWine", "list-add", QStyle::SP_DialogApplyButton},
+    {"SpeedButtonEmail", "mail-message-new", QStyle::SP_MessageBoxInformation},
+    {"SpeedButtonWWW", "web-browser", QStyle::SP_DriveNetIcon},
+    {"SpeedButtonTapvelWww", "web-browser", QStyle::SP_DriveNetIcon},
+    {"SpeedButtonWebCellar", "network-server", QStyle::SP_DriveNetIcon},
+    {"SpeedButtonViewWine", "text-html", QStyle::SP_FileDialogContentsView},
+    {"SpeedButtonMap", "mark-location", QStyle::SP_DirHomeIcon},
+    {"SpeedButtonClearOtherWines", "view-list", QStyle::SP_FileDialogListView},
+    {"SearchWWWButton", "system-search", QStyle::SP_FileDialogContentsView},
+};
+
+// The fields of a details panel keep the width they need while the panel has
+// room for it beside the least the search bar and the notes need; with less
+// room they scroll.
+void keepFieldsWhole(QWidget *panel) {
+  auto *scroll = panel->findChild<QScrollArea *>(panel->objectName() + "Scroll");
+  auto *side = panel->findChild<QWidget *>(panel->objectName() + "Side");
+  if (scroll == nullptr || scroll->widget() == nullptr || side == nullptr) return;
+  int others = side->minimumSizeHint().width();
+  if (QLayout *layout = panel->layout()) {
+    const QMargins margins = layout->contentsMargins();
+    others += margins.left() + margins.right() + 3 * layout->spacing();
+    for (int i = 0; i < layout->count(); ++i) {
+      QWidget *w = layout->itemAt(i)->widget();
+      if (w != nullptr && w != scroll && w != side && w->isVisible()) others += w->width();
+    }
+  }
+  const int wanted = scroll->widget()->minimumSizeHint().width() +
+                     scroll->verticalScrollBar()->sizeHint().width() + 2 * scroll->frameWidth();
+  scroll->setMinimumWidth(std::max(0, std::min(wanted, panel->width() - others)));
+}
+
 }  // namespace
+
+QIcon MainToolIcon(std::string_view action) {
+  for (const TToolIcon &icon : kToolIcons) {
+    if (action != icon.Action) continue;
+    // Without a desktop's theme (a bare X server) the common theme may still be
+    // installed; the style's pictures ship with the program's toolkit.
+    if (QIcon::fallbackThemeName() != QLatin1String("Adwaita"))
+      QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon.Theme));
+    return themed.isNull() ? QApplication::style()->standardIcon(icon.Fallback) : themed;
+  }
+  return {};
+}
 
 TMainForm *MainForm() { return formInstance(); }
 
@@ -149,9 +223,10 @@ QAction *TMainForm::makeAction(QObject *parent, const QString &name, const QStri
                                const QString &key, const std::string &handler) {
   // A separator carries no text: with one, the style draws it as a section
   // heading showing "-".
-  auto *action = new QAction(caption == "-" ? QString() : caption, parent);
+  const bool separator = caption == "-";
+  auto *action = new QAction(separator ? QString() : caption, parent);
   action->setObjectName(name);
-  if (caption == "-") action->setSeparator(true);
+  if (separator) action->setSeparator(true);
   if (!key.isEmpty()) action->setShortcut(QKeySequence(key));
   if (!handler.empty() && handler[0] != '@') {
     const TMainHandler *h = findHandler(handler);
@@ -236,10 +311,19 @@ void TMainForm::buildToolBar() {
   auto *bar = new QToolBar(this);
   bar->setObjectName("MainCoolBar");
   bar->setMovable(false);
-  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  for (const TMainItemDef &def : MainToolButtonDefs()) {
+  bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  const int iconSize = style()->pixelMetric(QStyle::PM_ToolBarIconSize);
+  bar->setIconSize(QSize(iconSize, iconSize));
+  std::vector<TMainItemDef> buttons = MainToolButtonDefs();
+  // Save and Delete share the Tapvel button's place: one of the three shows.
+  const auto sharesTapvelPlace = [](const TMainItemDef &def) {
+    return def.Name == "SpeedButtonUpdate" || def.Name == "SpeedButtonDelete";
+  };
+  std::stable_partition(buttons.begin() + 1, buttons.end(), sharesTapvelPlace);
+  for (const TMainItemDef &def : buttons) {
     QAction *action = makeAction(bar, q(def.Name), q(def.Caption), {}, def.Handler);
     action->setToolTip(q(def.Key).replace("&&", "&"));
+    action->setIcon(MainToolIcon(def.Name));
     bar->addAction(action);
   }
   addToolBar(Qt::TopToolBarArea, bar);
@@ -255,6 +339,7 @@ void TMainForm::buildToolBar() {
   layout->addWidget(SearchWWWCombo);
   auto *button = new QAction("Search the Web", www);
   button->setObjectName("SearchWWWButton");
+  button->setIcon(MainToolIcon("SearchWWWButton"));
   connect(button, &QAction::triggered, this,
           [this, button] { RaiseHandler(button, "SearchWWWButtonClick"); });
   bar->addWidget(www);
@@ -266,7 +351,8 @@ void TMainForm::buildToolBar() {
 void TMainForm::buildStatusBar() {
   QStatusBar *bar = statusBar();
   bar->setObjectName("PanelBottom");
-  bar->setFixedHeight(kBottomPanelHeight);
+  // As high as the bottom panel's design, or as its text needs.
+  bar->setFixedHeight(std::max(kBottomPanelHeight, bar->fontMetrics().height() + 8));
   bar->setSizeGripEnabled(false);
   ProgressPanel = new QLabel(bar);
   ProgressPanel->setObjectName("ProgressPanel");
@@ -406,7 +492,11 @@ void TMainForm::loadProgramIcon() {
   auto *icon = findChild<QLabel *>("MainProgramIcon");
   QPixmap picture;
   if (!picture.load(AnsiToQString(Ini().IMG_DIR + "AboutTapvel.png"))) picture = QPixmap();
-  if (icon != nullptr) icon->setPixmap(picture);
+  // The picture stands as high as the tool buttons beside it, not higher.
+  const int height = 2 * style()->pixelMetric(QStyle::PM_ToolBarIconSize);
+  if (icon != nullptr)
+    icon->setPixmap(picture.isNull() ? picture
+                                     : picture.scaledToHeight(height, Qt::SmoothTransformation));
   QIcon windowIcon = QIcon::fromTheme("example.vintrova.Vintrova");
   if (windowIcon.isNull() && !picture.isNull()) windowIcon = QIcon(picture);
   if (!windowIcon.isNull()) setWindowIcon(windowIcon);
@@ -578,8 +668,11 @@ void TMainForm::MainRestoreWindowPosition() {
   TMainBounds bounds;
   if (!MainComputeRestore(saved, work.width(), work.height(),
                           static_cast<int>(QGuiApplication::screens().size()), screenNow != nullptr,
-                          bounds))
+                          bounds)) {
+    bounds = MainFirstRunBounds(work.width(), work.height());
+    setGeometry(work.x() + bounds.Left, work.y() + bounds.Top, bounds.Width, bounds.Height);
     return;
+  }
   setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
   if (bounds.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   LogLine("Screen Top:" + std::to_string(saved.Top) + " Left:" + std::to_string(saved.Left) +
@@ -595,12 +688,14 @@ void TMainForm::MainLayoutDetailPanels() {
       PanelAddWineDetails->findChild<QWidget *>("sFieldAddWineSearch")->x());
   m_labelImagesEnabled = layout.LabelImagesEnabled;
   m_notesWidth = layout.NotesWidth;
+  // The label image is as wide as the rules say; its height is the panel's.
   for (QWidget *panel : {PanelCellarDetails, PanelAddWineDetails}) {
     for (const char *name : {"CellarLabelImage", "AddWineLabelImage"})
       if (auto *image = panel->findChild<QWidget *>(name)) {
-        image->setFixedSize(std::max(layout.ThumbWidth, 1), std::max(layout.ThumbHeight, 1));
+        image->setFixedWidth(std::max(layout.ThumbWidth, 1));
         image->setEnabled(layout.LabelImagesEnabled);
       }
+    keepFieldsWhole(panel);
   }
 }
 

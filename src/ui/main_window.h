@@ -5,8 +5,10 @@
 // label images, and the close query with its close sequence.
 
 #include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -135,6 +137,9 @@ class TMainForm : public QMainWindow {
   QString m_lastScreen;
   bool m_inResize = false;
 };
+
+// The icon of a tool button: the desktop theme's, else the style's own.
+QIcon MainToolIcon(std::string_view action);
 
 // The one main window of the run, or nullptr before it exists.
 TMainForm *MainForm();

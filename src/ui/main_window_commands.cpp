@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <set>
 
+#include "core/commands/addwine_lookup.h"
 #include "core/commands/guide_update.h"
 #include "core/commands/main_menu.h"
 #include "core/commands/record_maintenance.h"
@@ -18,6 +19,7 @@
 #include "ui/grid_view_widget.h"
 #include "ui/main_graph_commands.h"
 #include "ui/main_window.h"
+#include "ui/page_display.h"
 #include "ui/page_fields.h"
 #include "ui/pref_dialog.h"
 
@@ -98,9 +100,15 @@ void MainSpeedButtonEmailClick() {
   DoMainSpeedButtonEmailClick(QStringToAnsi(form->Action("SpeedButtonEmail")->toolTip()));
 }
 
-// The page's winery link comes with the page records; until a page holds one,
-// the button opens the maker's site as it does for a wine without a link.
-void MainSpeedButtonWWWClick() { DoMainSpeedButtonWWWClick(std::string()); }
+// The winery's own site of the page's wine; the maker's site for a page
+// without one.
+void MainSpeedButtonWWWClick() { DoMainSpeedButtonWWWClick(MainPageWineryLink(MainCurrentPage())); }
+
+std::string MainPageWineryLink(int page) {
+  const TPageWineLinks &links = PageWineLinks();
+  const int pages = static_cast<int>(std::size(links.PageWineryLink));
+  return page >= 0 && page < pages ? links.PageWineryLink[page] : std::string();
+}
 
 void MainSearchWWWComboChange() {
   TMainForm *form = MainForm();

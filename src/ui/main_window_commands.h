@@ -5,6 +5,7 @@
 // for. The event table calls them; main_window_hooks installs the slots these
 // bodies reach the window through.
 
+#include <string>
 #include <vector>
 
 // The page number of the current tab (0 Search, 1 Cellar, 2 Add Wine ...).
@@ -31,6 +32,8 @@ void DoMainMoveAllEntriestoCellar1Click();
 void MainPrintButtonClick();
 void MainSpeedButtonEmailClick();
 void MainSpeedButtonWWWClick();
+// The winery web address found for the wine of a page number; blank when none.
+std::string MainPageWineryLink(int page);
 void MainSearchWWWComboChange();
 void MainAddtoWineClipboard1Click();
 void MainLabelRatingOrMeritClick();

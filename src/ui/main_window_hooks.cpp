@@ -12,7 +12,9 @@
 #include <QUrl>
 
 #include "core/commands/cellar_commands.h"
+#include "core/commands/cellar_page_commands.h"
 #include "core/commands/cellar_restore_export.h"
+#include "core/commands/grid_columns.h"
 #include "core/commands/guide_update.h"
 #include "core/commands/main_form.h"
 #include "core/commands/main_help.h"
@@ -217,6 +219,16 @@ void MainInstallWindowHooks() {
   o.webProgressEnd = WebProgressEnd;
   WebProgressInstallWindow();
   WebOpenHooks().Dialog = WebOpenShowDialog;
+  // A cellar opened forgets the wine shown from the grid of the one before.
+  o.forgetCellarPageRecord = [] {
+    CellarGridClick().CellarShownRow = 0;
+    PageDisplayState().CellarRowRecord = BlankRecord();
+  };
+  r.displayCellarPageRecord = MainDisplayCellarPageRecord;
+  CellarPageWindowHooks().addWineFieldChanged = [](bool) { MainAddWineFieldChanged(); };
+  UndoHooks().MainSetLastShownRecord = [](const TCellar &record) {
+    PageDisplayState().CellarRowRecord = record;
+  };
   // Showing a wine: a Cellar grid row's wine comes onto the Cellar page.
   MainInstallPageDisplay();
 

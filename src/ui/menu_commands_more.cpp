@@ -328,6 +328,9 @@ void MainSearchCountry(const std::string &searchText, bool allCountries) {
     return;
   }
   if (MainCurrentPage() != kAddWinePage) showPage(kAddWinePage);
+  // Showing the page may clear it (the first visit resets it for its column
+  // widths): the words searched for go into its search box afterwards too.
+  setTextOf("sFieldAddWineSearch", text);
   showNotesTab("AddWineNotesPages", kSearchTabCaption);
   TGridObject *grid = AddWineGridObject();
   if (!allCountries) {
@@ -336,12 +339,22 @@ void MainSearchCountry(const std::string &searchText, bool allCountries) {
     autofitAfterSearch(grid, Ini().inisAutosizeAddwineColumns);
     LogLine("<-- SearchCountryClick");
     finish();
+    // The page just shown would list the whole guide over the search's hits.
+    Hub().CountdownPageDisplay = 0;
     return;
   }
   int hits = 0;
   std::string barcode;
   if (grid != nullptr) {
+    // The search pumps messages between the guides it loads: no scheduler
+    // tick may start a display of the page meanwhile, which would list the
+    // loaded guide over the hits.
+    THub &hub = Hub();
+    const bool held = hub.MainTimerHold;
+    hub.MainTimerHold = true;
     hits = MainSearchAllCountries(text, grid, barcode);
+    hub.MainTimerHold = held;
+    AddWineGridDisplay().Abort();
     // The hits stand above any display that follows: the totals count them
     // as such, whichever writer put them into the grid.
     CellarDisplayState().BaseRows = hits;

@@ -16,10 +16,13 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "core/commands/addwine_lookup.h"
+#include "core/commands/bgnd_grid.h"
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/grid_columns.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/hub_wine_routines.h"
+#include "core/commands/multi_select.h"
 #include "core/commands/wine_list_display.h"
 #include "core/guide/country_switch.h"
 #include "core/guide/guide_load.h"
@@ -47,6 +50,7 @@
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
 #include "ui/page_fields.h"
+#include "ui/row_selection.h"
 
 namespace {
 // The notes pages' tab of the winery details, whose caption names the website.
@@ -245,7 +249,7 @@ void MainDisplayCellarPageRecord() {
     varietal->setPlainText(AnsiToQString(
         StrReplace(varietalNotes(names.sVariety, record.Wine.bWineType), "\r\n", "\n")));
   showCellarCountry(record);
-  PageDisplayState().PageWineryLink[kCellarPage] =
+  PageWineLinks().PageWineryLink[kCellarPage] =
       MemoFirstLink(control<QTextEdit>("CellarWineryDetailsMemo"));
   MainShowMaturity(control<QLabel>("LblCellarWineAge"), control<QWidget>("CellarButtonMaturity"),
                    record);
@@ -322,15 +326,30 @@ void MainCellarDisplayWineFromRow(int row, const std::string &tag) {
         MainShowMaturity(control<QLabel>("LblCellarWineAge"),
                          control<QWidget>("CellarButtonMaturity"), rowRecord);
       }
-      page.PageWineCountry[kCellarPage] = IniValidCountryCode(rowRecord.Data.sCountryCode);
+      PageWineLinks().PageWineCountry[kCellarPage] =
+          IniValidCountryCode(rowRecord.Data.sCountryCode);
+      // The winery details follow the wine now shown: until the winery
+      // display has run for it, the details box is not this wine's.
       if (auto *consensus = control<QWidget>("ButtonCellarConsensus")) consensus->setEnabled(false);
+      BgndRestartDisplay();
       MainRequestDisplayNow();
       showLabelImage("CellarLabelImage", rowRecord);
       hub.CellarPageState = hub.CellarPageState == 3 ? 0 : 1;
       MainUpdateButtons();
-      if (TMainForm *form = MainForm())
-        if (form->StringGridCellarWines != nullptr)
-          form->StringGridCellarWines->viewport()->update();
+      // The highlighted rows follow the wine shown: a wine shown from a row
+      // outside the selection (the popup's right click, the keys, a search)
+      // becomes the selection, so the rows the commands act on and the wine
+      // on the page never disagree.
+      TMainForm *form = MainForm();
+      TGridViewWidget *grid = form != nullptr ? form->StringGridCellarWines : nullptr;
+      const bool highlighted = grid != nullptr && grid->selectionModel() != nullptr &&
+                               grid->selectionModel()->isRowSelected(row, QModelIndex());
+      if (!MultiSelect().IsSelected(row) && !highlighted) {
+        MultiSelect().Clear();
+        MultiSelect().Select(row, 0);
+        MainPaintCellarSelection();
+      }
+      if (grid != nullptr) grid->viewport()->update();
       MainScrollCellarLogToEnd();
       if (auto *notes = control<QTabWidget>("CellarNotesPages")) {
         const int wanted = StrToIntTolerant(Ini().inisDefaultCellarPage);
@@ -391,7 +410,7 @@ void MainDisplayAddWinePageRecord() {
   loadNotes("AddWineWineryDetails", details);
   loadNotes("AddWineNotes1", CellarGetField(record, xID2005UserNotes1, 0));
   loadNotes("AddWineNotes2", CellarGetField(record, xID2005UserNotes2, 0));
-  PageDisplayState().PageWineryLink[kAddWinePage] =
+  PageWineLinks().PageWineryLink[kAddWinePage] =
       MemoFirstLink(control<QTextEdit>("AddWineWineryDetails"));
   if (auto *varietal = control<QTextEdit>("AddWineVarietalNotes"))
     varietal->setPlainText(AnsiToQString(
@@ -533,8 +552,8 @@ void MainCellarClearAll(int) {
     setCombo("sFieldCellarCountry", {});
     setEdit("sFieldCellarSearch", {});
   }
-  PageDisplayState().PageWineryLink[hub.ActivePageNumber % 5].clear();
-  PageDisplayState().PageWineEmail[hub.ActivePageNumber % 5].clear();
+  PageWineLinks().PageWineryLink[hub.ActivePageNumber % 5].clear();
+  PageWineLinks().PageWineEmail[hub.ActivePageNumber % 5].clear();
   LogLine("  Clearall: BlankCellarLabelImage");
   BlankCellarLabelImage();
   LogLine("  Clearall: ClearFastCacheLists");
@@ -608,7 +627,7 @@ void MainResetPageDisplay() {
     }
   }
   MainSetStatus({});
-  PageDisplayState().PageWineryLink[hub.ActivePageNumber % 5].clear();
+  PageWineLinks().PageWineryLink[hub.ActivePageNumber % 5].clear();
   while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
 }
 

@@ -21,10 +21,6 @@ struct TPageDisplayState {
   bool CellarShowingRow = false;
   // Set while the Cellar display writes the country box.
   bool MainWritingCountry = false;
-  // Per page number: the winery web address, e-mail and country of its wine.
-  std::string PageWineryLink[5];
-  std::string PageWineEmail[5];
-  std::string PageWineCountry[5];
 };
 TPageDisplayState &PageDisplayState();
 void ResetPageDisplayState();

@@ -8,9 +8,12 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -19,9 +22,11 @@
 #include "core/commands/cellar_commands.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/hub_wine_routines.h"
+#include "core/commands/ini_startup.h"
 #include "core/commands/main_form.h"
 #include "core/commands/main_menu.h"
 #include "core/commands/page_field_rules.h"
+#include "core/commands/web_search.h"
 #include "core/guide/guide_notes.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
@@ -118,18 +123,22 @@ void focusPageField() {
 }
 
 // The panel's height is kept between the bottom of its value field and the
-// bottom of its last row of fields.
+// bottom of its last row of fields, as the fields lie in their scroll area.
 void layoutPanel(bool cellar) {
   TMainForm *form = MainForm();
   if (form == nullptr) return;
   form->update();
   form->MainLayoutDetailPanels();
   QWidget *panel = cellar ? form->PanelCellarDetails : form->PanelAddWineDetails;
+  auto *scroll = panel->findChild<QScrollArea *>(panel->objectName() + "Scroll");
   auto *value = panel->findChild<QWidget *>(cellar ? "sCellarValue" : "sAddWineValue");
-  auto *bottom = panel->findChild<QWidget *>(cellar ? "sFieldCellarSearch" : "sFieldAddWineSearch");
-  if (value == nullptr || bottom == nullptr) return;
-  const int lowest = value->mapTo(panel, QPoint(0, value->height())).y() + 2;
-  const int highest = bottom->mapTo(panel, QPoint(0, bottom->height())).y() + 7;
+  if (scroll == nullptr || scroll->widget() == nullptr || value == nullptr) return;
+  QWidget *fields = scroll->widget();
+  const int top = scroll->mapTo(panel, QPoint(0, 0)).y();
+  const int bottomMargin =
+      panel->layout() != nullptr ? panel->layout()->contentsMargins().bottom() : 0;
+  const int lowest = top + value->mapTo(fields, QPoint(0, value->height())).y() + 2;
+  const int highest = top + fields->minimumSizeHint().height() + bottomMargin + 2;
   if (panel->minimumHeight() != lowest) panel->setMinimumHeight(lowest);
   if (highest >= lowest && panel->maximumHeight() != highest) panel->setMaximumHeight(highest);
   if (!cellar)
@@ -172,6 +181,74 @@ void MainInstallPageEvents(TMainForm &form) {
   MainInstallRowSelection(form);
 }
 
+// ---- The browser tabs ----
+
+namespace {
+
+struct TBrowserTabs {
+  // The wine page (0, 1 or 2) the browser tabs show the wine of.
+  int FromPage = kCellarPage;
+};
+TBrowserTabs &browserTabs() {
+  static TBrowserTabs tabs;
+  return tabs;
+}
+
+void showAddress(const char *browser, const std::string &address, const std::string &note) {
+  TMainForm *form = MainForm();
+  if (form == nullptr) return;
+  auto *label = form->findChild<QLabel *>(QString(browser) + "Address");
+  auto *open = form->findChild<QPushButton *>(QString(browser) + "Open");
+  if (label == nullptr || open == nullptr) return;
+  label->setText(AnsiToQString(address.empty() ? note : note + "\n" + address));
+  open->setProperty("address", AnsiToQString(address));
+  open->setEnabled(!address.empty());
+}
+
+void openAddress(const char *browser) {
+  TMainForm *form = MainForm();
+  auto *open =
+      form != nullptr ? form->findChild<QPushButton *>(QString(browser) + "Open") : nullptr;
+  if (open != nullptr) MainOpenUrl(QStringToAnsi(open->property("address").toString()));
+}
+
+}  // namespace
+
+void MainShowBrowserTab(int page) {
+  const int from = browserTabs().FromPage;
+  const TCellar &wine =
+      from == kAddWinePage ? PageRecords().AddWinePageRecord : PageRecords().CellarPageRecord;
+  const TWineStrings &names = wine.Wine.Names;
+  const bool hasWine =
+      from != kSearchPage && !trimmed(names.sWinery + names.sLabel + names.sVariety).empty();
+  const std::string name = StrDecodeCopy(CellarFullWineName(wine));
+  if (page == kWineryWebsitePage) {
+    const std::string own = trimmed(MainPageWineryLink(from));
+    if (hasWine && !own.empty())
+      showAddress("WineryBrowser", own, "The website of the winery of " + name + ":");
+    else
+      showAddress("WineryBrowser", IniWebHostAddress(),
+                  hasWine
+                      ? "No website is known for the winery of " + name + ". Vintrova's website:"
+                      : "Show a wine on the Cellar or Add Wine page to see its winery's "
+                        "website. Vintrova's website:");
+  } else if (page == kWebSearchPage) {
+    const std::string engine = MainSearchEngineAddressOrDefault();
+    const std::string address = hasWine ? MainWebSearchAddress(engine, wine) : std::string();
+    if (!hasWine)
+      showAddress("SearchBrowser", {},
+                  "Show a wine on the Cellar or Add Wine page to search the web for it.");
+    else if (address.empty())
+      showAddress("SearchBrowser", {},
+                  "Choose a search engine beside the tool bar to search the web for " + name + ".");
+    else
+      showAddress("SearchBrowser", address, "Search the web for " + name + ":");
+  }
+}
+
+void DoMainWineryBrowserOpenClick() { openAddress("WineryBrowser"); }
+void DoMainSearchBrowserOpenClick() { openAddress("SearchBrowser"); }
+
 // ---- Page change ----
 
 void PageChange() {
@@ -201,20 +278,19 @@ void PageChange() {
   }
   form->Action("SpeedButtonClearOtherWines")->setVisible(cellar);
   form->MainLayoutDetailPanels();
-  // The two browser tabs act as buttons: the user stays on the page they
-  // were chosen from, which the inner page change restores completely.
+  // The two browser tabs show the address of the wine of the page they were
+  // chosen from, with a button that opens it in the desktop's browser: no
+  // web view is built in, and a tab that sent the user back at once looked
+  // broken.
+  if (previous >= kSearchPage && previous <= kAddWinePage) browserTabs().FromPage = previous;
   if (page == kWineryWebsitePage) {
     LogEvent(form, "New Page=Winery Website");
-    form->ShowPage(previous);
-    MainSpeedButtonWWWClick();
+    MainShowBrowserTab(page);
   }
-  page = form->WinePages->currentIndex();
   if (page == kWebSearchPage) {
     LogEvent(form, "Search Results");
-    form->ShowPage(previous);
-    DoMainSearchWWWButtonClick();
+    MainShowBrowserTab(page);
   }
-  page = form->WinePages->currentIndex();
   if (page >= kSearchPage && page <= kAddWinePage) ini.IniPage = page;
   if (page == kSearchPage) LogEvent(form, "New Page=" + std::to_string(page));
   LogLine("PageChange -  SaveAllColWidths ");

@@ -38,6 +38,11 @@ void MainInstallPageEvents(TMainForm &form);
 
 // Runs the page-change logic (WinePagesChange).
 void PageChange();
+// Fills the Winery Website or Web Search tab (page 3 or 4) with the address
+// for the wine of the wine page last shown, and its button that opens it.
+void MainShowBrowserTab(int page);
+void DoMainWineryBrowserOpenClick();
+void DoMainSearchBrowserOpenClick();
 void DoMainWinePagesChange();
 void DoMainPanelCellarDetailsResize();
 void DoMainPanelAddWineDetailsResize();

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -45,11 +46,15 @@ constexpr int kComboDlgFieldWidth = 164;
 
 QString q(const std::string &text) { return AnsiToQString(text); }
 
-// Top and bottom of an option slot's drop-down inside its panel.
+// Top and bottom of an option slot inside its panel: its caption and field
+// together, as the fields lie unscrolled.
 bool slotSpan(QWidget *panel, const QString &name, int &top, int &bottom) {
-  auto *slot = panel != nullptr ? panel->findChild<QWidget *>(name) : nullptr;
+  auto *field = panel != nullptr ? panel->findChild<QWidget *>(name + "Holder") : nullptr;
+  QWidget *slot = field != nullptr ? field->parentWidget() : nullptr;
   if (slot == nullptr) return false;
   top = slot->mapTo(panel, QPoint(0, 0)).y();
+  if (auto *scroll = panel->findChild<QScrollArea *>(panel->objectName() + "Scroll"))
+    top -= scroll->widget()->y();
   bottom = top + slot->height();
   return true;
 }
@@ -102,7 +107,12 @@ class TSplitterRestore : public QObject {
 }  // namespace
 
 int MainSplitterTop(int saved, int slotTop, int slotBottom) {
-  return std::min(std::max(saved, slotTop), slotBottom + kSplitterBottomMargin);
+  const int top = std::min(std::max(saved, slotTop), slotBottom + kSplitterBottomMargin);
+  // A saved height that would cut the row of those slots in two shows the
+  // nearer whole: the row hidden, or the row shown.
+  if (top > slotTop && top < slotBottom)
+    return top - slotTop < slotBottom - top ? slotTop : slotBottom + kSplitterBottomMargin;
+  return top;
 }
 
 int MainPageIndexOfNumber(int number) { return number; }

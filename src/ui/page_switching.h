@@ -50,7 +50,8 @@ void MainClearCellarPage();
 // slots are laid out.
 void MainRestoreSplitters(TMainForm &form);
 // The splitter's top for a saved height: at least the 9th slot's top, at most
-// the 11th slot's bottom + 4.
+// the 11th slot's bottom + 4; a height between them that would cut their row
+// takes the nearer of the two.
 int MainSplitterTop(int saved, int slotTop, int slotBottom);
 // What the configuration writes of the window; false without one.
 bool MainWindowGeometry(TIniWindowGeometry &geometry);

@@ -1,5 +1,5 @@
 // Runs the resets of the layers this test program links (VINTROVA_TEST_LAYER,
-// 0 for the platform up to 7 for the window), bottom up: a layer's reset may
+// 0 for the platform up to 8 for the program's wiring), bottom up: a layer's reset may
 // install what the layer itself sets up below it (the store's readers).
 
 #include "support/program_state.h"
@@ -30,5 +30,8 @@ void testsupport::ResetProgramState() {
 #endif
 #if VINTROVA_TEST_LAYER >= 7
   ResetUiState();
+#endif
+#if VINTROVA_TEST_LAYER >= 8
+  ResetAppState();
 #endif
 }

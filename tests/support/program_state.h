@@ -17,5 +17,6 @@ void ResetGuideState();
 void ResetSettingsState();
 void ResetCommandsState();
 void ResetUiState();
+void ResetAppState();
 
 }  // namespace testsupport

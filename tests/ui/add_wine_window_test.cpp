@@ -4,15 +4,20 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
+#include <algorithm>
 
 #include "core/commands/addwine_lookup.h"
 #include "core/commands/bgnd_grid.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/wine_list_display.h"
+#include "core/guide/country_list.h"
 #include "core/guide/guide_load.h"
+#include "core/guide/guide_values.h"
 #include "core/guide/sample_guide_files.h"
 #include "core/model/field_ids.h"
 #include "core/model/guide_interface.h"
@@ -21,10 +26,12 @@
 #include "core/storage/cellar_store.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/text/date_routines.h"
+#include "core/text/vintage_code.h"
 #include "platform/app_clock.h"
 #include "support/test_support.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
+#include "ui/page_display.h"
 
 namespace {
 
@@ -173,6 +180,150 @@ TEST_F(AddWineWindowTest, ACellarSearchForATagShowsThatBottle) {
     EXPECT_EQ(shown.empty() ? std::string() : shown.back(), c.shown) << c.text << " " << c.partial;
   }
   WineListDisplayHooks().showCellarWineFromRow = {};
+}
+
+}  // namespace
+
+namespace {
+
+// The Add Wine vintage spin carries the wine to the next vintage: the year
+// steps and the guide's wine of that vintage, with its peak and value, comes
+// onto the page in place of the value typed for the vintage before.
+TEST_F(AddWineWindowTest, TheVintageSpinCarriesTheValueAndPeakToTheNewVintage) {
+  TMainForm &f = Show();
+  QTest::keyClicks(Box("sFieldAddWineSearch"), "kestrel ridge");
+  Ticks(3);
+  AddWineLookUpGridRow(1, "");
+  const int vintage = Box("sAddWineVintage")->text().toInt();
+  ASSERT_GT(vintage, 2000);
+  Ini().IniInflationFactor = 0.1;
+  Box("sAddWineValue")->setText("100");
+  auto *down = f.findChild<QToolButton *>("SpinAddWineVintageDown");
+  ASSERT_NE(down, nullptr);
+  QTest::mouseClick(down, Qt::LeftButton);
+  EXPECT_EQ(Box("sAddWineVintage")->text().toInt(), vintage - 1);
+  EXPECT_NE(Box("sAddWineValue")->text(), "100");
+  EXPECT_GT(Box("sAddWineValue")->text().remove('*').toDouble(), 0.0);
+  EXPECT_EQ(PageRecords().AddWinePageRecord.Wine.iVintage, VintageToCode(vintage - 1));
+  EXPECT_FALSE(Box("sAddWineBestAt")->text().isEmpty());
+}
+
+}  // namespace
+namespace {
+
+// The whole guide listed (with one vintage a wine, the listing's own quick
+// path) and a word search show one wine at one value: the guide's estimate
+// for the vintage today, not the guide's raw figure.
+TEST_F(AddWineWindowTest, AWineShowsOneValueInTheListingAndTheWordSearch) {
+  SetFixedAppClock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+  IniInitDates();
+  Ini().IniValueFactors = RefDefaultValueFactors();
+  Ini().IniMaxVintages = 1;
+  TMainForm &f = Show();
+  const auto valueOf = [&](const std::string &label) {
+    for (int r = 1; r < f.StringGridAddWineWines->rowCount(); ++r)
+      if (Cell(5, r) == label) return Cell(0, r) + " " + Cell(3, r);
+    return std::string("none");
+  };
+  MainRequestDisplay();
+  Ticks(20);
+  const std::string listed = valueOf("Basket Press");
+  EXPECT_EQ(listed, "2016 53.00");
+  QTest::keyClicks(Box("sFieldAddWineSearch"), "basket press");
+  Ticks(5);
+  EXPECT_EQ(valueOf("Basket Press"), listed);
+  // Chosen, the wine comes onto the page at that value too.
+  AddWineLookUpGridRow(1, "");
+  EXPECT_EQ(Box("sAddWineValue")->text().remove('*').toDouble(), 53.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The first search of this country's guide from the Search page lists what
+// matches the typed words, not the whole guide that the newly shown page
+// would otherwise list over it.
+TEST_F(AddWineWindowTest, TheFirstCountrySearchListsOnlyItsHits) {
+  TMainForm &f = Show();
+  f.ShowPage(0);
+  // As after start: the first visit of the Add Wine page resets it.
+  Ini().inisAutosizeAddwineColumns = "Y1";
+  f.findChild<QLineEdit *>("SearchFor")->setText("basket press");
+  f.findChild<QPushButton *>("ButtonSearchCountry")->click();
+  Ticks(20);
+  EXPECT_EQ(f.WinePages->currentIndex(), 2);
+  ASSERT_EQ(f.StringGridAddWineWines->rowCount(), 2);
+  EXPECT_EQ(Cell(5, 1), "Basket Press");
+  EXPECT_EQ(Box("sFieldAddWineSearch")->text(), "basket press");
+}
+
+}  // namespace
+
+namespace {
+
+// "Search All Countries" searches each installed guide once: wines of other
+// countries are found, none twice, and a country of Country.txt without a
+// guide is passed over.
+TEST_F(AddWineWindowTest, SearchAllCountriesFindsEachWineOnceInTheInstalledGuides) {
+  // The shipped country list names more countries than the sample guide has.
+  ASSERT_TRUE(
+      QFile::copy(QString::fromStdString(testsupport::TestDataPath("../../data/Ref/Country.txt")),
+                  QString::fromStdString(Ini().REF_DIR + "Country.txt")));
+  IniLoadCountryList();
+  ASSERT_GT(Ini().inisCountries.Count(), 3);
+  TMainForm &f = Show();
+  f.ShowPage(0);
+  f.findChild<QLineEdit *>("SearchFor")->setText("syrah");
+  f.findChild<QPushButton *>("ButtonSearchAllCountries")->click();
+  Ticks(5);
+  std::vector<std::string> wines;
+  for (int r = 1; r < f.StringGridAddWineWines->rowCount(); ++r)
+    if (!Cell(4, r).empty()) wines.push_back(Cell(4, r) + " " + Cell(5, r));
+  std::sort(wines.begin(), wines.end());
+  EXPECT_EQ(wines, (std::vector<std::string>{"Cedar Cove Cellars Sunset Syrah",
+                                             "Copper Canyon Vineyards Canyon Syrah"}));
+  EXPECT_EQ(Hub().MainStatusText, "2 matching wines");
+  EXPECT_FALSE(Logged("Cannot Open"));
+  EXPECT_EQ(Ini().inisCountry, "AUS");
+}
+
+}  // namespace
+
+namespace {
+
+// After wines are added from the Add Wine page the Cellar grid lists the
+// whole cellar, whatever wine the Cellar page showed before, and so it does
+// after the commands that clear the page.
+TEST_F(AddWineWindowTest, TheCellarGridListsEveryWineAfterAnAdd) {
+  DefaultCellarColumns();
+  OpenNewCellar({Wine("Acme Cellars", "Reserve", "Merlot", 4), Wine("Brook", "Creek", "Pinot", 3)});
+  Ini().inisActiveCellar = CellarPath();
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  Ticks(10);
+  ASSERT_EQ(f.StringGridCellarWines->rowCount(), 3);
+  MainCellarDisplayWineFromRow(1, "");
+  Ticks(10);
+  f.ShowPage(2);
+  QTest::keyClicks(Box("sFieldAddWineSearch"), "kestrel ridge");
+  Ticks(3);
+  AddWineLookUpGridRow(1, "");
+  Box("sAddWineTotal")->setText("2");
+  f.Action("SpeedButtonAddAWine")->trigger();
+  ASSERT_EQ(IOCellarRecordCount(), 3);
+  Ticks(20);
+  EXPECT_EQ(f.StringGridCellarWines->rowCount(), 4);
+  f.ShowPage(1);
+  Ticks(20);
+  EXPECT_EQ(f.StringGridCellarWines->rowCount(), 4);
+  for (const char *command : {"SpeedButtonClearAll", "Refresh1"}) {
+    MainCellarDisplayWineFromRow(1, "");
+    Ticks(10);
+    f.Action(command)->trigger();
+    Ticks(20);
+    EXPECT_EQ(f.StringGridCellarWines->rowCount(), 4) << command;
+  }
 }
 
 }  // namespace

@@ -10,11 +10,15 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "core/commands/page_field_rules.h"
 #include "core/model/page_records.h"
+#include "core/storage/cellar_store.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "core/text/screen_cursor.h"
+#include "core/text/vintage_code.h"
+#include "core/text/wine_type.h"
 #include "platform/ansi_text.h"
 #include "ui/page_window_fixture.h"
 
@@ -199,13 +203,25 @@ TEST_F(FieldEventsTest, EditingADetailOrThePriceMarksAShownWine) {
   Hub().CellarPageState = 1;
   QTest::keyClicks(f.findChild<QTextEdit *>("sCellarNotes1"), "x");
   EXPECT_EQ(Hub().CellarPageState, 2);
-  // A write of the program leaves the state alone.
+  // The edit is in the record at once, not only after the next display tick.
+  QTest::keyClicks(f.findChild<QLineEdit *>("sCellarVintage"), "2011");
+  EXPECT_EQ(PageRecords().CellarPageRecord.Wine.iVintage, VintageToCode(2011));
+  EXPECT_EQ(IOCellarNotesText(PageRecords().CellarPageRecord.Data.sUserNotes1), "x");
+  // A write of the program leaves the state alone, and so does the deferred
+  // button update while the program writes or a display task runs.
   Hub().CellarPageState = 1;
   {
     MainBlockScope screen(Hub().MainBusyScreen);
     f.findChild<QTextEdit *>("sCellarNotes1")->setPlainText("by the program");
+    MainUpdateButtonsDeferred(false);
+  }
+  {
+    MainBlockScope display(Hub().MainBusyDisplay);
+    MainUpdateButtonsDeferred(false);
   }
   EXPECT_EQ(Hub().CellarPageState, 1);
+  MainUpdateButtonsDeferred(false);
+  EXPECT_EQ(Hub().CellarPageState, 2);
 }
 
 TEST_F(FieldEventsTest, ATypedCellarBarcodeIsCheckedAndMarksTheWine) {
@@ -242,6 +258,21 @@ TEST_F(FieldEventsTest, MovingOverThePagesPutsBackTheOrdinaryCursor) {
   QApplication::sendEvent(form->findChild<QWidget *>("CellarNotesPages"), &move);
   EXPECT_EQ(MainScreenCursor(-1), crHourGlass);
   MainScreenCursor(crDefault);
+}
+
+}  // namespace
+
+namespace {
+
+// An Add Wine type button pressed before the wine is named enters the page:
+// the type goes into its record at once.
+TEST_F(FieldEventsTest, AnAddWineTypeButtonEntersThePage) {
+  TMainForm &f = Show();
+  f.ShowPage(2);
+  Hub().AddWinePageState = 0;
+  f.findChild<QPushButton *>("ButtonAddWineWhite")->click();
+  EXPECT_EQ(Hub().AddWinePageState, 1);
+  EXPECT_EQ(PageRecords().AddWinePageRecord.Wine.bWineType & kWineTypeWhite, kWineTypeWhite);
 }
 
 }  // namespace

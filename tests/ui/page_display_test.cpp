@@ -11,15 +11,19 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 
 #include "core/commands/grid_columns.h"
 #include "core/commands/ini_startup.h"
+#include "core/commands/tapvel.h"
 #include "core/commands/wine_list_display.h"
 #include "core/model/grid_object.h"
 #include "core/model/page_records.h"
+#include "core/storage/cellar_records.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/list_cellar.h"
+#include "core/storage/winery_file.h"
 #include "core/text/vintage_code.h"
 #include "platform/app_clock.h"
 #include "ui/main_window.h"
@@ -235,6 +239,59 @@ TEST_F(PageDisplayTest, TheAddWinePageShowsItsRecord) {
   EXPECT_EQ(Text("sAddWineBottles"), "1");
   EXPECT_EQ(Text("LblAddWineWineAge"), "YOUNG");
   EXPECT_EQ(Hub().MainBusyScreen, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The winery details box follows the wine shown: after a second wine of
+// another winery is shown, saving it never writes the first winery's details
+// as its own, whether or not the winery display has run yet.
+TEST_F(PageDisplayTest, SavingAWineKeepsItsOwnWinerysDetails) {
+  const TCellar first = Wine("Acme Cellars", "Reserve", "Merlot", 4);
+  TCellar second = Wine("Brook Winery", "Creek", "Pinot", 3);
+  IOCellarSetWineLog(second, "01 Jan 2026 - 3 Bottles Added\r\n");
+  OpenNewCellar({first, second});
+  IOCellarWriteWineryDetails(first, "Acme Cellars\r\nwww.acme.example.com", false);
+  IOCellarWriteWineryDetails(second, "Brook Winery\r\nHill Road", false);
+  DefaultCellarColumns();
+  Show();
+  StartTicking();
+  form->ShowPage(1);
+  Ticks(10);
+  ASSERT_EQ(CellarGridObject()->RowCount(), 3);
+  const auto rowOf = [](const std::string &winery) {
+    for (int row = 1; row <= 2; ++row) {
+      TCellar wine;
+      if (IOCellarReadRecord({}, wine, MainCellarRowToRecord(row)) &&
+          wine.Wine.Names.sWinery == winery)
+        return row;
+    }
+    return 0;
+  };
+  auto *details = form->findChild<QTextEdit *>("CellarWineryDetailsMemo");
+  auto *notes = form->findChild<QTextEdit *>("sCellarNotes1");
+  for (const int ticksBeforeEdit : {10, 0}) {
+    SCOPED_TRACE(ticksBeforeEdit);
+    MainCellarDisplayWineFromRow(rowOf("Acme Cellars"), "");
+    Ticks(10);
+    EXPECT_TRUE(details->toPlainText().startsWith("Acme Cellars"));
+    MainCellarDisplayWineFromRow(rowOf("Brook Winery"), "");
+    Ticks(ticksBeforeEdit);
+    if (ticksBeforeEdit > 0) EXPECT_TRUE(details->toPlainText().startsWith("Brook Winery"));
+    notes->setFocus();
+    QTest::keyClicks(notes, "x");
+    ASSERT_EQ(Hub().CellarPageState, 2);
+    MainTapvelOrSaveCellarPage();
+    EXPECT_EQ(IOCellarReadWineryDetails(second), "Brook Winery\r\nHill Road");
+    EXPECT_EQ(IOCellarReadWineryDetails(first), "Acme Cellars\r\nwww.acme.example.com");
+    // The wine's log is kept, the save's own line added to it.
+    TCellar saved;
+    ASSERT_TRUE(IOCellarReadRecord({}, saved, MainCellarRowToRecord(rowOf("Brook Winery"))));
+    EXPECT_EQ(IOCellarGetWineLog(saved).rfind("01 Jan 2026 - 3 Bottles Added\r\n", 0), 0u)
+        << IOCellarGetWineLog(saved);
+  }
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
 
+#include "core/commands/addwine_lookup.h"
+#include "core/model/page_records.h"
 #include "core/text/ini_globals.h"
 #include "platform/ansi_text.h"
 #include "ui/page_window_fixture.h"
@@ -16,21 +20,41 @@ namespace {
 
 class PageEventsTest : public PageWindowTest {};
 
-TEST_F(PageEventsTest, TheBrowserTabsActAsButtonsAndReturnToTheirPage) {
+// The browser tabs stay shown with the address of the wine of the page they
+// were chosen from; their button opens it in the desktop's browser.
+TEST_F(PageEventsTest, TheBrowserTabsShowTheWinesAddressesAndOpenThemOnRequest) {
   QTextBrowser desktop;
   InstallWindow(&WidgetWindow());
   QDesktopServices::setUrlHandler("https", &desktop, "setSource");
   QDesktopServices::setUrlHandler("http", &desktop, "setSource");
+  Ini().inisMainSearchWWWList = TStringList{"Engine,https://search.example/?q=[TESTWINE]"};
   TMainForm &f = Show();
   f.ShowPage(1);
+  TCellar &wine = PageRecords().CellarPageRecord;
+  wine = Wine("Acme Cellars", "Reserve", "Merlot", 4);
+  PageWineLinks().PageWineryLink[1] = "www.acme.example.com";
   const std::string log = LogOf([&] { f.WinePages->setCurrentIndex(3); });
-  const size_t website = log.find("New Page=Winery Website");
-  ASSERT_NE(website, std::string::npos);
-  EXPECT_NE(log.find("New Page=Cellar", website), std::string::npos);
-  EXPECT_EQ(f.WinePages->currentIndex(), 1);
-  EXPECT_EQ(Hub().ActivePageNumber, 1);
-  EXPECT_EQ(Ini().IniPage, 1);
-  EXPECT_FALSE(desktop.source().isEmpty());
+  EXPECT_NE(log.find("New Page=Winery Website"), std::string::npos);
+  EXPECT_EQ(f.WinePages->currentIndex(), 3);
+  EXPECT_TRUE(desktop.source().isEmpty()) << "nothing opens before the button is pressed";
+  auto *address = f.findChild<QLabel *>("WineryBrowserAddress");
+  EXPECT_TRUE(address->text().contains("www.acme.example.com"));
+  f.findChild<QPushButton *>("WineryBrowserOpen")->click();
+  EXPECT_EQ(desktop.source().toString(), "https://www.acme.example.com");
+  // The web search of the same wine, from the Web Search tab.
+  f.WinePages->setCurrentIndex(4);
+  EXPECT_EQ(f.WinePages->currentIndex(), 4);
+  auto *open = f.findChild<QPushButton *>("SearchBrowserOpen");
+  ASSERT_TRUE(open->isEnabled());
+  const QString search = open->property("address").toString();
+  EXPECT_TRUE(f.findChild<QLabel *>("SearchBrowserAddress")->text().contains(search));
+  open->click();
+  EXPECT_FALSE(search.isEmpty());
+  EXPECT_EQ(desktop.source().toString(), search);
+  // Chosen from the Search page, no wine is shown: the search has nothing to do.
+  f.ShowPage(0);
+  f.WinePages->setCurrentIndex(4);
+  EXPECT_FALSE(f.findChild<QPushButton *>("SearchBrowserOpen")->isEnabled());
   QDesktopServices::unsetUrlHandler("https");
   QDesktopServices::unsetUrlHandler("http");
 }

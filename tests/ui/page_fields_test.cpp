@@ -20,6 +20,7 @@
 #include "core/text/hub.h"
 #include "ui/lookup_edit.h"
 #include "ui/main_window.h"
+#include "ui/page_display.h"
 
 namespace {
 
@@ -236,6 +237,8 @@ TEST_F(OptionSlotTest, AFieldTwiceOnAPageIsEditableOnlyInItsFirstSlot) {
 
   // The disabled slot is not read: the first slot's text reaches the record.
   PageRecords().CellarPageRecord = Wine("Hill", "Reserve", "Shiraz");
+  // The wine stands on the page, as the user sees it while typing.
+  MainDisplayCellarPageRecord();
   MainOptionField(1)->SetText("12.5");
   MainOptionField(6)->SetText("99");
   for (int n = 0; n < 12; ++n) MainReadOptionField(n);

@@ -178,8 +178,11 @@ TEST_F(PageRecordsTest, WineTypeComesFromASlotUnlessTheButtonsAreAskedFor) {
   Cellar() = Wine("Hill", "Reserve", "Shiraz");
   Ini().inisOptionalFieldList[4] = "2005Wine Type";
   MainSetupOptionFields();
-  // The slot's edit redisplays the page, so the button goes down after it.
+  // The slot's edit is read at once and its type shows on the buttons; the
+  // user then presses Red instead.
   MainOptionField(4)->SetText("White");
+  EXPECT_TRUE(form->findChild<QPushButton *>("ButtonCellarWhite")->isChecked());
+  form->findChild<QPushButton *>("ButtonCellarWhite")->setChecked(false);
   Press("ButtonCellarRed");
   UpdateCellarPageRecordFromScreen(false);
   EXPECT_EQ(Cellar().Wine.bWineType, kWineTypeWhite);

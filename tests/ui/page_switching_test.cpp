@@ -91,14 +91,14 @@ TEST_F(PageSwitchingTest, ARightClickInAWineGridOpensItsPagesPopup) {
   }
 }
 
-TEST(MainSplitterTop, StaysBetweenTheNinthSlotsTopAndTheEleventhsBottomPlus4) {
+TEST(MainSplitterTop, StaysBetweenTheNinthSlotsTopAndTheEleventhsBottomPlus4AndCutsNoRow) {
   struct Case {
     int saved;
     int top;
   };
-  // The 9th slot's top at 180, the 11th's bottom at 240.
-  for (const Case &c : {Case{1, 180}, Case{180, 180}, Case{200, 200}, Case{244, 244},
-                        Case{245, 244}, Case{100000, 244}})
+  // The 9th slot's top at 180, the 11th's bottom at 240; their row is never cut.
+  for (const Case &c : {Case{1, 180}, Case{180, 180}, Case{200, 180}, Case{220, 244},
+                        Case{242, 242}, Case{244, 244}, Case{245, 244}, Case{100000, 244}})
     EXPECT_EQ(MainSplitterTop(c.saved, 180, 240), c.top) << c.saved;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/commands/ini_startup.h"
+#include "core/commands/scheduler.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/text/hub.h"
@@ -44,6 +45,19 @@ class PageWindowTest : public CellarTest {
     hold->Hold();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     return *form;
+  }
+  // Start-up is over: from now on only the scheduler ticks a test gives run.
+  static void StartTicking() {
+    THub &hub = Hub();
+    hub.CountdownBgndInit = 0;
+    hub.CountdownStartPages = hub.CountdownContribute = hub.CountdownUpdateCheck = 0;
+    hub.CountdownStartHold = hub.CountdownIdleHold = hub.CountdownResize = 0;
+    hub.CountdownPageDisplay = 0;
+    hub.MainSchedulerAllowed = true;
+    hub.MainTimerHold = false;
+  }
+  static void Ticks(int n) {
+    for (int i = 0; i < n; ++i) DoMainTimer1Timer();
   }
   // What the run log gained while the action ran.
   std::string LogOf(const std::function<void()> &action) {

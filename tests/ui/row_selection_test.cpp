@@ -6,6 +6,7 @@
 
 #include "core/commands/grid_columns.h"
 #include "core/commands/multi_select.h"
+#include "core/model/page_records.h"
 #include "core/storage/list_cellar.h"
 #include "ui/page_window_fixture.h"
 
@@ -61,6 +62,26 @@ TEST_F(RowSelectionTest, ClicksSelectRowsAsTheKeysSay) {
   EXPECT_EQ(Rows(), "7");
   EXPECT_FALSE(GridClickState().CellarMouseDownBusy);
   EXPECT_EQ(Hub().MainBusyCommand, 0);
+}
+
+// A right click shows its row's wine for the popup: the highlight moves to it,
+// so that the page's wine and the highlighted row agree when the popup closes.
+TEST_F(RowSelectionTest, TheHighlightFollowsTheWineARightClickShows) {
+  const TCellar first = Wine("Acme Cellars", "Reserve", "Merlot", 4);
+  const TCellar second = Wine("Brook", "Creek", "Pinot", 3);
+  OpenNewCellar({first, second});
+  TGridViewWidget &grid = Grid();
+  auto &map = CellarDisplayState().RowRecordMap;
+  map[1] = 1;
+  map[2] = 2;
+  for (int row = 1; row <= 2; ++row) grid.setCell(0, row, "wine");
+  Click(grid, 1);
+  EXPECT_EQ(PageRecords().CellarPageRecord.Wine.Names.sWinery, "Acme Cellars");
+  Click(grid, 2, {}, Qt::RightButton);
+  EXPECT_EQ(PageRecords().CellarPageRecord.Wine.Names.sWinery, "Brook");
+  EXPECT_EQ(Rows(), "2");
+  EXPECT_TRUE(grid.selectionModel()->isRowSelected(2, {}));
+  EXPECT_FALSE(grid.selectionModel()->isRowSelected(1, {}));
 }
 
 TEST_F(RowSelectionTest, APressDuringADisplayIsReplayedOnceLater) {

@@ -41,7 +41,6 @@ const char kNoTypeReminder[] =
     "CAUTION: You have not set a wine type for this wine![br][br]Unless you do this some graphs "
     "and reports will not function correctly.[br]Click on one of the bottles in the top "
     "left-hand corner to set the wine type";
-const char kTagsReminder[] = "Modified Tags and Rack Locations will be saved when you press OK";
 const char kCellarFull[] =
     "This cellar is FULL.\r\nPlease remove entries with zero stock (See Cellar,Remove) or create "
     "a new cellar.";
@@ -136,6 +135,10 @@ void afterAdd(int oldQty) {
   Hub().CellarPageState = 0;
   PageRecords().CellarPageRecord.wRecordNumber = 0;
   if (TGridObject *grid = CellarGridObject()) grid->SelectRow(0);
+  // The Cellar page is reset as well: a wine still standing in its fields
+  // would be read back as the page's filter, and the next display of the
+  // Cellar grid would list that wine alone instead of the cellar.
+  MainResetCellarPage();
   LogLine("--- AddWineAddWine: Done");
 }
 
@@ -177,7 +180,7 @@ int addToExisting(TCellar match, int m, bool readPage, const std::string &winery
     work.Data.sUserNotes2 = IOCellarStoredNotes(merged[1]);
   }
   if (!tagsOff() || hasTaggedBottles(work)) {
-    if (!TagEditTags(work, CellarFullWineName(work), newStock - existing, kTagsReminder)) {
+    if (!TagEditTags(work, CellarFullWineName(work), newStock - existing, kTagWizardAddMessage)) {
       page.wRecordNumber = 0;
       return 0;
     }
@@ -228,7 +231,8 @@ int addNewRecord(bool readPage, const std::string &wineryDetails) {
   MainLogWine(work);
   if (tagsOff()) {
     MainPlayAddWineSound();
-  } else if (!TagEditTags(work, CellarFullWineName(work), work.Data.nwStock, kTagsReminder)) {
+  } else if (!TagEditTags(work, CellarFullWineName(work), work.Data.nwStock,
+                          kTagWizardAddMessage)) {
     return 0;
   }
   work.Data.sModified = page.Data.sPurchased;

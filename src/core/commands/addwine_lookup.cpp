@@ -260,6 +260,9 @@ void MainAddWineDisplay(TWineFilter &filter, uint32_t rowColour) {
     if (id > 0) {
       found.Wine.iVintage = filter.Wine.iVintage;
       found.Wine.iVintageCopy = filter.Wine.iVintage;
+      // The wine copied for the vintage carries the estimate the lists show
+      // for it, as a wine found by the search does, not the guide's figure.
+      found.Wine.rValue = static_cast<float>(RefEstimateShownValue(found));
     }
   }
   TCellar &page = PageRecords().AddWinePageRecord;

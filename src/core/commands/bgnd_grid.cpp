@@ -23,6 +23,7 @@
 #include "core/text/file_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/link_words.h"
 #include "core/text/run_log.h"
 #include "core/text/screen_cursor.h"
 #include "core/text/system_utils.h"
@@ -37,6 +38,10 @@ constexpr int kSearchAtLeastRows = 50;
 
 struct TBgndState {
   bool WineryDisplayDone = false;
+  // The winery whose details the Cellar page's details box shows (the key of
+  // the winery file), set by the winery display; blank until it has run for
+  // the wine shown.
+  std::string WineryDetailsShown;
   bool Stopped = false;
   bool FirstTaskDone = false;
   // The Add Wine page's two "shown" flags (cleared by its clear commands).
@@ -266,6 +271,9 @@ int BgndDisplayCellarWines() {
   if (!hub.MainFormExists || grid == nullptr) return 0;
   TWineFilter filter = MainCellarPageFilter();
   int shown = 0;
+  // A fill of an empty grid fits its columns to what it shows, as the first
+  // one did: a column set for no rows would cut every name.
+  const bool wasEmpty = grid->RowCount() <= 1;
   if (hub.CellarPageState == 0) {
     WaitCursorPush();
     grid->SelectRow(0);
@@ -292,7 +300,7 @@ int BgndDisplayCellarWines() {
   if (autosize == "-") {
     grid->AutoFitColsAndSave();
     autosize = "N";
-  } else if (bgnd().CellarAutosizeArmed) {
+  } else if ((bgnd().CellarAutosizeArmed || wasEmpty) && shown > 0) {
     if (autosizeWanted(autosize)) grid->AutoFitColsAndSave();
     bgnd().CellarAutosizeArmed = false;
     if (autosize == "N1") autosize = "N";
@@ -314,6 +322,7 @@ int BgndDisplayRefWines(int limit) {
   TGridObject *grid = AddWineGridObject();
   if (grid == nullptr) return 0;
   int shown = 0;
+  const bool wasEmpty = grid->RowCount() <= 1;
   TGridUpdate update(grid);
   LogLine("Bgnd Ref Display: Start");
   WaitCursorPush();
@@ -381,8 +390,8 @@ int BgndDisplayRefWines(int limit) {
   }
   LogLine("Bgnd Ref Display: Colcount=9");
   grid->SetColCount(kAddWineColumns);
-  if (bgnd().AddWineAutosizeArmed && Hub().ActivePageNumber == kAddWinePage && shown > 0 &&
-      grid->RowCount() > 2) {
+  if ((bgnd().AddWineAutosizeArmed || wasEmpty) && Hub().ActivePageNumber == kAddWinePage &&
+      shown > 0 && grid->RowCount() > 2) {
     std::string &autosize = Ini().inisAutosizeAddwineColumns;
     if (autosizeWanted(autosize)) grid->AutoFitColsAndSave();
     bgnd().AddWineAutosizeArmed = false;
@@ -495,7 +504,14 @@ void BgndShowUniqueTagMatch() {
 
 void BgndRestartDisplay() {
   bgnd().WineryDisplayDone = false;
+  bgnd().WineryDetailsShown.clear();
   MainRequestDisplaySoon();
+}
+
+bool BgndWineryDetailsShownFor(const TCellar &record) {
+  const TBgndState &s = bgnd();
+  return s.WineryDisplayDone && !s.WineryDetailsShown.empty() &&
+         s.WineryDetailsShown == IOCellarWineryKey(record);
 }
 
 void BgndShowCellarWinery() {
@@ -519,6 +535,10 @@ void BgndDisplayCellarWinery() {
     if (!hub.MainDisplayInterrupt && !MainIsClosing()) {
       AddWineSetBox("CellarWineryDetailsMemo", details);
       LogLine("============= Winery Details Displayed");
+      TPageWineLinks &links = PageWineLinks();
+      links.PageWineryLink[kCellarPage] = MainFirstLink(details);
+      links.PageWineEmail[kCellarPage] = MainFirstEmail(details);
+      bgnd().WineryDetailsShown = IOCellarWineryKey(record);
     }
     bgnd().WineryDisplayDone = true;
   }

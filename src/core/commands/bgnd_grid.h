@@ -67,6 +67,9 @@ void BgndShowUniqueTagMatch();
 void BgndLabelToWineryLabels(const std::string &label);
 // The winery details of the Cellar wine.
 void BgndRestartDisplay();
+// True when the Cellar page's winery-details box shows the details of this
+// wine's winery: the winery display has run since that wine was shown.
+bool BgndWineryDetailsShownFor(const TCellar &record);
 void BgndShowCellarWinery();
 void BgndDisplayCellarWinery();
 // The Add Wine page's two "shown" flags: either clear lets the page display

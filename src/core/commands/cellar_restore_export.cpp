@@ -8,6 +8,7 @@
 #include "core/commands/deletion_password.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/list_cellar_import.h"
+#include "core/commands/main_menu.h"
 #include "core/commands/restore_options.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/cellar_file.h"
@@ -327,12 +328,7 @@ void DoMainRestoreCellar1Click() {
                           std::string(kModeRestoreCsv), Ini().sIniBackupDirectory);
 }
 
-void DoMainMenuCellarSummaryClick() {
-  if (RestoreExportHooks().print)
-    RestoreExportHooks().print("( Cellar Summary )");
-  else
-    ConfirmMessage(kNotYetImplemented);
-}
+void DoMainMenuCellarSummaryClick() { DoMainPrint("( Cellar Summary )"); }
 
 void MainGuardedImportCellar(const std::string &title, const std::string &filter,
                              const std::string &defaultExt, const std::string &mode,

@@ -27,8 +27,6 @@ inline constexpr std::string_view kImportSections = "YYYYNNNNYNNY";
 struct TRestoreExportHooks {
   // The New Cellar command of the main window, run when no cellar is open.
   std::function<void()> fileNew;
-  // The report printing of the main window, with the report's name.
-  std::function<void(const std::string &reportName)> print;
   // The caption of the Cellar page's tab; default: the open cellar's file name.
   std::function<std::string()> cellarPageCaption;
   // Shows the current record on the Cellar page.

@@ -3,10 +3,10 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "core/commands/cellar_page_access.h"
 #include "core/commands/hub_wine_routines.h"
 #include "core/commands/search_average.h"
 #include "core/commands/search_engine.h"
-#include "core/commands/cellar_page_access.h"
 #include "core/commands/wine_transfer.h"
 #include "core/guide/country_switch.h"
 #include "core/guide/guide_lookup.h"
@@ -135,9 +135,12 @@ qint64 fileSize(const std::string &file) {
 }
 
 // Files the picture in the wine-image folder under the wine's own image name
-// and writes that name into the stored record. False, after telling the user,
-// when the copy failed.
-bool fileLabelImage(TCellar &record, int index, const std::string &file, std::string ext) {
+// and stores that name as the image of record index, which must still hold the
+// expected wine. Only the image field changes, through the save path: unsaved
+// edits on the page stay unsaved. False, after telling the user, when the copy
+// failed or the cellar did not store the change.
+bool fileLabelImage(TCellar &record, int index, const TCellar &expected, const std::string &file,
+                    std::string ext) {
   if (ext == ".jpeg") ext = ".jpg";
   TListRecord list;
   FromOldRecord(list, record);
@@ -149,8 +152,22 @@ bool fileLabelImage(TCellar &record, int index, const std::string &file, std::st
     ConfirmError("Unable to upload " + file + "\r\n\r\n" + error);
     return false;
   }
-  record.Data.sImage = StrEncode(name);
-  if (index > 0) IOCellarRewriteRecord({}, record, index);
+  const std::string image = StrEncode(name);
+  if (index > 0) {
+    TCellar stored = BlankRecord();
+    bool linked = IOCellarReadRecord({}, stored, index);
+    if (linked) {
+      stored.Data.sImage = image;
+      IOCellarStampModified(stored);
+      linked = IOCellarModifyRecord({}, stored, index, expected, "*", "*", false);
+    }
+    if (!linked) {
+      ConfirmError("Unable to link " + file + " to " + CellarFullWineName(expected) +
+                   "\r\n\r\nThe cellar did not store the change.");
+      return false;
+    }
+  }
+  record.Data.sImage = image;
   return true;
 }
 
@@ -445,10 +462,11 @@ void MainDropImageOnCellarWine(const std::string &file) {
     ConfirmMessage("Please select a smaller file (less than 4Mb");
     return;
   }
-  const int index = PageRecords().CellarPageRecord.wRecordNumber;
-  TCellar &record = PageRecords().CellarPageRecord;
-  if (size > 0 && fileLabelImage(record, index, file, ext))
-    PageRecords().CellarPageShown.Data.sImage = record.Data.sImage;
+  TPageRecords &records = PageRecords();
+  const int index = records.CellarPageRecord.wRecordNumber;
+  if (size > 0 &&
+      fileLabelImage(records.CellarPageRecord, index, records.CellarPageShown, file, ext))
+    records.CellarPageShown.Data.sImage = records.CellarPageRecord.Data.sImage;
   RuleAction("Linked to a label", index);
 }
 
@@ -469,7 +487,7 @@ void MainDropImageOnAddWine(const std::string &file) {
   MainAddWinePageNameFilter(filter);
   TCellar found = BlankRecord();
   const int index = CellarFindWine({}, found, {}, filter, 0, 1, 0, 0);
-  if (index > 0 && fileLabelImage(found, index, file, ext)) {
+  if (index > 0 && fileLabelImage(found, index, found, file, ext)) {
     PageRecords().AddWinePageRecord.Data.sImage = found.Data.sImage;
     MainUpdateButtons();
   }

@@ -11,6 +11,7 @@
 #include "core/commands/bgnd_grid.h"
 #include "core/commands/cellar_commands.h"
 #include "core/commands/cellar_guide_values.h"
+#include "core/commands/cellar_page_commands.h"
 #include "core/commands/cellar_sort_commands.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/ini_sample_cellar.h"
@@ -402,6 +403,8 @@ void InstallProgramHooks() {
   };
   // The opening closes the start-up window, which sits above the store.
   CellarOpenUserHooks().hideSplash = StartupHide;
+  // An undone change shows the wine's log as it is again.
+  UndoHooks().MainShowCellarLog = MainShowCellarLog;
   // A rule moves a whole wine through the transfer between cellars.
   RuleEngineHooks().transfer = RuleTransferWine;
   // A bottle taken out on a rack grid is confirmed as every take-out is.

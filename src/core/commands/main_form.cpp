@@ -35,6 +35,9 @@ constexpr int kNarrowThumbHeight = 72;
 constexpr int kNarrowNotesRight = 144;
 // The relayout's smallest window and the work area below which it maximizes.
 constexpr int kMinimumWidth = 800;
+// The bounds the settings give a window never placed yet.
+constexpr int kDesignWidth = 800;
+constexpr int kDesignHeight = 600;
 constexpr int kMinimumTallHeight = 768;
 constexpr int kSmallWorkAreaHeight = 500;
 // The largest picture a drop links.
@@ -174,14 +177,20 @@ TMainBounds MainComputeResize(const TMainBounds &window, int workWidth, int work
   if (monitorCount == 1) {
     if (b.Left < 0 || b.Left >= workWidth) b.Left = 0;
     if (b.Top < 0 || b.Top >= workHeight) b.Top = 0;
+    // A window the rules made larger moves back so that it ends on the screen.
+    if (b.Left + b.Width > workWidth) b.Left = std::max(0, workWidth - b.Width);
+    if (b.Top + b.Height > workHeight) b.Top = std::max(0, workHeight - b.Height);
   }
   return b;
 }
 
 bool MainComputeRestore(const TMainBounds &saved, int workWidth, int workHeight, int monitorCount,
                         bool onAMonitor, TMainBounds &out) {
-  (void)workHeight;
   if (saved.Width <= 0) return false;
+  // The settings' defaults stand for a window that was never placed yet.
+  if (saved.Left == 0 && saved.Top == 0 && saved.Width == kDesignWidth &&
+      saved.Height == kDesignHeight && !saved.Maximized)
+    return false;
   out = saved;
   if (!onAMonitor) {
     out.Maximized = true;
@@ -189,7 +198,28 @@ bool MainComputeRestore(const TMainBounds &saved, int workWidth, int workHeight,
     if (monitorCount == 1) out.Maximized = true;
     if (monitorCount == 2 && saved.Left > 2 * workWidth) out.Left = workWidth;
   }
+  // A size saved on a larger screen (or at another scale) never makes the
+  // window larger than the screen it comes back on, nor its edges fall off it.
+  if (workWidth > 0 && workHeight > 0) {
+    out.Width = std::min(out.Width, workWidth);
+    out.Height = std::min(out.Height, workHeight);
+    if (monitorCount == 1 && !out.Maximized) {
+      out.Left = std::clamp(out.Left, 0, workWidth - out.Width);
+      out.Top = std::clamp(out.Top, 0, workHeight - out.Height);
+    }
+  }
   return true;
+}
+
+TMainBounds MainFirstRunBounds(int workWidth, int workHeight) {
+  // Nine tenths of the screen, centred, but never less than the layout's
+  // least width nor more than the screen.
+  TMainBounds b;
+  b.Width = std::min(std::max(workWidth * 9 / 10, kMinimumWidth), workWidth);
+  b.Height = workHeight * 9 / 10;
+  b.Left = (workWidth - b.Width) / 2;
+  b.Top = (workHeight - b.Height) / 2;
+  return b;
 }
 
 std::string MainDroppedImage(const std::vector<std::string> &files, int page) {

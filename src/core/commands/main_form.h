@@ -69,9 +69,13 @@ struct TMainBounds {
 TMainBounds MainComputeResize(const TMainBounds &window, int workWidth, int workHeight,
                               int monitorCount);
 // MainRestoreWindowPosition's decision for a saved position; false when
-// "Form Width" is 0 or below and the window keeps its design bounds.
+// "Form Width" is 0 or below, or the bounds are the settings' defaults (a
+// window never placed), and the window takes its first-run bounds. The bounds
+// are kept inside the work area.
 bool MainComputeRestore(const TMainBounds &saved, int workWidth, int workHeight, int monitorCount,
                         bool onAMonitor, TMainBounds &out);
+// The window's bounds before any were saved: most of the work area, centred.
+TMainBounds MainFirstRunBounds(int workWidth, int workHeight);
 
 // ---- Dropped files ----
 

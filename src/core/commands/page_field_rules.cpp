@@ -52,7 +52,10 @@ void MainUpdateButtonsDeferred(bool request) {
     THub &hub = Hub();
     MainBlockScope screen(hub.MainBusyScreen);
     MainBlockScope display(hub.MainBusyDisplay);
-    if (hub.CellarPageState == 1) hub.CellarPageState = 2;
+    // A page the program is filling, or a display task under way, is no edit
+    // of the user's.
+    if (screen.Acquired() && display.Acquired() && hub.CellarPageState == 1)
+      hub.CellarPageState = 2;
   }
   // The button hook runs only while no display task holds its counter.
   MainUpdateButtons();

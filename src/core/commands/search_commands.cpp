@@ -4,6 +4,7 @@
 
 #include "core/commands/word_search.h"
 #include "core/guide/country_switch.h"
+#include "core/guide/guide_load.h"
 #include "core/model/grid_object.h"
 #include "core/model/guide_interface.h"
 #include "core/text/csv_codec.h"
@@ -38,19 +39,25 @@ std::vector<std::string> MainSearchCountryList(const std::string &text) {
   const TIniGlobals &ini = Ini();
   const std::string loaded = Guide().sCountry;
   std::vector<std::string> codes;
-  if (!loaded.empty()) codes.push_back(loaded);
+  // Only the guides that are installed are searched: a country without one
+  // would leave the loaded guide in place and count its hits again.
+  const auto add = [&codes](const std::string &code) {
+    if (!code.empty() && RefCountryInstalled(code) &&
+        std::none_of(codes.begin(), codes.end(),
+                     [&code](const std::string &known) { return AnsiSameText(known, code); }))
+      codes.push_back(code);
+  };
+  add(loaded);
   for (int i = 0; i < ini.inisCountries.Count() && i < ini.inisCountryCode.Count(); ++i) {
     if (ini.inisCountries[i].find("--") != std::string::npos) continue;
-    if (AnsiSameText(ini.inisCountryCode[i], loaded)) continue;
-    codes.push_back(ini.inisCountryCode[i]);
+    add(ini.inisCountryCode[i]);
   }
   if (MainSearchTextIsBarcode(text)) {
     LogLine(" > BarcodeSearch");
     const std::string listing = SearchBarcodeCountries(trimmed(text));
     LogLine(" < BarcodeSearch " + listing);
     codes.clear();
-    for (const std::string &code : CsvSplit(listing))
-      if (!code.empty()) codes.push_back(code);
+    for (const std::string &code : CsvSplit(listing)) add(code);
   }
   return codes;
 }

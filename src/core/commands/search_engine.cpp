@@ -351,7 +351,7 @@ bool SearchWalk::subItemPasses(const TCellar &item) const {
 
 void SearchWalk::complete(TCellar &item, int recordNumber) const {
   if (isGuideTarget(m_target)) {
-    item.Wine.rValue = static_cast<float>(guideEstimate(item) * m_factor);
+    item.Wine.rValue = static_cast<float>(RefEstimateShownValue(item));
     item.Data.sCountryCode = Guide().sCountry;
     item.wRecordNumber = 0;
   } else if (m_target == kSearchCellar) {

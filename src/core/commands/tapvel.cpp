@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/commands/bgnd_grid.h"
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/cellar_page_commands.h"
 #include "core/commands/deletion_password.h"
@@ -118,6 +119,14 @@ std::string noteFieldDisplayName(const std::string &field) {
 
 TConfirmTapvelClass::TConfirmTapvelClass() : sFieldValue(Ini().sIniToday) {}
 
+namespace {
+// The wine the kept note was typed for; blank until a note is typed in this run.
+std::string &noteWine() {
+  static std::string wine;
+  return wine;
+}
+}  // namespace
+
 std::string TapvelNoteChoice(const std::string &notesField) {
   if (trimmed(notesField).empty()) return {};
   return kAddNoteTo + noteFieldDisplayName(notesField);
@@ -164,7 +173,9 @@ bool TConfirmTapvelClass::ConfirmPopup() {
   request.fieldName = sFieldName;
   request.noteItems = {std::string(), TapvelNoteChoice(kUserNotes1), TapvelNoteChoice(kUserNotes2)};
   request.noteChoice = TapvelNoteChoice(ini.inisTapvelAppendNoteTo);
-  request.noteText = ini.inisTapvelAppendNoteText;
+  // A note typed for one wine is not offered when another is taken out.
+  const bool sameWine = !sWine.empty() && AnsiSameText(sWine, noteWine());
+  request.noteText = sameWine ? ini.inisTapvelAppendNoteText : std::string();
 
   MessageAnswer answer;
   try {
@@ -190,6 +201,7 @@ bool TConfirmTapvelClass::ConfirmPopup() {
     ini.inisTapvelAppendNoteTo = sAddNoteField;
     sAddNoteResult = answer.noteText;
     ini.inisTapvelAppendNoteText = answer.noteText;
+    noteWine() = sWine;
   }
   LogLine(" TConfirmTapvelClass AppendNote = " + sAddNoteField);
   sFieldResult = answer.input;
@@ -272,6 +284,7 @@ void MainTapvelOrModifyRecord(bool noTagGiven, bool interactive, bool silent) {
 bool TapvelConfirmPopup(TCellar &record, int reminder, const std::string &message, int buttons) {
   TConfirmTapvelClass popup;
   popup.idPrompt = reminder;
+  popup.sWine = CellarFullWineName(record);
   popup.Msg = message;
   popup.Buttons = buttons;
   const bool ok = popup.ConfirmPopup();
@@ -292,7 +305,15 @@ void MainConfirmDeleteRecord(int n) {
   // The deletion after the last bottle is a deletion like any other: the
   // deletion password is asked when one is set.
   TDeletionCommandScope deleting;
-  if (!ConfirmOK(kDeleteCaution, MessageText(kDeleteCaution))) return;
+  // The question names the wine and what OK does: the button that takes a
+  // bottle out deletes a wine that has none left.
+  TCellar wine = BlankRecord();
+  const std::string name =
+      IOCellarReadRecord({}, wine, n) ? CellarFullWineName(wine) : std::string();
+  const std::string question = "There are no bottles left of " + name +
+                               ".[br][br]Press OK to delete this wine from the cellar.[br][br]" +
+                               MessageText(kDeleteCaution);
+  if (!ConfirmOK(kDeleteCaution, name.empty() ? MessageText(kDeleteCaution) : question)) return;
   if (!MainDeletionPasswordOk()) return;
   MainDeleteRecord(n, true);
 }
@@ -545,8 +566,12 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
       saved.Data.sWinemakerNotes = guideText ? std::string() : withoutBlock.Data.sWinemakerNotes;
       IOCellarStampModified(saved);
       // A memo the user left alone gives the record's stored text: the log
-      // keeps every earlier line, the winery keeps its details.
-      const std::string details = memoText(h.wineryDetailsText);
+      // keeps every earlier line, the winery keeps its details. The details
+      // box is the winery's only once the winery display has run for the wine
+      // shown; until then it may still hold another winery's.
+      const std::string details = BgndWineryDetailsShownFor(pages.CellarPageShown)
+                                      ? memoText(h.wineryDetailsText)
+                                      : std::string(kKeepStoredText);
       std::string log = memoText(h.wineLogText);
       if (log == kKeepStoredText) log = storedLog;
       if (IOCellarModifyRecord({}, saved, index, BlankRecord(), details, log,

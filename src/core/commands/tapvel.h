@@ -35,6 +35,8 @@ class TConfirmTapvelClass {
   std::string sFieldResult;
   std::string sAddNoteField;  // "User Notes 1", "User Notes 2" or blank
   std::string sAddNoteResult;
+  // The wine taken out; the note typed last is offered again only for it.
+  std::string sWine;
 };
 
 // The take-out question as reminder number reminder with the message; on OK

@@ -9,6 +9,7 @@
 
 #include "core/commands/search_engine.h"
 #include "core/guide/guide_lookup.h"
+#include "core/guide/guide_values.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/grid_object.h"
@@ -544,7 +545,11 @@ void FastDisplayAllRefWines(const std::function<void()> &callback, int maximum) 
   CellarDisplayState().DisplayedCount = 0;
   const int last = std::min(GuideWineCount(), maximum);
   for (int n = 1; n <= last && !Ini().IniIsTerminating; ++n) {
-    ID2Record(n, 0, DisplayHitRecord());
+    TCellar &hit = DisplayHitRecord();
+    ID2Record(n, 0, hit);
+    // The guide's own figure is for its base vintage and data year: the list
+    // shows the estimate, as every other list of guide wines does.
+    hit.Wine.rValue = static_cast<float>(RefEstimateShownValue(hit));
     if (callback) callback();
     if (Hub().MainDisplayInterrupt) break;
   }

@@ -315,8 +315,7 @@ int SearchForWine(int target, TGridObject *grid, const std::string &text, bool a
     uint32_t colour = 0;
     if (guide) {
       ID2Record(hit.Number, vintage, record);
-      record.Wine.rValue =
-          static_cast<float>(RefEstimateRecordValue(record) * RefFiles().rCountryFactor);
+      record.Wine.rValue = static_cast<float>(RefEstimateShownValue(record));
       colour = static_cast<uint32_t>(Ini().IniReferenceColor);
     } else {
       IOCellarReadRecord(countryOrCellar, record, hit.Number);

@@ -179,6 +179,13 @@ std::string RefCountryFileName(std::string_view code, std::string_view name) {
   return countryFileName(code, name);
 }
 
+bool RefCountryInstalled(std::string_view code) {
+  if (trimmed(code).empty()) return false;
+  for (const char *name : {"wine.ref", "labl.dat"})
+    if (!QFileInfo(localName(resolvedPath(countryFileName(code, name)))).isFile()) return false;
+  return true;
+}
+
 void IniSetRefFileNames(std::string_view code) {
   TRefFileNames &f = RefFiles();
   f.sRefFile = countryFileName(code, "wine.ref");

@@ -54,6 +54,10 @@ TRefFileNames &RefFiles();
 // Only the part below REF_DIR is upper-cased: the folder of a Linux path keeps
 // its own letter case.
 std::string RefCountryFileName(std::string_view code, std::string_view name);
+// True when the country's guide is installed: its wine file and its label
+// list are in the reference folder. Country.txt names every country the
+// program knows; only some of their guides are installed.
+bool RefCountryInstalled(std::string_view code);
 // The path of an existing guide file whose name differs only in letter case
 // (installations name "USALABL.DAT" as "USAlabl.dat"); the path itself when
 // there is none.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/guide/guide_load.h"
 #include "core/model/packed_record.h"
 #include "core/text/number_routines.h"
 
@@ -138,4 +139,8 @@ double RefEstimateWineValue(const TGuideWine &wine, const TVintageEntry &vintage
 double RefEstimateRecordValue(const TCellar &record) {
   return RefEstimateWineValue(record.Wine.GuideBlock(), RefVintageOfRecord(record),
                               Ini().IniValueFactors, true);
+}
+
+double RefEstimateShownValue(const TCellar &record) {
+  return RefEstimateRecordValue(record) * RefFiles().rCountryFactor;
 }

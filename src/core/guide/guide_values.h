@@ -15,3 +15,6 @@ double RefEstimateWineValue(const TGuideWine &wine, const TVintageEntry &vintage
 // The estimate of one bottle of the record's guide wine at the record's
 // vintage, with the user's value factors.
 double RefEstimateRecordValue(const TCellar &record);
+// That estimate in the user's currency (times the loaded country's exchange
+// factor): the value every list of guide wines shows, however it is filled.
+double RefEstimateShownValue(const TCellar &record);

@@ -314,7 +314,7 @@ bool CellarUserOpenCellar(const std::string &file) {
       call(Hub().Hooks.MainDoUpdateButtons);
       IOCellarReadWineryFile();
       LogLine(" CellarUserOpenCellar -- About to CellarUpdateComboLists");
-      call(hooks.updateComboLists);
+      CellarUpdateComboLists();
       LogLine(" CellarUserOpenCellar -- Back from CellarUpdateComboLists");
       Hub().MainCellarOpeningFlag = false;
     } else {
@@ -468,5 +468,5 @@ void CellarCreateCellar(const std::string &chosen) {
   Hub().CellarPageState = 0;
   PageRecords().CellarPageRecord.wRecordNumber = 0;
   if (Hub().MainFormExists) call(CellarOpenUserHooks().displayWines);
-  call(CellarOpenUserHooks().updateComboLists);
+  CellarUpdateComboLists();
 }

@@ -35,7 +35,6 @@ struct TCellarOpenUserHooks {
   std::function<void()> forgetCellarPageRecord;
   std::function<void()> clearCellarPage;
   std::function<void()> cellarCaption;
-  std::function<void()> updateComboLists;
   std::function<void()> displayWines;
   // Progress job of the opening.
   std::function<void(int steps, const std::string &text, const std::string &caption)> progressStart;

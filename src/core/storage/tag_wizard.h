@@ -68,11 +68,17 @@ void TagAllocateTags(bool fromButton);
 // grids show hints ("Rack Show Hint" not "N").
 void TagCopySettings();
 
+// The message with which the adding commands open the wizard on the bottles
+// they add.
+inline constexpr char kTagWizardAddMessage[] =
+    "Modified Tags and Rack Locations will be saved when you press OK";
+
 // The wizard on one record. True on OK (the record then carries the chosen tags
 // and places); false on Cancel, with nothing written. The wizard's window is
-// not part of the program yet: asked to place new bottles it answers OK and
-// leaves them untagged, so adding wines works; asked to choose a bottle it
-// answers as a cancelled wizard.
+// not part of the program yet: asked to place added bottles (none included) it
+// answers OK and leaves them untagged, so adding wines works; asked to let the
+// user choose a bottle it says that it is not built yet and answers as a
+// cancelled wizard.
 bool TagEditTags(TCellar &record, const std::string &prompt, int bottlesToPlace,
                  const std::string &message);
 

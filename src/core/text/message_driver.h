@@ -122,6 +122,7 @@ class TConfirm {
   void SetPassMs(int ms) { m_passMs = ms; }
 
   void SetWindowHooks(TConfirmWindowHooks hooks) { m_hooks = std::move(hooks); }
+  const TConfirmWindowHooks &WindowHooks() const { return m_hooks; }
 
   // Fields the hub and the scheduler set.
   bool enabled = false;

@@ -37,7 +37,8 @@ void ScriptedAnswerer::AnswerTapvel(int result, const std::string &date,
 
 MessageAnswer ScriptedAnswerer::Present(const MessageRequest &request) {
   m_asked.push_back(AskedMessage{request.kind, request.text, request.caption, request.reminder,
-                                 request.buttons, request.type, request.defaultText});
+                                 request.buttons, request.type, request.defaultText,
+                                 request.noteText});
   if (m_whileShowing) {
     // Taken first, so that a request raised by the action is answered normally.
     auto action = std::move(m_whileShowing);
@@ -64,6 +65,7 @@ MessageAnswer ScriptedAnswerer::Present(const MessageRequest &request) {
 }
 
 AskedMessage ScriptedAnswerer::Last() const {
-  if (m_asked.empty()) return AskedMessage{MessageKind::Question, {}, {}, 0, 0, mtConfirmation, {}};
+  if (m_asked.empty())
+    return AskedMessage{MessageKind::Question, {}, {}, 0, 0, mtConfirmation, {}, {}};
   return m_asked.back();
 }

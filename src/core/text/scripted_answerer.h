@@ -19,6 +19,8 @@ struct AskedMessage {
   int buttons = 0;
   TMsgDlgType type = mtConfirmation;
   std::string defaultText;
+  // The note a take-out question offers.
+  std::string noteText;
 };
 
 class ScriptedAnswerer : public MessagePresenter {

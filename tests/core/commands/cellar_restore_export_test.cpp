@@ -191,10 +191,11 @@ TEST_F(CellarRestoreExportTest, LogFileImportAndSummaryEntries) {
   EXPECT_NE(RunLog().find("ConfirmMsg: Sorry, this function is not yet implemented", before),
             std::string::npos);
 
-  std::string printed;
-  RestoreExportHooks().print = [&printed](const std::string &name) { printed = name; };
+  // The summary goes to the print dialog, which says it is not built yet
+  // rather than doing nothing.
   DoMainMenuCellarSummaryClick();
-  EXPECT_EQ(printed, "( Cellar Summary )");
+  EXPECT_TRUE(Logged("Print dialog: ( Cellar Summary )"));
+  EXPECT_NE(answerer->Last().text.find("not available"), std::string::npos);
 }
 
 // ---- Restore and import ----

@@ -294,7 +294,10 @@ TEST_F(HubPageRoutinesTest, DroppedPicturesOnTheCellarWine) {
   EXPECT_EQ(answerer->Last().text, "Please select a wine before you drop the image");
   ASSERT_TRUE(IOCellarReadRecord({}, PageRecords().CellarPageRecord, 1));
   PageRecords().CellarPageRecord.wRecordNumber = 1;
-  Hub().CellarPageState = 1;
+  PageRecords().CellarPageShown = PageRecords().CellarPageRecord;
+  // An edit on the page that is not saved yet.
+  PageRecords().CellarPageRecord.Data.nwStock = 99;
+  Hub().CellarPageState = 2;
   MainDropImageOnCellarWine(picture("label.tif", 10));
   EXPECT_EQ(answerer->Last().text, "You can drop GIF, JPEG or PNG image files");
   MainDropImageOnCellarWine(picture("big.jpg", 4'000'001));
@@ -308,6 +311,20 @@ TEST_F(HubPageRoutinesTest, DroppedPicturesOnTheCellarWine) {
   EXPECT_EQ(stored.Data.sImage.substr(stored.Data.sImage.size() - 4), ".jpg");
   EXPECT_EQ(QFile(QString::fromStdString(Ini().WINE_IMAGE_DIR + stored.Data.sImage)).size(),
             4'000'000);
+  // Only the picture was stored: the page's edit is still the page's.
+  EXPECT_EQ(stored.Data.nwStock, 5);
+  EXPECT_EQ(PageRecords().CellarPageRecord.Data.nwStock, 99);
+  EXPECT_EQ(PageRecords().CellarPageRecord.Data.sImage, stored.Data.sImage);
+
+  // The wine shown is no longer the one stored there: nothing is linked, and
+  // the user hears so.
+  PageRecords().CellarPageShown.Wine.Names.sWinery = "Moved Away";
+  PageRecords().CellarPageRecord.Data.sImage.clear();
+  MainDropImageOnCellarWine(picture("other.png", 10));
+  EXPECT_NE(answerer->Last().text.find("The cellar did not store the change."), std::string::npos);
+  ASSERT_TRUE(IOCellarReadRecord({}, stored, 1));
+  EXPECT_EQ(stored.Data.sImage.substr(stored.Data.sImage.size() - 4), ".jpg");
+  EXPECT_TRUE(PageRecords().CellarPageRecord.Data.sImage.empty());
 }
 
 }  // namespace

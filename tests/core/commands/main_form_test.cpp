@@ -80,15 +80,21 @@ TEST_F(MainFormTest, RelayoutKeepsTheWindowOnScreenAndMaximizesOnASmallWorkArea)
   const TMainBounds offScreen = MainComputeResize({3000, -5, 900, 800, false}, 1920, 1080, 1);
   EXPECT_EQ(offScreen.Left, 0);
   EXPECT_EQ(offScreen.Top, 0);
+  // Grown to 768 high on a screen of 768, it moves up to end on the screen.
+  const TMainBounds centred = MainComputeResize({68, 38, 1229, 691, false}, 1366, 768, 1);
+  EXPECT_EQ(centred.Height, 768);
+  EXPECT_EQ(centred.Top, 0);
+  EXPECT_EQ(centred.Left, 68);
   const TMainBounds tiny = MainComputeResize(small, 1024, 499, 1);
   EXPECT_TRUE(tiny.Maximized);
   EXPECT_EQ(tiny.Width, 600);
   EXPECT_EQ(tiny.Height, 400);
 }
 
-TEST_F(MainFormTest, RestoreKeepsDesignBoundsForFormWidth0AndMaximizesOffTheScreen) {
+TEST_F(MainFormTest, RestoreKeepsTheWindowOnTheScreenAndMaximizesOffIt) {
   TMainBounds out;
   EXPECT_FALSE(MainComputeRestore({10, 10, 0, 600, false}, 1920, 1080, 1, true, out));
+  EXPECT_FALSE(MainComputeRestore({0, 0, 800, 600, false}, 1920, 1080, 1, true, out));
   ASSERT_TRUE(MainComputeRestore({2500, 10, 800, 600, false}, 1920, 1080, 1, true, out));
   EXPECT_TRUE(out.Maximized);
   ASSERT_TRUE(MainComputeRestore({100, 10, 800, 600, false}, 1920, 1080, 1, false, out));
@@ -96,6 +102,19 @@ TEST_F(MainFormTest, RestoreKeepsDesignBoundsForFormWidth0AndMaximizesOffTheScre
   ASSERT_TRUE(MainComputeRestore({100, 10, 800, 600, false}, 1920, 1080, 1, true, out));
   EXPECT_FALSE(out.Maximized);
   EXPECT_EQ(out.Left, 100);
+  // A size saved on a larger screen comes back inside this one.
+  ASSERT_TRUE(MainComputeRestore({0, 0, 3840, 2160, false}, 1920, 1080, 1, true, out));
+  EXPECT_EQ(out.Width, 1920);
+  EXPECT_EQ(out.Height, 1080);
+  ASSERT_TRUE(MainComputeRestore({1500, 900, 800, 600, false}, 1920, 1080, 1, true, out));
+  EXPECT_EQ(out.Left + out.Width, 1920);
+  EXPECT_EQ(out.Top + out.Height, 1080);
+  // Before any size was saved, most of the screen, centred.
+  const TMainBounds first = MainFirstRunBounds(1920, 1080);
+  EXPECT_EQ(first.Width, 1728);
+  EXPECT_EQ(first.Height, 972);
+  EXPECT_EQ(first.Left, 96);
+  EXPECT_EQ(MainFirstRunBounds(700, 500).Width, 700);
 }
 
 TEST_F(MainFormTest, OnlyTheLastDroppedFileCountsAndOnlyAPictureThePageTakes) {

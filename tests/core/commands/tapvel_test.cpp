@@ -252,6 +252,28 @@ TEST_F(TapvelTest, QuestionGivesDateAndNoteAndRemembersItsAnswer) {
   EXPECT_EQ(Stored(n).Data.nwStock, 1);
 }
 
+// A note typed when one wine is taken out is offered again for that wine,
+// never for another.
+TEST_F(TapvelTest, ATypedNoteIsOfferedAgainOnlyForItsWine) {
+  const int noted = ShowNew(Bottled("Noted", 3), "");
+  answerer->AnswerTapvel(mrOk, "10 Dec 2026", TapvelNoteChoice("User Notes 1"), "For Sam\r\n");
+  MainTapvelOrSaveCellarPage();
+  const int other = 1;
+  const struct {
+    int wine;
+    const char *offered;
+  } cases[] = {{other, ""}, {noted, "For Sam\r\n"}};
+  for (const auto &c : cases) {
+    NewAnswerer();
+    Show(c.wine, "");
+    answerer->AnswerTapvel(mrOk, "11 Dec 2026", "", "");
+    MainTapvelOrSaveCellarPage();
+    const std::vector<AskedMessage> asked = AskedOf(MessageKind::Tapvel);
+    ASSERT_EQ(asked.size(), 1U);
+    EXPECT_EQ(asked[0].noteText, c.offered);
+  }
+}
+
 TEST_F(TapvelTest, NoteChoiceNamesTheBareField) {
   const std::string choice = TapvelNoteChoice("User Notes 1");
   EXPECT_EQ(choice.rfind("Add Note To User Notes 1", 0), 0U);
@@ -267,7 +289,11 @@ TEST_F(TapvelTest, EmptyStockOffersDeletionBehindItsPassword) {
   IniSetLocalPassword(Ini().inisRecordDeletionPassword, "cellar");
   answerer->Answer(mrOk);
   answerer->AnswerInput("cellar");
+  const std::string name = CellarFullWineName(Stored(n));
   MainTapvelOrSaveCellarPage();
+  // The question names the wine and says that OK deletes it.
+  EXPECT_TRUE(AskedText("There are no bottles left of " + name));
+  EXPECT_TRUE(AskedText("Press OK to delete this wine from the cellar."));
   EXPECT_TRUE(AskedText("CAUTION: Deleted records cannot be recovered!"));
   ASSERT_EQ(AskedOf(MessageKind::Password).size(), 1U);
   EXPECT_EQ(IOCellarRecordCount(), n - 1);

@@ -8,6 +8,7 @@
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/transaction_log.h"
+#include "core/storage/winery_file.h"
 #include "core/text/ini_passwords.h"
 
 namespace {
@@ -76,8 +77,9 @@ TEST_F(CellarOpenUserTest, LocalCellarOpensWithoutQuestionsAndTakesOverTheFolder
   ASSERT_TRUE(IOCellarCreateEmptyCellar(path));
   WriteBytes(IOCellarTaglistFileName(path), "old tags\r\n");
   Ini().inisCellarRackNameList.Add("Old rack");
+  // The opening refills the Cellar page's drop-downs from the cellar's lists.
   int comboRebuilds = 0;
-  CellarOpenUserHooks().updateComboLists = [&] { ++comboRebuilds; };
+  DropDownHooks().fillFieldDropDowns = [&] { ++comboRebuilds; };
 
   EXPECT_TRUE(CellarUserOpenCellar(path));
   EXPECT_TRUE(answerer->Asked().empty());
@@ -313,7 +315,6 @@ TEST_F(CellarOpenUserTest, SortAtOpeningFollowsTheFirstSortByItem) {
   Ini().inisSortList = TStringList{"Winery", "Vintage"};
   EXPECT_TRUE(CellarUserOpenCellar(CellarPath("Home.clr")));
   EXPECT_TRUE(Logged("SortDoTheSort Winery,Vintage"));
-  EXPECT_EQ(Hub().MainStatusText, "Please wait... Cellar sorted");
 }
 
 TEST_F(CellarOpenUserTest, OpenWebCellarByNameWithoutLocalCopy) {

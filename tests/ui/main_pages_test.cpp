@@ -1,0 +1,174 @@
+#include "ui/main_pages.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <string>
+#include <vector>
+
+#include "ui/main_window.h"
+#include "ui/page_window_fixture.h"
+
+namespace {
+
+// The window's controls laid out by their layouts from the font, at the
+// screen sizes and font scales the program meets.
+class MainPagesTest : public PageWindowTest {
+ protected:
+  void TearDown() override {
+    QApplication::setFont(m_font);
+    PageWindowTest::TearDown();
+  }
+  // The window at a size with the application font scaled, every field of the
+  // two wine pages in view (the details panels as tall as their fields).
+  TMainForm &ShowAt(QSize size, double fontScale) {
+    QFont font = m_font;
+    font.setPointSizeF(m_font.pointSizeF() * fontScale);
+    QApplication::setFont(font);
+    TMainForm &f = Show();
+    f.resize(size);
+    return f;
+  }
+  void ShowFullPage(TMainForm &f, int page) {
+    f.ShowPage(page);
+    QWidget *panel = page == 1 ? f.PanelCellarDetails : page == 2 ? f.PanelAddWineDetails : nullptr;
+    if (panel != nullptr) {
+      auto *scroll = panel->findChild<QScrollArea *>(panel->objectName() + "Scroll");
+      auto *splitter = qobject_cast<QSplitter *>(panel->parentWidget());
+      const int full = scroll->widget()->minimumSizeHint().height() + 16;
+      panel->setMaximumHeight(QWIDGETSIZE_MAX);
+      splitter->setSizes({full, std::max(splitter->height() - full, 50)});
+    }
+    QApplication::processEvents();
+  }
+
+  // The controls a user sees, each once: a control inside another (the edit
+  // of a drop-down, the bar of a tab widget) is part of its owner.
+  static std::vector<QWidget *> Controls(QWidget *page) {
+    std::vector<QWidget *> controls;
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+      if (!w->isVisible() || !isControl(w)) continue;
+      bool inner = false;
+      for (QWidget *up = w->parentWidget(); up != nullptr && up != page; up = up->parentWidget())
+        inner = inner || isControl(up) || qobject_cast<QTabWidget *>(up) != nullptr;
+      if (!inner) controls.push_back(w);
+    }
+    return controls;
+  }
+  static bool isControl(QWidget *w) {
+    return qobject_cast<QLabel *>(w) || qobject_cast<QLineEdit *>(w) ||
+           qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w) ||
+           qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QTextEdit *>(w) ||
+           qobject_cast<QTabBar *>(w) || qobject_cast<QScrollBar *>(w);
+  }
+  // The plane a control moves in: the fields of a scroll area it scrolls
+  // with, or the page.
+  static QWidget *Plane(QWidget *w, QWidget *page) {
+    for (QWidget *up = w->parentWidget(); up != nullptr && up != page; up = up->parentWidget())
+      if (auto *scroll = qobject_cast<QScrollArea *>(up))
+        if (scroll->widget() != nullptr && scroll->widget()->isAncestorOf(w))
+          return scroll->widget();
+    return page;
+  }
+  static QRect Place(QWidget *w, QWidget *page) {
+    return QRect(w->mapTo(Plane(w, page), QPoint(0, 0)), w->size());
+  }
+
+  static std::string Name(QWidget *w) {
+    std::string name = w->objectName().toStdString();
+    if (name.empty()) name = w->metaObject()->className();
+    if (auto *label = qobject_cast<QLabel *>(w)) name += " '" + label->text().toStdString() + "'";
+    return name;
+  }
+
+  void ExpectLegible(QWidget *page) {
+    const std::vector<QWidget *> controls = Controls(page);
+    ASSERT_FALSE(controls.empty());
+    for (size_t i = 0; i < controls.size(); ++i) {
+      for (size_t j = i + 1; j < controls.size(); ++j) {
+        // Only controls in one plane can cover each other.
+        if (Plane(controls[i], page) != Plane(controls[j], page)) continue;
+        EXPECT_FALSE(Place(controls[i], page).intersects(Place(controls[j], page)))
+            << Name(controls[i]) << " overlaps " << Name(controls[j]);
+      }
+      QWidget *w = controls[i];
+      const QFontMetrics metrics = w->fontMetrics();
+      if (auto *label = qobject_cast<QLabel *>(w); label != nullptr && !label->wordWrap() &&
+                                                   !label->text().isEmpty() &&
+                                                   label->pixmap().isNull()) {
+        EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text())) << Name(w) << " cut";
+        EXPECT_GE(label->height(), metrics.height()) << Name(w) << " cut";
+      }
+      if (auto *button = qobject_cast<QPushButton *>(w); button != nullptr)
+        EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text())) << Name(w) << " cut";
+      if (qobject_cast<QLineEdit *>(w) != nullptr || qobject_cast<QComboBox *>(w) != nullptr)
+        EXPECT_GE(w->height(), metrics.height()) << Name(w) << " lower than its text";
+    }
+  }
+
+ private:
+  QFont m_font = QApplication::font();
+};
+
+TEST_F(MainPagesTest, NoControlOfAPageCoversAnotherOrCutsItsText) {
+  const struct {
+    QSize Size;
+    double FontScale;
+  } screens[] = {{{1366, 768}, 1.0}, {{1920, 1080}, 1.0}, {{1920, 1080}, 2.0}};
+  for (const auto &screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.Size.width()) + " x" + std::to_string(screen.FontScale));
+    TMainForm &f = ShowAt(screen.Size, screen.FontScale);
+    for (int page = 0; page < f.WinePages->count(); ++page) {
+      SCOPED_TRACE(page);
+      ShowFullPage(f, page);
+      ExpectLegible(f.WinePages->widget(page));
+    }
+    form.reset();
+  }
+}
+
+// The fields grow with the window instead of keeping one width.
+TEST_F(MainPagesTest, FieldsWidenWithTheWindow) {
+  TMainForm &f = ShowAt({1000, 768}, 1.0);
+  ShowFullPage(f, 1);
+  QWidget *winery = f.findChild<QWidget *>("sFieldCellarWinery");
+  const int narrow = winery->width();
+  f.resize(1800, 768);
+  QApplication::processEvents();
+  EXPECT_GT(winery->width(), narrow + 100);
+}
+
+// The number boxes refuse letters as they are typed.
+TEST_F(MainPagesTest, NumberBoxesTakeOnlyWhatTheyCanHold) {
+  TMainForm &f = ShowAt({1366, 768}, 1.0);
+  f.ShowPage(1);
+  const struct {
+    const char *Box;
+    const char *Typed;
+    const char *Kept;
+  } cases[] = {
+      {"sCellarVintage", "2o16", "216"}, {"sCellarAlc", "13.5%", "13.5"},
+      {"sCellarVR", "9x2", "92"},        {"sCellarValue", "$42.50", "$42.50"},
+      {"sCellarValue", "4a2", "42"},     {"sCellarBottles", "1two", "1"},
+  };
+  for (const auto &c : cases) {
+    auto *box = f.findChild<QLineEdit *>(c.Box);
+    box->clear();
+    box->setFocus();
+    QTest::keyClicks(box, c.Typed);
+    EXPECT_EQ(box->text().toStdString(), c.Kept) << c.Box << " " << c.Typed;
+  }
+}
+
+}  // namespace
