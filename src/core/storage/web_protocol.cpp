@@ -1,6 +1,7 @@
 #include "core/storage/web_protocol.h"
 
 #include <QDir>
+#include <algorithm>
 #include <exception>
 #include <mutex>
 
@@ -8,6 +9,7 @@
 #include "core/storage/plain_text_file.h"
 #include "core/storage/web_http.h"
 #include "core/storage/web_state.h"
+#include "core/storage/wine_image.h"
 #include "core/text/csv_codec.h"
 #include "core/text/date_routines.h"
 #include "core/text/file_routines.h"
@@ -465,12 +467,9 @@ std::string extensionOf(const std::string &name) {
   return name.substr(dot);
 }
 
-// The picture types a label image is kept in.
-constexpr std::string_view kImageExtensions[] = {".png", ".jpg", ".jpeg", ".gif", ".bmp"};
-
 void deleteImageVariant(const std::string &folder, TListRecord &record, std::string_view variant) {
   const std::string name = AnsiLowerCase(record.sWineImageFilenameNoExtent(variant));
-  for (std::string_view extension : kImageExtensions)
+  for (std::string_view extension : kWineImageExtensions)
     FileDeleteIfExists(folder + name + std::string(extension));
 }
 
@@ -492,13 +491,25 @@ std::string WebGetImage(TListRecord &record, int height, int width, bool select,
     const TResponse reply(
         WebPostQueryString(web.CommandEndpoint, imageRequest(record, command, height, width)));
     if (reply.sStatus() != kWebStatusOk || reply.sHexData().empty()) return {};
-    const std::string extension = extensionOf(reply.sMessage());
+    const std::string extension = AnsiLowerCase(extensionOf(reply.sMessage()));
+    // The server names the picture type; nothing but a picture is written.
+    if (std::find(std::begin(kWineImageExtensions), std::end(kWineImageExtensions), extension) ==
+        std::end(kWineImageExtensions))
+      return {};
     std::string target;
     if (select || number < 0)
       target = web.WineImageDir + name + extension;
     else
       target = workFolder(web) + "wine image" + extension;
-    if (!StrHexToFile(target, reply.sHexData(), message).empty()) return {};
+    // The data goes to a file of its own first and replaces the image only
+    // once it decodes as a picture.
+    const std::string received = target + ".download";
+    if (!StrHexToFile(received, reply.sHexData(), message).empty()) return {};
+    if (!WineImagePictureDecodes(received) || !AtomicMoveFile(received, target)) {
+      FileDeleteIfExists(received);
+      LogLine("WebGetImage: the server's data for " + target + " is no picture");
+      return {};
+    }
     if (select) {
       // The other sizes of the chosen image are made again from it.
       if (variant != "-std") deleteImageVariant(web.WineImageDir, record, "-std");
