@@ -12,6 +12,7 @@
 #include "core/model/guide_interface.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/backups.h"
+#include "core/storage/image_threads.h"
 #include "core/storage/web_queue.h"
 #include "core/storage/web_worker.h"
 #include "core/text/file_routines.h"
@@ -130,6 +131,13 @@ void backgroundStartupLoad() {
   // The configuration unit's end stops the worker before it frees what it reads.
   IniUnregisterWorker("WebThread");
   IniRegisterWorker("WebThread", [] { WebStopWebThread(true); });
+  // The label images' threads: the upload thread idles until start-up is done.
+  ImageUploadThread();
+  IniUnregisterWorker("ImageThreads");
+  IniRegisterWorker("ImageThreads", [] {
+    ThumbThreadsStopAll();
+    ImageUploadThreadStop();
+  });
   MainSetStatus("");
   LogLine("******* MainBgndInit Complete ******");
   StartupHide();

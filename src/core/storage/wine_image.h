@@ -153,6 +153,16 @@ class TWineImage {
   // was posted.
   std::string DeleteImageFromServer(int n, const std::string &reply = {});
 
+  // The upload queue (image_threads.cpp).
+  // Adds the record line of every open-cellar wine whose picture was never
+  // queued, and its name to the sent list.
+  void sImagesToSendRecordCsvList(TStringList &sent, TStringList &lines);
+  // Queues the record lines for the upload thread; with wait, returns once
+  // the thread has worked through the queue.
+  void SendAllImagesInList(const TStringList &lines, bool wait);
+  // Queues every picture of the open cellar not queued before.
+  void SendAllImagesInCellar(bool wait);
+
  private:
   std::vector<std::string> baseNames();
   TListRecord m_own;
