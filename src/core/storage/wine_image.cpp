@@ -229,6 +229,26 @@ void DoImageDeleteVariants(const std::string &file) {
   }
 }
 
+std::string WineImageFilePicture(TListRecord &record, const std::string &file, std::string *error) {
+  std::string extension = AnsiLowerCase(extensionOf(file));
+  if (extension == ".jpeg") extension = ".jpg";
+  const std::string name = record.sWineImageFilenameNoExtent("");
+  const std::string &folder = Ini().WINE_IMAGE_DIR;
+  if (name.empty() || folder.empty()) {
+    if (error != nullptr) *error = "the wine has no name";
+    return {};
+  }
+  const std::string target = folder + name + extension;
+  std::string data;
+  if (!ReadWholeFile(file, data)) {
+    if (error != nullptr) *error = "Cannot find " + file;
+    return {};
+  }
+  if (!AtomicWriteFile(target, data, error)) return {};
+  DoImageDeleteVariants(target);
+  return target;
+}
+
 // ---- Fitting ----
 
 TImageFit DoImageFitInPanelSize(int pictureWidth, int pictureHeight, int widthLimit, int left,

@@ -66,6 +66,13 @@ void DoImageDeleteOtherFile(const std::string &keep, const std::string &file);
 // picture extension, keeping the file itself.
 void DoImageDeleteVariants(const std::string &file);
 
+// Files a picture the user chose for the wine in the images folder under the
+// wine's image name (".jpeg" kept as ".jpg"), replacing the wine's other
+// images there. The new file's path; blank, with the reason in error, when
+// the wine has no name or the copy failed.
+std::string WineImageFilePicture(TListRecord &record, const std::string &file,
+                                 std::string *error = nullptr);
+
 // ---- Fitting ----
 
 // Where a fitted picture goes and how large it is, in pixels.
