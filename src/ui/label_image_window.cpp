@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/commands/ini_startup.h"
@@ -196,11 +197,11 @@ void DoImageShowLarge(const std::string &file, bool showReminder) {
   readable.close();
   QImage picture;
   DoImageLoadPicture(picture, file);
-  const int monitor = UtilMainFormMonitor();
+  const QRect work = form->screen()->availableGeometry();
   const int panelLeft = form->layout()->contentsMargins().left();
-  const TImageFit fit = DoImageShowLargeSize(
-      picture.width(), picture.height(), UtilWorkAreaWidth(monitor), UtilWorkAreaHeight(monitor),
-      form->OKButton->sizeHint().width(), panelLeft, form->x(), form->y());
+  const TImageFit fit =
+      DoImageShowLargeSize(picture.width(), picture.height(), work.width(), work.height(),
+                           form->OKButton->sizeHint().width(), panelLeft, form->x(), form->y());
   form->LabelImage->setPixmap(fitted(picture, fit));
   form->PanelLabelImage->setFixedSize(fit.Width, fit.Height);
   form->move(fit.Left, fit.Top);
