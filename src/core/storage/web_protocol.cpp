@@ -434,12 +434,12 @@ std::string WebEmailSupport(const std::string &subject, const std::string &body)
   return reply;
 }
 
-void WebSendInfo(const std::string &subject, const std::string &text) {
+std::string WebSendInfo(const std::string &subject, const std::string &text) {
   const std::string address = WebGetSettings().SendInfoAddress;
-  if (address.empty()) return;
+  if (address.empty()) return {};
   const std::string fields = CsvJoin(TStringList{
       "subject=" + subject, "lastname=", "recipient=information", "Text=" + text + "\\n"});
-  WebPostQueryString(address, fields);
+  return WebPostQueryString(address, fields);
 }
 
 // ---- Label images ----
