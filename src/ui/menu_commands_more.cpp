@@ -42,6 +42,7 @@
 #include "core/commands/search_commands.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/tag_print.h"
+#include "core/commands/update_check.h"
 #include "core/commands/web_search.h"
 #include "core/commands/wine_list_display.h"
 #include "core/commands/wine_transfer.h"
@@ -751,7 +752,7 @@ void DoMainRecreatetheSampleCellar1Click() {
 
 void DoMainCheckwebforversionupdatesClick() {
   MainBlockScope command(Hub().MainBusyCommand);
-  if (command.Acquired()) sayNotBuilt("Checking the web for a new version");
+  if (command.Acquired()) WebUserCheckForUpdate();
 }
 
 void DoMainMenuRulesClick() {

@@ -370,7 +370,6 @@ TEST_F(MenuCommandsTest, EntriesOfMissingPartsSaySoPlainly) {
       {"Image2Click", "Take-out scanning by tag"},
       {"AddWineBarcodeImageClick", "Add scanning by barcode"},
       {"SpeedButtonTagsClick", "The Tag and Rack Wizard"},
-      {"CheckwebforversionupdatesClick", "Checking the web for a new version"},
       {"MenuRulesClick", "The rules dialog"},
   };
   for (const auto &[handler, what] : cases) {

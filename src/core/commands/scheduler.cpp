@@ -8,6 +8,7 @@
 #include "core/commands/info_contribute.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/startup_window.h"
+#include "core/commands/update_check.h"
 #include "core/guide/guide_load.h"
 #include "core/model/guide_interface.h"
 #include "core/settings/ini_config.h"
@@ -22,7 +23,6 @@
 #include "core/text/run_log.h"
 #include "core/text/screen_cursor.h"
 #include "core/text/system_utils.h"
-#include "core/text/update_check.h"
 #include "platform/ansi_text.h"
 
 namespace {
