@@ -261,6 +261,7 @@ E2E_AT_TOOL_ADD="831 67"   # the add button ("Next") on the Add Wine page
 E2E_AT_GRID_ROW1="300 438" # the first wine in the page's grid
 E2E_AT_BOTTLES="490 214"   # the Add Wine page's Bottles box
 E2E_AT_LOCATION="40 280"   # the Cellar page's Location box
+E2E_AT_TOOL_PICTURE="180 67" # the tool bar's "Image" button: link a label picture
 
 # Shows the Cellar page (View > Cellar) and lists the wines whose names hold
 # the text: the search box has the keyboard once the page has changed to it
