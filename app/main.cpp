@@ -116,8 +116,10 @@ int main(int argc, char **argv) {
     });
     TMainForm form(programArguments());
     QTimer terminateWatch;
+    // A close refused for now (a save is running) is asked again at the next
+    // look: the request holds until the window has closed.
     terminateWatch.callOnTimeout([&form] {
-      if (terminateRequested().exchange(false)) form.close();
+      if (terminateRequested() && form.close()) terminateRequested() = false;
     });
     terminateWatch.start(kTerminateCheckMs);
     form.show();

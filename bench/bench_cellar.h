@@ -4,6 +4,7 @@
 // each bottle tagged and placed in one of ten racks. Written into the open
 // store, which the caller then saves.
 
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -93,6 +94,8 @@ inline void OpenBenchCellar(const std::string &path) {
 
 // Writes the cellar file, opened and saved once as every cellar in use has
 // been: the drinking window estimates the first opening fills in are stored.
+// A cellar over the limit opens read-only and is never saved in place, so the
+// opened cellar is saved as a copy that then takes the file's place.
 inline void WriteBenchCellar(const std::string &path, int wines) {
   ResetCellarStore();
   CellarRackList().Clear();
@@ -101,5 +104,8 @@ inline void WriteBenchCellar(const std::string &path, int wines) {
   FillBenchCellar(wines);
   IOCellarSaveCellarFile({}, "", false, "", false);
   OpenBenchCellar(path);
-  IOCellarSaveCellarFile({}, "", false, "", false);
+  const std::string opened = path + ".opened.clr";
+  IOCellarSaveCellarFile(opened, "", false, "", false);
+  std::rename(opened.c_str(), path.c_str());
+  OpenBenchCellar(path);
 }

@@ -115,6 +115,11 @@ void TableFirstOpenWithRepairs(benchmark::State &state) {
 
 void TableSaveAfterOneChange(benchmark::State &state) {
   const auto wines = static_cast<int>(state.range(0));
+  // A cellar over the limit opens read-only: nothing in it changes or is saved.
+  if (wines > kCellarMaxWines) {
+    state.SkipWithError("read-only: more wines than a cellar holds");
+    return;
+  }
   OpenBenchCellar(tableFiles(wines).cellar);
   const int index = std::min(wines, kCellarMaxWines) / 2;
   TCellar record;

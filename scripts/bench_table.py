@@ -13,9 +13,10 @@ import time
 ROWS = [
     ("TableOpen", "open a saved cellar"),
     ("TableFirstOpenWithRepairs", "first open, a quarter repaired"),
-    ("TableSaveAfterOneChange", "save after one change"),
-    # A cellar of more than 4,000 wines opens read-only and keeps its order:
-    # its "sort" returns at once, so only the sizes that sort are shown.
+    # A cellar of more than 4,000 wines opens read-only: it is never saved,
+    # and keeps its order (its "sort" returns at once), so only the sizes
+    # that save and sort are shown.
+    ("TableSaveAfterOneChange", "save after one change", 4000),
     ("TableSortByFourKeys", "sort by 4 keys", 4000),
     ("TableFilter", "filter (find-next walk)"),
     ("TableImportSaveReopen", "import with save and reopen"),

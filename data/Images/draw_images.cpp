@@ -3,7 +3,9 @@
 // "tapveled.jpg", the logos of an empty label slot ("tapvel.png", the wide
 // "200xtapveled.png") and the default picture "vtapveled.png", and the label
 // tiles "200x250wait.png" (an image is being fetched), "200x250blank.png" (an
-// empty tile) and "200x250upload.png" (no image yet: click to add one). Each
+// empty tile) and "200x250upload.png" (no image yet: click to add one), and the
+// eight frames "waiting1.png" .. "waiting8.png" of the web cellar's wait
+// window. Each
 // is written under one lower-case name, the one the program reads. Shapes
 // only, so no font is needed at build time.
 
@@ -13,6 +15,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -119,6 +122,31 @@ QImage drawUploadTile() {
   return image;
 }
 
+// One frame of the wait animation: eight dots on a ring on a transparent
+// ground, the frame's dot full and the ones before it fading.
+QImage drawWaitingFrame(int frame, int frames) {
+  constexpr int kSize = 55;
+  QImage image(kSize, kSize, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  const QPointF centre(kSize / 2.0, kSize / 2.0);
+  const qreal ring = kSize * 0.36;
+  const qreal dot = kSize * 0.09;
+  for (int i = 0; i < frames; ++i) {
+    const qreal angle = 2 * M_PI * i / frames - M_PI / 2;
+    const int behind = (frame - 1 - i + frames) % frames;
+    QColor colour(150, 10, 40);
+    colour.setAlphaF(behind == 0 ? 1.0 : qMax(0.15, 0.8 - 0.15 * behind));
+    painter.setBrush(colour);
+    painter.drawEllipse(centre + QPointF(ring * std::cos(angle), ring * std::sin(angle)),
+                        behind == 0 ? dot * 1.3 : dot, behind == 0 ? dot * 1.3 : dot);
+  }
+  painter.end();
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -149,6 +177,11 @@ int main(int argc, char **argv) {
   for (const TPicture &p : pictures)
     ok = p.image.save(folder.filePath(QString::fromLatin1(p.name)), "PNG") && ok;
   ok = logo.save(folder.filePath(QStringLiteral("tapveled.jpg")), "JPG", 90) && ok;
+  constexpr int kWaitingFrames = 8;
+  for (int frame = 1; frame <= kWaitingFrames; ++frame)
+    ok = drawWaitingFrame(frame, kWaitingFrames)
+             .save(folder.filePath(QStringLiteral("waiting%1.png").arg(frame)), "PNG") &&
+         ok;
   if (!ok) std::fprintf(stderr, "cannot write the pictures into %s\n", argv[1]);
   return ok ? 0 : 1;
 }

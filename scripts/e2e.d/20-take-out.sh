@@ -5,7 +5,6 @@ cellar="$(e2e_cellar)"
 label="Hollow Tawny"
 word="Tawny"
 before="$(e2e_wine_field "$cellar" "$label" Qty)"
-e2e_activate
 e2e_find_in_cellar "$word"
 e2e_wait "the wine on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$label"
 e2e_click $E2E_AT_TOOL_FIRST
@@ -15,7 +14,7 @@ e2e_close
 e2e_wait_exit
 after="$(e2e_wine_field "$cellar" "$label" Qty)"
 [ "$after" = $((before - 1)) ] || e2e_fail "stock $before became $after, not $((before - 1))"
-e2e_wine_field "$cellar" "$label" Log | grep -q "1 Bottle Tapveled - Stock is $after" ||
+e2e_wine_field "$cellar" "$label" Log | grep "1 Bottle Tapveled - Stock is $after" >/dev/null ||
   e2e_fail "the wine's log has no take-out line"
 e2e_mark
 e2e_start
@@ -23,5 +22,5 @@ e2e_wait "the cellar to open again" e2e_logged "<  CellarUserOpenCellar $cellar"
 e2e_close
 e2e_wait_exit
 [ "$(e2e_wine_field "$cellar" "$label" Qty)" = "$after" ] || e2e_fail "the restart lost the take-out"
-e2e_wine_field "$cellar" "$label" Log | grep -q "1 Bottle Tapveled - Stock is $after" ||
+e2e_wine_field "$cellar" "$label" Log | grep "1 Bottle Tapveled - Stock is $after" >/dev/null ||
   e2e_fail "the restart lost the log line"

@@ -3,12 +3,9 @@
 e2e_first_start
 cellar="$(e2e_cellar)"
 label="Basket Press"
-e2e_activate
+e2e_view g "Add Wine"           # View > Wine Guide: the Add Wine page
 e2e_mark
-e2e_key alt+v g                 # View > Wine Guide: the Add Wine page
-e2e_wait "the Add Wine page" e2e_logged "== EVENT: WineReference1"
-e2e_type "$label"
-e2e_key Return
+e2e_search "$label"
 e2e_wait "the guide's wine listed" e2e_logged "Search $label found 1"
 e2e_click $E2E_AT_GRID_ROW1
 e2e_wait "the guide's wine on the page" e2e_logged_re "> MainDisplayAddWinePageRecord .*$label"

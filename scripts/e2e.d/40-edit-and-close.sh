@@ -4,7 +4,6 @@ e2e_first_start
 cellar="$(e2e_cellar)"
 label="Hillside Cabernet"
 word="Hillside"
-e2e_activate
 e2e_find_in_cellar "$word"
 e2e_wait "the wine on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$label"
 e2e_click $E2E_AT_LOCATION

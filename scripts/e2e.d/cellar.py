@@ -4,6 +4,7 @@
   cellar.py count FILE                 the number of wines
   cellar.py field FILE LABEL COLUMN    COLUMN of the wine whose label is LABEL
                                        (the first such wine)
+  cellar.py column FILE COLUMN         COLUMN of every wine, one a line
 """
 import csv
 import sys
@@ -30,6 +31,9 @@ def main():
                 print(wine.get(column, ""))
                 return
         sys.exit(f"no wine labelled {label} in {path}")
+    elif command == "column":
+        for wine in wines(path):
+            print(wine.get(sys.argv[3], ""))
 
 
 if __name__ == "__main__":

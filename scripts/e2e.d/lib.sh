@@ -9,6 +9,8 @@ E2E_DIR_LIB="$(dirname "${BASH_SOURCE[0]}")"
 E2E_TIMEOUT="${E2E_TIMEOUT:-90}"
 # The screen the user has: the smallest common laptop screen.
 E2E_SCREEN="${E2E_SCREEN:-1366x768}"
+# The system's Python: a version manager's stand-in can take seconds to start.
+E2E_PYTHON="${E2E_PYTHON:-$(command -v /usr/bin/python3 || command -v python3)}"
 
 # ---- The journey's display and programs ----
 
@@ -26,12 +28,11 @@ e2e_begin() {
   Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN}x24" -nolisten tcp -noreset \
     3>"$numberFile" >"$E2E_DIR/xvfb.log" 2>&1 &
   E2E_XVFB=$!
-  local tries=0
+  local deadline=$((SECONDS + E2E_TIMEOUT))
   until grep -q '[0-9]' "$numberFile"; do
-    kill -0 "$E2E_XVFB" 2>/dev/null && [ $tries -lt $((E2E_TIMEOUT * 10)) ] ||
+    kill -0 "$E2E_XVFB" 2>/dev/null && [ $SECONDS -lt $deadline ] ||
       e2e_fail "Xvfb did not start"
     sleep 0.1
-    tries=$((tries + 1))
   done
   export DISPLAY=":$(tr -dc 0-9 <"$numberFile")"
 }
@@ -85,11 +86,15 @@ e2e_home() {
 }
 
 # Starts the program in E2E_HOME with the arguments given, as a user's
-# desktop would: only the display and the home in its environment. E2E_PID
+# desktop would: only the display and the home in its environment (and a
+# sanitizer's options when set). E2E_PID
 # names it; its output goes to program-N.out.
 e2e_start() {
   local n=${#E2E_PIDS[@]}
+  # A sanitizer build keeps the options it was given (leak reports off: the
+  # window toolkit keeps memory to the end).
   env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$E2E_HOME" LANG=C.UTF-8 \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
     XDG_CONFIG_HOME="$E2E_HOME/.config" XDG_DATA_HOME="$E2E_HOME/.local/share" \
     XDG_CACHE_HOME="$E2E_HOME/.cache" XDG_RUNTIME_DIR="$E2E_HOME/runtime" \
     "$E2E_PROGRAM" "$@" >"$E2E_DIR/program-$n.out" 2>&1 &
@@ -99,11 +104,10 @@ e2e_start() {
 
 # Waits for the program E2E_PID to end by itself; its status in E2E_STATUS.
 e2e_wait_exit() {
-  local waited=0
+  local deadline=$((SECONDS + E2E_TIMEOUT))
   while kill -0 "$E2E_PID" 2>/dev/null; do
-    [ $waited -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "the program did not end"
+    [ $SECONDS -lt $deadline ] || e2e_fail "the program did not end"
     sleep 0.1
-    waited=$((waited + 1))
   done
   E2E_STATUS=0
   wait "$E2E_PID" || E2E_STATUS=$?
@@ -115,13 +119,19 @@ e2e_wait_exit() {
 e2e_wait() {
   local what="$1"
   shift
-  local tries=0
+  e2e_wait_softly "$what" "$@" || e2e_fail "waited in vain for: $what"
+}
+
+# The same, but false in place of failing the journey when the time is up.
+e2e_wait_softly() {
+  local what="$1"
+  shift
+  local deadline=$((SECONDS + E2E_TIMEOUT))
   until "$@" >/dev/null 2>&1; do
-    [ $tries -lt $((E2E_TIMEOUT * 10)) ] || e2e_fail "waited in vain for: $what"
+    [ $SECONDS -lt $deadline ] || return 1
     [ -z "${E2E_PID:-}" ] || kill -0 "$E2E_PID" 2>/dev/null ||
       e2e_fail "the program ended while waiting for: $what"
     sleep 0.1
-    tries=$((tries + 1))
   done
 }
 
@@ -150,7 +160,9 @@ e2e_mark() {
 e2e_logged() {
   local log
   log="$(e2e_runlog)" || return 1
-  tail -c +$((${E2E_MARK:-0} + 1)) "$log" | grep -qF -- "$1"
+  # grep reads to the end (no -q): the journeys run with pipefail, and a
+  # writer cut off by an early match would make the match a failure.
+  tail -c +$((${E2E_MARK:-0} + 1)) "$log" | grep -F -- "$1" >/dev/null
 }
 
 # True when the run log holds a line matching the extended regular
@@ -161,19 +173,31 @@ e2e_logged_re() {
   tail -c +$((${E2E_MARK:-0} + 1)) "$log" | grep -oE -- "$1" | tail -1 | grep .
 }
 
-e2e_wines() { python3 "$E2E_DIR_LIB/cellar.py" count "$1"; }
-e2e_wine_field() { python3 "$E2E_DIR_LIB/cellar.py" field "$1" "$2" "$3"; }
+e2e_wines() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" count "$1"; }
+e2e_wine_field() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" field "$1" "$2" "$3"; }
+e2e_column() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" column "$1" "$2"; }
 
 # ---- The program's windows ----
 
 # The visible top-level windows of the program E2E_PID.
 e2e_windows() { xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null; }
 
-# The main window: the program's visible window that is no dialog.
+# The kind of window the program says it is: NORMAL for the main window,
+# DIALOG for a message box or a question, SPLASH for the start-up picture.
+e2e_window_type() {
+  xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null |
+    sed -n 's/.*= _NET_WM_WINDOW_TYPE_\([A-Z_]*\).*/\1/p'
+}
+
+# The main window: the program's visible normal window that is no dialog's
+# owner's child.
 e2e_main_window() {
   local w
   for w in $(e2e_windows); do
-    [ -z "$(python3 "$E2E_DIR_LIB/xclient.py" transient "$w")" ] && echo "$w" && return 0
+    [ "$(e2e_window_type "$w")" = NORMAL ] || continue
+    xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep 'window id' >/dev/null && continue
+    echo "$w"
+    return 0
   done
   return 1
 }
@@ -182,7 +206,7 @@ e2e_main_window() {
 e2e_dialog() {
   local w
   for w in $(e2e_windows); do
-    [ -n "$(python3 "$E2E_DIR_LIB/xclient.py" transient "$w")" ] || continue
+    [ "$(e2e_window_type "$w")" = DIALOG ] || continue
     if [ -z "${1:-}" ] || [ "$(xdotool getwindowname "$w")" = "$1" ]; then
       echo "$w"
       return 0
@@ -200,6 +224,9 @@ e2e_click() {
   xdotool mousemove --window "$w" "$1" "$2" click "${3:-1}"
 }
 
+# A click at x y of the window.
+e2e_click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
 # Keys and text go to the window that has the keyboard: without a window
 # manager, the one the user clicked last.
 e2e_key() { xdotool key --delay 30 "$@"; }
@@ -209,19 +236,20 @@ e2e_type() { xdotool type --delay 30 -- "$1"; }
 e2e_close() {
   local w
   w="$(e2e_main_window)" || e2e_fail "no main window to close"
-  python3 "$E2E_DIR_LIB/xclient.py" close "$w"
+  "$E2E_PYTHON" "$E2E_DIR_LIB/xclient.py" close "$w"
 }
 
-# Answers the program's message box or question by its default button.
+# Answers the program's message box or question by its default button; with
+# a title, the one of that title (another dialog may be open under it).
 e2e_answer() {
-  e2e_wait "a message box" e2e_dialog
+  e2e_wait "a message box" e2e_dialog "$@"
   local w
-  w="$(e2e_dialog)"
+  w="$(e2e_dialog "$@")"
   e2e_press_return "$w"
   e2e_wait "the message box to close" e2e_window_gone "$w"
 }
 
-e2e_window_gone() { ! e2e_windows | grep -qx "$1"; }
+e2e_window_gone() { ! e2e_windows | grep -x "$1" >/dev/null; }
 
 # Gives the window the keyboard, as a click on it would, and presses Return.
 e2e_press_return() {
@@ -261,19 +289,56 @@ E2E_AT_TOOL_ADD="831 67"   # the add button ("Next") on the Add Wine page
 E2E_AT_GRID_ROW1="300 438" # the first wine in the page's grid
 E2E_AT_BOTTLES="490 214"   # the Add Wine page's Bottles box
 E2E_AT_LOCATION="40 280"   # the Cellar page's Location box
+E2E_AT_SEARCH="76 383"     # the search box of the Cellar and the Add Wine page
+# In the dialog of Tools > Remove Bottle Tag or Rack Information:
+E2E_AT_CLEAR_TAG_RANGE="119 50" # the button "Remove Tag Numbers Between"
+E2E_AT_CLEAR_TAG_TO="447 50"    # the range's last number
+E2E_AT_CLEAR_OK="970 340"       # OK
 E2E_AT_TOOL_PICTURE="180 67" # the tool bar's "Image" button: link a label picture
 
-# Shows the Cellar page (View > Cellar) and lists the wines whose names hold
-# the text: the search box has the keyboard once the page has changed to it
-# (so the Wine Guide's page comes first).
-e2e_find_in_cellar() {
+# The run log is written in batches and drops lines while a burst of them
+# waits (it keeps at most 101), so a line a journey waits for can be missing
+# after a busy step. A message box is different: the program writes out every
+# waiting line before it shows one, and the box is a window the X server
+# shows. The journeys change pages through that.
+
+# Shows a page through the View menu: e2e_view KEY PAGE, the menu item's key
+# and the page's name in the run log ("Cellar", "Add Wine"). The item on its
+# own page only says it is shown already; that message is what ends the
+# change, whether the page was shown before or the first press changed to it.
+# Afterwards the page is shown, the message answered and the run log written
+# out.
+e2e_view() {
+  local key="$1" page="$2" attempt
   # After a message box the keyboard goes back to the window with a click.
   e2e_activate
-  e2e_mark
-  e2e_key alt+v g
-  e2e_wait "the Add Wine page" e2e_logged "== EVENT: WineReference1"
-  e2e_key alt+v c
-  e2e_wait "the Cellar page" e2e_logged "== EVENT: Cellar1 Cellar1Click"
+  for attempt in 1 2 3; do
+    e2e_mark
+    e2e_key alt+v "$key"
+    # The page changed (as far as the run log tells), or it was shown already.
+    E2E_TIMEOUT=20 e2e_wait_softly "the $page page" e2e_view_done "$page" && break
+  done
+  if ! e2e_dialog >/dev/null; then
+    e2e_key alt+v "$key"
+  fi
+  e2e_answer
+}
+
+e2e_view_done() { e2e_dialog >/dev/null || e2e_logged "New Page=$1"; }
+
+# Types the text into the page's search box and searches: the box is in the
+# same place on the Cellar and the Add Wine page.
+e2e_search() {
+  e2e_click $E2E_AT_SEARCH
+  e2e_key ctrl+a
   e2e_type "$1"
   e2e_key Return
+}
+
+# Shows the Cellar page (View > Cellar) and lists the wines whose names hold
+# the text.
+e2e_find_in_cellar() {
+  e2e_view c Cellar
+  e2e_mark
+  e2e_search "$1"
 }

@@ -3,14 +3,11 @@
 
   xclient.py close WINDOW     sends WM_DELETE_WINDOW, as a window manager's
                               close button does (xdotool has no such command)
-  xclient.py transient WINDOW prints the window that WINDOW is a dialog of,
-                              or nothing
 """
 import ctypes
-import ctypes.util
 import sys
 
-x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
 x11.XOpenDisplay.restype = ctypes.c_void_p
 x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
 x11.XInternAtom.restype = ctypes.c_ulong
@@ -19,8 +16,6 @@ x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes
                            ctypes.c_void_p]
 x11.XFlush.argtypes = [ctypes.c_void_p]
 x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-x11.XGetTransientForHint.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
-                                     ctypes.POINTER(ctypes.c_ulong)]
 
 
 class ClientMessage(ctypes.Structure):
@@ -49,10 +44,6 @@ def main():
         event.client.data[1] = 0  # CurrentTime
         x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
         x11.XFlush(display)
-    elif command == "transient":
-        owner = ctypes.c_ulong(0)
-        if x11.XGetTransientForHint(display, window, ctypes.byref(owner)) and owner.value:
-            print(owner.value)
     x11.XCloseDisplay(display)
 
 

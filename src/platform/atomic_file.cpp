@@ -54,17 +54,22 @@ std::string hostTag() {
   return tag;
 }
 
-// Creates the temporary beside path with the mode the umask gives a new file
-// (mkstemp would make it 0600 whatever the user asked for).
-int createTemporary(const std::string &path, std::string &name) {
+// Creates the temporary beside path with the given mode, less what the umask
+// takes (mkstemp would make it 0600 whatever the user asked for).
+int createTemporary(const std::string &path, std::string &name, mode_t mode) {
   const std::string stem =
       path + std::string(kTemporaryMark) + hostTag() + "-" + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     name = stem + randomChars();
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+std::function<void(const std::string &)> &firstByteObserver() {
+  static std::function<void(const std::string &)> observer;
+  return observer;
 }
 
 std::string baseNameOf(const std::string &path) {
@@ -136,33 +141,80 @@ constexpr size_t kWriterPieces = IOV_MAX;
 
 void AtomicWriteInjectFailureAfter(long long bytes) { injectedFailureAfter = bytes; }
 
+void AtomicWriteObserveFirstByte(std::function<void(const std::string &)> observer) {
+  firstByteObserver() = std::move(observer);
+}
+
+bool TFileIdentity::operator==(const TFileIdentity &other) const {
+  if (Known != other.Known) return false;
+  return !Known ||
+         (Device == other.Device && Inode == other.Inode && Size == other.Size &&
+          Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec);
+}
+
+namespace {
+
+TFileIdentity identityOf(const struct stat &info) {
+  TFileIdentity identity;
+  identity.Known = true;
+  identity.Device = info.st_dev;
+  identity.Inode = info.st_ino;
+  identity.Size = info.st_size;
+  identity.Modified = info.st_mtim;
+  return identity;
+}
+
+}  // namespace
+
+TFileIdentity FileIdentityOf(const std::string &path) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return {};
+  return identityOf(info);
+}
+
 TAtomicFileWriter::~TAtomicFileWriter() { Abandon(); }
 
-bool TAtomicFileWriter::Open(const std::string &path, unsigned modeLimit, std::string *error) {
+bool TAtomicFileWriter::Open(const std::string &path, unsigned modeLimit, std::string *error,
+                             const std::string &modeFrom) {
   Abandon();
   m_path = path;
   m_written = 0;
   m_failed = false;
-  m_fd = createTemporary(path, m_temporary);
-  if (m_fd < 0) return fail(error, "cannot create a temporary file in " + folderOf(path));
+  m_observed = false;
+  m_committed = {};
 
-  // Set before any byte is written, so a private file is never readable by
-  // others, not even for a moment.
+  // The temporary is created with its mode, so a private file is never
+  // readable by others, not even for a moment: that of the file whose mode it
+  // is to have, else the one the umask gives a new file.
   struct stat info {};
+  bool known = false;
   mode_t wanted = 0;
-  if (::stat(path.c_str(), &info) == 0) {
-    wanted = info.st_mode & 07777;
-  } else if (::fstat(m_fd, &info) == 0) {
-    wanted = info.st_mode & 07777;
-  } else {
-    wanted = 0600;
+  for (const std::string *from : {&modeFrom, &path}) {
+    if (!from->empty() && ::stat(from->c_str(), &info) == 0) {
+      wanted = info.st_mode & 07777;
+      known = true;
+      break;
+    }
   }
+  const mode_t createMode = (known ? wanted : 0666) & modeLimit & 0777;
+  m_fd = createTemporary(path, m_temporary, createMode);
+  if (m_fd < 0) return fail(error, "cannot create a temporary file in " + folderOf(path));
+  // The umask may have taken bits the replaced file has; they are given back
+  // before the first byte.
+  if (!known) wanted = ::fstat(m_fd, &info) == 0 ? info.st_mode & 07777 : 0600;
   ::fchmod(m_fd, wanted & modeLimit);
   return true;
 }
 
+void TAtomicFileWriter::observeFirstByte() {
+  if (m_observed) return;
+  m_observed = true;
+  if (firstByteObserver()) firstByteObserver()(m_temporary);
+}
+
 bool TAtomicFileWriter::writeOut(std::string_view data) {
   if (data.empty()) return true;
+  observeFirstByte();
   if (!writeAll(m_fd, data, m_written)) {
     m_failed = true;
     m_errno = errno;
@@ -205,6 +257,7 @@ bool TAtomicFileWriter::addPiece(TPiece piece) {
 // is set they go one by one, so that it fails at its byte.
 bool TAtomicFileWriter::writePieces() {
   if (m_pieces.empty()) return !m_failed;
+  observeFirstByte();
   std::vector<iovec> vectors;
   vectors.reserve(m_pieces.size());
   for (const TPiece &piece : m_pieces) {
@@ -264,6 +317,10 @@ bool TAtomicFileWriter::Commit(std::string *error, bool syncFolderAfter) {
   }
   const int fd = m_fd;
   m_fd = -1;
+  // A rename keeps the inode, size and modification time: this is the file
+  // that will stand at m_path.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0) m_committed = identityOf(info);
   if (::close(fd) != 0) {
     const int saved = errno;
     ::unlink(m_temporary.c_str());
@@ -291,9 +348,9 @@ void TAtomicFileWriter::Abandon() {
 }
 
 bool AtomicWriteFile(const std::string &path, std::string_view data, std::string *error,
-                     unsigned modeLimit) {
+                     unsigned modeLimit, const std::string &modeFrom) {
   TAtomicFileWriter writer;
-  if (!writer.Open(path, modeLimit, error)) return false;
+  if (!writer.Open(path, modeLimit, error, modeFrom)) return false;
   writer.Write(data);
   return writer.Commit(error);
 }
@@ -320,7 +377,8 @@ bool LinkOrCopyFile(const std::string &source, const std::string &target, std::s
     return true;
   std::string data;
   if (!ReadWholeFile(source, data)) return fail(error, "cannot read " + source);
-  return AtomicWriteFile(target, data, error, modeLimit);
+  // The copy has the source's mode from its first byte.
+  return AtomicWriteFile(target, data, error, modeLimit, source);
 }
 
 bool ProcessIsRunning(long long pid) {
@@ -332,6 +390,23 @@ std::string LocalHostName() {
   char name[HOST_NAME_MAX + 1] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return {};
   return name;
+}
+
+std::string LocalMachineId() {
+  // The id does not change while the program runs.
+  static const std::string id = [] {
+    for (const char *file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+      std::string text;
+      if (!ReadWholeFile(file, text)) continue;
+      std::string kept;
+      for (char c : text) {
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) kept += c;
+      }
+      if (!kept.empty()) return kept;
+    }
+    return std::string();
+  }();
+  return id;
 }
 
 namespace {
@@ -399,6 +474,31 @@ int RemoveAbandonedTemporaries(const std::vector<std::string> &paths) {
 
 int RemoveAbandonedTemporaries(const std::string &path) {
   return RemoveAbandonedTemporaries(std::vector<std::string>{path});
+}
+
+int RemoveAbandonedTemporariesIn(const std::string &folder) {
+  const std::string ownHost = hostTag() + "-";
+  const time_t now = std::time(nullptr);
+  std::vector<std::string> abandoned;
+  DIR *dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  while (const dirent *entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0) continue;
+    const std::string_view rest = name.substr(mark + kTemporaryMark.size());
+    // The older form names no owner: without the file it was written for, its
+    // age alone is no proof, so it stays.
+    if (rest.size() == kRandomChars) continue;
+    if (isAbandonedTemporary(folder, name, rest, ownHost, now))
+      abandoned.push_back(folder + "/" + std::string(name));
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string &file : abandoned) {
+    if (::unlink(file.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 namespace {

@@ -4,6 +4,9 @@
 // over the target, and the folder is synced. A crash at any instant leaves either
 // the old or the new file whole.
 
+#include <sys/types.h>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,12 +17,29 @@
 inline constexpr unsigned kAnyFileMode = 07777;
 inline constexpr unsigned kPrivateFileMode = 0600;
 
+// Which file a file on disk is: a file replaced by another program's save (a
+// rename onto its name) is a different inode, and one rewritten in place has
+// another size or modification time. Empty when the file is missing.
+struct TFileIdentity {
+  bool Known = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{};
+  bool operator==(const TFileIdentity &other) const;
+};
+// The identity of the file at path; empty (Known false) when it cannot be stat'ed.
+TFileIdentity FileIdentityOf(const std::string &path);
+
 // Paths here are local file-system paths as UTF-8 (QFile::encodeName form).
 // A file that replaces another keeps that file's mode; a new file gets the
 // mode the user's umask gives. Either way only the bits of modeLimit remain.
-// On failure errno tells the system's reason.
+// With modeFrom the mode is that file's instead, when it exists (a copy that
+// another step puts in its place). The temporary has its mode from its
+// creation on, before its first byte. On failure errno tells the system's
+// reason.
 bool AtomicWriteFile(const std::string &path, std::string_view data, std::string *error = nullptr,
-                     unsigned modeLimit = kAnyFileMode);
+                     unsigned modeLimit = kAnyFileMode, const std::string &modeFrom = {});
 
 // An atomic write made piece by piece: each piece goes to the temporary file
 // as it comes (small ones gathered first, a large one written as it stands),
@@ -33,8 +53,9 @@ class TAtomicFileWriter {
   TAtomicFileWriter &operator=(const TAtomicFileWriter &) = delete;
   ~TAtomicFileWriter();
 
+  // modeFrom: as for AtomicWriteFile.
   bool Open(const std::string &path, unsigned modeLimit = kAnyFileMode,
-            std::string *error = nullptr);
+            std::string *error = nullptr, const std::string &modeFrom = {});
   // False once a write failed; Commit then reports it.
   bool Write(std::string_view data);
   // As Write, for data that stays where it lies until Commit or Abandon: it
@@ -46,6 +67,8 @@ class TAtomicFileWriter {
   // place, which syncs the folder that counts.
   bool Commit(std::string *error = nullptr, bool syncFolder = true);
   void Abandon();
+  // The identity of the file the last Commit put in place (a rename keeps it).
+  const TFileIdentity &Committed() const { return m_committed; }
 
  private:
   // A piece waiting to go out: kept bytes where they lie, or bytes copied
@@ -56,6 +79,7 @@ class TAtomicFileWriter {
     size_t Size = 0;
   };
   bool writeOut(std::string_view data);
+  void observeFirstByte();
   bool addPiece(TPiece piece);
   bool writePieces();
 
@@ -68,6 +92,8 @@ class TAtomicFileWriter {
   long long m_written = 0;
   bool m_failed = false;
   int m_errno = 0;
+  bool m_observed = false;  // the first-byte test hook was called
+  TFileIdentity m_committed;
 };
 
 // Puts a whole file that was written and synced (source) in place of path by
@@ -118,9 +144,20 @@ void SyncAndCloseInBackground(int fd);
 // takes a while for a large file, to a small thread of its own. False when the
 // name could not be removed.
 bool RemoveFileFreeingInBackground(const std::string &path);
+// As above for every temporary of this form in the folder, whatever file it
+// was written for (a folder where many files are written, such as the
+// backups'). Only this machine's temporaries of ended processes go.
+int RemoveAbandonedTemporariesIn(const std::string &folder);
 // This machine's network name; blank when it cannot be had.
 std::string LocalHostName();
+// This machine's identity ("/etc/machine-id"), which two machines that share
+// a folder and a network name do not share; blank when the system keeps none.
+std::string LocalMachineId();
 
 // Test hook: when set, the next atomic writes fail after this many bytes
 // (-1 switches it off). Lets tests show that a failed save loses nothing.
 void AtomicWriteInjectFailureAfter(long long bytes);
+// Test hook: when set, is called with the temporary's path just before the
+// first byte goes into it (an empty function switches it off). Lets tests see
+// what others could see of a file while it is written.
+void AtomicWriteObserveFirstByte(std::function<void(const std::string &temporary)> observer);

@@ -148,7 +148,9 @@ void TMainForm::RaiseHandler(QObject *sender, const char *handler) {
 
 QAction *TMainForm::makeAction(QObject *parent, const QString &name, const QString &caption,
                                const QString &key, const std::string &handler) {
-  auto *action = new QAction(caption, parent);
+  // A separator carries no text: with one, the style draws it as a section
+  // heading showing "-".
+  auto *action = new QAction(caption == "-" ? QString() : caption, parent);
   action->setObjectName(name);
   if (caption == "-") action->setSeparator(true);
   if (!key.isEmpty()) action->setShortcut(QKeySequence(key));

@@ -19,11 +19,13 @@
 #include "core/commands/record_maintenance.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/tapvel.h"
+#include "core/commands/web_open.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/cellar_open_user.h"
 #include "core/storage/undo.h"
+#include "core/storage/web_progress.h"
 #include "core/storage/wine_image.h"
 #include "core/storage/winery_file.h"
 #include "core/text/hub.h"
@@ -42,6 +44,8 @@
 #include "ui/page_fields.h"
 #include "ui/page_records_read.h"
 #include "ui/page_switching.h"
+#include "ui/web_cellar_dialog.h"
+#include "ui/web_progress_dialog.h"
 
 namespace {
 
@@ -210,6 +214,12 @@ void MainInstallWindowHooks() {
   o.clearCellarPage = MainClearCellarPage;
   o.cellarCaption = onForm([](TMainForm &f) { f.UpdateCellarCaption(); });
   o.displayWines = MainRequestDisplay;
+  // A web cellar's opening and creation ask for the wait window; the "Cellar,
+  // Web Cellar" command shows the web-cellar dialog.
+  o.webProgressBegin = WebProgressBegin;
+  o.webProgressEnd = WebProgressEnd;
+  WebProgressInstallWindow();
+  WebOpenHooks().Dialog = WebOpenShowDialog;
   // Showing a wine: a Cellar grid row's wine comes onto the Cellar page.
   MainInstallPageDisplay();
 

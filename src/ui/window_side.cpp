@@ -158,4 +158,4 @@ void TWidgetWindow::ScreenFontList(TStringList &list) {
   for (const QString &family : QFontDatabase::families()) list.Add(QStringToAnsi(family));
 }
 
-void TWidgetWindow::OpenUrl(const QUrl &url) { QDesktopServices::openUrl(url); }
+bool TWidgetWindow::OpenUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }

@@ -19,7 +19,7 @@ class TWidgetWindow : public TWindowInterface {
   std::string MonitorList() override;
   int ScreenDepth() override;
   void ScreenFontList(TStringList &list) override;
-  void OpenUrl(const QUrl &url) override;
+  bool OpenUrl(const QUrl &url) override;
 };
 
 // The one window side of the run.

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <random>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -126,6 +127,74 @@ TEST_F(AtomicFile, ModesFollowTheUmaskTheReplacedFileAndThePrivateLimit) {
   ::umask(previous);
 }
 
+// Whoever looks at a temporary while it is written sees the mode the file is
+// to have: a private cellar's copy is never readable by others, not even
+// before its first byte.
+TEST_F(AtomicFile, TemporaryHasItsModeBeforeItsFirstByte) {
+  struct Case {
+    const char *what;
+    mode_t umask;
+    int target;      // the replaced file's mode; -1: none
+    int modeSource;  // the mode of the file named as modeFrom; -1: none given
+    unsigned limit;
+    unsigned expected;
+  };
+  const Case cases[] = {
+      {"replaces a private file", 022, 0600, -1, kAnyFileMode, 0600},
+      {"copy for a private file", 022, -1, 0600, kAnyFileMode, 0600},
+      {"mode source before the target", 022, 0644, 0600, kAnyFileMode, 0600},
+      {"new file under the umask", 027, -1, -1, kAnyFileMode, 0640},
+      {"bits the umask takes given back", 022, 0664, -1, kAnyFileMode, 0664},
+      {"private limit", 022, 0644, -1, kPrivateFileMode, 0600},
+  };
+  std::vector<unsigned> seen;
+  AtomicWriteObserveFirstByte([&seen](const std::string &temporary) {
+    struct stat info {};
+    seen.push_back(::stat(temporary.c_str(), &info) == 0 ? info.st_mode & 07777 : 01);
+  });
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const mode_t previous = ::umask(c.umask);
+    const std::string path = Home() + "cellar.clr";
+    const std::string source = Home() + "source.clr";
+    ::unlink(path.c_str());
+    ::unlink(source.c_str());
+    if (c.target >= 0) {
+      ASSERT_TRUE(AtomicWriteFile(path, "old"));
+      ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.target)), 0);
+    }
+    if (c.modeSource >= 0) {
+      ASSERT_TRUE(AtomicWriteFile(source, "source"));
+      ASSERT_EQ(::chmod(source.c_str(), static_cast<mode_t>(c.modeSource)), 0);
+    }
+    seen.clear();
+    ASSERT_TRUE(AtomicWriteFile(path, "new content", nullptr, c.limit,
+                                c.modeSource >= 0 ? source : std::string()));
+    ::umask(previous);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], c.expected);
+    EXPECT_EQ(modeOf(path), c.expected);
+  }
+  AtomicWriteObserveFirstByte(nullptr);
+}
+
+// A file put in place by a rename is the one the writer committed; a save by
+// another program gives another identity, even with the same bytes.
+TEST_F(AtomicFile, IdentityTellsAFileReplacedByAnotherWrite) {
+  const std::string path = Home() + "cellar.clr";
+  TAtomicFileWriter writer;
+  ASSERT_TRUE(writer.Open(path));
+  writer.Write("content");
+  ASSERT_TRUE(writer.Commit());
+  const TFileIdentity first = FileIdentityOf(path);
+  EXPECT_TRUE(first.Known);
+  EXPECT_EQ(writer.Committed(), first);
+  ASSERT_TRUE(AtomicWriteFile(path, "content"));
+  EXPECT_FALSE(FileIdentityOf(path) == first);
+  EXPECT_FALSE(FileIdentityOf(Home() + "missing").Known);
+  EXPECT_EQ(FileIdentityOf(Home() + "missing"), TFileIdentity{});
+}
+
 // A writer killed in the middle leaves its temporary, named after its owner;
 // it is removed once its process has ended, and a temporary being written by a
 // running process stays.
@@ -185,6 +254,34 @@ TEST_F(AtomicFile, AbandonedTemporariesOfSeveralFilesAreRemovedTogether) {
   EXPECT_EQ(left, (QStringList{QString::fromStdString("a.clr" + running),
                                QString::fromStdString("b.clr" + ended)}));
   EXPECT_TRUE(QDir(QString::fromStdString(other)).entryList(QDir::Files).isEmpty());
+}
+
+// In a folder many files are written to, every temporary of an ended writer
+// of this machine goes, whatever file it was for; those of running writers,
+// of other machines, of the older form and other files stay.
+TEST_F(AtomicFile, AbandonedTemporariesOfAFolderAreRemovedWhateverTheirFile) {
+  std::string host;
+  for (char c : LocalHostName()) {
+    if (std::isalnum(static_cast<unsigned char>(c))) host += c;
+  }
+  const std::string ended = ".tmp-" + host + "-99999999999-Abc123";
+  const std::vector<std::string> removed = {"Prewrite Backup of Home" + ended,
+                                            "Backup 14 Dec 2026 of Home.csv" + ended};
+  const std::vector<std::string> kept = {
+      "Backup of Home" + std::string(".tmp-") + host + "-" + std::to_string(::getpid()) + "-Abc123",
+      "Backup of Home.tmp-otherpc-99999999999-Abc123", "Backup of Home.tmp-Abc123",
+      "Backup of Home", ".tmp-" + host + "-99999999999-Abc123x"};
+  for (const std::string &name : removed) ASSERT_TRUE(AtomicWriteFile(Home() + name, "left"));
+  for (const std::string &name : kept) ASSERT_TRUE(AtomicWriteFile(Home() + name, "kept"));
+
+  EXPECT_EQ(RemoveAbandonedTemporariesIn(Home().substr(0, Home().size() - 1)), 2);
+  QStringList left = QDir(QString::fromStdString(Home())).entryList(QDir::Files | QDir::Hidden);
+  left.sort();
+  QStringList expected;
+  for (const std::string &name : kept) expected << QString::fromStdString(name);
+  expected.sort();
+  EXPECT_EQ(left, expected);
+  EXPECT_EQ(RemoveAbandonedTemporariesIn(Home() + "missing"), 0);
 }
 
 // The name goes at once; another name of the same file, or a file a link

@@ -236,6 +236,15 @@ struct TLoopbackServer::TState {
     std::string password;
     std::string nickname;
     std::string check;
+    // The logins: nickname and check; the first is the one AddAccount gives.
+    std::map<std::string, std::string> sessions;
+  };
+  // One stored file: its bytes, its time stamp and its lock.
+  struct TFile {
+    std::string data;
+    int fileTime = 0;
+    int lockTime = 0;
+    std::string holder;  // the nickname holding the lock; blank when free
   };
   struct THeld {
     QPointer<QTcpSocket> socket;
@@ -247,9 +256,12 @@ struct TLoopbackServer::TState {
   std::string configurationText;
   int configurationStatus = 200;
   std::map<std::string, TAccount> accounts;
-  std::map<std::string, std::string> files;
-  std::map<std::string, int> stamps;
+  std::map<std::string, TFile> files;
+  // Large uploads being gathered, by web file name.
+  std::map<std::string, std::string> openUploads;
   int stampCounter = 0;
+  bool sessionPerLogin = false;
+  int sessions = 0;
   std::map<std::string, THandler> handlers;
   std::vector<TLoopbackFault> faults;
   std::vector<TLoopbackRequest> requests;
@@ -269,6 +281,10 @@ struct TLoopbackServer::TState {
   std::optional<TLoopbackFault> takeFault(const std::string &sent);
   const TAccount *accountOf(const TLoopbackRequest &request) const;
   bool authorised(const TLoopbackRequest &request) const;
+  // Stores a file's new bytes for the sender, who then holds its lock.
+  TLoopbackReply store(const TLoopbackRequest &request, const std::string &data);
+  // The refusal when another login holds the file's lock; blank otherwise.
+  std::string lockedAgainst(const TLoopbackRequest &request) const;
   void installDefaultHandlers();
 };
 
@@ -388,9 +404,73 @@ bool TLoopbackServer::TState::authorised(const TLoopbackRequest &request) const 
   const TAccount *account = accountOf(request);
   if (!account) return false;
   const std::string nickname = request.Field("nickname");
-  return nickname.empty() ||
-         (nickname == account->nickname && request.Field("check") == account->check);
+  if (nickname.empty()) return true;
+  const auto session = account->sessions.find(nickname);
+  return session != account->sessions.end() && session->second == request.Field("check");
 }
+
+std::string TLoopbackServer::TState::lockedAgainst(const TLoopbackRequest &request) const {
+  const auto found = files.find(request.Field("webfilename"));
+  if (found == files.end()) return {};
+  const TFile &file = found->second;
+  if (file.holder.empty() || file.holder == request.Field("nickname")) return {};
+  return "8," + file.holder + ",," + std::to_string(file.fileTime) + "," +
+         std::to_string(file.lockTime) + "," + file.holder;
+}
+
+TLoopbackReply TLoopbackServer::TState::store(const TLoopbackRequest &request,
+                                              const std::string &data) {
+  TFile &file = files[request.Field("webfilename")];
+  file.data = data;
+  file.fileTime = ++stampCounter;
+  file.lockTime = file.fileTime;
+  file.holder = request.Field("nickname");
+  return ok("0," + file.holder + ",," + std::to_string(file.fileTime) + "," +
+            std::to_string(file.lockTime) + ",");
+}
+
+namespace {
+
+// The server's copy with the changed lines of the payload ("n,text" CR LF,
+// the text quoted when it holds a comma or a quote) put in; lines beyond the
+// end are added, blank ones before them when there is a gap.
+std::string withChangedLines(const std::string &data, const std::string &payload) {
+  const auto linesOf = [](const std::string &text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find("\r\n", at);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    return lines;
+  };
+  std::vector<std::string> lines = linesOf(data);
+  for (const std::string &change : linesOf(payload)) {
+    const size_t comma = change.find(',');
+    if (comma == std::string::npos || comma == 0) continue;
+    const size_t number = std::stoul(change.substr(0, comma));
+    std::string text = change.substr(comma + 1);
+    if (!text.empty() && text.front() == '"') {
+      std::string unquoted;
+      for (size_t i = 1; i < text.size(); ++i) {
+        if (text[i] != '"')
+          unquoted += text[i];
+        else if (i + 1 < text.size() && text[i + 1] == '"')
+          unquoted += text[++i];
+      }
+      text = unquoted;
+    }
+    if (number == 0) continue;
+    if (lines.size() < number) lines.resize(number);
+    lines[number - 1] = text;
+  }
+  std::string out;
+  for (const std::string &line : lines) out += line + "\r\n";
+  return out;
+}
+
+}  // namespace
 
 void TLoopbackServer::TState::installDefaultHandlers() {
   // Every handler runs in the server's thread and takes the mutex itself.
@@ -408,18 +488,49 @@ void TLoopbackServer::TState::installDefaultHandlers() {
       return body(request);
     };
   };
-  const std::string fileOk = "0,,,";
   handlers["LOGIN"] = guarded([state](const TLoopbackRequest &request) {
-    const TAccount *account = state->accountOf(request);
-    if (!account) return ok("2,,,,,Login refused: wrong user name or password");
-    return ok("0," + account->nickname + "," + account->check + ",,,");
+    auto found = state->accounts.find(request.Field("username"));
+    if (found == state->accounts.end() || found->second.hashpass != request.Field("hashpass"))
+      return ok("2,,,,,Login refused: wrong user name or password");
+    TAccount &account = found->second;
+    std::string nickname = account.nickname;
+    std::string check = account.check;
+    if (state->sessionPerLogin) {
+      const std::string n = std::to_string(++state->sessions);
+      nickname += n;
+      check += n;
+      account.sessions[nickname] = check;
+    }
+    return ok("0," + nickname + "," + check + ",,,");
   });
-  for (const char *name : {"LOGOUT", "FORCELOGOUT", "CLOSE", "UPLOADOPEN", "UPLOADCLOSE"})
-    handlers[name] = loggedIn([](const TLoopbackRequest &) { return ok("0,,,,,"); });
+  const auto release = [state](const std::function<bool(const std::string &)> &whose) {
+    for (auto &entry : state->files)
+      if (!entry.second.holder.empty() && whose(entry.second.holder)) entry.second.holder.clear();
+  };
+  handlers["LOGOUT"] = loggedIn([release](const TLoopbackRequest &request) {
+    const std::string nickname = request.Field("nickname");
+    release([&nickname](const std::string &holder) { return holder == nickname; });
+    return ok("0,,,,,");
+  });
+  handlers["FORCELOGOUT"] = loggedIn([state, release](const TLoopbackRequest &request) {
+    // Every other login of the account gives up its locks.
+    const TAccount *account = state->accountOf(request);
+    const std::string nickname = request.Field("nickname");
+    release([account, &nickname](const std::string &holder) {
+      return holder != nickname && account->sessions.count(holder) > 0;
+    });
+    return ok("0,,,,,");
+  });
+  handlers["CLOSE"] = loggedIn([state](const TLoopbackRequest &request) {
+    const auto found = state->files.find(request.Field("webfilename"));
+    if (found != state->files.end() && found->second.holder == request.Field("nickname"))
+      found->second.holder.clear();
+    return ok("0,,,,,");
+  });
   handlers["NEWUSER"] = guarded([state](const TLoopbackRequest &request) {
     const std::string name = request.Field("username");
     if (state->accounts.count(name)) return ok("1,,,,,That account exists already");
-    state->accounts[name] = {request.Field("hashpass"), "", "Nick", "C0FFEE"};
+    state->accounts[name] = {request.Field("hashpass"), "", "Nick", "C0FFEE", {{"Nick", "C0FFEE"}}};
     return ok("0,,,,,Account created");
   });
   handlers["NEWEMAIL"] = loggedIn([state](const TLoopbackRequest &request) {
@@ -434,52 +545,92 @@ void TLoopbackServer::TState::installDefaultHandlers() {
     return ok("0,," + found->second.password + ",,,Sent");
   });
   handlers["DIR"] = loggedIn([state](const TLoopbackRequest &) {
+    // A count, then the names of the cellars.
     std::string list;
-    for (const auto &file : state->files) list += (list.empty() ? "" : ";") + file.first;
-    return ok("0,,,,," + list);
+    int count = 0;
+    for (const auto &entry : state->files) {
+      const std::string &name = entry.first;
+      if (name.size() < 4 || name.substr(name.size() - 4) != ".clr") continue;
+      list += ";" + name.substr(0, name.size() - 4);
+      ++count;
+    }
+    return ok("0,,,,," + std::to_string(count) + list);
   });
   handlers["DELETE"] = loggedIn([state](const TLoopbackRequest &request) {
     state->files.erase(request.Field("webfilename"));
     return ok("0,,,,,");
   });
-  const auto store = [state](const TLoopbackRequest &request, const std::string &data) {
-    const std::string name = request.Field("webfilename");
-    state->files[name] = data;
-    state->stamps[name] = ++state->stampCounter;
-    return ok("0," + request.Field("nickname") + ",," + std::to_string(state->stamps[name]) +
-              ",0,");
+  const auto notHere = [](const TLoopbackRequest &request) {
+    return ok("7," + request.Field("nickname") + ",,,,Not on the server");
   };
-  for (const char *name : {"UPLOAD", "UPLOADNEXT", "UPLOADOPENLINESCHANGED"})
-    handlers[name] = loggedIn(
-        [store](const TLoopbackRequest &request) { return store(request, request.FileData); });
-  handlers["APPEND"] = loggedIn([state, store](const TLoopbackRequest &request) {
+  handlers["UPLOAD"] = loggedIn([state](const TLoopbackRequest &request) {
+    const std::string locked = state->lockedAgainst(request);
+    if (!locked.empty()) return ok(locked);
+    return state->store(request, request.FileData);
+  });
+  handlers["UPLOADOPENLINESCHANGED"] = loggedIn([state, notHere](const TLoopbackRequest &request) {
     const auto found = state->files.find(request.Field("webfilename"));
-    if (found == state->files.end()) return ok("7,,,,,Not on the server");
+    if (found == state->files.end()) return notHere(request);
+    const std::string locked = state->lockedAgainst(request);
+    if (!locked.empty()) return ok(locked);
+    return state->store(request, withChangedLines(found->second.data, request.FileData));
+  });
+  handlers["APPEND"] = loggedIn([state, notHere](const TLoopbackRequest &request) {
+    const auto found = state->files.find(request.Field("webfilename"));
+    if (found == state->files.end()) return notHere(request);
+    const std::string locked = state->lockedAgainst(request);
+    if (!locked.empty()) return ok(locked);
     const std::string sent = request.Command();
     const int keep = std::stoi(sent.substr(sent.find('-') + 1));
-    std::string kept;
+    const std::string &data = found->second.data;
     size_t at = 0;
-    for (int line = 0; line < keep && at < found->second.size(); ++line) {
-      const size_t end = found->second.find('\n', at);
-      at = end == std::string::npos ? found->second.size() : end + 1;
+    for (int line = 0; line < keep && at < data.size(); ++line) {
+      const size_t end = data.find('\n', at);
+      at = end == std::string::npos ? data.size() : end + 1;
     }
-    kept = found->second.substr(0, at);
-    return store(request, kept + request.FileData);
+    return state->store(request, data.substr(0, at) + request.FileData);
   });
-  handlers["DOWNLOAD"] = loggedIn([state](const TLoopbackRequest &request) {
+  handlers["UPLOADOPEN"] = loggedIn([state](const TLoopbackRequest &request) {
+    const std::string locked = state->lockedAgainst(request);
+    if (!locked.empty()) return ok(locked);
+    state->openUploads[request.Field("webfilename")].clear();
+    return ok("0,,,,,");
+  });
+  handlers["UPLOADNEXT"] = loggedIn([state, notHere](const TLoopbackRequest &request) {
+    const auto found = state->openUploads.find(request.Field("webfilename"));
+    if (found == state->openUploads.end()) return notHere(request);
+    found->second += request.FileData;
+    return ok("0,,,,,");
+  });
+  handlers["UPLOADCLOSE"] = loggedIn([state, notHere](const TLoopbackRequest &request) {
+    const auto found = state->openUploads.find(request.Field("webfilename"));
+    if (found == state->openUploads.end()) return notHere(request);
+    const std::string data = std::move(found->second);
+    state->openUploads.erase(found);
+    return state->store(request, data);
+  });
+  handlers["DOWNLOAD"] = loggedIn([state, notHere](const TLoopbackRequest &request) {
     const auto found = state->files.find(request.Field("webfilename"));
-    if (found == state->files.end()) return ok("7,,,,,Not on the server");
-    return ok(found->second);
+    if (found == state->files.end()) return notHere(request);
+    return ok(found->second.data);
   });
-  handlers["TIME"] = loggedIn([state](const TLoopbackRequest &request) {
+  handlers["TIME"] = loggedIn([state, notHere](const TLoopbackRequest &request) {
     const auto found = state->files.find(request.Field("webfilename"));
-    if (found == state->files.end()) return ok("7,,,,,Not on the server");
-    return ok("0,,,,," + Checksum(found->second));
+    if (found == state->files.end()) return notHere(request);
+    const TFile &file = found->second;
+    return ok("0," + file.holder + ",," + std::to_string(file.fileTime) + "," +
+              std::to_string(file.lockTime) + "," + Checksum(file.data));
   });
-  handlers["SYNC"] = loggedIn([state, fileOk](const TLoopbackRequest &request) {
-    const auto found = state->stamps.find(request.Field("webfilename"));
-    if (found == state->stamps.end()) return ok("7,,,,,Not on the server");
-    return ok(fileOk + std::to_string(found->second) + ",0,");
+  handlers["SYNC"] = loggedIn([state, notHere](const TLoopbackRequest &request) {
+    const auto found = state->files.find(request.Field("webfilename"));
+    if (found == state->files.end()) return notHere(request);
+    const std::string locked = state->lockedAgainst(request);
+    if (!locked.empty()) return ok(locked);
+    TFile &file = found->second;
+    file.holder = request.Field("nickname");
+    file.lockTime = ++state->stampCounter;
+    return ok("0," + file.holder + ",," + std::to_string(file.fileTime) + "," +
+              std::to_string(file.lockTime) + ",");
   });
   handlers["ASPXEMAILSUPPORT"] = [](const TLoopbackRequest &) { return ok("0,,,,,Thank you"); };
   for (const char *name : {"IMAGEGET", "IMAGEGETANDSELECT", "ASPXIMAGEGETMULTI"})
@@ -559,20 +710,33 @@ void TLoopbackServer::AddAccount(const std::string &name, const std::string &has
                                  const std::string &password, const std::string &nickname,
                                  const std::string &check) {
   std::lock_guard lock(m_state->mutex);
-  m_state->accounts[name] = {hashpass, password, nickname, check};
+  m_state->accounts[name] = {hashpass, password, nickname, check, {{nickname, check}}};
+}
+
+void TLoopbackServer::SetSessionPerLogin(bool perLogin) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->sessionPerLogin = perLogin;
 }
 
 void TLoopbackServer::PutFile(const std::string &webFile, const std::string &data) {
   std::lock_guard lock(m_state->mutex);
-  m_state->files[webFile] = data;
-  m_state->stamps[webFile] = ++m_state->stampCounter;
+  TState::TFile &file = m_state->files[webFile];
+  file.data = data;
+  file.fileTime = ++m_state->stampCounter;
+  file.lockTime = file.fileTime;
+}
+
+std::string TLoopbackServer::LockHolder(const std::string &webFile) const {
+  std::lock_guard lock(m_state->mutex);
+  const auto found = m_state->files.find(webFile);
+  return found == m_state->files.end() ? std::string() : found->second.holder;
 }
 
 std::optional<std::string> TLoopbackServer::File(const std::string &webFile) const {
   std::lock_guard lock(m_state->mutex);
   const auto found = m_state->files.find(webFile);
   if (found == m_state->files.end()) return std::nullopt;
-  return found->second;
+  return found->second.data;
 }
 
 void TLoopbackServer::SetHandler(const std::string &commandOrPath, THandler handler) {

@@ -6,7 +6,13 @@
 //     HTTP status such as 404);
 //   - the server commands at /cmd/vtv.aspx: it checks the twelve form fields
 //     and their order and the checksum of an attached file, keeps accounts
-//     and files in memory and answers one reply line per command;
+//     and files in memory and answers one reply line per command. Each file
+//     has a time stamp (one counter for all, raised by every store and lock)
+//     and a lock: SYNC and every upload take it for the login that sends
+//     them, another login is refused with status 8 naming the holder, CLOSE
+//     and LOGOUT give it back, FORCELOGOUT takes it from the account's other
+//     logins. Changed lines are put into the stored copy, appends keep its
+//     first lines, parts are gathered from UPLOADOPEN to UPLOADCLOSE;
 //   - any other path through a handler a test installs.
 // Every request is recorded. Faults are injected per command: a reply line of
 // the test's choosing (status 14, 17, a wrong checksum), an HTTP status
@@ -103,9 +109,15 @@ class TLoopbackServer {
   // its password, the password RESEND mails back, and what LOGIN gives.
   void AddAccount(const std::string &name, const std::string &hashpass, const std::string &password,
                   const std::string &nickname = "Nick", const std::string &check = "C0FFEE");
+  // Each LOGIN gets a nickname (and check) of its own, the account's with a
+  // number appended, as two computers on one account do; by default every
+  // login of an account shares the one AddAccount gives.
+  void SetSessionPerLogin(bool perLogin);
   // Files the server holds, by web file name.
   void PutFile(const std::string &webFile, const std::string &data);
   std::optional<std::string> File(const std::string &webFile) const;
+  // The nickname holding the file's lock; blank when none does.
+  std::string LockHolder(const std::string &webFile) const;
 
   // Replaces or adds the handler of a command (its sent name up to "-") or,
   // with a leading "/", of a path.

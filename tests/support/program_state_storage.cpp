@@ -20,6 +20,7 @@
 #include "core/storage/tag_wizard.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
+#include "core/storage/web_progress.h"
 #include "core/storage/web_queue.h"
 #include "core/storage/web_state.h"
 #include "core/storage/web_worker.h"
@@ -39,6 +40,8 @@ void testsupport::ResetStorageState() {
   // The store puts its readers back into the field access.
   ResetCellarStore();
   ResetWebState();
+  ResetWebProgress();
+  WebProgressWindow() = TWebProgressWindow{};
   ResetTransactionLog();
   ResetUndo();
   ResetCellarSaveState();

@@ -30,6 +30,9 @@ void PointHomeAt(const std::string &dir) {
   ::setenv("XDG_CACHE_HOME", (base + ".cache").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", (base + ".runtime").c_str(), 1);
   ::setenv("XDG_DOCUMENTS_DIR", (base + "Documents").c_str(), 1);
+  // The test's session has no bus of its own (its runtime folder holds none),
+  // so no test reaches the user's keyring or waits for one.
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   QDir().mkpath(QString::fromStdString(base + "Documents"));
   QDir().mkpath(QString::fromStdString(base + ".runtime"));
   QFile::setPermissions(QString::fromStdString(base + ".runtime"),

@@ -20,7 +20,7 @@ QDateTime DefaultTestMoment();
 void InstallTestLocale();
 char TestDecimalSeparator();
 
-// Points HOME and the XDG folders at dir.
+// Points HOME and the XDG folders at dir, in a session without a bus.
 void PointHomeAt(const std::string &dir);
 
 // The path of a fixture under tests/data/.

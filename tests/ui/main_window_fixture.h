@@ -15,6 +15,7 @@
 #include "support/test_support.h"
 #include "ui/main_window.h"
 #include "ui/page_fields.h"
+#include "ui/startup_load_hold.h"
 
 // The box the Cellar page shows for option slot n: its drop-down or its edit.
 inline QWidget *SlotBox(int n) {
@@ -36,21 +37,23 @@ class MainWindowTest : public CellarTest {
   }
   void TearDown() override {
     form.reset();
+    hold.reset();
     ResetRestoreExportHooks();
     ResetCellarSaveState();
     CellarTest::TearDown();
   }
 
   TMainForm &Show(std::vector<std::string> arguments = {}) {
+    hold = std::make_unique<TStartupLoadHold>();
     form = std::make_unique<TMainForm>(std::move(arguments));
     form->show();
     form->activateWindow();
     // The window starts once shown; its start-up load would then run in the
-    // 4th tick, inside whatever a test pumps on a slow machine. It waits here
-    // (holding the scheduler's jobs, not its delayed calls) until a test arms
-    // it again (MainSchedulerArm).
+    // 4th tick, inside whatever a test pumps. It waits (holding the
+    // scheduler's jobs, not its delayed calls) until a test arms it again
+    // (MainSchedulerArm).
     EXPECT_TRUE(QTest::qWaitFor([this] { return form->FirstStartDone(); }, kConditionWaitMs));
-    Hub().CountdownBgndInit = kStartupLoadHeld;
+    hold->Hold();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     return *form;
   }
@@ -61,5 +64,6 @@ class MainWindowTest : public CellarTest {
     return RunLog().substr(before);
   }
 
+  std::unique_ptr<TStartupLoadHold> hold;
   std::unique_ptr<TMainForm> form;
 };

@@ -59,6 +59,9 @@ TEST_F(MainWindowTest, MenusTabsAndShortcutsAreTheWindowsOwn) {
                                "PrintBlankTags1=Ctrl+T", "SaveCellar1=Ctrl+S"}));
   EXPECT_EQ(f.Action("FileExitItem")->text(), "E&xit");
   EXPECT_EQ(f.Menu("MenuSort")->actions().size(), 19);
+  // A separator is a plain line, without text to show.
+  for (QAction *a : f.findChildren<QAction *>())
+    if (a->isSeparator()) EXPECT_EQ(a->text(), "") << a->objectName().toStdString();
 }
 
 // The engine box lists the user's engines and the custom one; an engine no

@@ -13,6 +13,7 @@
 #include "core/text/hub.h"
 #include "support/test_support.h"
 #include "ui/main_window.h"
+#include "ui/startup_load_hold.h"
 
 class PageWindowTest : public CellarTest {
  protected:
@@ -25,20 +26,22 @@ class PageWindowTest : public CellarTest {
   }
   void TearDown() override {
     form.reset();
+    hold.reset();
     ResetCellarSaveState();
     CellarTest::TearDown();
   }
 
   TMainForm &Show() {
+    hold = std::make_unique<TStartupLoadHold>();
     form = std::make_unique<TMainForm>();
     form->show();
     form->activateWindow();
     // The window starts once shown; its start-up load would then run in the
-    // 4th tick, inside whatever a test pumps on a slow machine. It waits here
-    // (holding the scheduler's jobs, not its delayed calls) until a test arms
-    // it again (MainSchedulerArm).
+    // 4th tick, inside whatever a test pumps. It waits (holding the
+    // scheduler's jobs, not its delayed calls) until a test arms it again
+    // (MainSchedulerArm).
     EXPECT_TRUE(QTest::qWaitFor([this] { return form->FirstStartDone(); }, kConditionWaitMs));
-    Hub().CountdownBgndInit = kStartupLoadHeld;
+    hold->Hold();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     return *form;
   }
@@ -49,5 +52,6 @@ class PageWindowTest : public CellarTest {
     return RunLog().substr(before);
   }
 
+  std::unique_ptr<TStartupLoadHold> hold;
   std::unique_ptr<TMainForm> form;
 };

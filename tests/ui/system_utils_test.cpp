@@ -259,6 +259,9 @@ TEST_F(SystemUtils, OpenUrlOpensOnlyAcceptedAddresses) {
   EXPECT_EQ(desktop.source().toString(), "http://w.com/?a+b");
   for (const char *scheme : schemes) QDesktopServices::unsetUrlHandler(scheme);
   EXPECT_TRUE(logged("UtilOpenUrl refused: javascript:alert(1)"));
+  // With nothing that opens it (no browser), the user is told.
+  UtilOpenUrl("http://w.com/x");
+  EXPECT_TRUE(logged("ConfirmError: Vintrova could not open http://w.com/x"));
 }
 
 // ---- System facts and priority ----

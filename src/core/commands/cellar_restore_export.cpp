@@ -315,7 +315,11 @@ void DoMainTABfileClick() {
                           std::string());
 }
 
-void DoMainImportLogFileClick() { ConfirmMessage("Sorry, this function is not yet implemented"); }
+namespace {
+constexpr const char *kNotYetImplemented = "Sorry, this function is not yet implemented";
+}  // namespace
+
+void DoMainImportLogFileClick() { ConfirmMessage(kNotYetImplemented); }
 
 void DoMainRestoreCellar1Click() {
   if (MainRefuseIfCreatingSample() || MainRefuseIfReadOnly()) return;
@@ -324,7 +328,10 @@ void DoMainRestoreCellar1Click() {
 }
 
 void DoMainMenuCellarSummaryClick() {
-  if (RestoreExportHooks().print) RestoreExportHooks().print("( Cellar Summary )");
+  if (RestoreExportHooks().print)
+    RestoreExportHooks().print("( Cellar Summary )");
+  else
+    ConfirmMessage(kNotYetImplemented);
 }
 
 void MainGuardedImportCellar(const std::string &title, const std::string &filter,

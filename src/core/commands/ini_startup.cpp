@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -238,10 +239,18 @@ void setAddresses() {
   a.LatestBetaMac = web + "/latest_beta_mac.htm";
   a.LatestPatch = web + "/latest_patch.htm";
   a.ServerCommands = web + std::string(kWebConfigurationPath);
-  // The server the web layer talks to.
+  // The server the web layer talks to. A trial server on this computer
+  // (scripts/web-trial) stands in for the maker's: plain http to 127.0.0.1 only.
   TWebSettings settings = WebGetSettings();
+  std::string server = web;
+  const char *trial = std::getenv("VINTROVA_TRIAL_SERVER");
+  if (trial != nullptr && std::string_view(trial).starts_with("http://127.0.0.1:")) {
+    server = trial;
+    settings.AllowLoopbackHttp = true;
+    a.ServerCommands = server + std::string(kWebConfigurationPath);
+  }
   settings.ConfigurationAddress = a.ServerCommands;
-  settings.SendInfoAddress = web + std::string(kWebSendInfoPath);
+  settings.SendInfoAddress = server + std::string(kWebSendInfoPath);
   WebSetSettings(settings);
 }
 

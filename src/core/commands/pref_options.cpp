@@ -320,9 +320,8 @@ TPasswordTexts passwordTexts(TPrefPassword kind) {
   return {};
 }
 
-// The stored form of each protection: the local read-only and deletion
-// passwords and the cellar's own as salted verifiers, the access password as
-// the settings keep it (they scramble it in the file).
+// The stored form of each protection: a salted verifier, which no password
+// can be had back from.
 bool passwordMatches(TPrefPassword kind, const std::string &entry) {
   switch (kind) {
     case TPrefPassword::GlobalReadOnly:
@@ -330,7 +329,7 @@ bool passwordMatches(TPrefPassword kind, const std::string &entry) {
     case TPrefPassword::CellarReadOnly:
       return IOCellarPasswordMatches(CellarStore().ReadOnlyPassword, entry);
     case TPrefPassword::CellarAccess:
-      return AnsiSameText(Ini().inisAccessPassword, entry);
+      return IniLocalPasswordMatches(Ini().inisAccessPassword, entry);
     case TPrefPassword::RecordDeletion:
       return IniLocalPasswordMatches(Ini().inisRecordDeletionPassword, entry);
   }
@@ -347,7 +346,7 @@ void storePassword(TPrefPassword kind, const std::string &clear) {
       CellarStore().ReadOnlyPassword = IniHashLocalPassword(clear);
       break;
     case TPrefPassword::CellarAccess:
-      g.inisAccessPassword = clear;
+      IniSetLocalPassword(g.inisAccessPassword, clear);
       break;
     case TPrefPassword::RecordDeletion:
       IniSetLocalPassword(g.inisRecordDeletionPassword, clear);

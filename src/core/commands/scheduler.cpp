@@ -14,6 +14,7 @@
 #include "core/settings/ini_config.h"
 #include "core/storage/backups.h"
 #include "core/storage/image_threads.h"
+#include "core/storage/web_progress.h"
 #include "core/storage/web_queue.h"
 #include "core/storage/web_worker.h"
 #include "core/text/file_routines.h"

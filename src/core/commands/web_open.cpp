@@ -62,6 +62,8 @@ std::string WebOpenLogin() {
 
 bool WebOpenDlg() {
   LogLine("> WebOpenDlg");
+  // Without the dialog the command would do nothing the user sees.
+  if (!WebOpenHooks().Dialog) ConfirmMessage("Sorry, this function is not yet implemented");
   const bool ok = WebOpenHooks().Dialog ? WebOpenHooks().Dialog() : false;
   LogLine(std::string("< WebOpenDlg ") + (ok ? "OK" : "Cancel"));
   return ok;
@@ -104,9 +106,10 @@ std::string WebOpenCheckCellarName(const std::string &name) {
     ConfirmMessage("You cannot have a decimal place (\".\") in your cellar filename");
     return {};
   }
+  // A folder a sync tool mirrors would send the file to other computers behind
+  // the server's lock.
   if (trimmed.find("Dropbox") != std::string::npos) {
-    ConfirmMessage(std::string("Web Cellars are not compatible with Dropbox") + kCrLf2 +
-                   "Save as a local cellar in this folder or as a web cellar in another folder");
+    ConfirmMessage(kWebSyncedFolderMessage);
     return {};
   }
   for (char c : bare)

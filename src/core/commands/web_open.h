@@ -4,10 +4,9 @@
 // (logging the account in when it does), the text of a failed account
 // command, and the rules for web-cellar names.
 //
-// The dialog and the log-in go through the hooks below: the window installs
-// the dialog, the program's wiring (InstallProgramHooks) the log-in, which
-// sends LOGIN to the server. Uninstalled, the dialog answers Cancel and the
-// log-in fails.
+// The dialog and the log-in go through the hooks below: the window's wiring
+// (MainInstallWindowHooks) installs the dialog, the program's wiring
+// (InstallProgramHooks) the log-in, which sends LOGIN to the server.
 
 #include <functional>
 #include <string>
@@ -17,6 +16,10 @@
 // The kinds WebOpenLoginForSave answers.
 inline constexpr const char *kWebKindWeb = "www.";
 inline constexpr const char *kWebKindCancel = "CANCEL";
+// Why a web cellar cannot be kept in a folder that a file sync tool mirrors.
+inline constexpr const char *kWebSyncedFolderMessage =
+    "Web Cellars cannot be kept in a folder that a file synchronisation tool copies to other "
+    "computers\r\n\r\nSave as a local cellar in this folder or as a web cellar in another folder";
 
 struct TWebOpenHooks {
   // Shows the "Open or Create a Web Cellar" dialog; true on OK.

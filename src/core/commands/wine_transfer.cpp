@@ -336,8 +336,8 @@ bool CellarTransfer(TCellarTransferRequest &r) {
   IOCellarSave(true);
   // A source that could not be written stays open: closing it now would
   // leave its changes behind, and moving bottles out of it would duplicate
-  // or lose them.
-  if (CellarStore().IsChanged || !IOCellarClose()) {
+  // or lose them. One opened read-only is never written, and loses nothing.
+  if ((CellarStore().IsChanged && !IOCellarIsReadOnly()) || !IOCellarClose()) {
     LogLine("- CellarIO: CellarTransfer stopped, the source was not saved and closed");
     return false;
   }
@@ -568,7 +568,7 @@ void CellarMoveWinesToCellar(const std::string &target, bool all) {
 
   IOCellarFlushDirtyRecord();
   IOCellarSave(true);
-  if (store.IsChanged || !IOCellarClose()) {
+  if ((store.IsChanged && !IOCellarIsReadOnly()) || !IOCellarClose()) {
     LogLine("CellarMoveWinesToCellar: the source was not saved and closed; nothing moved");
     MainHourglassOff();
     return;

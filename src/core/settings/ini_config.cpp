@@ -24,6 +24,7 @@
 #include "platform/ansi_text.h"
 #include "platform/atomic_file.h"
 #include "platform/mem_ini_file.h"
+#include "platform/secret_store.h"
 
 namespace {
 
@@ -83,6 +84,75 @@ std::optional<int> parseInteger(std::string_view text) {
 }
 
 void logLine(const std::string &text) { LogLine(text); }
+
+// What the configuration file holds for a password kept in the desktop's
+// secret store. Not a scrambled password: those are four times as long as the
+// password, and this is not a multiple of four.
+constexpr std::string_view kInSecretStore = "(in the desktop's secret store)";
+static_assert(kInSecretStore.size() % 4 != 0);
+
+// A password the program must have back in clear (the server needs it): the
+// desktop's secret store keeps it, and the file says only that it is there.
+// Without a secret store (a headless machine, say) the file keeps it scrambled,
+// as older versions did; the file is readable by its owner only, and the run
+// log says so. A password the store could not give back in this run is left
+// there, never cleared by the next write.
+void secretPasswordStep(const TSettingRow &row) {
+  TIniGlobals &g = Ini();
+  std::string &clear = g.*row.Text;
+  const TIniPass &running = pass();
+  if (!running.active || !running.file) return;
+  const std::string key = row.Key;
+  auto &inStore = g.IniSecretsInStore;
+  if (!running.write) {
+    const std::string held =
+        IniReadWriteValue(row.Section, row.Key, IniScramblePassword(clear, ""));
+    inStore.erase(key);
+    if (held != kInSecretStore) {
+      clear = IniUnscramblePassword(held);
+      return;
+    }
+    std::string value;
+    if (SecretStoreRead(key, value) == TSecretStatus::Ok) {
+      clear = value;
+      inStore[key] = value;
+    } else {
+      clear.clear();
+      logLine(">Init: " + key + " could not be read from the desktop's secret store");
+    }
+    return;
+  }
+  const bool named = running.file->ReadString(row.Section, row.Key, "") == kInSecretStore;
+  const auto stored = inStore.find(key);
+  const bool known = stored != inStore.end();
+  if (clear.empty()) {
+    if (named && !known) {
+      // Not had back in this run: it stays where it is.
+      IniReadWriteValue(row.Section, row.Key, std::string(kInSecretStore));
+      return;
+    }
+    if (named) SecretStoreDelete(key);
+    inStore.erase(key);
+    IniReadWriteValue(row.Section, row.Key, "");
+    return;
+  }
+  if (named && known && stored->second == clear) {
+    IniReadWriteValue(row.Section, row.Key, std::string(kInSecretStore));
+    return;
+  }
+  const TSecretStatus status = SecretStoreWrite(key, clear);
+  if (status == TSecretStatus::Ok) {
+    inStore[key] = clear;
+    IniReadWriteValue(row.Section, row.Key, std::string(kInSecretStore));
+    return;
+  }
+  inStore.erase(key);
+  logLine(">Init: " + key + " kept in " + running.file->FileName() +
+          ", readable by its owner only: " +
+          (status == TSecretStatus::NoService ? "no secret store runs"
+                                              : "the secret store did not take it"));
+  IniReadWriteValue(row.Section, row.Key, IniScramblePassword(clear, ""));
+}
 
 bool &screenIs256Known() {
   static bool known = false;
@@ -150,12 +220,9 @@ void IniRunSettingStep(const TSettingRow &row) {
       if (!IniPassIsWrite()) CsvSplit(line, items);
       break;
     }
-    case TSettingKind::Password: {
-      std::string &clear = g.*row.Text;
-      clear = IniUnscramblePassword(
-          IniReadWriteValue(row.Section, row.Key, IniScramblePassword(clear, "")));
+    case TSettingKind::Secret:
+      secretPasswordStep(row);
       break;
-    }
     case TSettingKind::LocalPassword: {
       std::string &setting = g.*row.Text;
       // Clear text put here by mistake is never written as it stands.
@@ -286,7 +353,7 @@ void IniInitRegVariables() {
     if (!row.HasReset) continue;
     switch (row.Kind) {
       case TSettingKind::Text:
-      case TSettingKind::Password:
+      case TSettingKind::Secret:
       case TSettingKind::LocalPassword:
         g.*row.Text = row.ResetText;
         break;

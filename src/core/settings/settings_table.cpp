@@ -110,10 +110,10 @@ TSettingRow list(const char *section, const char *key, TStringList G::*member, b
   return row;
 }
 
-TSettingRow password(const char *key, std::string G::*member, bool local,
+TSettingRow password(const char *key, std::string G::*member, TSettingKind kind,
                      TSettingHook after = nullptr) {
   TSettingRow row = text(P, key, member, "", after);
-  row.Kind = local ? TSettingKind::LocalPassword : TSettingKind::Password;
+  row.Kind = kind;
   return row;
 }
 
@@ -672,10 +672,14 @@ std::vector<TSettingRow> buildTable() {
       text(P, "Tapvel Append Note To", &G::inisTapvelAppendNoteTo),
       text(P, "Tapvel Append Note Text", &G::inisTapvelAppendNoteText, "", afterPagesGroup),
       text(P, "Contribute Wine Names", &G::inisContributeWineNames),
-      password("Password", &G::inisGlobalReadOnlyModePassword, true),
-      password("Access Password", &G::inisAccessPassword, false),
-      password("Record Deletion Password", &G::inisRecordDeletionPassword, true),
-      password("Web Cellar Account Password", &G::inisWebCellarPassword, false, webPasswordPercent),
+      // Only the web account's password must be had back in clear (the server
+      // needs it); the others are checked here, against their salted hashes.
+      password("Password", &G::inisGlobalReadOnlyModePassword, TSettingKind::LocalPassword),
+      password("Access Password", &G::inisAccessPassword, TSettingKind::LocalPassword),
+      password("Record Deletion Password", &G::inisRecordDeletionPassword,
+               TSettingKind::LocalPassword),
+      password("Web Cellar Account Password", &G::inisWebCellarPassword, TSettingKind::Secret,
+               webPasswordPercent),
       text(P, "Web Cellar Account Name", &G::inisWebCellarAccountName),
       text(P, "Cellar Hide Zero Stock", &G::inisCellarHideZeroStock, "N", cellarHideZeroStock),
       text(P, "Cellar Show Value", &G::inisCellarShowValue),

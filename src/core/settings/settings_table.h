@@ -19,7 +19,7 @@ enum class TSettingKind {
   Colour,         // IniReadWriteInt with the row's fallback
   Number,         // two decimals in the locale's form, read tolerantly
   List,           // one delimited line
-  Password,       // the reversible scrambled form
+  Secret,         // in the desktop's secret store (ini_config.cpp)
   LocalPassword,  // a salted hash, see IniHashLocalPassword
   PrintOptions,   // 32 letters "Y"/"N" over entries 0..31
   Obsolete,       // "DELETE": the key is removed from the file

@@ -3,6 +3,7 @@
 #include "core/storage/record_sort.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "core/model/field_ids.h"
 #include "core/storage/cellar_file.h"
@@ -21,6 +22,7 @@
 #include "core/text/system_utils.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -261,9 +263,32 @@ void IOCellarBackupChangedCsv(const std::string &cellar) {
   WebWaitForQueueEmpty();
 }
 
+namespace {
+
+// The folder of the "Backup of " byte copies: the folder of the backup folder
+// setting (the backup folder itself, as the setting ends in a separator).
+std::string byteCopyFolder() { return IOCellarFolder(Ini().sIniBackupDirectory); }
+
+}  // namespace
+
+int IOCellarRemoveLeftoverBackupTemporaries() {
+  const TIniGlobals &ini = Ini();
+  std::vector<std::string> folders;
+  for (const std::string &folder :
+       {withoutTrailingSeparator(ini.sIniBackupDirectory),
+        ini.sIniBackupDirectory.empty() ? std::string() : byteCopyFolder(),
+        withoutTrailingSeparator(ini.BACKUP_DIR), withoutTrailingSeparator(ini.TEMP_DIR)}) {
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+  }
+  int removed = 0;
+  for (const std::string &folder : folders) removed += RemoveAbandonedTemporariesIn(folder);
+  return removed;
+}
+
 std::string IOCellarBackupCellarFile(const std::string &path) {
   PrefCheckBackupDirectory();
-  const std::string folder = IOCellarFolder(Ini().sIniBackupDirectory);
+  const std::string folder = byteCopyFolder();
   UtilForceFolder(folder);
   const std::string copy = folder + "/" + std::string(kByteCopyPrefix) + IOCellarBaseName(path);
   FileDeleteIfExists(copy + ".clr");

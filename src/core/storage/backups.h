@@ -48,6 +48,10 @@ void IOCellarBackupChangedCsv(const std::string &cellar);
 // backup folder; answers its path, blank when the file is missing or the copy
 // failed.
 std::string IOCellarBackupCellarFile(const std::string &path);
+// Removes the temporaries that programs of this machine, killed while they
+// wrote a backup or a working copy, left in the backup folders and the work
+// folder (a temporary of a running program stays). Answers how many.
+int IOCellarRemoveLeftoverBackupTemporaries();
 
 // A backup, then the removal of the wines without stock. It works only while
 // armed (see TRemoveEmptyWinesArm); answers true when the wines were removed.

@@ -23,6 +23,7 @@
 #include "core/model/list_record.h"
 #include "core/model/rack_labels.h"
 #include "core/model/rack_read.h"
+#include "core/storage/backups.h"
 #include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
@@ -34,6 +35,7 @@
 #include "core/storage/undo.h"
 #include "core/storage/winery_file.h"
 #include "core/text/csv_codec.h"
+#include "core/text/date_routines.h"
 #include "core/text/file_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
@@ -44,6 +46,7 @@
 #include "core/text/system_utils.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
+#include "platform/app_clock.h"
 #include "platform/atomic_file.h"
 
 namespace {
@@ -726,6 +729,20 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   }
 }
 
+// Where a save puts the open cellar when another program saved the cellar
+// file meanwhile: "<name> (changes of <date> <time>).clr" beside it, a name no
+// file has yet.
+std::string divertedFileName(const std::string &path) {
+  std::string stem = path;
+  if (stem.size() >= 4 && AnsiSameText(std::string_view(stem).substr(stem.size() - 4), ".clr"))
+    stem.resize(stem.size() - 4);
+  stem += " (changes of " + StrDateDMY(dateToday()) + " " +
+          QStringToAnsi(AppTimeOfDay().toString("HH.mm.ss"));
+  std::string name = stem + ").clr";
+  for (int n = 2; fileExists(name); ++n) name = stem + " " + std::to_string(n) + ").clr";
+  return name;
+}
+
 void failOpen(bool clearOpen) {
   TCellarStore &s = CellarStore();
   Ini().inisActiveCellar.clear();
@@ -735,6 +752,8 @@ void failOpen(bool clearOpen) {
     s.LogLines.Clear();
     s.IsOpen = false;
     s.FileReadOnly = false;
+    s.FileOnDisk = {};
+    s.DivertedTo.clear();
   }
   s.OpenFailed = true;
 }
@@ -859,17 +878,41 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
       target += ".clr";
   }
 
-  if (fileIsReadOnly(target)) {
-    if (target == s.sCellarFileName && s.FileReadOnly) {
-      // The user was told at opening that this cellar is shown only; what
-      // changed in memory (the opening's repairs) cannot go into the file.
-      LogLine("IOCellarSaveCellarFile: " + target + " is read-only and is not replaced");
-      s.IsChanged = false;
-      return false;
-    }
-    ErrorMsg(315, IOCellarSaveFailedText(target, std::strerror(EACCES)));
-    if (target == s.sCellarFileName) s.IsChanged = true;
+  // The open cellar's own file, which only this program's saves may replace.
+  const bool ownFile = s.IsOpen && target == s.sCellarFileName;
+  if (ownFile && IOCellarIsReadOnly()) {
+    // The user was told at opening that this cellar is shown only (a
+    // read-only file, more wines than a cellar holds, a read-only password,
+    // another user's web cellar): what changed in memory, the opening's
+    // repairs included, never goes into the file. It stays marked as
+    // changed, so that no caller takes it for saved; the close lets it go.
+    LogLine("IOCellarSaveCellarFile: " + target + " is open read-only and is not replaced");
+    s.IsChanged = true;
     return false;
+  }
+  if (fileIsReadOnly(target)) {
+    ErrorMsg(315, IOCellarSaveFailedText(target, std::strerror(EACCES)));
+    if (ownFile) s.IsChanged = true;
+    return false;
+  }
+  // Another program that opened the cellar too (its user answered the lock's
+  // question with OK) may have saved it since this program read or wrote it:
+  // writing the whole cellar from memory would lose that program's changes
+  // without a word, so this program's cellar goes beside it.
+  const std::string ownName = target;
+  bool diverting = false;
+  if (ownFile && !winesOnly) {
+    if (!s.DivertedTo.empty()) {
+      target = s.DivertedTo;
+    } else if (s.FileOnDisk.Known) {
+      const TFileIdentity onDisk = FileIdentityOf(target);
+      if (onDisk.Known && !(onDisk == s.FileOnDisk)) {
+        target = divertedFileName(target);
+        diverting = true;
+        LogLineFlush("IOCellarSaveCellarFile: " + ownName +
+                     " was saved by another program; this cellar goes to " + target);
+      }
+    }
   }
 
   TStringList logLines;
@@ -950,16 +993,18 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   }
 
   LogLine("> Generate Racklist");
-  GenerateRacklist(target, lineBottles);
+  GenerateRacklist(ownName, lineBottles);
   LogLine("< Generate Racklist");
   const TStringList &rackLines = CellarRackList().sRackList();
 
   // A cellar with an access password, and every backup of it, is readable by
   // its owner only.
   std::string reason;
+  TFileIdentity written;
   TSafeWriteOptions writeOptions;
   writeOptions.privateFile = !s.AccessPassword.empty();
   writeOptions.reason = &reason;
+  writeOptions.written = &written;
   bool ok;
   if (!keyKnown) {
     LogLineFlush("IOCellarSaveCellarFile: the key of the wine lines is not known");
@@ -982,7 +1027,7 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
                              &wineLines);
     if (ok) {
       s.LogLines.Clear();
-      if (target == s.sCellarFileName) s.IsChanged = false;
+      if (ownFile) s.IsChanged = false;
       if (!withLog) IOCellarSaveWineries();
     }
   }
@@ -991,11 +1036,22 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     // in memory, so the cellar stays marked as changed for the next save.
     LogLineFlush("IOCellarSaveCellarFile failed for " + target + ": " + reason);
     ErrorMsg(315, IOCellarSaveFailedText(target, reason));
-    if (target == s.sCellarFileName) s.IsChanged = true;
+    if (ownFile) s.IsChanged = true;
   } else if (!fileExists(target)) {
     ErrorMsg(315, "Unable to create " + target);
     ok = false;
-    if (target == s.sCellarFileName) s.IsChanged = true;
+    if (ownFile) s.IsChanged = true;
+  } else if (ownFile && target == ownName) {
+    s.FileOnDisk = written;
+  } else if (diverting) {
+    s.DivertedTo = target;
+    ConfirmMessage(ownName + " was saved by another program after this program opened it." +
+                   withCrLfPairs(2) +
+                   "So that neither program's changes are lost, this cellar "
+                   "has been saved as" +
+                   kCRLF + target + kCRLF + "and " + ownName +
+                   " has been left as the other program saved it." + withCrLfPairs(2) +
+                   "Until the cellar is opened again, its changes are saved there.");
   }
   return ok;
 }
@@ -1123,7 +1179,7 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   // the access password entered in this run: the lines need its key.
   if (!accessPassword.empty() && key.empty()) {
     if (!IOCellarAskAccessPassword(path, passwords)) {
-      failOpen(true);
+      failAfterLock();
       return answer;
     }
     key = IOCellarLineKey(passwords);
@@ -1149,6 +1205,9 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   options.returnHeader = true;
   options.skipEmpty = true;
   options.expandReferences = false;
+  // Taken before the file is read: a file another program puts in its place
+  // meanwhile makes the next save go beside it, which loses nothing.
+  const TFileIdentity onDisk = FileIdentityOf(path);
   Str8ListsLoadFromFile(path, sections, nullptr, nullptr, options, &header);
   s.Lines = std::move(wineLines);
   LogLine("  IO 3");
@@ -1172,6 +1231,8 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   s.ReadOnlyPassword = readOnlyPassword;
   s.AccessPassword = accessPassword;
   s.FileReadOnly = readOnlyFile;
+  s.FileOnDisk = onDisk;
+  s.DivertedTo.clear();
   if (s.Lines.Empty()) s.Lines.Add(IOCellarColumnHeader());
   // A file of the older form holds its passwords in a readable form: the next
   // save writes only their verifiers.
@@ -1199,7 +1260,7 @@ void IOCellarRemoveLeftoverTemporaries(const std::string &path) {
                    folder + "Pre write " + name, Ini().TEMP_DIR + "Prewrite " + name,
                    Ini().TEMP_DIR + "Previous " + name});
   }
-  int removed = RemoveAbandonedTemporaries(owners);
+  int removed = RemoveAbandonedTemporaries(owners) + IOCellarRemoveLeftoverBackupTemporaries();
   for (const std::string &file : {path, log}) {
     if (file.empty()) continue;
     const std::string prewrite = StrPrewriteName(file);

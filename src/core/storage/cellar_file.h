@@ -46,8 +46,12 @@ TCellarFileHooks &CellarFileHooks();
 // Writes the open cellar to the file (blank: the open cellar's ".clr" name).
 // True when the file was written whole; a failure is reported to the user with
 // the file name and the system's reason, the previous file stays in place and
-// the cellar stays marked as changed. A read-only file is never replaced. The
-// file of a cellar with an access password is readable by its owner only.
+// the cellar stays marked as changed. A read-only file is never replaced, nor
+// is the file of a cellar opened read-only for any reason (its changes stay in
+// memory, marked as changed, and go with the close). When another program saved the open cellar's
+// file since this one read or wrote it, the cellar is written beside it instead, as
+// "<name> (changes of <date> <time>).clr", and the user is told. The file of a
+// cellar with an access password is readable by its owner only.
 bool IOCellarSaveCellarFile(const std::string &fileName, const std::string &kind, bool withLog,
                             const std::string &logFileName, bool winesOnly);
 // The message of a failed save: "Exception occurred when attempting to save
@@ -66,7 +70,8 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild);
 // Removes the temporary files of the cellar and of its transaction log that
 // no running program owns: those of the atomic write beside them, and the
 // "Prewrite " and "Previous " copies of the safe write in the work folder
-// while the file itself is whole.
+// while the file itself is whole; and those of the backups and byte copies
+// that killed programs of this machine left (IOCellarRemoveLeftoverBackupTemporaries).
 void IOCellarRemoveLeftoverTemporaries(const std::string &path);
 // Scans the wine lines for blank wines and reports them.
 void IOCellarCorruptionCheck(bool progress);

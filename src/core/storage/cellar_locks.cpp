@@ -44,6 +44,9 @@ std::string openCellarOr(const std::string &path) {
 // stays the first line, as older versions wrote it alone.
 constexpr std::string_view kHostKey = "Host=";
 constexpr std::string_view kProcessKey = "Process=";
+// Two machines may share a folder and a network name; the machine's own id
+// tells them apart.
+constexpr std::string_view kMachineKey = "Machine=";
 // Tries to create the lock before the opening gives up on a lock that keeps
 // appearing and disappearing under it.
 constexpr int kLockAttempts = 3;
@@ -52,6 +55,7 @@ struct TLockHolder {
   std::string content;  // as read
   std::string user;
   std::string host;
+  std::string machine;
   long long pid = -1;
 };
 
@@ -64,8 +68,11 @@ std::string lockContent() {
     namedUser = ::geteuid();
     userName = UtilUserName();
   }
+  // A machine that keeps no id (a bare container) writes no machine line.
+  const std::string machine = LocalMachineId();
   return userName + kCRLF + std::string(kHostKey) + LocalHostName() + kCRLF +
-         std::string(kProcessKey) + std::to_string(::getpid()) + kCRLF;
+         std::string(kProcessKey) + std::to_string(::getpid()) + kCRLF +
+         (machine.empty() ? std::string() : std::string(kMachineKey) + machine + kCRLF);
 }
 
 // The holder the lock names; nothing when there is no lock (any more).
@@ -82,6 +89,8 @@ std::optional<TLockHolder> readLock(const std::string &lock) {
       holder.user = line;
     } else if (line.starts_with(kHostKey)) {
       holder.host = line.substr(kHostKey.size());
+    } else if (line.starts_with(kMachineKey)) {
+      holder.machine = line.substr(kMachineKey.size());
     } else if (line.starts_with(kProcessKey)) {
       const std::string digits = line.substr(kProcessKey.size());
       if (!digits.empty() && digits.size() <= 10 &&
@@ -94,9 +103,15 @@ std::optional<TLockHolder> readLock(const std::string &lock) {
   return holder;
 }
 
-bool onThisMachine(const TLockHolder &holder) {
-  return !holder.host.empty() && holder.host == LocalHostName() && holder.pid > 0;
+// The lock names this machine: its network name and its id. A lock that
+// names no machine id (as older versions wrote it) may come from another
+// machine of the same name, unless this machine has no id either.
+bool sameMachine(const TLockHolder &holder) {
+  return !holder.host.empty() && holder.host == LocalHostName() &&
+         holder.machine == LocalMachineId();
 }
+
+bool onThisMachine(const TLockHolder &holder) { return sameMachine(holder) && holder.pid > 0; }
 
 // Written by this very program run.
 bool isOwnLock(const TLockHolder &holder) {
@@ -112,7 +127,8 @@ bool isLeftOver(const TLockHolder &holder) {
 
 // Who the question names: the user, and the machine when it is another one.
 std::string holderText(const TLockHolder &holder) {
-  if (holder.host.empty() || holder.host == LocalHostName())
+  if (holder.host.empty() || sameMachine(holder) ||
+      (holder.host == LocalHostName() && holder.machine.empty()))
     return holder.user.empty() ? holder.content : holder.user + kCRLF;
   return holder.user + " on " + holder.host + kCRLF;
 }

@@ -3,8 +3,8 @@
 // deletion of a cellar together with its companions.
 //
 // The lock is advisory: a plain text file beside the cellar holding the user
-// name of whoever has it open, and the machine and process id of the program
-// that holds it. Its name is always formed by IOCellarLockPath
+// name of whoever has it open, and the machine (its network name and its id)
+// and process id of the program that holds it. Its name is always formed by IOCellarLockPath
 // from the cellar's real path with the letter case kept, so that the lock the
 // opening writes is exactly the one the close removes.
 
@@ -24,7 +24,8 @@ TCellarLockHooks &CellarLockHooks();
 std::string IOCellarLockPath(const std::string &path);
 
 // Run by the opening before the file is read: removes a left-over lock (one
-// that names this machine and a process that no longer runs), asks before
+// that names this machine, by name and id, and a process that no longer
+// runs), asks before
 // opening a cellar any other lock names - another user's, another machine's,
 // another program's of the same user - and writes the lock. False when the
 // user declines. Does nothing (true) for a cellar that is read-only by

@@ -103,7 +103,8 @@ std::string webUnavailableText(const std::string &file, const std::string &reply
   const std::string viewLocal = std::string(kCrLf) + kCrLf +
                                 "You can still view the local copy of " + file +
                                 " in Read-Only Mode";
-  if (status(reply) == "98")
+  // 99: the server's configuration could not be fetched.
+  if (status(reply) == "98" || status(reply) == "99")
     return "Sorry, the Web Cellar Server is currently unavailable" + viewLocal;
   std::string text = "Sorry, the Web Cellar is currently unavailable" + viewLocal + kCrLf + kCrLf;
   if (WebHasAccount())
@@ -360,18 +361,22 @@ void IOCellarCreateCellar(const std::string &file) {
   const bool web = WebIsWebCellar(IOCellarClrFileName(file));
   std::string reply = "0";
   bool lockHeld = false;
+  bool fetched = false;
   if (web) {
     reply = webLock(file);
     lockHeld = status(reply) != "7";
   }
   if (web && lockHeld && status(reply) == "0") {
-    // The server already holds this cellar: take its copy.
+    // The server already holds this cellar: its copy is opened, never
+    // replaced by an empty one. A copy that cannot be fetched creates nothing.
     call(hooks.webProgressBegin);
     const std::string download = serverCommand(hooks.webDownloadFile, file);
-    if (status(download) == "0")
+    if (status(download) == "0") {
       serverCommand(hooks.webDownloadFile, LogLogfileName(file));
-    else
-      lockHeld = false;
+      fetched = true;
+    } else {
+      reply = download;
+    }
     call(hooks.webProgressEnd);
   }
   if (!lockHeld) reply = "0";
@@ -380,7 +385,7 @@ void IOCellarCreateCellar(const std::string &file) {
     const std::string again = std::string(kCrLf) + kCrLf + "Please try again later.";
     if (code == "8")
       ConfirmMessage(file + " is currently locked by " + serverMessage(reply) + again);
-    else if (code == "98")
+    else if (code == "98" || code == "99")
       ConfirmMessage(
           "Sorry, there was a problem accessing the internet so the web cellar server could not be "
           "reached." +
@@ -406,6 +411,12 @@ void IOCellarCreateCellar(const std::string &file) {
   store.AccessPassword.clear();
   WaitCursorPush();
   IOCellarWaitForWebQueue();
+  if (fetched) {
+    LogLine("  Createcellar => the server's copy of " + file);
+    CellarUserOpenCellar(file);
+    WaitCursorPop();
+    return;
+  }
 
   removeFile(file);
   removeFile(LogLogfileName(file));

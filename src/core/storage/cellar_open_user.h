@@ -5,9 +5,10 @@
 // page, folder and drop-down work after the store has opened the file.
 //
 // The server side of a web cellar (lock, log-out, upload, download) is reached
-// through the hooks below; until the web worker installs them, every server
-// command of a web cellar answers status "98" (server unreachable), so a web
-// cellar opens read-only from its local copy. A local cellar never asks.
+// through the hooks below, which the storage wiring fills with the web layer's
+// immediate commands (web_sync.h); unfilled, every server command of a web
+// cellar answers status "98" (server unreachable), so a web cellar opens
+// read-only from its local copy. A local cellar never asks.
 //
 // User-interface thread only. Entered passwords are never written to the run log.
 

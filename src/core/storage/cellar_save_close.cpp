@@ -155,10 +155,15 @@ bool IOCellarClose() {
   IOCellarFlushDirtyRecord();
   IOCellarSave(true);
   if (s.IsOpen && s.IsChanged) {
-    // The save failed and was reported with the file name; the wines exist
-    // only in memory, so the cellar stays loaded for another try.
-    LogLineFlush("IOCellarClose refused: the save of " + loaded + " failed");
-    return false;
+    if (!IOCellarIsReadOnly()) {
+      // The save failed and was reported with the file name; the wines exist
+      // only in memory, so the cellar stays loaded for another try.
+      LogLineFlush("IOCellarClose refused: the save of " + loaded + " failed");
+      return false;
+    }
+    // A cellar opened read-only is never written: what changed in memory
+    // (the opening's repairs) goes with it.
+    LogLine("  IO: read-only " + loaded + " closed without its changes");
   }
   LogCloseLogfile();
   if (s.IsOpen) {
@@ -172,6 +177,8 @@ bool IOCellarClose() {
   s.AccessPassword.clear();
   s.FileReadOnly = false;
   s.OverCapacity = false;
+  s.FileOnDisk = {};
+  s.DivertedTo.clear();
   s.Lines.Clear();
   s.LogLines.Clear();
   s.DirtyIndex = 0;

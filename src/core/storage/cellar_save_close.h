@@ -39,7 +39,8 @@ void IOCellarQueueWebUploadPlusLog(const std::string &fileName);
 void IOCellarQueueWebUpload(const std::string &fileName);
 // Closes the loaded cellar. A close never empties the store under a running
 // save or sort: it waits, and when the wait runs out the close is refused with
-// a message and the answer is false.
+// a message and the answer is false. A cellar whose save failed stays loaded
+// (false), except one opened read-only, which is never written.
 bool IOCellarClose();
 // Waits up to 30 s for the web worker to empty the queue, pumping messages.
 void IOCellarWaitForWebQueue();

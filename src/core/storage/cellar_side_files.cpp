@@ -169,17 +169,17 @@ std::string IOCellarCopyFile(const std::string &source, const std::string &targe
     return result;
   }
   // A copy is never more open than its source (the copy of a private cellar
-  // stays private), and a target it replaces keeps its own mode.
+  // stays private), and a target it replaces keeps its own mode: the
+  // temporary has that mode from its first byte.
   struct stat info {};
   const unsigned modeLimit =
       ::stat(source.c_str(), &info) == 0 ? (info.st_mode & 0777) | 0600 : 0600;
-  if (!AtomicWriteFile(temporary, data, &error, modeLimit)) {
+  if (!AtomicWriteFile(temporary, data, &error, modeLimit, finalTarget)) {
     report("Cannot write " + target, errno ? errno : EIO);
     ::unlink(temporary.c_str());
     IOCellarBusyLeave();
     return result;
   }
-  if (::stat(finalTarget.c_str(), &info) == 0) ::chmod(temporary.c_str(), info.st_mode & modeLimit);
   // rename() replaces the target in one step: there is no moment at which the
   // target is missing, as there would be with a delete followed by a rename.
   if (::rename(temporary.c_str(), finalTarget.c_str()) != 0) {

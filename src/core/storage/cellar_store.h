@@ -32,6 +32,7 @@
 #include "core/model/packed_record.h"
 #include "core/storage/sort_key_block.h"
 #include "core/storage/store_lines.h"
+#include "platform/atomic_file.h"
 #include "platform/string_list.h"
 
 // A cellar holds at most this many wines.
@@ -120,6 +121,12 @@ struct TCellarStore {
   // The open cellar holds more wines than a cellar can: it is kept whole and
   // read-only, since the program numbers and shows at most kCellarMaxWines.
   bool OverCapacity = false;
+  // The cellar file as this program last read or wrote it. A save that finds
+  // another file there (another program saved the cellar meanwhile) does not
+  // overwrite it: it writes this program's cellar beside it, to DivertedTo,
+  // and so does every later save of this opening.
+  TFileIdentity FileOnDisk;
+  std::string DivertedTo;
 
   // The last wine name IOCellarReadRecord wrote to the run log.
   std::string LastLoggedName;

@@ -462,6 +462,15 @@ std::string StrListFileText(const TStringList &list, const std::string &name) {
   return Str8ListsText(1, sections, "", "");
 }
 
+namespace {
+
+std::string folderPartOf(const std::string &path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
 bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
                          const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
                          const std::string &trailerName, const std::string &trailerText,
@@ -482,22 +491,49 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
     if (options.reason) *options.reason = reason;
     return false;
   };
-
-  // The new content is written once, whole and synced, as the "Prewrite "
-  // copy (a copy left by a killed save goes first, so its mode is not kept).
-  // It is written as it is made, so the wine section is not copied into one
-  // text first. The copy's folder is not synced: the copy counts only once it
-  // is renamed onto the target, whose folder is.
-  std::string error;
-  deleteFile(prewrite);
-  {
-    TAtomicFileWriter writer;
-    if (!writer.Open(prewrite, modeLimit, &error)) return failed("Write Rewrite not OK - ", error);
+  auto done = [&](const TFileIdentity &identity) {
+    if (options.written) *options.written = identity;
+    return true;
+  };
+  // The file's bytes, written as they are made, so the wine section is not
+  // copied into one text first.
+  auto writeTo = [&](TAtomicFileWriter &writer) {
     emitSections(
         sectionCount, sections, trailerName, trailerText, firstSectionLines,
         [&writer](std::string_view piece) { writer.Write(piece); },
         [&writer](std::string_view piece) { writer.WriteKept(piece); });
-    if (!writer.Commit(&error, false)) return failed("Write Rewrite not OK - ", error);
+  };
+
+  // The new content is written once, whole and synced, as the "Prewrite "
+  // copy (a copy left by a killed save goes first, so its mode is not kept;
+  // the copy has the target's mode from its first byte). The copy's folder is
+  // not synced: the copy counts only once it is renamed onto the target,
+  // whose folder is.
+  std::string error;
+  deleteFile(prewrite);
+  TAtomicFileWriter writer;
+  bool prewritten = writer.Open(prewrite, modeLimit, &error, fileName);
+  if (!prewritten && errno == ENOENT && !folderPartOf(prewrite).empty()) {
+    // The work folder was removed while the program ran: it is made again.
+    UtilForceFolder(folderPartOf(prewrite));
+    prewritten = writer.Open(prewrite, modeLimit, &error, fileName);
+  }
+  if (prewritten) {
+    writeTo(writer);
+    prewritten = writer.Commit(&error, false);
+  }
+  if (!prewritten) {
+    // The work folder cannot take the copy (a full disk, say): the atomic
+    // write needs no more than the target's own folder, so the file is
+    // written there, and a failure then is the target's folder's.
+    LogLine("Write Prewrite not OK in " + folderPartOf(prewrite) + " (" + error +
+            ") - writing beside " + fileName);
+    deleteFile(prewrite);
+    TAtomicFileWriter beside;
+    if (!beside.Open(fileName, modeLimit, &error)) return failed("Write Rewrite not OK - ", error);
+    writeTo(beside);
+    if (!beside.Commit(&error)) return failed("Write Rewrite not OK - ", error);
+    return done(beside.Committed());
   }
   // The "Previous " copy is the old file under a second name where the file
   // system allows it, rather than its bytes read back and written again.
@@ -507,17 +543,20 @@ bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
   // The target itself is replaced by one rename, so it is always whole. A
   // work folder on another file system cannot be renamed across: the
   // content is then copied beside the target.
+  TFileIdentity written = writer.Committed();
   if (!AtomicMoveFile(prewrite, fileName, &error, modeLimit)) {
     std::string out;
+    TAtomicFileWriter copy;
     if (errno != EXDEV || !ReadWholeFile(prewrite, out) ||
-        !AtomicWriteFile(fileName, out, &error, modeLimit))
+        !copy.Open(fileName, modeLimit, &error) || !copy.Write(out) || !copy.Commit(&error))
       return failed("Write Write Prewrite not OK - ", error);
+    written = copy.Committed();
   }
   // The old file now has no other name than the "Previous " copy; the file
   // system frees its blocks after the save has returned.
   if (!previous.empty()) RemoveFileFreeingInBackground(previous);
   deleteFile(prewrite);
-  return true;
+  return done(written);
 }
 
 bool StrListSaveToFile(const std::string &fileName, const TStringList &list,

@@ -96,6 +96,8 @@ struct TSafeWriteOptions {
   // Receives the system's reason when the write fails ("No space left on
   // device").
   std::string *reason = nullptr;
+  // Receives the identity of the file the write put in place.
+  TFileIdentity *written = nullptr;
 };
 
 // One content line as the writer below stores it (without its line end):
@@ -115,7 +117,9 @@ std::string Str8ListsText(
 std::string StrListFileText(const TStringList &list, const std::string &name);
 // Writes the file by the safe write; true only when every step succeeded.
 // Sections with a null list contribute nothing. A failed write leaves no
-// temporary copy behind, and the target as it was.
+// temporary copy behind, and the target as it was. A work folder removed
+// meanwhile is made again; one that cannot take the "Prewrite " copy (a full
+// disk) is passed by: the file is then written atomically in its own folder.
 bool Str8ListsSaveToFile(const std::string &fileName, int sectionCount,
                          const std::array<std::pair<std::string, const TStringList *>, 8> &sections,
                          const std::string &trailerName, const std::string &trailerText,

@@ -106,7 +106,7 @@ void LogConvertOldLogfile(const std::string &cellarFile);
 
 // What the log calls of units built after it; a null one does nothing.
 // queueWebUpload hands a written log to the web-cellar upload (installed by
-// the saving unit).
+// the storage wiring).
 struct TTransactionLogHooks {
   void (*queueWebUpload)(const std::string &path) = nullptr;
 };

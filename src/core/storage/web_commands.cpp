@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "core/storage/web_http.h"
+#include "core/storage/web_progress.h"
 #include "core/storage/web_protocol.h"
 #include "core/storage/web_queue.h"
 #include "core/storage/web_state.h"
+#include "core/storage/web_sync.h"
 #include "core/text/csv_codec.h"
 #include "core/text/ini_globals.h"
 #include "core/text/main_progress.h"
@@ -101,23 +103,12 @@ std::string WebDoCommand(const std::string &command, std::string &nickname, std:
   if (command.starts_with("AspxAPPEND") && TResponse(reply).sStatus() == kWebStatusNotOnServer)
     reply = WebDoSendHttpCommand(command, nickname, check, userName, password, pcFileName,
                                  webFileName, userEmail, checksum);
+  if (WebSameCommand(command, "SYNC") && TResponse(reply).sStatus() == kWebStatusOk) {
+    LogLine("> WebSyncWebStampCSVFile");
+    WebSyncWebStampCSVFile(pcFileName, reply);
+    LogLine("< WebSyncWebStampCSVFile");
+  }
   return reply;
-}
-
-std::string WebDoUpload(const std::string &command, std::string &nickname, std::string &check,
-                        const std::string &userName, const std::string &password,
-                        const std::string &pcFileName, const std::string &webFileName,
-                        const std::string &userEmail, const std::string &checksum) {
-  return WebDoSendHttpCommand(command, nickname, check, userName, password, pcFileName, webFileName,
-                              userEmail, checksum);
-}
-
-std::string WebDoDownload(const std::string &command, std::string &nickname, std::string &check,
-                          const std::string &userName, const std::string &password,
-                          const std::string &pcFileName, const std::string &webFileName,
-                          const std::string &userEmail, const std::string &checksum) {
-  return WebDoSendHttpCommand(command, nickname, check, userName, password, pcFileName, webFileName,
-                              userEmail, checksum);
 }
 
 std::string WebCommandCaption(const std::string &command, const std::string &fileName) {
@@ -164,6 +155,7 @@ std::string WebImmediateCommand(const std::string &command, const std::string &p
       TWebLock lock;
       lock.Queue().RunningCaption = command + "," + fileName;
     }
+    WebShowQueueInDialog();
     LogLine("Web Immediate ->" + command + " " + pcFileName + " www[" + account + "]" +
             webFileName);
     TLogin login = currentLogin();

@@ -9,22 +9,13 @@
 
 #include <string>
 
-// Runs one command: UPLOAD and DOWNLOAD through WebDoUpload and WebDoDownload,
-// any other sent as it is; an "AspxAPPEND" answered 7 is sent once more.
+// Runs one command: UPLOAD and DOWNLOAD through WebDoUpload and WebDoDownload
+// (web_sync.h), any other sent as it is; an "AspxAPPEND" answered 7 is sent
+// once more. A SYNC answered "0" brings the file's web stamp up to date.
 std::string WebDoCommand(const std::string &command, std::string &nickname, std::string &check,
                          const std::string &userName, const std::string &password,
                          const std::string &pcFileName, const std::string &webFileName,
                          const std::string &userEmail, const std::string &checksum);
-// The upload of a whole file and the download into the PC file, as the
-// runner calls them.
-std::string WebDoUpload(const std::string &command, std::string &nickname, std::string &check,
-                        const std::string &userName, const std::string &password,
-                        const std::string &pcFileName, const std::string &webFileName,
-                        const std::string &userEmail, const std::string &checksum);
-std::string WebDoDownload(const std::string &command, std::string &nickname, std::string &check,
-                          const std::string &userName, const std::string &password,
-                          const std::string &pcFileName, const std::string &webFileName,
-                          const std::string &userEmail, const std::string &checksum);
 
 // The progress caption of a command: its name proper-cased with "load" made
 // "loading", a blank and the file name.

@@ -45,11 +45,6 @@ std::string withoutAspx(std::string_view command) { return StrReplace(command, "
 
 std::string baseCommandOf(const std::string &sent) { return sent.substr(0, sent.find('-')); }
 
-std::string workFolder(const TWebState &web) {
-  if (!web.TempDir.empty()) return web.TempDir;
-  return QDir::tempPath().toStdString() + "/";
-}
-
 // Field 0 and 5 of the reply handed back become the last status and message.
 std::string remember(const std::string &reply) {
   const TResponse response(reply);
@@ -311,8 +306,10 @@ std::string WebDoSendHttpCommand(const std::string &command, std::string &nickna
       WebLogWebError(reply, sent, nickname, check, userName, pcFileName, webFileName, userEmail,
                      checksum);
     } else {
-      nickname = response.sNickname();
-      check = response.sNicknameCheck();
+      // A reply that names no login leaves the sender's as it was: the next
+      // command of the same transfer goes with it.
+      if (!response.sNickname().empty()) nickname = response.sNickname();
+      if (!response.sNicknameCheck().empty()) check = response.sNicknameCheck();
       TWebLock lock;
       if (!nickname.empty()) lock.Web().LoginNickname = nickname;
       if (!check.empty()) lock.Web().LoginCheck = check;
@@ -366,7 +363,7 @@ std::string WebPostQueryString(const std::string &url, const std::string &fields
 }
 
 std::string WebGetUrlText(const std::string &url, const std::string &target) {
-  const std::string file = target.empty() ? workFolder(WebStateSnapshot()) + "TempWeb.txt" : target;
+  const std::string file = target.empty() ? WebWorkFolder() + "TempWeb.txt" : target;
   std::string error;
   if (!WebGetUrlToFile(url, file, &error)) {
     LogLine("WebGetUrlText: " + error);
@@ -500,7 +497,7 @@ std::string WebGetImage(TListRecord &record, int height, int width, bool select,
     if (select || number < 0)
       target = web.WineImageDir + name + extension;
     else
-      target = workFolder(web) + "wine image" + extension;
+      target = WebWorkFolder() + "wine image" + extension;
     // The data goes to a file of its own first and replaces the image only
     // once it decodes as a picture.
     const std::string received = target + ".download";

@@ -9,7 +9,9 @@
 #include "core/storage/transaction_log.h"
 #include "core/storage/web_commands.h"
 #include "core/storage/web_http.h"
+#include "core/storage/web_progress.h"
 #include "core/storage/web_protocol.h"
+#include "core/storage/web_sync.h"
 #include "core/storage/web_worker.h"
 #include "core/text/csv_codec.h"
 #include "core/text/main_progress.h"
@@ -147,6 +149,18 @@ void showCaption(const std::string &command, const std::string &fileName) {
   });
 }
 
+// An upload that failed left the file's stamp PC-newer: the SYNC that finds it
+// so sends it again.
+void requeueDueUpload(const std::string &file) {
+  if (!WebStampPcIsNewer(file) && !WebStampPcIsNewer(LogLogfileName(file))) return;
+  WebPostToWindowThread([file] {
+    const std::string upload = WebQueueEntry("AspxUPLOAD", WebTidyCellarName(file), "");
+    if (WebQueueEntries().IndexOf(upload) >= 0) return;
+    LogLine("Web SYNC: the upload of " + file + " is due again");
+    WebQueueUploadFilePlusLog(file, "", false);
+  });
+}
+
 }  // namespace
 
 // ---- Names and entries ----
@@ -213,8 +227,9 @@ void WebQueueAdd(const std::string &entry) {
   logQueued(entry);
 }
 
-void WebQueueUploadFile(std::string_view file, std::string_view extra, bool /*pcNewer*/) {
+void WebQueueUploadFile(std::string_view file, std::string_view extra, bool pcNewer) {
   const std::string path = WebTidyCellarName(file);
+  if (pcNewer) WebStampSetPcNewer(path);
   const std::string upload = WebQueueEntry("AspxUPLOAD", path, extra);
   {
     TWebLock lock;
@@ -228,8 +243,12 @@ void WebQueueUploadFile(std::string_view file, std::string_view extra, bool /*pc
   WebQueueCommand("AspxUNLOCK", path, "");
 }
 
-void WebQueueUploadFilePlusLog(std::string_view file, std::string_view extra, bool /*pcNewer*/) {
+void WebQueueUploadFilePlusLog(std::string_view file, std::string_view extra, bool pcNewer) {
   const std::string path = WebTidyCellarName(file);
+  if (pcNewer) {
+    WebStampSetPcNewer(path);
+    WebStampSetPcNewer(LogLogfileName(path));
+  }
   if (!fileExists(path)) return;
   WebQueueCommand("AspxLOCK", path, "");
   WebQueueCommand("AspxUPLOAD", path, extra);
@@ -344,6 +363,7 @@ TWebStepOutcome WebProcessWebServerTick(const std::string &command, const std::s
     waiting = lock.Queue().Waiting > 0;
   }
   LogLine("Web " + command + " " + file + " to [" + web.AccountName + "]" + name);
+  if (sync && status == kWebStatusOk) requeueDueUpload(file);
   // A wait for the queue ends rather than retrying a sync the server does not take.
   const bool unsentSync = sync && status == kWebStatusCannotConnect;
   outcome.Requeue = (unsentSync && !waiting) || status == kWebStatusUnreachable;
@@ -365,6 +385,7 @@ bool WebWaitForQueue(int boundMs) {
   }
   const QDeadlineTimer deadline(boundMs);
   for (;;) {
+    WebShowQueueInDialog();
     // Runs what the worker hands to this thread (the lock of an upload).
     UtilProcessMessages(true);
     const bool terminating = UtilIsTerminating();
@@ -445,7 +466,5 @@ void ResetWebQueue() {
   TWebLock lock;
   lock.Queue() = TWebQueueState{};
 }
-
-void WebProgressDialogTick() {}
 
 void WebProgressBarTick() {}

@@ -79,7 +79,5 @@ TWebQueueState &WebQueue();
 // An empty queue and failure list (the protocol's state stays).
 void ResetWebQueue();
 
-// The 100 ms steps of the web progress dialog and of the web progress bar,
-// on the window thread.
-void WebProgressDialogTick();
+// The 100 ms step of the web progress bar, on the window thread.
 void WebProgressBarTick();

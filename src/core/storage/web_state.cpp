@@ -1,5 +1,7 @@
 #include "core/storage/web_state.h"
 
+#include <QDir>
+
 #include "core/text/ini_globals.h"
 #include "core/text/system_utils.h"
 
@@ -47,6 +49,16 @@ void WebSetSettings(const TWebSettings &settings) {
 }
 
 std::string WebAccountPassword() { return Ini().inisWebCellarPassword; }
+
+void WebSetAccountPassword(const std::string &password) { Ini().inisWebCellarPassword = password; }
+
+std::string WebWorkFolder() {
+  {
+    TWebLock lock;
+    if (!lock.Web().TempDir.empty()) return lock.Web().TempDir;
+  }
+  return QDir::tempPath().toStdString() + "/";
+}
 
 bool WebHasAccount() {
   return !Ini().inisWebCellarAccountName.empty() && !WebAccountPassword().empty();

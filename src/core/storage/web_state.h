@@ -125,6 +125,11 @@ void WebSetSettings(const TWebSettings &settings);
 void WebPublishAccount();
 // The web account's password, from the one place it is kept.
 std::string WebAccountPassword();
+// Stores it there (the web-cellar dialog's log-in and new account).
+void WebSetAccountPassword(const std::string &password);
+// The work folder the window thread published (the system's temporary folder
+// before it did); ends in "/".
+std::string WebWorkFolder();
 // Both the account name and its password are set (window thread).
 bool WebHasAccount();
 

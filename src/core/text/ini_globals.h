@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/string_list.h"
@@ -187,9 +188,11 @@ struct TIniGlobals {
   std::string inisTapvelAppendNoteTo;    // "Tapvel Append Note To" P
   std::string inisTapvelAppendNoteText;  // "Tapvel Append Note Text" P
   std::string inisContributeWineNames;   // "Contribute Wine Names" P
-  // Passwords, all P. The read-only and record-deletion passwords hold the
-  // salted hash of the configuration file (see IniSetLocalPassword); the others
-  // hold clear text. The user's entry for the read-only password is not stored.
+  // Passwords, all P. The read-only, access and record-deletion passwords
+  // hold the salted hash of the configuration file (see IniSetLocalPassword);
+  // the web account's holds clear text, which the server needs, kept in the
+  // desktop's secret store (see IniSecretsInStore). The user's entry for the
+  // read-only password is not stored.
   std::string inisGlobalReadOnlyModePassword;      // "Password"
   std::string inisUserGlobalReadOnlyModePassword;  // entered in this run
   std::string inisAccessPassword;                  // "Access Password"
@@ -306,6 +309,10 @@ struct TIniGlobals {
   std::string sIniDownloadFolderUrl;
   std::string sWords;
   int iWines = 0;
+  // The passwords the desktop's secret store holds, by setting key, as read
+  // or written in this run (the configuration file names the store in their
+  // place): a write pass stores one again only when it changed.
+  std::map<std::string, std::string> IniSecretsInStore;
 };
 
 // The one settings object of the run.

@@ -4,15 +4,17 @@
 #include <string>
 #include <string_view>
 
-// The reversible password form, kept for the cellar file's password field and
-// the web account password, which the server protocol needs in clear.
+// The reversible password form, kept for the password field of cellar files
+// of the older form and for the web account password, which the server
+// protocol needs in clear, where no secret store can keep it.
 std::string IniJoinNameValue(const std::string &name, const std::string &value);
 std::string IniScramblePassword(const std::string &name, const std::string &value);
 std::string IniUnscramblePassword(const std::string &stored);
 
-// Passwords the program only checks here (the read-only "Password" and the
-// "Record Deletion Password") are kept as salted PBKDF2 hashes of the upper-cased
-// text, so the configuration file never holds them in a readable form.
+// Passwords the program only checks here (the read-only "Password", the
+// "Access Password" and the "Record Deletion Password") are kept as salted
+// PBKDF2 hashes of the upper-cased text, so the configuration file never holds
+// them in a readable form.
 // The hash form of clear; blank for blank.
 std::string IniHashLocalPassword(std::string_view clear);
 // Sets a local password setting from the clear text the user typed.

@@ -339,7 +339,14 @@ void UtilOpenUrl(std::string_view address) {
   const QUrl url = startsWithText(target, "file://")
                        ? QUrl::fromLocalFile(toPath(target.substr(7)))
                        : QUrl(AnsiToQString(target), QUrl::TolerantMode);
-  if (TWindowInterface *window = Window()) window->OpenUrl(url);
+  TWindowInterface *window = Window();
+  if (window == nullptr || window->OpenUrl(url)) return;
+  // Nothing on this computer opens it (no web browser, no desktop's opener):
+  // the user asked for it and is told.
+  LogLine("UtilOpenUrl failed: " + target);
+  ConfirmError("Vintrova could not open " + target +
+               "\r\n\r\nNo web browser or other program that opens it was found on this "
+               "computer.");
 }
 
 // ---- Priority ----

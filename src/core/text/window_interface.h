@@ -34,8 +34,9 @@ class TWindowInterface {
   virtual int ScreenDepth() = 0;
   // The font families installed.
   virtual void ScreenFontList(TStringList &list) = 0;
-  // Opens the address with the desktop's program for it.
-  virtual void OpenUrl(const QUrl &url) = 0;
+  // Opens the address with the desktop's program for it; false when no
+  // program for it could be started.
+  virtual bool OpenUrl(const QUrl &url) = 0;
 };
 
 // The installed window, or nullptr.

@@ -129,7 +129,22 @@ TEST_F(PrefOptionsTest, PasswordsAreStoredAsVerifiersAndNeverLogged) {
   PrefPasswordButton(TPrefPassword::RecordDeletion);
   EXPECT_EQ(Ini().inisRecordDeletionPassword, "");
 
-  for (const char *typed : {"Secret1", "SECRET1", "Cellar9"}) EXPECT_FALSE(Logged(typed)) << typed;
+  // The access password: a verifier too, checked without its clear text.
+  answerer->AnswerInput("Door7");
+  PrefPasswordButton(TPrefPassword::CellarAccess);
+  EXPECT_TRUE(IniIsLocalPasswordHash(Ini().inisAccessPassword));
+  EXPECT_TRUE(Logged("Cellar Access password protection applied to this cellar."));
+  answerer->AnswerInput("Door8");
+  PrefPasswordButton(TPrefPassword::CellarAccess);
+  EXPECT_TRUE(Logged("Sorry - that was not the correct access password for this cellar"));
+  EXPECT_TRUE(PrefPasswordIsSet(TPrefPassword::CellarAccess));
+  answerer->AnswerInput("door7");
+  answerer->AnswerInput("");
+  PrefPasswordButton(TPrefPassword::CellarAccess);
+  EXPECT_FALSE(PrefPasswordIsSet(TPrefPassword::CellarAccess));
+
+  for (const char *typed : {"Secret1", "SECRET1", "Cellar9", "Door7"})
+    EXPECT_FALSE(Logged(typed)) << typed;
 }
 
 TEST_F(PrefOptionsTest, WebCellarsRefuseProtection) {

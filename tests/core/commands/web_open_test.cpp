@@ -81,6 +81,14 @@ TEST_F(WebOpenTest, LoginForSaveAsksWhetherTheCellarGoesOnTheWeb) {
   EXPECT_EQ(dialogs, 1);
 }
 
+// Until the window installs its dialog, the command says so instead of
+// doing nothing.
+TEST_F(WebOpenTest, WithoutItsDialogTheCommandSaysItIsNotThere) {
+  ASSERT_FALSE(WebOpenHooks().Dialog);
+  EXPECT_FALSE(WebOpenDlg());
+  EXPECT_EQ(answerer->Last().text, "Sorry, this function is not yet implemented");
+}
+
 TEST_F(WebOpenTest, FailedLoginCancelsWithItsError) {
   UseWebAccount();
   WebOpenHooks().Login = [] { return std::string("Wrong password"); };
@@ -97,9 +105,7 @@ TEST_F(WebOpenTest, CellarNameRules) {
       {"  www.My Cellar.clr ", "www.My Cellar.clr", ""},
       {"/home/ann/Cellars/www.Shop.clr", "/home/ann/Cellars/www.Shop.clr", ""},
       {"www.My.Cellar.clr", "", "You cannot have a decimal place (\".\") in your cellar filename"},
-      {"/home/ann/Dropbox/www.Shop.clr", "",
-       "Web Cellars are not compatible with Dropbox\r\n\r\nSave as a local cellar in this folder "
-       "or as a web cellar in another folder"},
+      {"/home/ann/Dropbox/www.Shop.clr", "", kWebSyncedFolderMessage},
       {"www.My-Cellar.clr", "",
        "Web Cellar names can only contain Alpha-numeric characters or Spaces."},
   };

@@ -372,7 +372,7 @@ std::string everySetting() {
     std::string value;
     switch (row.Kind) {
       case TSettingKind::Text:
-      case TSettingKind::Password:
+      case TSettingKind::Secret:
       case TSettingKind::LocalPassword:
         value = g.*row.Text;
         break;
@@ -415,7 +415,7 @@ TEST_F(IniConfigTest, EverySettingSurvivesAWriteAndARead) {
   g.inisUserFieldNames[3] = "Shelf \"B\"";
   g.inisSortList = {"Winery", "Vintage"};
   g.inisWebCellarPassword = "web1";
-  g.inisAccessPassword = "door";
+  IniSetLocalPassword(g.inisAccessPassword, "door");
   IniSetLocalPassword(g.inisRecordDeletionPassword, "del1");
   g.IniRackHighlitColor = 0x123456;
   g.IniValueFactors.Rating = 0.25;
@@ -538,17 +538,51 @@ TEST_F(IniConfigTest, OlderScrambledLocalPasswordIsAcceptedOnceAndRewritten) {
   EXPECT_TRUE(IniIsLocalPasswordHash(Stored("Program", "Record Deletion Password")));
 }
 
-TEST_F(IniConfigTest, ReversiblePasswordsRoundTripScrambled) {
+// The access password is only checked: the file holds its salted verifier,
+// and the reversible form an older file kept is read once and replaced.
+TEST_F(IniConfigTest, AccessPasswordIsKeptAsAVerifierOnly) {
+  PutFile("[Program]\r\nAccess Password=" + IniScramblePassword("Door7", "") + "\r\n");
+  ReadFresh();
+  EXPECT_TRUE(IniIsLocalPasswordHash(Ini().inisAccessPassword));
+  EXPECT_TRUE(IniLocalPasswordMatches(Ini().inisAccessPassword, "door7"));
+  Write();
+  const std::string stored = Stored("Program", "Access Password");
+  EXPECT_TRUE(IniIsLocalPasswordHash(stored));
+  EXPECT_EQ(IniUnscramblePassword(stored).find("Door7"), std::string::npos);
+  EXPECT_EQ(FileBytes().find(IniScramblePassword("Door7", "")), std::string::npos);
+  EXPECT_EQ(FileBytes().find("Door7"), std::string::npos);
+}
+
+// Without a secret store (no session bus here, as on a headless machine) the
+// web account's password, which the server needs in clear, stays in the
+// configuration file, readable by its owner only, and the run log says so
+// without a word of the password.
+TEST_F(IniConfigTest, WebPasswordWithoutASecretStoreStaysInTheOwnersFile) {
   ReadFresh();
   Ini().inisWebCellarPassword = "web%Pass1";
-  Ini().inisAccessPassword = "Door7";
   Write();
-  EXPECT_EQ(Stored("Program", "Web Cellar Account Password").size(),
-            4 * std::string("web%Pass1").size());
-  EXPECT_EQ(FileBytes().find("Door7"), std::string::npos);
+  EXPECT_EQ(Stored("Program", "Web Cellar Account Password"), IniScramblePassword("web%Pass1", ""));
+  EXPECT_EQ(QFile::permissions(QString::fromStdString(Ini().sIniFile)),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                QFileDevice::WriteUser);
+  const std::string log = RunLog();
+  EXPECT_NE(log.find("Web Cellar Account Password kept in " + Ini().sIniFile +
+                     ", readable by its owner only: no secret store runs"),
+            std::string::npos);
+  EXPECT_EQ(log.find("Pass1"), std::string::npos);
   ReadFresh();
   EXPECT_EQ(Ini().inisWebCellarPassword, "webPass1");  // "%" never survives loading
-  EXPECT_EQ(Ini().inisAccessPassword, "Door7");
+
+  // A file that names the secret store, read where none runs: the password
+  // is not had back, and the file keeps naming the store.
+  PutFile("[Program]\r\nWeb Cellar Account Password=(in the desktop's secret store)\r\n");
+  ReadFresh();
+  EXPECT_EQ(Ini().inisWebCellarPassword, "");
+  EXPECT_NE(RunLog().find("Web Cellar Account Password could not be read from the desktop's "
+                          "secret store"),
+            std::string::npos);
+  Write();
+  EXPECT_EQ(Stored("Program", "Web Cellar Account Password"), "(in the desktop's secret store)");
   EXPECT_EQ(IniUnscramblePassword(IniScramblePassword("name", "")), "name");
   EXPECT_EQ(IniJoinNameValue("a,b", "c"), "\"a,b\",c");
   EXPECT_EQ(IniJoinNameValue("a", ""), "a");

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/text/file_routines.h"
 
@@ -238,6 +239,39 @@ TEST_F(BackupsTest, ByteCopyOfAnyFileBesideTheBackupFolder) {
   EXPECT_EQ(copy, Ini().BACKUP_DIR + "Backup of Test Cellar");
   EXPECT_EQ(FileBytes(copy), FileBytes(log));
   EXPECT_EQ(IOCellarBackupCellarFile(CellarPath("Missing.clr")), "");
+}
+
+// A program killed while it made a byte copy leaves the copy's temporary in
+// the backup folder; the next opening of a cellar removes it (only a running
+// program's temporary would stay).
+TEST_F(BackupsTest, ByteCopyKilledMidwayLeavesNothingAfterTheNextOpening) {
+  OpenCellarWithLog();
+  ASSERT_TRUE(IOCellarClose());
+  const std::string big = Home() + "Big.log";
+  WriteBytes(big, std::string(256 * 1024, 'x'));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    {
+      const TFileSizeLimit limit(4096);
+      ::signal(SIGXFSZ, SIG_DFL);
+      IOCellarBackupCellarFile(big);  // killed by SIGXFSZ
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const auto temporaries = [] {
+    std::vector<std::string> found;
+    for (const std::string &name : FilesIn(Ini().BACKUP_DIR))
+      if (name.find(".tmp-") != std::string::npos) found.push_back(name);
+    return found;
+  };
+  ASSERT_EQ(temporaries().size(), 1u);
+
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  EXPECT_TRUE(temporaries().empty());
 }
 
 }  // namespace

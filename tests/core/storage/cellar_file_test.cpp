@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "core/model/rack_model.h"
 #include "core/model/rack_read.h"
 #include "core/storage/cellar_locks.h"
+#include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/multi_section_file.h"
@@ -89,6 +91,23 @@ class CellarFileTest : public CellarTest {
     for (const AskedMessage &asked : answerer->Asked())
       if (asked.text.find(text) != std::string::npos) return true;
     return false;
+  }
+  // In a forked child: opens the cellar as another program would, its user
+  // answering the lock's question with OK.
+  bool OpenAsAnotherProgram() {
+    ForgetOpenCellar();
+    answerer->Answer(mrOk);
+    return IOCellarEnsureOpen(CellarPath());
+  }
+  // Wines with notes of 5,000 characters each: a file of about 5 KB a wine.
+  static std::vector<TCellar> WinesWithLongNotes(int count) {
+    std::vector<TCellar> wines;
+    for (int k = 0; k < count; ++k) {
+      TCellar wine = Wine("Winery " + std::to_string(k), "Label", "Shiraz");
+      CellarSetField(wine, xID2005UserNotes1, 0, std::string(5000, 'n'));
+      wines.push_back(wine);
+    }
+    return wines;
   }
   // A plain wine line: record number n, winery "W<n>", label and variety.
   static std::string WineLine(int n) {
@@ -377,31 +396,45 @@ TEST_F(CellarFileTest, FileBeyondTheLimitOpensWholeAndReadOnly) {
   for (const int wines : {kCellarMaxWines, kCellarMaxWines + 1}) {
     SCOPED_TRACE(wines);
     ForgetOpenCellar();
+    const bool over = wines > kCellarMaxWines;
     std::string lines;
     for (int n = 1; n <= wines; ++n) lines += WineLine(n);
+    // Blanks at the edge of a name, which the opening trims in memory.
+    if (over) lines += std::to_string(wines + 1) + ",,, Edge ,Label,Red\r\n";
+    const int count = over ? wines + 1 : wines;
     const std::string path = CellarPath("Big " + std::to_string(wines) + ".clr");
     const std::string bytes = CellarBytes(lines);
     WriteBytes(path, bytes);
 
     ASSERT_TRUE(IOCellarEnsureOpen(path));
-    ASSERT_EQ(IOCellarRecordCount(), wines);
+    ASSERT_EQ(IOCellarRecordCount(), count);
     EXPECT_EQ(IOCellarReadFieldOfLine(wines, xID2005Winery), "W" + std::to_string(wines));
     EXPECT_EQ(IOCellarReadFieldOfLine(wines, xID2005RecordID), std::to_string(wines));
-    EXPECT_FALSE(CellarStore().IsChanged);
+    EXPECT_EQ(CellarStore().IsChanged, over);
     EXPECT_EQ(FileBytes(path), bytes);
     EXPECT_FALSE(Shown("incorrect format"));
-    const bool over = wines > kCellarMaxWines;
     EXPECT_EQ(IOCellarIsReadOnly(), over);
-    EXPECT_EQ(Shown(path + " holds " + std::to_string(wines) +
+    EXPECT_EQ(Shown(path + " holds " + std::to_string(count) +
                     " wines, more than the 4000 a cellar can hold."),
               over);
     if (!over) continue;
 
-    ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+    // Opened read-only: neither a save nor the close writes the file, not
+    // the opening's repairs, nor a change made through the store.
+    EXPECT_EQ(IOCellarReadFieldOfLine(count, xID2005Winery), "Edge");
+    TStringList fields;
+    CsvSplit(CellarStore().Lines[1], fields);
+    fields[rfWinery] = "Changed";
+    CellarStore().Lines[1] = CsvJoin(fields);
+    IOCellarSetModified();
+    EXPECT_FALSE(IOCellarSaveCellarFile({}, "", false, "", false));
+    EXPECT_EQ(FileBytes(path), bytes);
+    EXPECT_TRUE(IOCellarClose());
+    EXPECT_EQ(FileBytes(path), bytes);
     ForgetOpenCellar();
     ASSERT_TRUE(IOCellarEnsureOpen(path));
-    EXPECT_EQ(IOCellarRecordCount(), wines);
-    EXPECT_EQ(IOCellarReadFieldOfLine(wines, xID2005Winery), "W" + std::to_string(wines));
+    EXPECT_EQ(IOCellarRecordCount(), count);
+    EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Winery), "W1");
   }
   // The next cellar opened is not read-only for what the last one held.
   OpenNewCellar({Wine("A", "One", "Red")}, "Small.clr");
@@ -518,8 +551,10 @@ void ExpectNoSecretIn(const std::string &bytes, const std::string &where) {
 
 TEST_F(CellarFileTest, PasswordsAreKeptAsVerifiersAndTheWinesNeedTheAccessPassword) {
   OpenNewCellar({Wine("Secret Winery", "Hidden", "Red"), Wine("Other", "Two", "White")});
-  // As the password dialog sets them: in clear, until the save.
+  // As the password dialog sets them: in clear, until the save, with the
+  // read-only one entered for this run.
   CellarStore().ReadOnlyPassword = "Cork7";
+  CellarStore().UserReadOnlyEntry = "Cork7";
   CellarStore().AccessPassword = "Vault9";
   const std::string backup = Ini().BACKUP_DIR + "Backup of Test Cellar.csv";
   ASSERT_TRUE(IOCellarSaveCellarFile(backup, "Backup", true, "", false));
@@ -537,11 +572,13 @@ TEST_F(CellarFileTest, PasswordsAreKeptAsVerifiersAndTheWinesNeedTheAccessPasswo
   EXPECT_NE(CsvItem(2, IOCellarHeaderPassword(UtilFileFirstLine(CellarPath()))),
             CsvItem(2, IOCellarHeaderPassword(UtilFileFirstLine(backup))));
 
-  // A new run knows no key: the opening asks, and a wrong entry opens nothing.
+  // A new run knows no key: the opening asks, and a wrong entry opens nothing
+  // and leaves no lock behind.
   ForgetOpenCellar();
   answerer->AnswerInput("Vault8");
   EXPECT_FALSE(IOCellarEnsureOpen(CellarPath()));
   EXPECT_FALSE(CellarStore().IsOpen);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(IOCellarLockPath(CellarPath()))));
   ASSERT_EQ(answerer->Asked().size(), 1u);
   EXPECT_EQ(answerer->Asked()[0].text,
             "Access to Test Cellar.clr is protected by a password\r\n\r\n"
@@ -635,7 +672,9 @@ TEST_F(CellarFileTest, WinesOnlyExportOfAPasswordCellarIsPlainCsv) {
 
 TEST_F(CellarFileTest, WebCellarLosesItsPasswordsOnSave) {
   OpenNewCellar({Wine("A", "One", "Red")}, "www.shared.clr");
+  // Entered by the user, so the cellar is not read-only in this run.
   CellarStore().ReadOnlyPassword = "ro";
+  CellarStore().UserReadOnlyEntry = "ro";
   ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
   EXPECT_EQ(CellarStore().ReadOnlyPassword, "");
   EXPECT_TRUE(Logged("Read-Only password protection is not available for web cellars"));
@@ -721,6 +760,24 @@ TEST_F(CellarFileTest, CorruptionCheckReportsBlankWines) {
   EXPECT_TRUE(Logged("ConfirmMsg: Record 2+3 of Test Cellar.clr"));
 }
 
+unsigned ModeOf(const std::string &path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// Sets the umask for a test and puts the previous one back.
+class TUmask {
+ public:
+  explicit TUmask(mode_t mask) : m_previous(::umask(mask)) {}
+  ~TUmask() { ::umask(m_previous); }
+  TUmask(const TUmask &) = delete;
+  TUmask &operator=(const TUmask &) = delete;
+
+ private:
+  mode_t m_previous;
+};
+
 // A save killed at any instant leaves the old or the new cellar whole.
 TEST_F(CellarFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
   std::vector<TCellar> wines;
@@ -738,21 +795,28 @@ TEST_F(CellarFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
   const std::string newLine = CellarStore().Lines[1];
   ASSERT_NE(oldBytes, newBytes);
 
+  // Each child is a program that opens the cellar as the last one left it.
+  ASSERT_TRUE(IOCellarClose());
   std::mt19937 random(2026);
   const int kills = 100;
   int oldSeen = 0;
   int newSeen = 0;
   for (int k = 0; k < kills; ++k) {
-    // The child saves when told to go; after its first save (the old wines)
-    // it says so and waits to be told again.
+    // The child opens the cellar and says so; it saves when told to go, and
+    // after its first save (the old wines) it says so and waits to be told again.
+    int opened[2];
     int go[2];
     int saved[2];
+    ASSERT_EQ(::pipe(opened), 0);
     ASSERT_EQ(::pipe(go), 0);
     ASSERT_EQ(::pipe(saved), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      char token = 0;
+      // A lock a killed child had only begun to write names nobody.
+      if (!OpenAsAnotherProgram()) ::_exit(1);
+      char token = 'r';
+      if (::write(opened[1], &token, 1) != 1) ::_exit(1);
       if (::read(go[0], &token, 1) != 1) ::_exit(0);
       for (int round = 0;; ++round) {
         CellarStore().Lines[1] = round % 2 ? newLine : oldLine;
@@ -761,6 +825,11 @@ TEST_F(CellarFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
           ::_exit(0);
       }
     }
+    ::close(opened[1]);
+    char ready = 0;
+    const bool childOpened = ::read(opened[0], &ready, 1) == 1;
+    ::close(opened[0]);
+    ASSERT_TRUE(childOpened) << "the child could not open the cellar";
     // Most kills land at a random moment of the saves (a save with its syncs
     // takes tens of milliseconds). Some land where the file's state is known
     // whatever the machine's speed: before the first save (the new wines the
@@ -799,6 +868,104 @@ TEST_F(CellarFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
       EXPECT_FALSE(name.starts_with("Prewrite") || name.starts_with("Previous")) << name;
     }
   }
+}
+
+// Two programs have the cellar open (the second one's user answered the
+// lock's question with OK). Each save writes the whole cellar from memory, so
+// a save over the other program's would lose its changes: this program's
+// cellar goes beside it instead, and the user is told of both files.
+TEST_F(CellarFileTest, TwoProgramsSavingOneCellarLoseNeitherProgramsChanges) {
+  StartupDone();
+  OpenNewCellar({Wine("A", "One", "Red")});
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!OpenAsAnotherProgram()) ::_exit(1);
+    AddWine(Wine("B", "Theirs", "Red"));
+    ::_exit(IOCellarSaveCellarFile({}, "", false, "", false) ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string theirs = FileBytes(CellarPath());
+
+  AddWine(Wine("C", "Mine", "Red"));
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  EXPECT_FALSE(CellarStore().IsChanged);
+  EXPECT_EQ(FileBytes(CellarPath()), theirs);
+  const std::string side = CellarPath("Test Cellar (changes of 14 Dec 2026 10.30.00).clr");
+  EXPECT_EQ(answerer->Last().text,
+            CellarPath() +
+                " was saved by another program after this program opened it.\r\n\r\n"
+                "So that neither program's changes are lost, this cellar has been saved "
+                "as\r\n" +
+                side + "\r\nand " + CellarPath() +
+                " has been left as the other program saved it.\r\n\r\n"
+                "Until the cellar is opened again, its changes are saved there.");
+  // Later saves of this opening go there too, without another word.
+  const size_t asked = answerer->Asked().size();
+  AddWine(Wine("D", "Mine too", "Red"));
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  EXPECT_EQ(answerer->Asked().size(), asked);
+  EXPECT_EQ(FileBytes(CellarPath()), theirs);
+
+  ForgetOpenCellar();
+  ASSERT_TRUE(IOCellarEnsureOpen(side));
+  ASSERT_EQ(IOCellarRecordCount(), 3);
+  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005Label), "Mine");
+  EXPECT_EQ(IOCellarReadFieldOfLine(3, xID2005Label), "Mine too");
+  ForgetOpenCellar();
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  ASSERT_EQ(IOCellarRecordCount(), 2);
+  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005Label), "Theirs");
+}
+
+// While a private cellar (0600) is written, no copy of it is readable by
+// others, from the first byte of each temporary on: the work folder's
+// "Prewrite " copy, its "Previous " copy and a backup copied over another.
+TEST_F(CellarFileTest, CopiesOfAPrivateCellarArePrivateFromTheirFirstByte) {
+  const TUmask mask(022);
+  OpenNewCellar({Wine("A", "One", "Red")});
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ASSERT_EQ(::chmod(CellarPath().c_str(), 0600), 0);
+  const std::string dated = Ini().BACKUP_DIR + "Backup 14 Dec 2026 of Test Cellar.clr";
+  WriteBytes(dated, "older backup\r\n");
+  ASSERT_EQ(::chmod(dated.c_str(), 0600), 0);
+  std::map<std::string, unsigned> modes;
+  AtomicWriteObserveFirstByte([&modes](const std::string &temporary) {
+    struct stat info {};
+    modes[temporary] = ::stat(temporary.c_str(), &info) == 0 ? info.st_mode & 07777 : 01;
+  });
+  AddWine(Wine("B", "Two", "Red"));
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ASSERT_EQ(IOCellarCopyFile(CellarPath(), dated, true), dated);
+  AtomicWriteObserveFirstByte(nullptr);
+  EXPECT_GE(modes.size(), 2u);
+  for (const auto &[temporary, mode] : modes) EXPECT_EQ(mode, 0600u) << temporary;
+  EXPECT_EQ(ModeOf(CellarPath()), 0600u);
+  EXPECT_EQ(ModeOf(dated), 0600u);
+}
+
+// A work folder on a small disk of its own that is full: the save writes the
+// cellar in the cellar's own folder, which has room.
+TEST_F(CellarFileTest, SaveWithAFullWorkFolderWritesBesideTheCellar) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
+  const std::string temp = Home() + "Small Temp";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(temp)));
+  if (::mount("tmpfs", temp.c_str(), "tmpfs", 0, "size=100k") != 0)
+    GTEST_SKIP() << "cannot mount a small disk here: " << std::strerror(errno);
+  Ini().TEMP_DIR = temp + "/";
+  OpenNewCellar(WinesWithLongNotes(30));
+  const bool saved = IOCellarSaveCellarFile({}, "", false, "", false);
+  const QStringList left = QDir(QString::fromStdString(temp)).entryList(QDir::Files);
+  ::umount(temp.c_str());
+  ASSERT_TRUE(saved);
+  EXPECT_GT(FileBytes(CellarPath()).size(), 100u * 1024);
+  EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+  ForgetOpenCellar();
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  EXPECT_EQ(IOCellarRecordCount(), 30);
 }
 
 // The owner part of a temporary's name written on this machine.
@@ -860,13 +1027,7 @@ TEST_F(CellarFileTest, OpeningRemovesOnlyTheTemporariesNoRunningProgramOwns) {
 TEST_F(CellarFileTest, FailedSaveSaysWhyAndLeavesNoTemporaries) {
   StartupDone();
   // Long notes make the file larger than the limit below.
-  std::vector<TCellar> wines;
-  for (int k = 0; k < 20; ++k) {
-    TCellar wine = Wine("Winery " + std::to_string(k), "Label", "Shiraz");
-    CellarSetField(wine, xID2005UserNotes1, 0, std::string(5000, 'n'));
-    wines.push_back(wine);
-  }
-  OpenNewCellar(wines);
+  OpenNewCellar(WinesWithLongNotes(20));
   ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
   const std::string old = FileBytes(CellarPath());
   const std::vector<std::string> cellarFolder = FilesIn(Ini().sIniCellarFolder);
@@ -891,24 +1052,6 @@ TEST_F(CellarFileTest, FailedSaveSaysWhyAndLeavesNoTemporaries) {
                                        "\r\n" + std::strerror(ENOENT));
   EXPECT_EQ(FilesIn(Ini().TEMP_DIR), tempFolder);
 }
-
-unsigned ModeOf(const std::string &path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
-
-// Sets the umask for a test and puts the previous one back.
-class TUmask {
- public:
-  explicit TUmask(mode_t mask) : m_previous(::umask(mask)) {}
-  ~TUmask() { ::umask(m_previous); }
-  TUmask(const TUmask &) = delete;
-  TUmask &operator=(const TUmask &) = delete;
-
- private:
-  mode_t m_previous;
-};
 
 TEST_F(CellarFileTest, FilesKeepTheirModeGetTheUmasksOrArePrivateWithAPassword) {
   const TUmask mask(027);

@@ -19,9 +19,12 @@ class CellarLocksTest : public CellarTest {
   void SaveCellar(const std::string &name) {
     ASSERT_TRUE(IOCellarCreateEmptyCellar(CellarPath(name)));
   }
-  // A lock as a program writes it: user, machine and process.
-  static std::string LockOf(const std::string &user, const std::string &host, long long pid) {
-    return user + "\r\nHost=" + host + "\r\nProcess=" + std::to_string(pid) + "\r\n";
+  // A lock as a program writes it: user, machine (name and id) and process;
+  // without a machine id as older versions wrote it.
+  static std::string LockOf(const std::string &user, const std::string &host, long long pid,
+                            const std::string &machine = LocalMachineId()) {
+    return user + "\r\nHost=" + host + "\r\nProcess=" + std::to_string(pid) + "\r\n" +
+           (machine.empty() ? "" : "Machine=" + machine + "\r\n");
   }
   // The lock this program writes.
   static std::string OwnLock() { return LockOf(UtilUserName(), LocalHostName(), ::getpid()); }
@@ -90,6 +93,14 @@ TEST_F(CellarLocksTest, OnlyALockOfAnEndedProcessOnThisMachineIsTakenWithoutAQue
       {"  " + user + " \r\n", user + "\r\n"},
       {LockOf(user, host, ::getppid()), user + "\r\n"},
       {LockOf(user, "cellar-pc", ended), user + " on cellar-pc\r\n"},
+      // Another machine of the same name sharing the folder: its process ids
+      // say nothing here.
+      {LockOf(user, host, ended, "0123456789abcdef0123456789abcdef"),
+       user + " on " + host + "\r\n"},
+      {LockOf(user, host, ::getpid(), "0123456789abcdef0123456789abcdef"),
+       user + " on " + host + "\r\n"},
+      // Without an id it may be such a machine's too, unless this one has none.
+      {LockOf(user, host, ended, ""), LocalMachineId().empty() ? "" : user + "\r\n"},
       {LockOf("someone-else", "cellar-pc", ::getpid()), "someone-else on cellar-pc\r\n"},
   };
   for (const Case &c : cases) {

@@ -207,10 +207,6 @@ TEST_F(MultiSectionFile, LineWithoutLineEndAtTheEndIsDropped) {
 TEST_F(MultiSectionFile, FailedSaveLeavesTheTargetAsItWas) {
   const std::string path = Home() + "keep.clr";
   writeBytes(path, "old cellar\r\n");
-  Ini().TEMP_DIR = Home() + "no such folder/";
-  EXPECT_FALSE(StrListSaveToFile(path, TStringList{"new"}, "Name"));
-  EXPECT_EQ(readBytes(path), "old cellar\r\n");
-
   Ini().TEMP_DIR = Home() + "Temp/";
   AtomicWriteInjectFailureAfter(4);
   EXPECT_FALSE(StrListSaveToFile(path, TStringList{"new content"}, "Name"));
@@ -221,6 +217,29 @@ TEST_F(MultiSectionFile, FailedSaveLeavesTheTargetAsItWas) {
   EXPECT_TRUE(StrListSaveToFile(path, TStringList{"new"}, "Name"));
   EXPECT_EQ(readBytes(path), "Name\r\nnew\r\n");
   EXPECT_TRUE(QDir(QString::fromStdString(Ini().TEMP_DIR)).entryList(QDir::Files).isEmpty());
+}
+
+// The work folder is only a place for the "Prewrite " copy: one removed
+// while the program runs is made again, and the file is written in its own
+// folder when the work folder cannot take the copy.
+TEST_F(MultiSectionFile, SaveNeedsNoWorkFolderOfItsOwn) {
+  const std::string path = Home() + "keep.clr";
+  writeBytes(path, "old cellar\r\n");
+  Ini().TEMP_DIR = Home() + "Temp/";
+  EXPECT_TRUE(StrListSaveToFile(path, TStringList{"one"}, "Name"));
+  ASSERT_TRUE(QDir(QString::fromStdString(Ini().TEMP_DIR)).removeRecursively());
+  EXPECT_TRUE(StrListSaveToFile(path, TStringList{"two"}, "Name"));
+  EXPECT_EQ(readBytes(path), "Name\r\ntwo\r\n");
+  EXPECT_TRUE(QDir(QString::fromStdString(Ini().TEMP_DIR)).exists());
+
+  // A "folder" that is a file cannot be made: the copy goes beside the file.
+  Ini().TEMP_DIR = Home() + "not a folder/";
+  writeBytes(Home() + "not a folder", "a file");
+  EXPECT_TRUE(StrListSaveToFile(path, TStringList{"three"}, "Name"));
+  EXPECT_EQ(readBytes(path), "Name\r\nthree\r\n");
+  QStringList left = QDir(QString::fromStdString(Home())).entryList(QDir::Files);
+  left.sort();
+  EXPECT_EQ(left, (QStringList{"keep.clr", "not a folder"}));
 }
 
 // Plain runs are read several bytes at a time: an escape, a line end or the

@@ -122,7 +122,12 @@ TEST_F(WebQueueTest, UploadGroupSendsTheSavedFileWhileSavesWait) {
   EXPECT_TRUE(ChangeAndSave(3));
   StepAll();
   EXPECT_EQ(server.File("shop.clr"), FileBytes(path));
-  EXPECT_EQ(server.Commands(), (std::vector<std::string>{"UPLOAD", "UPLOAD", "UPLOAD", "UPLOAD"}));
+  EXPECT_EQ(server.File("shop.log"), FileBytes(LogLogfileName(path)));
+  // The second time only the cellar's changed lines go.
+  const std::vector<std::string> commands = server.Commands();
+  ASSERT_GE(commands.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 3),
+            (std::vector<std::string>{"UPLOAD", "UPLOAD", "UPLOADOPENLINESCHANGED"}));
 }
 
 TEST_F(WebQueueTest, SyncThatCannotConnectIsTriedAgainOthersAreReported) {
@@ -151,7 +156,7 @@ TEST_F(WebQueueTest, ImmediateCommandLogsInFirst) {
     std::string status;
   } cases[] = {
       {"wrong", {"LOGIN"}, "2"},
-      {kWebPassword, {"LOGIN", "DOWNLOAD"}, "0"},
+      {kWebPassword, {"LOGIN", "DOWNLOAD", "TIME"}, "0"},
   };
   for (const auto &c : cases) {
     WebClearLogin();
@@ -166,7 +171,7 @@ TEST_F(WebQueueTest, ImmediateCommandLogsInFirst) {
   EXPECT_EQ(WebLoginNickname(), "Nick");
   // With the login the next command goes straight out.
   WebImmediateCommand("AspxDOWNLOAD", target, "www.Shop.clr");
-  EXPECT_EQ(server.Commands().back(), "DOWNLOAD");
+  EXPECT_EQ(server.Commands().back(), "TIME");
   EXPECT_EQ(server.Requests().back().Field("check"), "C0FFEE");
   // A file that is no web cellar is not sent at all.
   EXPECT_EQ(WebImmediateCommand("AspxDOWNLOAD", CellarPath("Shop.clr"), "Shop.clr"), "");
@@ -221,7 +226,7 @@ TEST_F(WebQueueTest, AccountCommands) {
 
   server.PutFile("shop.clr", "wine");
   EXPECT_EQ(TResponse(WebImmediateLogin()).sStatus(), "0");
-  EXPECT_EQ(TResponse(WebGetCellarList()).sMessage(), "shop.clr");
+  EXPECT_EQ(TResponse(WebGetCellarList()).sMessage(), "1;shop");
   EXPECT_EQ(TResponse(WebDeleteWebCellar(CellarPath("www.Shop.clr"))).sStatus(), "0");
   EXPECT_FALSE(server.File("shop.clr"));
   EXPECT_EQ(TResponse(WebImmediateForceLogout()).sStatus(), "0");
@@ -247,18 +252,40 @@ TEST_F(WebQueueTest, WorkerSendsTheQueueAndTheWaitEndsWithIt) {
   EXPECT_EQ(server.Commands(), (std::vector<std::string>{"UPLOAD", "UPLOAD", "CLOSE"}));
 }
 
+TEST_F(WebQueueTest, FailedUploadKeepsTheServerCopyAndTheNextSyncSendsItAgain) {
+  const std::string path = WebFile("www.Shop.clr", "wine\r\n");
+  WebQueueUploadFile(path, "", true);
+  StepAll();
+  ASSERT_EQ(server.File("shop.clr"), "wine\r\n");
+  WriteBytes(path, "wine\r\nmore\r\n");
+  server.AddFault(TLoopbackFault::Reply("UPLOADOPENLINESCHANGED", "8,Bob,,,,Bob"));
+  WebQueueUploadFile(path, "", true);
+  StepAll();
+  EXPECT_EQ(server.File("shop.clr"), "wine\r\n");
+  EXPECT_GE(Failures(), 1);
+  // The SYNC that finds the upload due queues it again.
+  WebQueueCommand("AspxSYNC", path, "");
+  StepAll();
+  QCoreApplication::processEvents();
+  StepAll();
+  EXPECT_EQ(server.File("shop.clr"), "wine\r\nmore\r\n");
+}
+
 TEST_F(WebQueueTest, UploadQueuedWhileItsUploadRuns) {
   const std::string path = WebFile("www.Shop.clr", "wine");
   server.AddFault(TLoopbackFault::Of(TLoopbackFault::Kind::Hold, "UPLOAD"));
   WebStartThread();
   WebQueueCommand("AspxUPLOAD", path, "");
   ASSERT_TRUE(WaitUntil([this] { return server.HeldCount() == 1; }));
+  // Changed while it is sent: the one queued after it sends the change.
+  WriteBytes(path, "wine2");
   WebQueueCommand("AspxUPLOAD", path, "");
   WebQueueCommand("AspxUPLOAD", path, "");
   EXPECT_EQ(Queue().size(), 2u);
   server.ReleaseHeld();
   ASSERT_TRUE(WaitUntil([] { return WebQueueIsEmpty(); }));
   EXPECT_EQ(server.Commands(), (std::vector<std::string>{"UPLOAD", "UPLOAD"}));
+  EXPECT_EQ(server.File("shop.clr"), "wine2");
 }
 
 TEST_F(WebQueueTest, SyncThatCannotConnectDoesNotHoldAWait) {

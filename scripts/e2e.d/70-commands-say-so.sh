@@ -1,0 +1,38 @@
+# A command that cannot do its work says so in a window, not only in the
+# status line: Cellar > Cellar Summary and Cellar > Web Cellar bring up a
+# window (a message, or the command's own once it is built), and so do
+# View > Selected Wine In Browser and View > Winery Map where nothing opens
+# web pages. Escape closes each.
+e2e_first_start
+
+# Presses the menu keys and closes the window they bring up.
+e2e_command_window() {
+  e2e_activate
+  e2e_mark
+  e2e_key "$@"
+  e2e_wait "a window for the keys $*" e2e_dialog
+  local w
+  w="$(e2e_dialog)"
+  xdotool windowfocus --sync "$w" 2>/dev/null || xdotool windowfocus "$w"
+  e2e_key Escape
+  e2e_wait "the window of $* to close" e2e_window_gone "$w"
+}
+
+e2e_command_window alt+c u      # Cellar > Cellar Summary
+e2e_command_window alt+c w      # Cellar > Web Cellar
+
+# Qt opens web pages with xdg-open or a browser it knows by name.
+opener=""
+for program in xdg-open firefox mozilla netscape opera google-chrome chromium; do
+  command -v "$program" >/dev/null && opener="$program"
+done
+if [ -z "$opener" ]; then
+  e2e_find_in_cellar Tawny
+  e2e_wait "the wine on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*Hollow Tawny"
+  e2e_command_window alt+v s    # View > Selected Wine In Browser
+  e2e_logged "ConfirmError: Vintrova could not open file://" ||
+    e2e_fail "the browser view does not say that nothing opens the page"
+  e2e_command_window alt+v p    # View > Winery Map
+  e2e_logged "ConfirmError: Vintrova could not open http" ||
+    e2e_fail "the map does not say that nothing opens it"
+fi
