@@ -3,10 +3,10 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "core/commands/cellar_page_access.h"
 #include "core/commands/hub_wine_routines.h"
 #include "core/commands/search_average.h"
 #include "core/commands/search_engine.h"
-#include "core/commands/cellar_page_access.h"
 #include "core/commands/wine_transfer.h"
 #include "core/guide/country_switch.h"
 #include "core/guide/guide_lookup.h"
@@ -25,6 +25,7 @@
 #include "core/storage/record_sort.h"
 #include "core/storage/rule_engine.h"
 #include "core/storage/undo.h"
+#include "core/storage/wine_image.h"
 #include "core/storage/winery_file.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
@@ -137,19 +138,16 @@ qint64 fileSize(const std::string &file) {
 // Files the picture in the wine-image folder under the wine's own image name
 // and writes that name into the stored record. False, after telling the user,
 // when the copy failed.
-bool fileLabelImage(TCellar &record, int index, const std::string &file, std::string ext) {
-  if (ext == ".jpeg") ext = ".jpg";
+bool fileLabelImage(TCellar &record, int index, const std::string &file) {
   TListRecord list;
   FromOldRecord(list, record);
-  const std::string name = list.sWineImageFilenameNoExtent("") + ext;
-  const std::string target = Ini().WINE_IMAGE_DIR + name;
-  std::string data;
   std::string error;
-  if (!ReadWholeFile(file, data) || !AtomicWriteFile(target, data, &error)) {
+  const std::string target = WineImageFilePicture(list, file, &error);
+  if (target.empty()) {
     ConfirmError("Unable to upload " + file + "\r\n\r\n" + error);
     return false;
   }
-  record.Data.sImage = StrEncode(name);
+  record.Data.sImage = StrEncode(target.substr(Ini().WINE_IMAGE_DIR.size()));
   if (index > 0) IOCellarRewriteRecord({}, record, index);
   return true;
 }
@@ -447,7 +445,7 @@ void MainDropImageOnCellarWine(const std::string &file) {
   }
   const int index = PageRecords().CellarPageRecord.wRecordNumber;
   TCellar &record = PageRecords().CellarPageRecord;
-  if (size > 0 && fileLabelImage(record, index, file, ext))
+  if (size > 0 && fileLabelImage(record, index, file))
     PageRecords().CellarPageShown.Data.sImage = record.Data.sImage;
   RuleAction("Linked to a label", index);
 }
@@ -469,7 +467,7 @@ void MainDropImageOnAddWine(const std::string &file) {
   MainAddWinePageNameFilter(filter);
   TCellar found = BlankRecord();
   const int index = CellarFindWine({}, found, {}, filter, 0, 1, 0, 0);
-  if (index > 0 && fileLabelImage(found, index, file, ext)) {
+  if (index > 0 && fileLabelImage(found, index, file)) {
     PageRecords().AddWinePageRecord.Data.sImage = found.Data.sImage;
     MainUpdateButtons();
   }
