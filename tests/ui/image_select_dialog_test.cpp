@@ -13,41 +13,20 @@
 #include "core/model/page_records.h"
 #include "core/storage/image_threads.h"
 #include "core/storage/web_test_fixture.h"
+#include "core/text/text_routines.h"
 #include "ui/label_image_window.h"
+#include "ui/label_picture_fixture.h"
 #include "ui/label_thumbs.h"
 #include "ui/page_window_fixture.h"
 #include "ui/when_shown.h"
 
 namespace {
 
-std::string pngBytes(int width, int height) {
-  QImage picture(width, height, QImage::Format_RGB32);
-  picture.fill(Qt::darkRed);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
-
-std::string hexOf(const std::string &bytes) {
-  static const char *digits = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
-}
-
 class ImageSelectTest : public PageWindowTest {
  protected:
   void SetUp() override {
     PageWindowTest::SetUp();
-    Ini().WINE_IMAGE_DIR = Home() + "Images/";
-    Ini().LOG_DIR = Home() + "Log/";
-    for (const std::string &folder : {Ini().WINE_IMAGE_DIR, Ini().LOG_DIR})
-      QDir().mkpath(QString::fromStdString(folder));
+    MakeImageAndLogFolders(Home());
     PointWebAt(server);
   }
   void TearDown() override {
@@ -62,7 +41,7 @@ class ImageSelectTest : public PageWindowTest {
       std::string data;
       for (int i = 0; i < count; ++i) {
         extensions += std::string(i ? "," : "") + ".png";
-        data += std::string(i ? "," : "") + hexOf(pngBytes(20 + i, 30)) + "00";
+        data += std::string(i ? "," : "") + StrToHex(PngBytes(20 + i, 30)) + "00";
       }
       return TLoopbackReply{200, "0,,,,,\"" + extensions + "\",\"" + data + "\""};
     });
@@ -146,7 +125,7 @@ TEST_F(ImageSelectTest, AnAddedPictureIsSentAsTheAddWinePagesWine) {
   TListRecord wine = Merlot();
   ToOldRecord(wine, PageRecords().AddWinePageRecord);
   const std::string picture = Home() + "label.png";
-  WriteBytes(picture, pngBytes(30, 40));
+  WriteBytes(picture, PngBytes(30, 40));
   FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return TFileDialogAnswer(picture); };
   DoImageAddClick(true);
   EXPECT_TRUE(answerer->Asked().empty());
@@ -160,7 +139,7 @@ TEST_F(ImageSelectTest, AnAddedPictureIsSentAsTheAddWinePagesWine) {
 
 TEST_F(ImageSelectTest, TheLabelWindowShowsTheCellarWinesPicture) {
   Ini().inisRetrieveWineImagesFromServer = "N";
-  WriteBytes(Ini().WINE_IMAGE_DIR + "AU Merlot.png", pngBytes(300, 100));
+  WriteBytes(Ini().WINE_IMAGE_DIR + "AU Merlot.png", PngBytes(300, 100));
   Show();
   form->ShowPage(1);
   TListRecord wine = Merlot();

@@ -13,44 +13,23 @@
 #include "core/storage/list_cellar.h"
 #include "core/storage/web_test_fixture.h"
 #include "core/storage/wine_image.h"
+#include "core/text/text_routines.h"
 #include "ui/grid_view_widget.h"
+#include "ui/label_picture_fixture.h"
 #include "ui/page_display.h"
 #include "ui/page_window_fixture.h"
 
 namespace {
 
-std::string pngBytes(int width, int height, Qt::GlobalColor colour) {
-  QImage picture(width, height, QImage::Format_RGB32);
-  picture.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
-
-std::string hexOf(const std::string &bytes) {
-  static const char *digits = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
-}
-
 class LabelThumbsTest : public PageWindowTest {
  protected:
   void SetUp() override {
     PageWindowTest::SetUp();
-    Ini().WINE_IMAGE_DIR = Home() + "Images/";
-    Ini().LOG_DIR = Home() + "Log/";
-    for (const std::string &folder : {Ini().WINE_IMAGE_DIR, Ini().LOG_DIR})
-      QDir().mkpath(QString::fromStdString(folder));
+    MakeImageAndLogFolders(Home());
     PointWebAt(server);
     Ini().inisRetrieveWineImagesFromServer = "Y";
     server.SetHandler("IMAGEGET", [this](const TLoopbackRequest &) {
-      return TLoopbackReply{200, "0,,,,,label.png," + hexOf(serverImage) + "00"};
+      return TLoopbackReply{200, "0,,,,,label.png," + StrToHex(serverImage) + "00"};
     });
   }
   void TearDown() override {
@@ -84,7 +63,7 @@ class LabelThumbsTest : public PageWindowTest {
   }
 
   TLoopbackServer server;
-  std::string serverImage = pngBytes(40, 20, Qt::red);
+  std::string serverImage = PngBytes(40, 20, Qt::red);
 };
 
 TEST_F(LabelThumbsTest, AnImageOnlyOnTheServerIsShownOnceFetched) {
@@ -107,7 +86,7 @@ TEST_F(LabelThumbsTest, AnImageOnlyOnTheServerIsShownOnceFetched) {
 
 TEST_F(LabelThumbsTest, TheSameWineTwiceDrawsOnce) {
   ShowWines({Australian("Merlot")});
-  WriteBytes(Ini().WINE_IMAGE_DIR + "AU Merlot.png", pngBytes(30, 30, Qt::blue));
+  WriteBytes(Ini().WINE_IMAGE_DIR + "AU Merlot.png", PngBytes(30, 30, Qt::blue));
   MainCellarDisplayWineFromRow(1, "");
   const qint64 first = CellarImage()->pixmap().cacheKey();
   MainCellarDisplayWineFromRow(1, "");
@@ -149,7 +128,7 @@ TEST_F(LabelThumbsTest, APathOutsideTheImagesFolderIsNotShown) {
   Ini().inisRetrieveWineImagesFromServer = "N";
   const std::string outside = Home() + "Elsewhere/";
   QDir().mkpath(QString::fromStdString(outside));
-  WriteBytes(outside + "secret.png", pngBytes(10, 10, Qt::green));
+  WriteBytes(outside + "secret.png", PngBytes(10, 10, Qt::green));
   TCellar wine = Australian("Merlot");
   wine.Data.sImage = outside + "secret.png";
   ShowWines({wine});

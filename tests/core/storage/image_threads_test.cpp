@@ -9,20 +9,11 @@
 #include "core/model/packed_conversion.h"
 #include "core/storage/web_test_fixture.h"
 #include "core/text/hub.h"
+#include "core/text/text_routines.h"
 
 namespace {
 
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
-
-std::string hexOf(const std::string &bytes) {
-  static const char *digits = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
-}
 
 class ImageThreadsTest : public WebTest {
  protected:
@@ -114,7 +105,7 @@ TEST_F(ImageThreadsTest, AFetchedImageEqualsTheServersBytesAndComesBackOnTheWind
   const std::string picture = kPng + std::string("\0\xFF tail", 7);
   server.SetHandler("IMAGEGET", [&picture](const TLoopbackRequest &) {
     // The server's data ends with one pair that is not part of the image.
-    return TLoopbackReply{200, "0,,,,,label.png," + hexOf(picture) + "00"};
+    return TLoopbackReply{200, "0,,,,,label.png," + StrToHex(picture) + "00"};
   });
   TListRecord wine;
   wine.sCountry("TST");
