@@ -12,23 +12,15 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include "../bench_widgets.h"
 #include "core/storage/wine_image.h"
 #include "core/text/ini_globals.h"
 #include "ui/label_image_window.h"
 
 namespace {
 
-QApplication &application() {
-  static int argc = 1;
-  static char name[] = "vintrova_ui_bench";
-  static char *argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
-
 void BM_ShowLabelImageInFourPlaces(benchmark::State &state) {
-  application();
+  MakeWidgetApplication();
   QTemporaryDir home;
   Ini().WINE_IMAGE_DIR = home.path().toStdString() + "/Images/";
   QDir().mkpath(QString::fromStdString(Ini().WINE_IMAGE_DIR));
