@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "../bench_widgets.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/pref_defaults.h"
 #include "core/text/ini_globals.h"
@@ -15,17 +16,8 @@
 
 namespace {
 
-QApplication &application() {
-  static int argc = 1;
-  static char name[] = "vintrova_ui_bench";
-  static char *argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
-
 void BM_OpenOptionsDialog(benchmark::State &state) {
-  application();
+  MakeWidgetApplication();
   QTemporaryDir home;
   ResetIniGlobals();
   IniDefaultUserFields();

@@ -1,7 +1,13 @@
 // Draws the program's pictures into the folder named on the command line: the
-// start-up picture "AboutTapvel.png", the report logo as "Tapveled.png" and
-// "tapveled.jpg", and the eight frames "waiting1.png" .. "waiting8.png" of the
-// web cellar's wait window. Shapes only, so no font is needed at build time.
+// start-up picture "AboutTapvel.png", the report logo "tapveled.png" and
+// "tapveled.jpg", the logos of an empty label slot ("tapvel.png", the wide
+// "200xtapveled.png") and the default picture "vtapveled.png", and the label
+// tiles "200x250wait.png" (an image is being fetched), "200x250blank.png" (an
+// empty tile) and "200x250upload.png" (no image yet: click to add one), and the
+// eight frames "waiting1.png" .. "waiting8.png" of the web cellar's wait
+// window. Each
+// is written under one lower-case name, the one the program reads. Shapes
+// only, so no font is needed at build time.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,6 +88,40 @@ QImage drawPicture(int width, int height) {
   return image;
 }
 
+// A pale label tile with a thin frame, for the three tile states.
+QImage drawTile() {
+  QImage image(200, 250, QImage::Format_RGB32);
+  image.fill(QColor(246, 242, 232));
+  QPainter painter(&image);
+  painter.setPen(QPen(QColor(200, 190, 170), 2));
+  painter.drawRect(QRectF(1, 1, 198, 248));
+  return image;
+}
+
+// Three dots: an image is on its way.
+QImage drawWaitTile() {
+  QImage image = drawTile();
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(150, 10, 40));
+  for (int i = -1; i <= 1; ++i) painter.drawEllipse(QPointF(100 + 30 * i, 125), 8, 8);
+  return image;
+}
+
+// A plus in a circle: the wine has no image; a click adds one.
+QImage drawUploadTile() {
+  QImage image = drawTile();
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(150, 10, 40), 8, Qt::SolidLine, Qt::RoundCap));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawEllipse(QPointF(100, 125), 50, 50);
+  painter.drawLine(QPointF(100, 95), QPointF(100, 155));
+  painter.drawLine(QPointF(70, 125), QPointF(130, 125));
+  return image;
+}
+
 // One frame of the wait animation: eight dots on a ring on a transparent
 // ground, the frame's dot full and the ones before it fading.
 QImage drawWaitingFrame(int frame, int frames) {
@@ -119,8 +159,23 @@ int main(int argc, char **argv) {
   if (!QDir().mkpath(folder.path())) return 1;
   const QImage about = drawPicture(191, 90);
   const QImage logo = drawPicture(196, 90);
-  bool ok = about.save(folder.filePath(QStringLiteral("AboutTapvel.png")), "PNG");
-  ok = logo.save(folder.filePath(QStringLiteral("Tapveled.png")), "PNG") && ok;
+  struct TPicture {
+    const char *name;
+    QImage image;
+  };
+  const TPicture pictures[] = {
+      {"AboutTapvel.png", about},
+      {"tapveled.png", logo},
+      {"tapvel.png", drawPicture(100, 125)},
+      {"200xtapveled.png", drawPicture(200, 250)},
+      {"vtapveled.png", drawPicture(90, 196)},
+      {"200x250wait.png", drawWaitTile()},
+      {"200x250blank.png", drawTile()},
+      {"200x250upload.png", drawUploadTile()},
+  };
+  bool ok = true;
+  for (const TPicture &p : pictures)
+    ok = p.image.save(folder.filePath(QString::fromLatin1(p.name)), "PNG") && ok;
   ok = logo.save(folder.filePath(QStringLiteral("tapveled.jpg")), "JPG", 90) && ok;
   constexpr int kWaitingFrames = 8;
   for (int frame = 1; frame <= kWaitingFrames; ++frame)

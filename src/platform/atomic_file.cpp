@@ -582,27 +582,38 @@ void *closeOnly(void *descriptor) {
   return nullptr;
 }
 
+// The work handed to the small thread of runOnThread.
+struct TWorkQueue {
+  std::mutex lock;
+  std::condition_variable ready;
+  std::deque<std::pair<void *(*)(void *), int>> items;
+  bool started = false;
+  bool failed = false;
+};
+
+// Never destroyed: the thread may still wait on it while the program ends.
+TWorkQueue *workQueue = [] {
+  // A forked child has no such thread: it takes a queue of its own, as the
+  // parent's lock and condition may be held by the parent's thread at the
+  // fork, and starts its own thread when it first needs one.
+  ::pthread_atfork([] { workQueue->lock.lock(); }, [] { workQueue->lock.unlock(); },
+                   [] { workQueue = new TWorkQueue; });
+  return new TWorkQueue;
+}();
+
 // Runs work(fd) on one small thread of its own, which takes such work in
 // turn for the whole run (starting a thread for each took the caller about as
 // long as the work it handed over), or at once when no thread can be had.
 void runOnThread(void *(*work)(void *), int fd) {
-  struct TQueue {
-    std::mutex lock;
-    std::condition_variable ready;
-    std::deque<std::pair<void *(*)(void *), int>> items;
-    bool started = false;
-    bool failed = false;
-  };
-  // Never destroyed: the thread may still wait on it while the program ends.
-  static auto *queue = new TQueue;
+  TWorkQueue *const queue = workQueue;
   const auto serve = [](void *) -> void * {
     while (true) {
       std::pair<void *(*)(void *), int> item;
       {
-        std::unique_lock<std::mutex> held(queue->lock);
-        queue->ready.wait(held, [] { return !queue->items.empty(); });
-        item = queue->items.front();
-        queue->items.pop_front();
+        std::unique_lock<std::mutex> held(workQueue->lock);
+        workQueue->ready.wait(held, [] { return !workQueue->items.empty(); });
+        item = workQueue->items.front();
+        workQueue->items.pop_front();
       }
       item.first(reinterpret_cast<void *>(static_cast<intptr_t>(item.second)));
     }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/commands/about_support.h"
+#include "core/commands/update_check.h"
 #include "core/model/field_ids.h"
 #include "core/settings/data_folders.h"
 #include "core/settings/ini_config.h"
@@ -133,12 +134,7 @@ void TAboutBox::DownloadedFromClick() { UtilOpenUrl(kMakerOrderPage); }
 
 void TAboutBox::LabelEmailClick() { SupportSendConfiguration(); }
 
-void TAboutBox::ButtonCheckForUpdateClick() {
-  // The online update check comes with the online services; until then the
-  // user is told so rather than left waiting.
-  LogLine("About: update check not available");
-  ConfirmMessage("Checking for program updates is not available in this version");
-}
+void TAboutBox::ButtonCheckForUpdateClick() { WebUserCheckForUpdate(); }
 
 void TAboutBox::MakerNameClick() { ConfirmOK(0, UtilFolderReport()); }
 

@@ -28,6 +28,7 @@
 #include "core/guide/guide_notes.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
+#include "core/model/packed_conversion.h"
 #include "core/model/page_records.h"
 #include "core/storage/cellar_records.h"
 #include "core/text/date_routines.h"
@@ -40,6 +41,9 @@
 #include "core/text/wine_type.h"
 #include "platform/ansi_text.h"
 #include "ui/grid_view_widget.h"
+#include "ui/image_select_dialog.h"
+#include "ui/label_image_window.h"
+#include "ui/label_thumbs.h"
 #include "ui/main_event_table.h"
 #include "ui/main_handlers.h"
 #include "ui/main_pages.h"
@@ -937,21 +941,35 @@ void labelImageMouseDown(bool cellarImage) {
   const TMainInput input = MainLastInput();
   const bool cellar = Hub().ActivePageNumber == kCellarPage;
   const TCellar &record = cellar ? PageRecords().CellarPageRecord : PageRecords().AddWinePageRecord;
-  const bool hasWine = cellar ? MainCellarHasWine()
-                              : !trimmed(record.Wine.Names.sWinery + record.Wine.Names.sLabel +
-                                         record.Wine.Names.sVariety)
-                                     .empty();
+  TListRecord wine;
+  TCellar copy = record;
+  FromOldRecord(wine, copy);
+  const bool hasWine = cellar ? MainCellarHasWine() : !trimmed(wine.sGenericWineName()).empty();
+  TThumb &slot = cellar ? ThumbCellar() : ThumbAddWine();
   if (input.Button == Qt::RightButton && hasWine) {
     MainBlockScope command(Hub().MainBusyCommand);
-    if (command.Acquired())
-      LogLine(std::string(cellarImage ? "Cellar" : "AddWine") + " label image: image selection");
+    if (!command.Acquired()) return;
+    LogLine(std::string(cellarImage ? "Cellar" : "AddWine") + " label image: image selection");
+    if (!cellar && slot.IsImageAdd)
+      DoImageAddClick(true);
+    else
+      DoImageSelectDlg(wine);
     return;
   }
   if (input.Button != Qt::LeftButton) return;
-  if (hasWine)
-    LogLine(std::string(cellarImage ? "Cellar" : "AddWine") + " label image: image slot");
-  else
+  if (!hasWine) {
     DoMainHelpAbout();
+    return;
+  }
+  LogLine(std::string(cellarImage ? "Cellar" : "AddWine") + " label image: image slot");
+  if (slot.IsImageAdd)
+    DoImageAddClick(true);
+  else
+    DoImageShowLabelImage();
+  if (cellar) {
+    ThumbCellar().ClearPreviousImage();
+    ThumbCellar().Show(wine);
+  }
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/label_thumbs.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -687,6 +688,8 @@ void TMainForm::MainLayoutDetailPanels() {
       PanelAddWineDetails->findChild<QWidget *>("AddWineNotesPages")->x(),
       PanelAddWineDetails->findChild<QWidget *>("sFieldAddWineSearch")->x());
   m_labelImagesEnabled = layout.LabelImagesEnabled;
+  ThumbCellar().IsImageEnable = layout.LabelImagesEnabled;
+  ThumbAddWine().IsImageEnable = layout.LabelImagesEnabled;
   m_notesWidth = layout.NotesWidth;
   // The label image is as wide as the rules say; its height is the panel's.
   for (QWidget *panel : {PanelCellarDetails, PanelAddWineDetails}) {

@@ -28,6 +28,7 @@
 #include "core/storage/cellar_open_user.h"
 #include "core/storage/undo.h"
 #include "core/storage/web_progress.h"
+#include "core/storage/wine_image.h"
 #include "core/storage/winery_file.h"
 #include "core/text/hub.h"
 #include "core/text/message_driver.h"
@@ -36,6 +37,7 @@
 #include "ui/command_availability.h"
 #include "ui/confirm_tapvel.h"
 #include "ui/control_routines.h"
+#include "ui/label_image_window.h"
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
 #include "ui/menu_commands_more.h"
@@ -105,6 +107,8 @@ void MainInstallWindowHooks() {
   });
   h.MainDoResetCellarPage = MainDoResetCellarPage;
   hub.CloseQuery = DoMainFormCloseQuery;
+  // Whether a file holds a picture is asked of the window's decoders.
+  WineImageHooks().PictureDecodes = DoImagePictureDecodes;
 
   TConfirmWindowHooks confirm;
   confirm.paintStatusLine = onForm(

@@ -1,4 +1,5 @@
 #include "ui/menu_commands_more.h"
+#include "ui/label_thumbs.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -41,6 +42,7 @@
 #include "core/commands/search_commands.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/tag_print.h"
+#include "core/commands/update_check.h"
 #include "core/commands/web_search.h"
 #include "core/commands/wine_list_display.h"
 #include "core/commands/wine_transfer.h"
@@ -49,6 +51,7 @@
 #include "core/model/field_ids.h"
 #include "core/model/grid_object.h"
 #include "core/model/guide_interface.h"
+#include "core/model/packed_conversion.h"
 #include "core/model/page_records.h"
 #include "core/storage/cellar_records.h"
 #include "core/storage/cellar_store.h"
@@ -57,6 +60,7 @@
 #include "core/storage/tag_wizard.h"
 #include "core/storage/undo.h"
 #include "core/storage/wine_clipboard.h"
+#include "core/storage/wine_image.h"
 #include "core/text/csv_codec.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
@@ -762,7 +766,7 @@ void DoMainRecreatetheSampleCellar1Click() {
 
 void DoMainCheckwebforversionupdatesClick() {
   MainBlockScope command(Hub().MainBusyCommand);
-  if (command.Acquired()) sayNotBuilt("Checking the web for a new version");
+  if (command.Acquired()) WebUserCheckForUpdate();
 }
 
 void DoMainMenuRulesClick() {
@@ -940,9 +944,25 @@ void MainLinkLabelImage() {
     }
     UndoCantUndo();
     if (!readShownWine(index, stored)) return;
+    // The picture is kept in the images folder under the wine's image name:
+    // the record never points at a file elsewhere.
+    TListRecord wine;
+    TCellar copy = stored;
+    FromOldRecord(wine, copy);
+    std::string error;
+    const std::string filed = WineImageFilePicture(wine, file, &error);
+    if (filed.empty()) {
+      ConfirmError("Unable to upload " + file + "\r\n\r\n" + error);
+      return;
+    }
     TCellar changed = stored;
-    changed.Data.sImage = file;
-    if (IOCellarModifyRecord({}, changed, index, stored, "*", "*", false)) page.Data.sImage = file;
+    changed.Data.sImage = StrEncode(filed.substr(Ini().WINE_IMAGE_DIR.size()));
+    if (IOCellarModifyRecord({}, changed, index, stored, "*", "*", false)) {
+      page.Data.sImage = changed.Data.sImage;
+      RuleAction("Linked to a label", index);
+      ThumbCellar().ClearPreviousImage();
+      ThumbShowPageWine(kCellarPage, page);
+    }
     MainUpdateButtons();
     return;
   }
@@ -956,6 +976,8 @@ void MainLinkLabelImage() {
   if (!IOCellarModifyRecord({}, changed, index, stored, "*", "*", false)) return;
   page.Data.sImage.clear();
   RuleAction("Unlinked from a label", index);
+  ThumbCellar().ClearPreviousImage();
+  ThumbShowPageWine(kCellarPage, page);
   Hub().CellarPageState = 1;
   MainUpdateButtons();
 }

@@ -1,4 +1,5 @@
 #include "ui/page_display.h"
+#include "ui/label_thumbs.h"
 
 #include "ui/grid_view_widget.h"
 
@@ -37,6 +38,7 @@
 #include "core/storage/cellar_records.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/list_cellar.h"
+#include "core/storage/wine_image.h"
 #include "core/storage/winery_file.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
@@ -131,25 +133,6 @@ void setTypeButtons(const char *prefix, int bits) {
 QColor windowsColor(uint32_t color) {
   return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                 static_cast<int>((color >> 16) & 0xFF));
-}
-
-// The record's label picture in the wine-image folder, or nothing.
-void showLabelImage(const char *slot, const TCellar &record) {
-  auto *label = control<QLabel>(slot);
-  if (label == nullptr) return;
-  TListRecord list;
-  TCellar copy = record;
-  FromOldRecord(list, copy);
-  const std::string file = list.sImage();
-  QPixmap picture;
-  if (!file.empty() && QFileInfo::exists(AnsiToQString(file))) picture.load(AnsiToQString(file));
-  if (picture.isNull()) {
-    label->clear();
-    label->setToolTip({});
-    return;
-  }
-  label->setPixmap(picture.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  label->setToolTip(AnsiToQString(CellarFullWineName(record)));
 }
 
 void loadNotes(const char *name, const std::string &stored) {
@@ -253,7 +236,7 @@ void MainDisplayCellarPageRecord() {
       MemoFirstLink(control<QTextEdit>("CellarWineryDetailsMemo"));
   MainShowMaturity(control<QLabel>("LblCellarWineAge"), control<QWidget>("CellarButtonMaturity"),
                    record);
-  showLabelImage("CellarLabelImage", record);
+  ThumbShowPageWine(kCellarPage, record);
   LogLine("    < MainDisplayCellarPageRecord");
   MainUnblock(Hub().MainBusyScreen);
 }
@@ -333,7 +316,15 @@ void MainCellarDisplayWineFromRow(int row, const std::string &tag) {
       if (auto *consensus = control<QWidget>("ButtonCellarConsensus")) consensus->setEnabled(false);
       BgndRestartDisplay();
       MainRequestDisplayNow();
-      showLabelImage("CellarLabelImage", rowRecord);
+      // A picture of the wine kept under an older name is filed under the
+      // wine's image name, in the stored record too, and sent.
+      TListRecord wine;
+      FromOldRecord(wine, rowRecord);
+      wine.sRecordID(std::to_string(n));
+      TWineImage image;
+      image.ListRecord(wine);
+      if (image.UploadExistingImageFile(true, true)) ToOldRecord(wine, rowRecord);
+      ThumbShowPageWine(kCellarPage, rowRecord);
       hub.CellarPageState = hub.CellarPageState == 3 ? 0 : 1;
       MainUpdateButtons();
       // The highlighted rows follow the wine shown: a wine shown from a row
@@ -420,6 +411,7 @@ void MainDisplayAddWinePageRecord() {
                    record);
   if (auto *consensus = control<QWidget>("ButtonAddwineConsensus"))
     consensus->setEnabled(record.Wine.ConsensusIndex() != 0);
+  ThumbShowPageWine(kAddWinePage, record);
   LogLine("< MainDisplayAddWinePageRecord");
   MainUnblock(Hub().MainBusyScreen);
 }
@@ -471,6 +463,7 @@ void MainScrollCellarLogToEnd() {
 }
 
 void MainClearAddWineImage() {
+  ThumbAddWine().ClearPreviousImage();
   if (auto *label = control<QLabel>("AddWineLabelImage")) {
     label->clear();
     label->setToolTip({});
@@ -497,6 +490,7 @@ void MainCellarShowWinemakerNotes(const std::string &notes) {
 }
 
 void BlankCellarLabelImage() {
+  ThumbCellar().ClearPreviousImage();
   if (auto *label = control<QLabel>("CellarLabelImage")) {
     label->clear();
     label->setToolTip({});

@@ -27,6 +27,7 @@
 
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/field_select.h"
+#include "core/commands/ini_startup.h"
 #include "core/commands/main_help.h"
 #include "core/commands/pref_options.h"
 #include "core/model/field_ids.h"
@@ -902,7 +903,7 @@ void TPrefDialog::showReportLogo() {
   auto *logo = Control<QPushButton>("PrefReportLogoImage");
   QString file = q(m_pendingLogo);
   if (!QFileInfo(file).isFile() || file.contains(" html ", Qt::CaseInsensitive))
-    file = q(AnsiLowerCase(Ini().IMG_DIR + "Tapveled.png"));
+    file = q(IniPlaceholderPictures().Tapveled);
   const QPixmap picture(file);
   logo->setIcon(QIcon(picture));
   logo->setIconSize(picture.isNull() ? QSize()

@@ -11,6 +11,7 @@
 #include "core/storage/cellar_records.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/image_threads.h"
 #include "core/storage/rack_placement.h"
 #include "core/storage/tag_wizard.h"
 #include "core/text/ini_globals.h"
@@ -66,6 +67,8 @@ TRackViewDialog::TRackViewDialog(QWidget *parent) : QDialog(parent) {
 bool RackViewShow(TCellar &record) {
   LogLine("> RackViewShow " + CellarFullWineName(record));
   ResetTagWizard();
+  // Label pictures shown while the wizard is up show blank and fetch nothing.
+  TagWizardSetRunning(true);
   TagCopySettings();
   TTagWizardState &w = TagWizard();
   w.Record = record;
@@ -98,6 +101,7 @@ bool RackViewShow(TCellar &record) {
     IOCellarSave(true);
   }
   ResetTagWizard();
+  TagWizardSetRunning(false);
   LogLine(std::string("< RackViewShow ") + (written ? "saved" : ok ? "unchanged" : "cancelled"));
   return written;
 }

@@ -59,6 +59,7 @@
 #include "core/storage/undo.h"
 #include "core/storage/wine_clipboard.h"
 #include "core/storage/wine_html.h"
+#include "core/storage/wine_image.h"
 #include "core/storage/winery_file.h"
 #include "core/text/hub.h"
 #include "core/text/message_driver.h"
@@ -227,6 +228,7 @@ const std::vector<TSlot> &Slots() {
       FILLED_BY_PROGRAM(TAddWinePageHooks, AddWinePageHooks(), FocusAddWineVintage),
       TEST_SEAM(TFldSelectHooks, Answer),
       FILLED_BY_PROGRAM(TFldSelectHooks, FldSelectHooks(), ShowDialog),
+      FILLED_BY_PROGRAM(TWineImageHooks, WineImageHooks(), PictureDecodes),
       FILLED_BY_PROGRAM(TWebOpenHooks, WebOpenHooks(), Dialog),
       FILLED_BY_PROGRAM(TWebOpenHooks, WebOpenHooks(), Login),
       FILLED_BY_PROGRAM(TStartupWindowHooks, StartupWindowHooks(), show),
@@ -303,6 +305,7 @@ const std::vector<TSlot> &Slots() {
 const std::map<std::string, std::size_t> &StructSizes() {
   static const std::map<std::string, std::size_t> sizes = {
       {"TMainHooks", MemberCount<TMainHooks>()},
+      {"TWineImageHooks", MemberCount<TWineImageHooks>()},
       {"TMainPageRecordAccess", MemberCount<TMainPageRecordAccess>()},
       {"TMainStoreAccess", MemberCount<TMainStoreAccess>()},
       {"TConfirmWindowHooks", MemberCount<TConfirmWindowHooks>()},

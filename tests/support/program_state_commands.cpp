@@ -22,12 +22,14 @@
 #include "core/commands/startup_window.h"
 #include "core/commands/tag_print.h"
 #include "core/commands/tapvel.h"
+#include "core/commands/update_check.h"
 #include "core/commands/web_open.h"
 #include "core/commands/wine_transfer.h"
 #include "support/program_state.h"
 
 void testsupport::ResetCommandsState() {
   IniResetStartup();
+  ResetWebUpdateState();
   ResetSearchState();
   ResetCellarBackground();
   ResetCellarPageAccess();

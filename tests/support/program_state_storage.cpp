@@ -10,6 +10,7 @@
 #include "core/storage/cellar_records.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/image_threads.h"
 #include "core/storage/list_cellar.h"
 #include "core/storage/multi_section_file.h"
 #include "core/storage/plain_text_file.h"
@@ -26,10 +27,15 @@
 #include "core/storage/web_worker.h"
 #include "core/storage/wine_clipboard.h"
 #include "core/storage/wine_html.h"
+#include "core/storage/wine_image.h"
 #include "core/storage/winery_file.h"
 #include "support/program_state.h"
 
-void testsupport::StopLayerThreads() { WebStopWebThread(true); }
+void testsupport::StopLayerThreads() {
+  WebStopWebThread(true);
+  ThumbThreadsStopAll();
+  ImageUploadThreadStop();
+}
 
 void testsupport::ResetStorageState() {
   // The store puts its readers back into the field access.
@@ -61,6 +67,8 @@ void testsupport::ResetStorageState() {
   TagWizardSavedRecord() = 0;
   ResetTagWizard();
   RackPlacementHooks() = TRackPlacementHooks{};
+  TagWizardSetRunning(false);
+  WineImageHooks() = TWineImageHooks{};
   ResetRuleEngine();
   HtmlHooks() = THtmlHooks{};
   ResetCellarTagList();

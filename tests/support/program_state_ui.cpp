@@ -3,6 +3,7 @@
 
 #include "core/text/window_interface.h"
 #include "support/program_state.h"
+#include "ui/label_thumbs.h"
 #include "ui/page_display.h"
 #include "ui/page_events.h"
 #include "ui/rack_grid.h"
@@ -12,6 +13,7 @@ void testsupport::ResetUiState() {
   InstallWindow(nullptr);
   ResetPageDisplayState();
   ResetGridClickState();
+  ResetThumbs();
   MainTypedAddWineBarcode().clear();
   ResetRackGridState();
 }

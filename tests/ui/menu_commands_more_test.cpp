@@ -29,6 +29,7 @@
 #include "core/commands/tag_print.h"
 #include "core/commands/wine_list_display.h"
 #include "core/commands/word_search.h"
+#include "core/model/packed_conversion.h"
 #include "core/model/page_records.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
@@ -309,7 +310,11 @@ TEST_F(MenuCommandsTest, RackAllocationAndTagPrintRunFromTheMenus) {
 
 // A chosen picture file is linked to the Cellar page's wine; another kind
 // of file is refused; cancelling on a linked wine offers to clear it.
+// A linked picture is filed in the images folder under the wine's image name;
+// the record names that file, never the one the user chose elsewhere.
 TEST_F(MenuCommandsTest, PictureButtonLinksAndClearsTheLabel) {
+  Ini().WINE_IMAGE_DIR = Home() + "Images/";
+  QDir().mkpath(QString::fromStdString(Ini().WINE_IMAGE_DIR));
   OpenThreeWines();
   Show();
   const std::string picture = Home() + "label.png";
@@ -320,6 +325,9 @@ TEST_F(MenuCommandsTest, PictureButtonLinksAndClearsTheLabel) {
   ASSERT_TRUE(IOCellarReadRecord({}, shown, 2));
   PageRecords().CellarPageRecord = shown;
   Hub().CellarPageState = 1;
+  TListRecord wine;
+  FromOldRecord(wine, shown);
+  const std::string filed = wine.sWineImageFilenameNoExtent("") + ".png";
   struct Case {
     std::string chosen;
     int answer;
@@ -328,8 +336,8 @@ TEST_F(MenuCommandsTest, PictureButtonLinksAndClearsTheLabel) {
   };
   const Case cases[] = {
       {text, 0, "Linked file must be an image file", ""},
-      {picture, 0, "", picture},
-      {"", mrCancel, "Press OK to clear this label", picture},
+      {picture, 0, "", filed},
+      {"", mrCancel, "Press OK to clear this label", filed},
       {"", mrOk, "Press OK to clear this label", ""},
   };
   for (const Case &c : cases) {
@@ -352,6 +360,8 @@ TEST_F(MenuCommandsTest, PictureButtonLinksAndClearsTheLabel) {
     EXPECT_EQ(stored.Data.sImage, c.stored);
     EXPECT_EQ(PageRecords().CellarPageRecord.Data.sImage, c.stored);
   }
+  // The filed copy stays when the link is cleared: only the record forgets it.
+  EXPECT_EQ(FileBytes(Ini().WINE_IMAGE_DIR + filed), FileBytes(picture));
 }
 
 // "Tags & Racks" shows the Cellar page's wine in its rack: a double click on
@@ -400,7 +410,6 @@ TEST_F(MenuCommandsTest, EntriesOfMissingPartsSaySoPlainly) {
       {"CellarBarcodeImageClick", "Take-out scanning"},
       {"Image2Click", "Take-out scanning by tag"},
       {"AddWineBarcodeImageClick", "Add scanning by barcode"},
-      {"CheckwebforversionupdatesClick", "Checking the web for a new version"},
       {"MenuRulesClick", "The rules dialog"},
   };
   for (const auto &[handler, what] : cases) {

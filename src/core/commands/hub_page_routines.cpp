@@ -25,6 +25,7 @@
 #include "core/storage/record_sort.h"
 #include "core/storage/rule_engine.h"
 #include "core/storage/undo.h"
+#include "core/storage/wine_image.h"
 #include "core/storage/winery_file.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
@@ -139,20 +140,16 @@ qint64 fileSize(const std::string &file) {
 // expected wine. Only the image field changes, through the save path: unsaved
 // edits on the page stay unsaved. False, after telling the user, when the copy
 // failed or the cellar did not store the change.
-bool fileLabelImage(TCellar &record, int index, const TCellar &expected, const std::string &file,
-                    std::string ext) {
-  if (ext == ".jpeg") ext = ".jpg";
+bool fileLabelImage(TCellar &record, int index, const TCellar &expected, const std::string &file) {
   TListRecord list;
   FromOldRecord(list, record);
-  const std::string name = list.sWineImageFilenameNoExtent("") + ext;
-  const std::string target = Ini().WINE_IMAGE_DIR + name;
-  std::string data;
   std::string error;
-  if (!ReadWholeFile(file, data) || !AtomicWriteFile(target, data, &error)) {
+  const std::string target = WineImageFilePicture(list, file, &error);
+  if (target.empty()) {
     ConfirmError("Unable to upload " + file + "\r\n\r\n" + error);
     return false;
   }
-  const std::string image = StrEncode(name);
+  const std::string image = StrEncode(target.substr(Ini().WINE_IMAGE_DIR.size()));
   if (index > 0) {
     TCellar stored = BlankRecord();
     bool linked = IOCellarReadRecord({}, stored, index);
@@ -465,7 +462,7 @@ void MainDropImageOnCellarWine(const std::string &file) {
   TPageRecords &records = PageRecords();
   const int index = records.CellarPageRecord.wRecordNumber;
   if (size > 0 &&
-      fileLabelImage(records.CellarPageRecord, index, records.CellarPageShown, file, ext))
+      fileLabelImage(records.CellarPageRecord, index, records.CellarPageShown, file))
     records.CellarPageShown.Data.sImage = records.CellarPageRecord.Data.sImage;
   RuleAction("Linked to a label", index);
 }
@@ -487,7 +484,7 @@ void MainDropImageOnAddWine(const std::string &file) {
   MainAddWinePageNameFilter(filter);
   TCellar found = BlankRecord();
   const int index = CellarFindWine({}, found, {}, filter, 0, 1, 0, 0);
-  if (index > 0 && fileLabelImage(found, index, found, file, ext)) {
+  if (index > 0 && fileLabelImage(found, index, found, file)) {
     PageRecords().AddWinePageRecord.Data.sImage = found.Data.sImage;
     MainUpdateButtons();
   }

@@ -1,7 +1,22 @@
 #pragma once
-// The contribution of new wine data to the maker's server.
+// The contribution of new wine data to the maker's wine guide: every 120 days,
+// and when the user presses the options' button for it, the label pictures the
+// user added are queued for upload and the open cellar's wines not
+// contributed before are sent as one information message.
+
+#include <string>
+
+#include "platform/string_list.h"
 
 // The scheduler's check whether to contribute, run once shortly after start-up.
-// Sending is not built yet: the entry is logged and the date of the last check
-// is left alone, so the first real check still finds a contribution due.
 void MainInfoContribute();
+// Sends the pictures and the new wines. automatic: the periodic check, which
+// asks the user once before the first contribution; the options' button does
+// not ask. A wine is marked contributed only once its line was sent.
+void MainInfoContributeSend(bool automatic);
+// The information message's text for the new wines' lines, escaped for the
+// query-string post.
+std::string MainInfoContributeText(const TStringList &wines);
+// True when a contribution is due on today's date after the one of the last
+// check (more than 120 days, or a date in the future or unreadable).
+bool MainInfoContributeDue(const std::string &lastChecked, const std::string &today);

@@ -51,6 +51,7 @@
 #include "core/storage/web_protocol.h"
 #include "core/storage/web_state.h"
 #include "core/storage/wine_html.h"
+#include "core/storage/wine_image.h"
 #include "core/storage/winery_file.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
@@ -320,12 +321,12 @@ void removeOldWineClipboard() {
 void setPlaceholderPictures() {
   const std::string &dir = Ini().IMG_DIR;
   TIniPlaceholderPictures &p = state().pictures;
-  p.Wait = dir + "200x250wait.png";
-  p.Blank = dir + "200x250blank.png";
-  p.Upload = dir + "200x250upload.png";
-  p.Tapveled200 = dir + "200xtapveled.png";
-  p.Tapveled = dir + "tapveled.png";
-  p.VTapveled = dir + "vtapveled.png";
+  p.Wait = dir + kImageWait;
+  p.Blank = dir + kImageBlank;
+  p.Upload = dir + kImageUpload;
+  p.Tapveled200 = dir + kImageWideLogo;
+  p.Tapveled = dir + kImageReportLogo;
+  p.VTapveled = dir + kImageDefault;
   Ini().fIniPixelsPerMm = UtilPixelsPerInch() / 25.4;
 }
 

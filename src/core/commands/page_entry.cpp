@@ -154,13 +154,21 @@ void MainInfoContributeAddLine(const std::string &line, TStringList &list) {
   list.Add(line);
 }
 
-void MainInfoContributeMarkRecords(TStringList &list, const std::string &date) {
+void MainInfoContributeCollect(TStringList &list, std::vector<int> &records) {
   const int count = IOCellarRecordCount();
   for (int n = 1; n <= count; ++n) {
     TCellar record;
     IOCellarReadRecord({}, record, n);
-    if (CellarGetField(record, xID2005Contributed, 0) == date) continue;
+    if (!CellarGetField(record, xID2005Contributed, 0).empty()) continue;
     MainInfoContributeAddLine(MainInfoContributeLine(record), list);
+    records.push_back(n);
+  }
+}
+
+void MainInfoContributeMarkRecords(const std::vector<int> &records, const std::string &date) {
+  for (int n : records) {
+    TCellar record;
+    if (!IOCellarReadRecord({}, record, n)) continue;
     CellarSetField(record, xID2005Contributed, 0, date);
     IOCellarRewriteRecord({}, record, n);
   }

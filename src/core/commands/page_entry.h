@@ -5,6 +5,7 @@
 // is a picture, and the per-record line of the data contribution.
 
 #include <string>
+#include <vector>
 
 #include "core/model/packed_record.h"
 #include "platform/string_list.h"
@@ -47,6 +48,9 @@ std::string MainLinkLabelImageRefusal(const std::string &path);
 std::string MainInfoContributeLine(const TCellar &record);
 // Adds a non-empty line the list does not hold yet.
 void MainInfoContributeAddLine(const std::string &line, TStringList &list);
-// Every record of the open cellar not yet contributed on the date gives its
-// line and is stamped with the date.
-void MainInfoContributeMarkRecords(TStringList &list, const std::string &date);
+// The line of every record of the open cellar not contributed yet (its
+// contributed field blank), each line once, and the records' numbers.
+void MainInfoContributeCollect(TStringList &list, std::vector<int> &records);
+// Stamps the records as contributed on the date; only once their lines were
+// sent.
+void MainInfoContributeMarkRecords(const std::vector<int> &records, const std::string &date);

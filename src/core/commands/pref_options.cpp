@@ -1,4 +1,5 @@
 #include "core/commands/pref_options.h"
+#include "core/commands/info_contribute.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include "core/text/ini_globals.h"
 #include "core/text/ini_passwords.h"
 #include "core/text/message_boxes.h"
+#include "core/text/message_table.h"
 #include "core/text/number_routines.h"
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
@@ -518,6 +520,8 @@ void PrefPreviewReport() {
 
 void PrefSendWineNamesNow() {
   LogLine("PrefSendWineNamesNow");
+  MainInfoContributeSend(false);
   MainHourglassOff();
-  ConfirmMessage("Sending wine names to the Tapvel database is not available in this version yet.");
+  // Message 47: the thanks for the contribution.
+  ConfirmMessage(MessageText(47));
 }

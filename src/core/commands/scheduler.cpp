@@ -8,10 +8,12 @@
 #include "core/commands/info_contribute.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/startup_window.h"
+#include "core/commands/update_check.h"
 #include "core/guide/guide_load.h"
 #include "core/model/guide_interface.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/backups.h"
+#include "core/storage/image_threads.h"
 #include "core/storage/web_progress.h"
 #include "core/storage/web_queue.h"
 #include "core/storage/web_worker.h"
@@ -22,7 +24,6 @@
 #include "core/text/run_log.h"
 #include "core/text/screen_cursor.h"
 #include "core/text/system_utils.h"
-#include "core/text/update_check.h"
 #include "platform/ansi_text.h"
 
 namespace {
@@ -131,6 +132,13 @@ void backgroundStartupLoad() {
   // The configuration unit's end stops the worker before it frees what it reads.
   IniUnregisterWorker("WebThread");
   IniRegisterWorker("WebThread", [] { WebStopWebThread(true); });
+  // The label images' threads: the upload thread idles until start-up is done.
+  ImageUploadThread();
+  IniUnregisterWorker("ImageThreads");
+  IniRegisterWorker("ImageThreads", [] {
+    ThumbThreadsStopAll();
+    ImageUploadThreadStop();
+  });
   MainSetStatus("");
   LogLine("******* MainBgndInit Complete ******");
   StartupHide();

@@ -1,5 +1,7 @@
 #include "core/storage/web_protocol.h"
 
+#include <QDir>
+#include <algorithm>
 #include <exception>
 #include <mutex>
 
@@ -7,6 +9,7 @@
 #include "core/storage/plain_text_file.h"
 #include "core/storage/web_http.h"
 #include "core/storage/web_state.h"
+#include "core/storage/wine_image.h"
 #include "core/text/csv_codec.h"
 #include "core/text/date_routines.h"
 #include "core/text/file_routines.h"
@@ -428,12 +431,12 @@ std::string WebEmailSupport(const std::string &subject, const std::string &body)
   return reply;
 }
 
-void WebSendInfo(const std::string &subject, const std::string &text) {
+std::string WebSendInfo(const std::string &subject, const std::string &text) {
   const std::string address = WebGetSettings().SendInfoAddress;
-  if (address.empty()) return;
+  if (address.empty()) return {};
   const std::string fields = CsvJoin(TStringList{
       "subject=" + subject, "lastname=", "recipient=information", "Text=" + text + "\\n"});
-  WebPostQueryString(address, fields);
+  return WebPostQueryString(address, fields);
 }
 
 // ---- Label images ----
@@ -461,12 +464,9 @@ std::string extensionOf(const std::string &name) {
   return name.substr(dot);
 }
 
-// The picture types a label image is kept in.
-constexpr std::string_view kImageExtensions[] = {".png", ".jpg", ".jpeg", ".gif", ".bmp"};
-
 void deleteImageVariant(const std::string &folder, TListRecord &record, std::string_view variant) {
   const std::string name = AnsiLowerCase(record.sWineImageFilenameNoExtent(variant));
-  for (std::string_view extension : kImageExtensions)
+  for (std::string_view extension : kWineImageExtensions)
     FileDeleteIfExists(folder + name + std::string(extension));
 }
 
@@ -488,13 +488,25 @@ std::string WebGetImage(TListRecord &record, int height, int width, bool select,
     const TResponse reply(
         WebPostQueryString(web.CommandEndpoint, imageRequest(record, command, height, width)));
     if (reply.sStatus() != kWebStatusOk || reply.sHexData().empty()) return {};
-    const std::string extension = extensionOf(reply.sMessage());
+    const std::string extension = AnsiLowerCase(extensionOf(reply.sMessage()));
+    // The server names the picture type; nothing but a picture is written.
+    if (std::find(std::begin(kWineImageExtensions), std::end(kWineImageExtensions), extension) ==
+        std::end(kWineImageExtensions))
+      return {};
     std::string target;
     if (select || number < 0)
       target = web.WineImageDir + name + extension;
     else
       target = WebWorkFolder() + "wine image" + extension;
-    if (!StrHexToFile(target, reply.sHexData(), message).empty()) return {};
+    // The data goes to a file of its own first and replaces the image only
+    // once it decodes as a picture.
+    const std::string received = target + ".download";
+    if (!StrHexToFile(received, reply.sHexData(), message).empty()) return {};
+    if (!WineImagePictureDecodes(received) || !AtomicMoveFile(received, target)) {
+      FileDeleteIfExists(received);
+      LogLine("WebGetImage: the server's data for " + target + " is no picture");
+      return {};
+    }
     if (select) {
       // The other sizes of the chosen image are made again from it.
       if (variant != "-std") deleteImageVariant(web.WineImageDir, record, "-std");

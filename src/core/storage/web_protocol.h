@@ -135,8 +135,9 @@ void WebLogWebError(const std::string &error, const std::string &command,
 
 // A support message; the reply line.
 std::string WebEmailSupport(const std::string &subject, const std::string &body);
-// An information message; its reply is not used.
-void WebSendInfo(const std::string &subject, const std::string &text);
+// An information message; the information page's reply line ("0" in field 0
+// when it took the message), blank when nothing could be posted.
+std::string WebSendInfo(const std::string &subject, const std::string &text);
 
 // Fetches a label image of the wine and writes it: into the images folder as
 // the wine's image (lower-cased name + variant + the server's extension) when

@@ -1,9 +1,6 @@
 #pragma once
-// The program-update check.
+// What the hub asks of the program-update check at exit.
 
 // At exit: while an update download runs, asks whether to abort it; false keeps
 // the program open.
 bool WebUpdateCanClose();
-// The scheduler's automatic check, run once shortly after start-up. The check
-// itself is not built yet: the entry is logged and nothing is fetched.
-void WebTimerCheckForUpdate();

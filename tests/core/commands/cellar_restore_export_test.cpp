@@ -185,11 +185,6 @@ TEST_F(CellarRestoreExportTest, ExportsRefuseInReadOnlyModeAndWhileTheSampleIsMa
 TEST_F(CellarRestoreExportTest, LogFileImportAndSummaryEntries) {
   DoMainImportLogFileClick();
   EXPECT_TRUE(Logged("Sorry, this function is not yet implemented"));
-  // The summary without its print dialog says so as well.
-  const size_t before = RunLog().size();
-  DoMainMenuCellarSummaryClick();
-  EXPECT_NE(RunLog().find("ConfirmMsg: Sorry, this function is not yet implemented", before),
-            std::string::npos);
 
   // The summary goes to the print dialog, which says it is not built yet
   // rather than doing nothing.

@@ -105,21 +105,30 @@ TEST_F(PageEntryTest, ColourDialogStartAndContributionLine) {
 
 using ContributeTest = CellarTest;
 
-TEST_F(ContributeTest, RecordsAreContributedOncePerDate) {
+// Lines are collected first; the wines are stamped only when told, after
+// their lines were sent, and a stamped wine is not collected again.
+TEST_F(ContributeTest, RecordsAreCollectedThenStamped) {
   TCellar done = Wine("Acme", "Red", "Merlot");
-  CellarSetField(done, xID2005Contributed, 0, "14 Dec 2026");
+  CellarSetField(done, xID2005Contributed, 0, "14 Dec 2020");
   OpenNewCellar({Wine("Acme", "White", "Riesling"), done, Wine("Acme", "White", "Riesling")});
   TStringList lines;
-  MainInfoContributeMarkRecords(lines, "14 Dec 2026");
+  std::vector<int> records;
+  MainInfoContributeCollect(lines, records);
   ASSERT_EQ(lines.Count(), 1) << "the same line is sent once";
   EXPECT_NE(lines[0].find("Acme,,,White,Riesling"), std::string::npos) << lines[0];
-  for (int n = 1; n <= 3; ++n) {
-    TCellar record;
+  EXPECT_EQ(records, (std::vector<int>{1, 3}));
+  TCellar record;
+  IOCellarReadRecord({}, record, 1);
+  EXPECT_EQ(CellarGetField(record, xID2005Contributed, 0), "");
+  MainInfoContributeMarkRecords(records, "14 Dec 2026");
+  for (int n : {1, 3}) {
     IOCellarReadRecord({}, record, n);
     EXPECT_EQ(CellarGetField(record, xID2005Contributed, 0), "14 Dec 2026");
   }
-  MainInfoContributeMarkRecords(lines, "14 Dec 2026");
-  EXPECT_EQ(lines.Count(), 1);
+  lines.Clear();
+  records.clear();
+  MainInfoContributeCollect(lines, records);
+  EXPECT_EQ(lines.Count(), 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "core/commands/scheduler.h"
+#include "core/storage/image_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,32 @@ TEST_F(SchedulerTest, BackgroundLoadStartsTheWebWorkerWhichTheEndStops) {
   IniFinalization();
   EXPECT_FALSE(WebWorkerRunning());
   EXPECT_TRUE(Logged("Wait for WebThread"));
+}
+
+// The label pictures' upload thread is the configuration end's to stop too,
+// also while the server keeps an upload waiting for ever.
+TEST_F(SchedulerTest, TheEndStopsAnImageUploadThatWaitsOnASilentServer) {
+  TLoopbackServer server;
+  PointWebAt(server);
+  server.AddFault(TLoopbackFault::Of(TLoopbackFault::Kind::Silent, "AspxIMAGEUPLOAD"));
+  Ini().WINE_IMAGE_DIR = Home() + "Images/";
+  QDir().mkpath(QString::fromStdString(Ini().WINE_IMAGE_DIR));
+  WriteBytes(Ini().WINE_IMAGE_DIR + "label.png", std::string("\x89PNG\r\n\x1a\n", 8) + "x");
+  CreateAndActivate();
+  ASSERT_EQ(TickWhenLogged("******* MainBgndInit Complete ******", 60), 4);
+  TListRecord wine;
+  wine.sCountry("AU");
+  wine.sWinery("Merlot");
+  wine.sImage("label.png");
+  TWineImage image;
+  image.SendAllImagesInList(TStringList{wine.ToCsv()}, false);
+  ImageUploadStartNow();
+  ASSERT_TRUE(WaitUntil([&server] {
+    const std::vector<std::string> commands = server.Commands();
+    return std::find(commands.begin(), commands.end(), "AspxIMAGEUPLOAD") != commands.end();
+  }));
+  IniFinalization();
+  EXPECT_TRUE(Logged("Wait for ImageThreads"));
 }
 
 TEST_F(SchedulerTest, MissingCountryListEndsTheProgramAfterTheBackgroundLoad) {

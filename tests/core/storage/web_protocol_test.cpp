@@ -292,3 +292,30 @@ TEST_F(WebProtocolTest, ImageOfAWineIsWrittenFromItsHexText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WebProtocolTest, ADownloadReplacesAnImageOnlyWithAPicture) {
+  Ini().WINE_IMAGE_DIR = Home() + "Images/";
+  QDir().mkpath(QString::fromStdString(Ini().WINE_IMAGE_DIR));
+  WebPublishAccount();
+  std::string answer;
+  server.SetHandler("IMAGEGET", [&answer](const TLoopbackRequest &) {
+    return TLoopbackReply{200, answer};
+  });
+  TListRecord wine;
+  wine.sCountry("TST");
+  wine.sTapvelID("4711");
+  std::string message;
+  const std::string kept = Ini().WINE_IMAGE_DIR + "ts4711-thumb.png";
+  WriteBytes(kept, "\x89PNG old");
+  for (const char *refused :
+       {"0,,,,,label.png,23212F62696E2F736800", "0,,,,,label.sh,89504E4700"}) {
+    answer = refused;
+    EXPECT_EQ(WebGetImage(wine, 98, 131, false, -1, message, "-thumb"), "") << refused;
+  }
+  EXPECT_EQ(FileBytes(kept), "\x89PNG old");
+  EXPECT_EQ(FilesIn(Ini().WINE_IMAGE_DIR), std::vector<std::string>{"ts4711-thumb.png"});
+}
+
+}  // namespace

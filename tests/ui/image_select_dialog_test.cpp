@@ -1,0 +1,161 @@
+#include "ui/image_select_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/commands/file_dialog.h"
+#include "core/model/packed_conversion.h"
+#include "core/model/page_records.h"
+#include "core/storage/image_threads.h"
+#include "core/storage/web_test_fixture.h"
+#include "core/text/text_routines.h"
+#include "ui/label_image_window.h"
+#include "ui/label_picture_fixture.h"
+#include "ui/label_thumbs.h"
+#include "ui/page_window_fixture.h"
+#include "ui/when_shown.h"
+
+namespace {
+
+class ImageSelectTest : public PageWindowTest {
+ protected:
+  void SetUp() override {
+    PageWindowTest::SetUp();
+    MakeImageAndLogFolders(Home());
+    PointWebAt(server);
+  }
+  void TearDown() override {
+    ThumbThreadsStopAll();
+    PageWindowTest::TearDown();
+  }
+
+  // The server holds count images of every wine.
+  void ServerHolds(int count) {
+    server.SetHandler("ASPXIMAGEGETMULTI", [count](const TLoopbackRequest &) {
+      std::string extensions;
+      std::string data;
+      for (int i = 0; i < count; ++i) {
+        extensions += std::string(i ? "," : "") + ".png";
+        data += std::string(i ? "," : "") + StrToHex(PngBytes(20 + i, 30)) + "00";
+      }
+      return TLoopbackReply{200, "0,,,,,\"" + extensions + "\",\"" + data + "\""};
+    });
+  }
+  static TListRecord Merlot() {
+    TListRecord wine;
+    wine.sCountry("AU");
+    wine.sWinery("Merlot");
+    return wine;
+  }
+
+  TLoopbackServer server;
+};
+
+struct TileCase {
+  int images;
+  int addColumn;
+  bool moreTiles;
+};
+
+TEST_F(ImageSelectTest, TheAddTileFollowsTheServersImages) {
+  Show();
+  for (const TileCase &c : {TileCase{3, 1, false}, TileCase{5, 2, true}}) {
+    SCOPED_TRACE(c.images);
+    ServerHolds(c.images);
+    int column = -1;
+    bool moreTiles = false;
+    int hints = 0;
+    WhenShown<TFormImageSelect>([&](TFormImageSelect *form) {
+      ASSERT_TRUE(QTest::qWaitFor([] { return !ThumbSelect().IsImageWait; }, 20000));
+      column = form->AddTileColumn();
+      moreTiles = form->Panel[3]->isVisibleTo(form);
+      for (int i = 0; i < 5; ++i) hints += form->Image[i]->toolTip().startsWith("wine image");
+    });
+    TListRecord wine = Merlot();
+    DoImageSelectDlg(wine);
+    EXPECT_EQ(column, c.addColumn);
+    EXPECT_EQ(moreTiles, c.moreTiles);
+    EXPECT_EQ(hints, c.images);
+    EXPECT_FALSE(ThumbSelect().IsActive);
+  }
+}
+
+TEST_F(ImageSelectTest, APictureFileIsCheckedBeforeAnythingIsSent) {
+  Show();
+  struct Case {
+    std::string name;
+    size_t bytes;
+    std::string message;
+  };
+  const std::string folder = Home() + "Pictures/";
+  QDir().mkpath(QString::fromStdString(folder));
+  const Case cases[] = {
+      {"big.jpg", 4000001, "Please select a smaller file (less than 4Mb"},
+      {"empty.png", 0, folder + "empty.png is empty"},
+      // Accepted at the limit: with no wine on the page it goes no further.
+      {"limit.jpg", 4000000, "Please select a wine first"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(folder + c.name, std::string(c.bytes, 'x'));
+    FileDialogHooks().Answer = [&](const TFileDialogRequest &) {
+      return TFileDialogAnswer(folder + c.name);
+    };
+    const size_t asked = answerer->Asked().size();
+    DoImageAddClick(true);
+    ASSERT_GT(answerer->Asked().size(), asked);
+    EXPECT_EQ(answerer->Asked()[asked].text, c.message);
+    EXPECT_EQ(Ini().inisImageSelectFolder, folder);
+  }
+  for (const std::string &command : server.Commands()) EXPECT_NE(command, "AspxIMAGEUPLOAD");
+}
+
+TEST_F(ImageSelectTest, AnAddedPictureIsSentAsTheAddWinePagesWine) {
+  server.SetHandler("ASPXIMAGEUPLOAD", [](const TLoopbackRequest &) {
+    return TLoopbackReply{200, "0,,,,,Thanks"};
+  });
+  Ini().inisRetrieveWineImagesFromServer = "N";
+  Show();
+  form->ShowPage(2);
+  TListRecord wine = Merlot();
+  ToOldRecord(wine, PageRecords().AddWinePageRecord);
+  const std::string picture = Home() + "label.png";
+  WriteBytes(picture, PngBytes(30, 40));
+  FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return TFileDialogAnswer(picture); };
+  DoImageAddClick(true);
+  EXPECT_TRUE(answerer->Asked().empty());
+  const std::vector<TLoopbackRequest> requests = server.Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().Command(), "AspxIMAGEUPLOAD");
+  EXPECT_EQ(requests.back().Field("searchfor"), "AU Merlot");
+  // Not retrieved from the server: the picture is kept here under the wine's name.
+  EXPECT_EQ(FileBytes(Ini().WINE_IMAGE_DIR + "AU Merlot.png"), FileBytes(picture));
+}
+
+TEST_F(ImageSelectTest, TheLabelWindowShowsTheCellarWinesPicture) {
+  Ini().inisRetrieveWineImagesFromServer = "N";
+  WriteBytes(Ini().WINE_IMAGE_DIR + "AU Merlot.png", PngBytes(300, 100));
+  Show();
+  form->ShowPage(1);
+  TListRecord wine = Merlot();
+  ToOldRecord(wine, PageRecords().CellarPageRecord);
+  QString title;
+  QSize picture;
+  WhenShown<TImageForm>([&](TImageForm *window) {
+    ASSERT_TRUE(QTest::qWaitFor([window] { return !window->LabelImage->pixmap().isNull(); }));
+    title = window->windowTitle();
+    picture = window->LabelImage->pixmap().size();
+  });
+  DoImageShowLabelImage();
+  EXPECT_EQ(title, "Merlot");
+  EXPECT_EQ(picture, QSize(300, 100));
+  EXPECT_FALSE(ThumbPopup().IsActive);
+  EXPECT_EQ(ImageForm(), nullptr);
+}
+
+}  // namespace
