@@ -284,13 +284,16 @@ e2e_activate() {
 # What the journeys click, as the default layout places it in the main window
 # on the 1366x768 screen. A change of the page layout changes these places,
 # and only these.
-E2E_AT_TOOL_FIRST="98 45"    # the tool bar's first button: "Tapvel" on the Cellar page
+E2E_AT_TOOL_FIRST="30 45"    # the tool bar's first button: "Tapvel" on the Cellar page
 E2E_AT_TOOL_ADD="831 45"     # the add button ("Next") on the Add Wine page
-E2E_AT_TOOL_TAGS="885 45"    # "Tags & Racks" on the Cellar page
+E2E_AT_TOOL_TAGS="817 45"    # "Tags & Racks" on the Cellar page
 E2E_AT_GRID_ROW1="300 375"   # the first wine in the page's grid
+E2E_GRID_ROW_HEIGHT=18       # the grid's rows, one below the other
 E2E_AT_BOTTLES="412 217"     # the Add Wine page's Bottles box
 E2E_AT_LOCATION="82 285"     # the Cellar page's Location box
 E2E_AT_SEARCH="950 116"      # the search box of the Cellar and the Add Wine page
+E2E_AT_SEARCH_ALL="832 140"  # the Add Wine page's "Search All Countries" button
+E2E_AT_TOOL_CLEAR="677 45"   # "Clear" on the Cellar page
 # In the dialog of Tools > Remove Bottle Tag or Rack Information:
 E2E_AT_CLEAR_TAG_RANGE="119 50" # the button "Remove Tag Numbers Between"
 E2E_AT_CLEAR_TAG_TO="447 50"    # the range's last number
@@ -326,6 +329,16 @@ e2e_view() {
 }
 
 e2e_view_done() { e2e_dialog >/dev/null || e2e_logged "New Page=$1"; }
+
+# True when the page's grid shows a wine in row N (1 the first): the row's
+# first cell, as the main window shows it, holds text.
+e2e_grid_row_shown() {
+  local w y
+  w="$(e2e_main_window)" || return 1
+  y=$((${E2E_AT_GRID_ROW1#* } + ($1 - 1) * E2E_GRID_ROW_HEIGHT - 5))
+  [ "$(import -window "$w" -crop "40x10+8+$y" +repage -colorspace gray \
+    -format '%[fx:mean<0.97]' info: 2>/dev/null)" = 1 ]
+}
 
 # Types the text into the page's search box and searches: the box is in the
 # same place on the Cellar and the Add Wine page.

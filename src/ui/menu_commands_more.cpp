@@ -382,6 +382,8 @@ void MainSearchCountry(const std::string &searchText, bool allCountries) {
   if (!remembered.empty() && !AnsiSameText(remembered, Guide().sCountry))
     IniSwitchRefCountry(remembered);
   finish();
+  // The guides' loads fill the run log's buffer past what it keeps.
+  LogLineKept("Search All Countries: " + text + " found " + std::to_string(hits));
   if (hits == 0) {
     if (MainCurrentPage() != pageBefore) showPage(kSearchPage);
     ConfirmMessage(MainNoGuideHitMessage());

@@ -24,6 +24,7 @@
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/hub_wine_routines.h"
 #include "core/commands/multi_select.h"
+#include "core/commands/page_field_rules.h"
 #include "core/commands/wine_list_display.h"
 #include "core/guide/country_switch.h"
 #include "core/guide/guide_load.h"
@@ -559,7 +560,9 @@ void MainCellarClearAndRedisplay() {
   if (MainIsClosing()) return;
   if (auto *consensus = control<QWidget>("ButtonCellarConsensus")) consensus->setEnabled(false);
   MainCellarClearAll(0);
-  MainUpdateButtons();
+  // The deferred update asks for a display: the cleared page lists the
+  // whole cellar, not the wine or the search shown before.
+  MainUpdateButtonsDeferred(true);
 }
 
 void MainDoResetCellarPage() {

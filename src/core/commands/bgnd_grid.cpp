@@ -215,7 +215,7 @@ int BgndDisplayTask(int page) {
         LogLine("====>> BgndDisplayTask Cellar " + Ini().inisActiveCellar + " " +
                 std::to_string(CellarStore().Lines.Count()) + " records");
         shown = BgndDisplayCellarWines();
-        LogLine("====<< BgndDisplayTask Cellar " + std::to_string(shown) + " Wines displayed");
+        LogLineKept("====<< BgndDisplayTask Cellar " + std::to_string(shown) + " Wines displayed");
       } else if (page == kAddWinePage && (!bgnd().AddWineShown1 || !bgnd().AddWineShown2)) {
         bgnd().AddWineShown2 = true;
         LogLine("====>> BgndDisplayTask Ref");

@@ -182,6 +182,21 @@ void LogLineFlush(std::string_view text, bool force) {
   }
 }
 
+void LogLineKept(std::string_view text) {
+  TLogger &log = logger();
+  std::string line = LogTimeStamp();
+  line.append(text);
+  std::lock_guard lock(log.mutex);
+  if (!log.loggingOn || log.writing || !log.bufferExists || terminatingUnlessForced(false)) return;
+  if (log.buffer.size() >= kMaxBufferedLines) resolveLogFolder();
+  for (int round = 0; round < kMaxFlushRounds && log.buffer.size() >= kMaxBufferedLines; ++round) {
+    const size_t before = log.buffer.size();
+    writeBatch(log);
+    if (log.buffer.size() == before) break;  // the file takes nothing now
+  }
+  if (log.buffer.size() < kMaxBufferedLines) log.buffer.push_back(std::move(line));
+}
+
 void LogEvent(const QObject *sender, std::string_view handler) {
   try {
     if (sender)

@@ -23,6 +23,11 @@ void LogLineText(std::string_view text);
 void LogWriteBuffer(bool force = false);
 // Buffers the text (when not empty), then writes until the buffer is empty.
 void LogLineFlush(std::string_view text = {}, bool force = false);
+// Buffers one time-stamped line that a burst must not drop (the end of a
+// listing or a search, which the user's support reads): when the buffer is
+// full, the waiting lines are written out first. No window message is let
+// through meanwhile.
+void LogLineKept(std::string_view text);
 // "== EVENT: " + the sender's object name + " " + handler, or
 // "== EVENT: NoSender " + handler without a sender.
 void LogEvent(const QObject *sender, std::string_view handler);

@@ -80,6 +80,23 @@ TEST_F(RunLog, BufferHoldsAtMost101Lines) {
   EXPECT_EQ(runlog::BufferedText().find("dropped"), std::string::npos);
 }
 
+TEST_F(RunLog, AKeptLineWritesAFullBufferOutFirstWithoutPumping) {
+  UtilResetMessagePump();
+  const long pumped = UtilPumpCount();
+  LogLineKept("kept while there is room");  // no write while the buffer has room
+  EXPECT_EQ(fileLines().Count(), 0);
+  addLines(100);
+  LogLine("dropped");
+  LogLineKept("kept after a burst");
+  EXPECT_EQ(UtilPumpCount(), pumped);
+  LogLineFlush();
+  const TStringList lines = fileLines();
+  ASSERT_EQ(lines.Count(), 102);
+  EXPECT_TRUE(lines[0].ends_with(" kept while there is room"));
+  EXPECT_TRUE(lines[100].ends_with(" line 99"));
+  EXPECT_TRUE(lines[101].ends_with(" kept after a burst"));
+}
+
 TEST_F(RunLog, OnlyATextLongerThan200CharactersPumpsFirst) {
   UtilResetMessagePump();
   const long before = UtilPumpCount();
