@@ -116,7 +116,6 @@ void MainInfoContributeSend(bool automatic) {
   MainInfoContributeCollect(wines, records);
   UtilPriorityNormal();
   MainProgressEnd(kProgressJobContribution);
-  MainResetCellarPage();
   if (wines.Empty()) {
     MainHourglassOff();
     MainSetStatus("");
@@ -129,6 +128,8 @@ void MainInfoContributeSend(bool automatic) {
   // the same wines next time.
   if (reply.sStatus() == kWebStatusOk) {
     MainInfoContributeMarkRecords(records, ini.sIniToday);
+    // The Cellar page shows its wines as they are stored now.
+    MainResetCellarPage();
   } else {
     LogLine("MainInfoContributeSend: not sent (" + reply.sStatus() + ")");
   }
