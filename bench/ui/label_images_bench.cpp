@@ -7,10 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "../bench_widgets.h"
 #include "core/storage/wine_image.h"
@@ -19,19 +22,34 @@
 
 namespace {
 
-void BM_ShowLabelImageInFourPlaces(benchmark::State &state) {
-  MakeWidgetApplication();
-  QTemporaryDir home;
-  Ini().WINE_IMAGE_DIR = home.path().toStdString() + "/Images/";
-  QDir().mkpath(QString::fromStdString(Ini().WINE_IMAGE_DIR));
-  // One label picture per wine of the cellar, the size a phone's photo of a
-  // label is scaled to.
+// The images folder of a 4,000-wine cellar, one label picture per wine, the
+// size a phone's photo of a label is scaled to; made once for every run.
+const QTemporaryDir &cellarImages() {
+  static QTemporaryDir home;
+  static bool made = false;
+  if (made) return home;
+  made = true;
+  const QString folder = home.path() + "/Images/";
+  QDir().mkpath(folder);
   QImage picture(600, 800, QImage::Format_RGB32);
   picture.fill(Qt::darkRed);
-  const QString folder = QString::fromStdString(Ini().WINE_IMAGE_DIR);
   const QString first = folder + "AU Winery 0.jpg";
   picture.save(first, "JPG", 85);
   for (int n = 1; n < 4000; ++n) QFile::copy(first, folder + QString("AU Winery %1.jpg").arg(n));
+  // The pictures were saved well before the user steps through the cellar:
+  // the program trusts what it read of a file or folder only once a second
+  // has passed since its last change.
+  const QFileInfo last(folder + "AU Winery 3999.jpg");
+  const auto age = [&last] {
+    return last.fileTime(QFileDevice::FileMetadataChangeTime).msecsTo(QDateTime::currentDateTime());
+  };
+  while (age() < 1100) QThread::msleep(100);
+  return home;
+}
+
+void BM_ShowLabelImageInFourPlaces(benchmark::State &state) {
+  MakeWidgetApplication();
+  Ini().WINE_IMAGE_DIR = cellarImages().path().toStdString() + "/Images/";
   TListRecord wine;
   wine.sCountry("AU");
   wine.sWinery("Winery 2718");

@@ -37,6 +37,8 @@ constexpr const char *kPictureFilter =
     "All Pictures (*.bmp,*.gif,*.jpg,*.png)|*.bmp;*.gif;*.jpg;*.jpeg;*.png|Bitmap (*.bmp)|*.bmp;|"
     "Graphic Interchange Format (*.gif)|*.gif;|JPEG File Interchange Format (*.jpg, "
     "*.jpeg)|*.jpg;*.jpeg|Portable Network Graphics (*.png)|*.png|All Files (*.*)|*.*";
+// Where the picture dialog starts when its folder cannot be read.
+constexpr const char *kRootFolder = "/";
 // The largest picture file the server takes.
 constexpr int64_t kMaxPictureBytes = 4000000;
 constexpr const char *kHintText =
@@ -260,7 +262,17 @@ void DoImageSelectDblClick() {}
 void DoImageAddClick(bool fromPage) {
   std::string folder = Ini().inisImageSelectFolder;
   if (folder.empty()) folder = UtilDocumentsFolder();
-  const std::string file = FileDialogOpen({}, folder, "*.*", kPictureFilter);
+  // A folder that cannot be read (a removed card, a lost share) is said so,
+  // and the dialog tried once more from the file system's root.
+  TFileDialogAnswer chosen;
+  for (const std::string &from : {folder, std::string(kRootFolder)}) {
+    const QFileInfo start(AnsiToQString(from));
+    if (start.isDir() && start.isReadable() && start.isExecutable())
+      chosen = FileDialogExecute({TFileDialogKind::Open, {}, from, "*.*", kPictureFilter, {}});
+    if (chosen) break;
+    ConfirmMessage("Unable to access " + from);
+  }
+  const std::string file = chosen.value_or(std::string());
   if (file.empty()) return;
   Ini().inisImageSelectFolder = folderOf(file);
   const int64_t size = FileSizeOf(file);

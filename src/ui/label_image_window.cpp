@@ -1,5 +1,6 @@
 #include "ui/label_image_window.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/commands/ini_startup.h"
 #include "core/model/packed_conversion.h"
@@ -60,6 +62,57 @@ bool isHtmlPage(const std::string &file) {
   return in.readLine(4096).contains(" html ");
 }
 
+// The last picture decoded, kept while its file is unchanged: the four
+// slots of a wine show the same file, and each would decode it again. A file
+// changed within a second of its decoding is decoded afresh, as a change in
+// the same tick of the file system's clock would leave its times as they were.
+class TDecodedPicture {
+ public:
+  bool Take(const std::string &file, QImage &picture) const {
+    if (m_picture.isNull() || file != m_file || stampOf(file) != m_stamp || !m_settled)
+      return false;
+    picture = m_picture;
+    return true;
+  }
+  void Keep(const std::string &file, const QImage &picture) {
+    // A photo of many megapixels is not held on to.
+    constexpr qsizetype kLargest = 16 * 1024 * 1024;
+    m_picture = picture.sizeInBytes() <= kLargest ? picture : QImage();
+    m_file = file;
+    m_stamp = stampOf(file);
+    m_settled =
+        QDateTime::currentMSecsSinceEpoch() - std::max(m_stamp.Modified, m_stamp.Changed) >= 1000;
+  }
+
+ private:
+  struct TStamp {
+    qint64 Size = -1;
+    qint64 Modified = -1;
+    qint64 Changed = -1;
+    bool operator==(const TStamp &) const = default;
+  };
+  static TStamp stampOf(const std::string &file) {
+    const QFileInfo info(AnsiToQString(file));
+    if (!info.isFile()) return {};
+    const auto at = [&info](QFileDevice::FileTime which) {
+      const QDateTime time = info.fileTime(which);
+      return time.isValid() ? time.toMSecsSinceEpoch() : -1;
+    };
+    return {info.size(), at(QFileDevice::FileModificationTime),
+            at(QFileDevice::FileMetadataChangeTime)};
+  }
+
+  std::string m_file;
+  TStamp m_stamp;
+  bool m_settled = false;
+  QImage m_picture;
+};
+
+TDecodedPicture &lastDecoded() {
+  static TDecodedPicture last;
+  return last;
+}
+
 QPixmap fitted(const QImage &picture, const TImageFit &fit) {
   if (picture.isNull() || fit.Width <= 0 || fit.Height <= 0) return {};
   return QPixmap::fromImage(
@@ -93,6 +146,7 @@ bool DoImageLoadPicture(QImage &picture, const std::string &file) {
   bool known = false;
   for (std::string_view e : kWineImageExtensions) known = known || extension == e;
   if (!known) return false;
+  if (lastDecoded().Take(file, picture)) return true;
   WaitCursorPush();
   LogLine("> Display Image: " + file);
   QImageReader reader(qPath(file));
@@ -102,6 +156,7 @@ bool DoImageLoadPicture(QImage &picture, const std::string &file) {
   LogLine("< Display Image: " + file);
   WaitCursorPop();
   if (ok) {
+    lastDecoded().Keep(file, loaded);
     picture = loaded;
     return true;
   }

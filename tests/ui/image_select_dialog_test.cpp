@@ -115,6 +115,35 @@ TEST_F(ImageSelectTest, APictureFileIsCheckedBeforeAnythingIsSent) {
   for (const std::string &command : server.Commands()) EXPECT_NE(command, "AspxIMAGEUPLOAD");
 }
 
+TEST_F(ImageSelectTest, AnUnreadablePictureFolderIsSaidAndTheDialogTriedOnceFromTheRoot) {
+  Show();
+  const std::string gone = Home() + "Removed card/";
+  Ini().inisImageSelectFolder = gone;
+  struct Case {
+    bool rootShows;  // the second dialog shows (and is cancelled)
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {true, {"Unable to access " + gone}},
+      {false, {"Unable to access " + gone, "Unable to access /"}},
+  };
+  for (const Case &c : cases) {
+    ResetFileDialogHooks();
+    FileDialogHooks().Answer = [&c](const TFileDialogRequest &) {
+      return c.rootShows ? TFileDialogAnswer(std::string()) : std::nullopt;
+    };
+    const size_t before = answerer->Asked().size();
+    DoImageAddClick(true);
+    std::vector<std::string> messages;
+    for (size_t i = before; i < answerer->Asked().size(); ++i)
+      messages.push_back(answerer->Asked()[i].text);
+    EXPECT_EQ(messages, c.messages);
+    ASSERT_EQ(FileDialogHooks().Asked.size(), 1u);
+    EXPECT_EQ(FileDialogHooks().Asked[0].InitialDir, "/");
+  }
+  EXPECT_EQ(Ini().inisImageSelectFolder, gone);
+}
+
 TEST_F(ImageSelectTest, AnAddedPictureIsSentAsTheAddWinePagesWine) {
   server.SetHandler("ASPXIMAGEUPLOAD", [](const TLoopbackRequest &) {
     return TLoopbackReply{200, "0,,,,,Thanks"};

@@ -9,9 +9,11 @@
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/main_progress.h"
 #include "core/text/message_boxes.h"
 #include "core/text/message_table.h"
 #include "core/text/run_log.h"
+#include "core/text/system_utils.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
 
@@ -107,7 +109,13 @@ void MainInfoContributeSend(bool automatic) {
   MainHourglassOn();
   TStringList wines;
   std::vector<int> records;
+  MainProgressStart(kProgressJobContribution, 0, IOCellarRecordCount(), "Checking wines in cellar",
+                    "Checking");
+  // The scan of the whole cellar gives way to whatever else the computer does.
+  UtilPriorityBelowNormal();
   MainInfoContributeCollect(wines, records);
+  UtilPriorityNormal();
+  MainProgressEnd(kProgressJobContribution);
   if (wines.Empty()) {
     MainHourglassOff();
     MainSetStatus("");
@@ -120,6 +128,8 @@ void MainInfoContributeSend(bool automatic) {
   // the same wines next time.
   if (reply.sStatus() == kWebStatusOk) {
     MainInfoContributeMarkRecords(records, ini.sIniToday);
+    // The Cellar page shows its wines as they are stored now.
+    MainResetCellarPage();
   } else {
     LogLine("MainInfoContributeSend: not sent (" + reply.sStatus() + ")");
   }

@@ -20,6 +20,7 @@
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
 #include "core/commands/tapvel.h"
+#include "core/commands/update_check.h"
 #include "core/commands/web_open.h"
 #include "core/commands/wine_list_display.h"
 #include "core/commands/word_search.h"
@@ -425,6 +426,8 @@ void InstallProgramHooks() {
   settings.ProductName = kIniProductName;
   WebSetSettings(settings);
   WebOpenHooks().Login = WebOpenLogin;
+  // Every pass over the settings asks whether the update check is due.
+  IniSetUpdateDueCheck([] { WebCheckIfUpdateToday(); });
 }
 
 // ---- Single instance ----

@@ -11,6 +11,7 @@
 #include "core/storage/cellar_store.h"
 #include "core/text/csv_codec.h"
 #include "core/text/ini_globals.h"
+#include "core/text/main_progress.h"
 #include "core/text/number_routines.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
@@ -157,6 +158,7 @@ void MainInfoContributeAddLine(const std::string &line, TStringList &list) {
 void MainInfoContributeCollect(TStringList &list, std::vector<int> &records) {
   const int count = IOCellarRecordCount();
   for (int n = 1; n <= count; ++n) {
+    MainProgressStep(kProgressJobContribution, n);
     TCellar record;
     IOCellarReadRecord({}, record, n);
     if (!CellarGetField(record, xID2005Contributed, 0).empty()) continue;

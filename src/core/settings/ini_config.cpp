@@ -163,6 +163,11 @@ bool &screenIs256() {
   return is256;
 }
 
+std::function<void()> &updateDueCheck() {
+  static std::function<void()> check;
+  return check;
+}
+
 }  // namespace
 
 // ---- The pass ----
@@ -259,6 +264,8 @@ void IniRunSettingStep(const TSettingRow &row) {
   }
 }
 
+void IniSetUpdateDueCheck(std::function<void()> check) { updateDueCheck() = std::move(check); }
+
 void IniReadWriteIniFile(const std::string &readTag, const std::string &writePath,
                          const std::string &callerName) {
   TIniGlobals &g = Ini();
@@ -306,6 +313,7 @@ void IniReadWriteIniFile(const std::string &readTag, const std::string &writePat
     if (row.After) row.After(row);
   }
   logLine("WebCheckIfUpdateToday");
+  if (updateDueCheck()) updateDueCheck()();
 
   if (write) {
     if (file) {

@@ -76,3 +76,8 @@ struct TIniWindowGeometry {
   int AddWineSplitterTop = 0;
 };
 void IniSetWindowGeometrySource(std::function<bool(TIniWindowGeometry &)> source);
+
+// The update check's rule of whether a check is due, which every pass over the
+// settings runs once the settings are read (it may clear the check's quiet
+// flag). Installed by the program's hooks; without one nothing runs.
+void IniSetUpdateDueCheck(std::function<void()> check);

@@ -1,10 +1,14 @@
 #include "core/storage/wine_image.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "core/model/packed_conversion.h"
 #include "core/model/page_records.h"
@@ -75,6 +79,55 @@ std::vector<std::string> filesIn(const std::string &folder) {
   names.reserve(static_cast<size_t>(entries.size()));
   for (const QString &entry : entries) names.push_back(entry.toStdString());
   return names;
+}
+
+using TNamesByLower = std::unordered_map<std::string, std::string>;
+
+// The images folder's listing by lower-case name, kept while the folder is
+// unchanged: every slot that shows a wine searches the folder for it, and a
+// cellar's folder holds thousands of pictures. A file added or removed changes
+// the folder's modification time. A listing taken within a second of that
+// time is used once only, as a change in the same tick of the file system's
+// clock would leave the time as it was.
+class TFolderListing {
+ public:
+  // The folder's files by lower-case name, each name as it is on disk.
+  std::shared_ptr<const TNamesByLower> Names(const std::string &folder) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const qint64 modified = modifiedAt(folder);
+    if (m_names && m_settled && modified >= 0 && modified == m_modified && folder == m_folder)
+      return m_names;
+    const qint64 listedAt = QDateTime::currentMSecsSinceEpoch();
+    auto names = std::make_shared<TNamesByLower>();
+    for (std::string &name : filesIn(folder)) {
+      std::string lower = AnsiLowerCase(name);
+      // The first of names differing only in case, as a walk of the listing
+      // would find it.
+      names->emplace(std::move(lower), std::move(name));
+    }
+    m_names = std::move(names);
+    m_folder = folder;
+    m_modified = modified;
+    m_settled = modified >= 0 && listedAt - modified >= 1000;
+    return m_names;
+  }
+
+ private:
+  static qint64 modifiedAt(const std::string &folder) {
+    const QDateTime time = QFileInfo(qPath(folder)).fileTime(QFileDevice::FileModificationTime);
+    return time.isValid() ? time.toMSecsSinceEpoch() : -1;
+  }
+
+  std::mutex m_mutex;
+  std::string m_folder;
+  qint64 m_modified = -1;
+  bool m_settled = false;
+  std::shared_ptr<const TNamesByLower> m_names;
+};
+
+TFolderListing &imagesFolderListing() {
+  static TFolderListing listing;
+  return listing;
 }
 
 bool sameBytes(const std::string &a, const std::string &b) {
@@ -330,16 +383,14 @@ std::string TWineImage::sSearchForImageFile(std::string_view baseName, std::stri
   else
     return {};
   const std::string &folder = Ini().WINE_IMAGE_DIR;
-  const std::vector<std::string> listed = filesIn(folder);
-  std::vector<std::string> lower;
-  lower.reserve(listed.size());
-  for (const std::string &entry : listed) lower.push_back(AnsiLowerCase(entry));
+  if (folder.empty()) return {};
+  const std::shared_ptr<const TNamesByLower> listed = imagesFolderListing().Names(folder);
   for (std::string_view v : variants) {
     for (std::string_view extension : kWineImageExtensions) {
       const std::string wanted = name + AnsiLowerCase(v) + std::string(extension);
-      const auto hit = std::find(lower.begin(), lower.end(), wanted);
-      if (hit == lower.end()) continue;
-      const std::string file = folder + listed[static_cast<size_t>(hit - lower.begin())];
+      const auto hit = listed->find(wanted);
+      if (hit == listed->end()) continue;
+      const std::string file = folder + hit->second;
       // An empty file (a download cut short) is passed over, never shown.
       if (FileSizeOf(file) > 0) return file;
     }

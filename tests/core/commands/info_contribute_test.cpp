@@ -5,7 +5,10 @@
 #include "core/commands/page_entry.h"
 #include "core/model/cellar_field_access.h"
 #include "core/storage/web_test_fixture.h"
+#include "core/text/hub.h"
+#include "core/text/main_progress.h"
 #include "core/text/message_boxes.h"
+#include "core/text/message_driver.h"
 
 namespace {
 
@@ -66,6 +69,21 @@ TEST_F(ContributionTest, WinesAreMarkedOnlyWhenTheirListWasTaken) {
   // Nothing new: nothing sent.
   MainInfoContributeSend(false);
   EXPECT_EQ(sent.size(), 2u);
+}
+
+TEST_F(ContributionTest, TheScanOfTheCellarShowsItsProgress) {
+  Hub().MainFormExists = true;
+  Hub().MainSchedulerAllowed = true;
+  OpenNewCellar({Wine("Acme", "White", "Riesling"), Wine("Brix", "Red", "Merlot")});
+  Ini().inisContributeWineNames = "Y";
+  MainInfoContributeSend(false);
+  const TConfirm &bar = Confirm();
+  EXPECT_EQ(MainProgressJob(), kProgressJobContribution);
+  EXPECT_EQ(bar.progressHint, "Checking");
+  EXPECT_EQ(bar.maximum, 2);
+  EXPECT_EQ(bar.position, 2);
+  EXPECT_EQ(bar.progressCaption, "");  // ended before the list was sent
+  EXPECT_EQ(sent.size(), 1u);
 }
 
 TEST_F(ContributionTest, TheFirstAutomaticContributionAsksFirst) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/commands/ini_startup.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/web_test_fixture.h"
 #include "core/text/message_boxes.h"
@@ -89,6 +90,31 @@ TEST_F(UpdateCheckTest, ASecondCheckWhileOneRunsIsRefused) {
   WebUserCheckForUpdate();
   EXPECT_EQ(Asked(), std::vector<std::string>{"Version checking or update already in progress"});
   EXPECT_TRUE(server.Requests().empty());
+}
+
+struct SettingsReadCase {
+  const char *lastChecked;
+  bool quietAfter;  // the check at start-up still says nothing when it finds no newer version
+  const char *checkedAfter;
+};
+
+TEST_F(UpdateCheckTest, ReadingTheSettingsEndsTheQuietWhenNoCheckIsDue) {
+  InstallProgramHooks();
+  Ini().sIniToday = "14 Dec 2026";
+  const SettingsReadCase cases[] = {
+      {"", false, "14 Dec 2026"},  // a first run: checked today
+      {"12 Dec 2026", false, "12 Dec 2026"},
+      {"1 Nov 2026", true, "1 Nov 2026"},  // due: the check at start-up runs quietly
+  };
+  for (const SettingsReadCase &c : cases) {
+    ResetWebUpdateState();
+    // No settings file yet: the read keeps the date set here.
+    Ini().IniFileExisted = false;
+    Ini().inisDateCheckedForUpdate = c.lastChecked;
+    IniReadWriteIniFile(kIniReadTag, "", "test");
+    EXPECT_EQ(WebUpdateState().Quiet, c.quietAfter) << c.lastChecked;
+    EXPECT_EQ(Ini().inisDateCheckedForUpdate, c.checkedAfter);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "core/storage/wine_image.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <ctime>
 
 #include "core/model/packed_conversion.h"
 #include "core/model/page_records.h"
@@ -79,6 +82,26 @@ TEST_F(WineImageTest, SearchFindsTheFirstCandidateIgnoringCase) {
   }
   EXPECT_TRUE(Exists(Ini().WINE_IMAGE_DIR + "empty.png"));
   EXPECT_TRUE(Exists(Home() + "outside.png"));
+}
+
+TEST_F(WineImageTest, ASearchSeesFilesAddedOrRemovedAfterAnEarlierSearch) {
+  const std::string folder = Ini().WINE_IMAGE_DIR;
+  TWineImage image;
+  // A folder last changed long ago, whose listing the search keeps, and one
+  // changed a moment ago.
+  for (const bool longAgo : {true, false}) {
+    SCOPED_TRACE(longAgo ? "folder changed long ago" : "folder changed a moment ago");
+    if (longAgo) {
+      const timespec dayAgo{time(nullptr) - 24 * 60 * 60, 0};
+      const timespec times[2] = {dayAgo, dayAgo};
+      ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+    }
+    EXPECT_EQ(image.sSearchForImageFile("AU Merlot", ""), "");
+    const std::string file = Image("AU Merlot.png");
+    EXPECT_EQ(image.sSearchForImageFile("au merlot", ""), file);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(file)));
+    EXPECT_EQ(image.sSearchForImageFile("au merlot", ""), "");
+  }
 }
 
 TEST_F(WineImageTest, ForeignPathsBecomeFileNames) {
