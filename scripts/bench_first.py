@@ -6,7 +6,9 @@ taken in turn so that a busy moment of the machine spoils one run of each
 row, not one row) and prints the median over the processes of the first
 pass, beside the median of the passes after it in the same process.
 Python's csv.reader over the same file, in a fresh process each time, and
-the plain read and split in C++ stand beside the opening. The start of the
+the plain read and split in C++ stand beside the opening. The filter and the
+sort are also timed after the opened cellar was listed in the Cellar grid, as
+the program lists every cellar it opens. The start of the
 program to the Cellar grid listing the cellar is timed from the moment the
 process is started, with the processor time it used by then.
 
@@ -29,6 +31,8 @@ ROWS = [
     ("save", "first save after one change"),
     ("takeout", "first take-out"),
     ("floor", "plain read + split (floor)"),
+    ("listed-filter", "first filter after the listing"),
+    ("listed-sort", "first sort after the listing"),
 ]
 PYTHON = """
 import csv, sys, time
@@ -130,6 +134,12 @@ def main(first_bench, start_bench, folder):
     peak = med("open", SIZES[-1], "peak_MB")
     if peak:
         print(f"peak memory of a fresh process that opened {SIZES[-1]} wines: {peak:.1f} MB")
+    base = med("open", SIZES[-1], "base_MB")
+    if base:
+        print(f"  of which before the opening (the started program): {base:.1f} MB")
+    listed = med("listed-filter", SIZES[-1], "peak_MB")
+    if listed:
+        print(f"peak memory once those wines are listed in the Cellar grid: {listed:.1f} MB")
 
 
 if __name__ == "__main__":

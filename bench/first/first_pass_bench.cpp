@@ -12,7 +12,10 @@
 //     winery ends in a blank that the opening trims.
 //   vintrova_first_bench <work> <folder> <wines>
 //     one measurement in this process; <work> is one of open, repairs,
-//     filter, sort, save, takeout and floor. It prints "first <ms>", the
+//     filter, sort, save, takeout, floor, listed-filter and listed-sort (the
+//     filter and the sort after the opened cellar was listed in the Cellar
+//     grid, as the program lists it, with the peak memory after the
+//     listing). It prints "first <ms>", the
 //     time of the first pass, and "repeat <ms>", the median of the passes
 //     after it in the same process (for open and repairs also "second <ms>").
 //
@@ -187,6 +190,8 @@ double peakMB() {
 
 int openPasses(const std::string &path) {
   std::vector<double> times;
+  // What the started program holds before the cellar is opened.
+  std::printf("base_MB %.1f\n", peakMB());
   for (int pass = 0; pass <= kRepeats; ++pass) {
     times.push_back(timed([&] { IOCellarEnsureOpen(path); }));
     if (IOCellarRecordCount() <= 0) return 1;
@@ -292,7 +297,8 @@ int floorPasses(const std::string &path) {
 int main(int argc, char **argv) {
   if (argc < 4) {
     std::fprintf(stderr,
-                 "usage: %s make|open|repairs|filter|sort|save|takeout|floor <folder> "
+                 "usage: %s make|open|repairs|filter|sort|save|takeout|floor|listed-filter|"
+                 "listed-sort <folder> "
                  "<wines>...\n",
                  argv[0]);
     return 2;
@@ -316,6 +322,14 @@ int main(int argc, char **argv) {
   if (IOCellarRecordCount() != wines) return 1;
   if (work == "filter") return filterPasses();
   if (work == "sort") return sortPasses();
+  // The program lists every cellar it opens in the Cellar grid, and the
+  // listing reads every wine: the passes a user meets come after it.
+  if (work == "listed-filter" || work == "listed-sort") {
+    QWidget window;
+    ShowCellarPageForTakeOut(window);
+    std::printf("peak_MB %.1f\n", peakMB());
+    return work == "listed-filter" ? filterPasses() : sortPasses();
+  }
   if (work == "save") return savePasses(wines);
   if (work == "takeout") return takeoutPasses(wines);
   std::fprintf(stderr, "unknown work %s\n", work.c_str());

@@ -6,7 +6,7 @@
 //
 //   vintrova_start_bench prepare <cellar>
 //     a first run in $HOME (the data unpacked, the sample cellar made), then
-//     the cellar copied into the cellar folder as the last cellar and the
+//     the cellar (with its log) copied into the cellar folder as the last cellar and the
 //     Cellar page made the start page; the settings are written.
 //   vintrova_start_bench run
 //     one start; prints "listed <ms>", the wall time from the moment the
@@ -82,6 +82,13 @@ int prepare(const std::string &cellar) {
   const std::string copy = Ini().sIniCellarFolder + name;
   QFile::remove(QString::fromStdString(copy));
   if (!QFile::copy(QString::fromStdString(cellar), QString::fromStdString(copy))) return 1;
+  // The cellar's transaction log goes with it, as it does in a user's folder.
+  const std::string log = cellar.substr(0, cellar.size() - 4) + ".log";
+  const std::string logCopy = copy.substr(0, copy.size() - 4) + ".log";
+  QFile::remove(QString::fromStdString(logCopy));
+  if (QFile::exists(QString::fromStdString(log)) &&
+      !QFile::copy(QString::fromStdString(log), QString::fromStdString(logCopy)))
+    return 1;
   IOCellarClose();
   Ini().inisActiveCellar = copy;
   Ini().inisCellar = copy;

@@ -39,6 +39,8 @@ constexpr int kStartPagesTicks = 5;
 constexpr int kContributeTicks = 5;
 constexpr int kUpdateCheckTicks = 50;
 constexpr int kResizeTicks = 2;
+// The start-up's quick ticks end at the latest after this many working ticks.
+constexpr int kMostStartupTicks = 40;
 // After the start pages the idle step waits a few more ticks.
 constexpr int kStartHoldAfterPages = 4;
 
@@ -277,12 +279,15 @@ void ResetScheduler() { state() = TSchedulerState{}; }
 
 void DoMainTimer1Timer() {
   THub &hub = Hub();
-  if (!hub.MainSchedulerAllowed) return;
+  // A tick that cannot work goes back to the 100 ms pause, so that a hold or
+  // a message box during the start does not keep the loop spinning.
+  if (!hub.MainSchedulerAllowed) return MainKeepSchedulerPace();
   if (hub.MainTimerHold) {
     hub.MainTimerWasBlocked = true;
-    return;
+    return MainKeepSchedulerPace();
   }
-  if (!hub.MainFormExists || MainIsClosing()) return;
+  if (!hub.MainFormExists || MainIsClosing()) return MainKeepSchedulerPace();
+  if (!state().StartupTicksDone) ++state().StartupTicks;
 
   const int debugCount = hub.MainDebugTickCount;
   if (debugCount > 0) {
@@ -337,7 +342,20 @@ void DoMainTimerConfirmTimer() {
   const THub &hub = Hub();
   if (hub.MainSchedulerAllowed && hub.MainFormExists && !MainIsClosing()) Confirm().Tick();
   // The first step comes 200 ms after the first activation, the others every 100 ms.
-  MainKeepTimerIntervals();
+  MainKeepConfirmInterval();
+}
+
+bool MainStartupTicking() {
+  TSchedulerState &s = state();
+  const THub &hub = Hub();
+  if (!s.StartupTicksDone) {
+    const bool starting = hub.CountdownBgndInit > 0 || hub.CountdownStartPages > 0 ||
+                          hub.CountdownPageDisplay > 0 || hub.MainDisplayRunning ||
+                          ask(window().AddWineGridDisplayActive);
+    if (!starting || s.StartupTicks >= kMostStartupTicks) s.StartupTicksDone = true;
+  }
+  return !s.StartupTicksDone && hub.MainSchedulerAllowed && !hub.MainTimerHold &&
+         hub.MainFormExists && !MainIsClosing();
 }
 
 // ---- The jobs ----

@@ -76,6 +76,8 @@ struct TSchedulerState {
   bool StatusPaintRunning = false;
   bool SearchPageAutosizeRearmed = false;  // the first display on the Search page
   bool Activated = false;                  // the window was activated once
+  bool StartupTicksDone = false;           // the start-up's quick ticks are over
+  int StartupTicks = 0;                    // working ticks run at the start-up's pace
 };
 TSchedulerState &Scheduler();
 // A fresh scheduler (tests); the timers are left alone.
@@ -126,10 +128,22 @@ void MainSchedulerActivate();
 // Close: the scheduler and the confirm timer stop working.
 void MainSchedulerStop();
 
+// True while the start-up's ticks run back to back: from the window's creation
+// until the background load, the start pages and the first listing of the
+// start page they lead to are done (at most a few dozen ticks). Nothing the
+// user typed is there yet for the 100 ms pause to gather into one display, so
+// the start's ticks keep their order and count but not their pause. Once
+// false it stays false for the run.
+bool MainStartupTicking();
+
 // Each working tick: the scheduler and the confirm timer run every 100 ms, the
 // one-second timer every second. A timer already at its interval keeps running
 // undisturbed (setting it again would restart it).
 void MainKeepTimerIntervals();
+// The scheduler's own interval: the start-up's pace or 100 ms.
+void MainKeepSchedulerPace();
+// The confirm timer's step: every 100 ms after its first.
+void MainKeepConfirmInterval();
 // The timers by their names ("Timer1", "Timer1Sec", "Timer0p5Sec",
 // "TimerConfirm"), for the window's own use and tests; null before MainStartTimers.
 QTimer *MainTimer(const std::string &name);

@@ -12,6 +12,8 @@ namespace {
 
 // Intervals in milliseconds.
 constexpr int kTickMs = 100;
+// The start-up's ticks follow each other as soon as the event loop is idle.
+constexpr int kStartTickMs = 0;
 constexpr int kOneSecondMs = 1000;
 constexpr int kWebProgressMs = 100;
 constexpr int kConfirmFirstMs = 200;
@@ -59,13 +61,14 @@ void MainStartTimers(QObject *owner) {
     slot.Timer = t;
   }
   Hub().MainTimerHold = false;
-  start(timer(kTimer1), kTickMs);
+  start(timer(kTimer1), MainStartupTicking() ? kStartTickMs : kTickMs);
   start(timer(kTimer0p5Sec), kWebProgressMs);
   start(timer(kTimer1Sec), kOneSecondMs);
 }
 
 void MainSchedulerActivate() {
   Hub().MainSchedulerAllowed = true;
+  MainKeepSchedulerPace();
   TSchedulerState &s = Scheduler();
   // An activation while the start cellar still opens (a message of the
   // opening lets it through) comes before the timers exist: the confirm
@@ -82,11 +85,21 @@ void MainSchedulerStop() {
     if (slot.Timer) slot.Timer->stop();
 }
 
-void MainKeepTimerIntervals() {
-  keepInterval(timer(kTimer1), kTickMs);
-  keepInterval(timer(kTimer1Sec), kOneSecondMs);
-  keepInterval(timer(kTimerConfirm), kConfirmMs);
+void MainKeepSchedulerPace() {
+  keepInterval(timer(kTimer1), MainStartupTicking() ? kStartTickMs : kTickMs);
 }
+
+void MainKeepTimerIntervals() {
+  MainKeepSchedulerPace();
+  keepInterval(timer(kTimer1Sec), kOneSecondMs);
+  // The confirm timer's first step keeps its own 200 ms, however soon the
+  // scheduler ticks after the activation.
+  QTimer *confirm = timer(kTimerConfirm);
+  if (confirm != nullptr && confirm->interval() != kConfirmFirstMs)
+    keepInterval(confirm, kConfirmMs);
+}
+
+void MainKeepConfirmInterval() { keepInterval(timer(kTimerConfirm), kConfirmMs); }
 
 QTimer *MainTimer(const std::string &name) {
   for (TTimerSlot &slot : timers())

@@ -444,4 +444,40 @@ TEST_F(SchedulerTest, TimersRunTheSchedulerAndTheConfirmStepsAfterActivation) {
   EXPECT_FALSE(Hub().MainSchedulerAllowed);
 }
 
+// The start's ticks follow each other without the 100 ms pause until the
+// start page is listed; a hold pauses them, and later requests wait as usual.
+TEST_F(SchedulerTest, TheStartTicksWithoutPauseUntilTheStartPageIsListed) {
+  QObject window;
+  Hub().MainFormExists = true;
+  Hub().CountdownBgndInit = 0;
+  MainRequestDisplay();
+  MainStartTimers(&window);
+  QTimer *timer1 = MainTimer("Timer1");
+  ASSERT_NE(timer1, nullptr);
+  EXPECT_EQ(timer1->interval(), 0);
+
+  Hub().MainTimerHold = true;
+  Ticks(1);
+  EXPECT_EQ(timer1->interval(), 100);
+  Hub().MainTimerHold = false;
+  Ticks(1);
+  EXPECT_EQ(timer1->interval(), 0);
+
+  std::vector<int> quick;
+  while (timer1->interval() != 100 && tick < 40) {
+    Ticks(1);
+    if (timer1->interval() == 0) quick.push_back(tick);
+  }
+  // Both displays of the start (the request flag's repeat included) ran at
+  // the quick pace, and the pause came back right after them.
+  ASSERT_EQ(jobs["display"].size(), 2u);
+  EXPECT_EQ(quick.back(), jobs["display"][1]);
+  EXPECT_EQ(timer1->interval(), 100);
+
+  MainRequestDisplay();
+  Ticks(1);
+  EXPECT_EQ(timer1->interval(), 100);
+  MainSchedulerStop();
+}
+
 }  // namespace
