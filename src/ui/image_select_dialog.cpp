@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 #include "core/commands/file_dialog.h"
 #include "core/commands/ini_startup.h"
@@ -152,9 +153,20 @@ void TFormImageSelect::PlaceAddTile(bool right) {
 }
 
 bool TFormImageSelect::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    for (int i = 0; i < 6; ++i) {
+      if (watched != Image[i]) continue;
+      m_doubleClicked = true;
+      if (i < 5) DoImageSelectDblClick();
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonRelease) {
     for (int i = 0; i < 6; ++i) {
       if (watched != Image[i]) continue;
+      // A double click is one click: the release that ends it picks nothing
+      // again (no second fetch, no second "please wait").
+      if (std::exchange(m_doubleClicked, false)) return true;
       if (i == 5)
         DoImageAddClick(false);
       else

@@ -39,6 +39,7 @@ class TFormImageSelect : public QDialog {
 
  private:
   QGridLayout *m_grid;
+  bool m_doubleClicked = false;
 };
 
 inline constexpr int DoImageTileWidth() { return 98; }
@@ -55,6 +56,7 @@ void DoImageSelectClearTiles();
 void DoImageSelectShowTiles(const TStringList &files);
 void DoImageSelectSetTile(int tile, const std::string &file);
 void DoImageSelectClick(int number);
+// A tile's double click adds nothing to the click it begins with.
 void DoImageSelectDblClick();
 // Picks a picture file and uploads it as the wine's image.
 void DoImageAddClick(bool fromPage);

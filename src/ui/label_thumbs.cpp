@@ -113,7 +113,7 @@ void TThumb::Clear() {
   IsImageEnable = true;
   IsImageWait = false;
   m_lastShown.clear();
-  m_default = m_current = sLogoImage();
+  m_current = sLogoImage();
   m_recordCsv.clear();
   m_wineName.clear();
   IsGetLarge = false;
@@ -150,11 +150,6 @@ std::string TThumb::sLogoImage() const {
   return dir + kImageLogo;
 }
 
-bool TThumb::IsImageBlank() const {
-  return m_default == IniPlaceholderPictures().Tapveled200 ||
-         m_default == Ini().IMG_DIR + kImageLogo;
-}
-
 void TThumb::Refresh(bool show) {
   m_lastShown = kNoSuchWine;
   TListRecord record;
@@ -162,10 +157,7 @@ void TThumb::Refresh(bool show) {
   if (show && IsActive) Show(record);
 }
 
-void TThumb::Resize() {
-  if (m_default.empty()) m_default = sLogoImage();
-  Refresh(true);
-}
+void TThumb::Resize() { Refresh(true); }
 
 void TThumb::Show(TListRecord &record) {
   if (UtilIsTerminating() || !IsImageEnable) return;

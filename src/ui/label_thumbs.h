@@ -41,9 +41,9 @@ class TThumb {
   // The logo for an empty wine: the wide one in a wide window.
   std::string sLogoImage() const;
   void Refresh(bool show);
+  // Shows the wine again, fitted to the slot's new size.
   void Resize();
   bool IsImageLogo() const { return m_imageIsLogo; }
-  bool IsImageBlank() const;
   // Shows the wine in the slot.
   void Show(TListRecord &record);
   void CopyToClipboard() {}
@@ -61,7 +61,6 @@ class TThumb {
   std::string m_lastShown;
   std::string m_current;
   std::string m_wineName;
-  std::string m_default;
   std::string m_shownFile;
   bool m_imageIsLogo = false;
   int m_height = 0;

@@ -739,6 +739,10 @@ void TMainForm::MainBgndResize() {
   for (QWidget *panel : {PanelCellarDetails, PanelAddWineDetails})
     if (panel->height() > height() - 200) panel->setMaximumHeight(std::max(height() - 200, 0));
   MainLayoutDetailPanels();
+  // The label pictures are fitted again to the panels' new sizes, and an
+  // empty slot takes the logo of the new width.
+  ThumbCellar().Resize();
+  ThumbAddWine().Resize();
   Hub().CountdownResize = 0;
   update();
   MainUpdateButtons();

@@ -773,10 +773,6 @@ void RackScrollToWine(TRackRecord &rack, const TCellar &record) {
     widget->setLeftCol(std::clamp(minColumn, 1, std::max(rack.ColumnCount - cols + 1, 1)));
 }
 
-uint32_t RackCellColor(TGridObject *grid, int gridColumn, int gridRow) {
-  return grid != nullptr ? grid->GetCellColor(gridColumn, gridRow) : 0;
-}
-
 void TagShowTags(TRackRecord &rack, const TCellar &record, bool redraw) {
   // The tag grid is the wizard's; the rack shows the wine's bottles.
   const int first = redraw ? 0 : std::max(record.Data.nwStock - 1, 0);

@@ -131,7 +131,6 @@ void RackClearHighlight(TRackRecord &rack, bool all);
 void RackShowCurrentWine(TRackRecord &rack);
 // Scrolls the grid so that the wine's bottles in the rack are in view.
 void RackScrollToWine(TRackRecord &rack, const TCellar &record);
-uint32_t RackCellColor(TGridObject *grid, int gridColumn, int gridRow);
 // The wizard's wine in its tag grid and its bottles in the rack (every
 // bottle with redraw, else the last one).
 void TagShowTags(TRackRecord &rack, const TCellar &record, bool redraw);

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QShowEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/model/cellar_field_access.h"
@@ -48,11 +50,18 @@ TRackViewDialog::TRackViewDialog(QWidget *parent) : QDialog(parent) {
   PopUpRackNameComboBox = new QComboBox(this);
   PopUpRackNameComboBox->setObjectName("PopUpRackNameComboBox");
   PopUpRackNameComboBox->setMinimumContentsLength(24);
+  RackMaturity = new QToolButton(this);
+  RackMaturity->setObjectName("RackMaturity");
+  RackMaturity->setText("Maturity");
+  RackMaturity->setToolTip("Colour the bottles by their maturity");
+  RackMaturity->setCheckable(true);
+  RackMaturity->setChecked(Ini().inisRackShowMaturity == "Y");
   PanelRack = new TRackGridPanel(this);
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   auto *top = new QHBoxLayout();
   top->addWidget(new QLabel("Rack:", this));
   top->addWidget(PopUpRackNameComboBox);
+  top->addWidget(RackMaturity);
   top->addStretch(1);
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(top);
@@ -60,8 +69,20 @@ TRackViewDialog::TRackViewDialog(QWidget *parent) : QDialog(parent) {
   layout->addWidget(Buttons);
   connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(RackMaturity, &QToolButton::clicked, this, [this] {
+    DoTagDialogRackMaturityClick();
+    RackMaturity->setChecked(Ini().inisRackShowMaturity == "Y");
+  });
   doubleClickOn(PanelRack->RackLeftGrid, TagWizard().LeftRack);
   resize(760, 560);
+}
+
+void TRackViewDialog::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  // Not again when the window system shows it once more (restored).
+  if (event->spontaneous()) return;
+  TTagWizardState &w = TagWizard();
+  RackScrollToWine(w.LeftRack, w.Record);
 }
 
 bool RackViewShow(TCellar &record) {
@@ -82,7 +103,9 @@ bool RackViewShow(TCellar &record) {
   names->setCurrentIndex(
       std::max(names->findText(AnsiToQString(w.LeftRack.RackName), Qt::MatchFixedString), 0));
   QObject::connect(names, &QComboBox::currentTextChanged, &dialog, [](const QString &name) {
-    RackDisplayRack(TagWizard().LeftRack, QStringToAnsi(name), true);
+    TTagWizardState &w = TagWizard();
+    RackDisplayRack(w.LeftRack, QStringToAnsi(name), true);
+    RackScrollToWine(w.LeftRack, w.Record);
   });
   const bool ok = dialog.exec() == QDialog::Accepted;
   bool written = false;

@@ -374,8 +374,6 @@ void TWebNewWebAccountDialog::done(int result) {
 
 // ---- The dialog's run ----
 
-TDlgOpenWebCellar *WebOpenDialog() { return g_dialog; }
-
 bool WebOpenShowDialog() {
   LogLine("-> WebOpenDlg");
   TDlgOpenWebCellar dialog;

@@ -64,8 +64,6 @@ class TWebNewWebAccountDialog : public QDialog {
   void done(int result) override;
 };
 
-// The dialog of the run while WebOpenDlg shows it; null otherwise.
-TDlgOpenWebCellar *WebOpenDialog();
 // Shows the dialog modally; true for OK (installed as WebOpenHooks().Dialog).
 bool WebOpenShowDialog();
 

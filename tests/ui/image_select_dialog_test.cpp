@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/commands/file_dialog.h"
 #include "core/model/packed_conversion.h"
@@ -83,6 +84,31 @@ TEST_F(ImageSelectTest, TheAddTileFollowsTheServersImages) {
     EXPECT_EQ(hints, c.images);
     EXPECT_FALSE(ThumbSelect().IsActive);
   }
+}
+
+// A double click on a tile is one click, as the window system reports it: a
+// click, the second press as a double click, and its release.
+TEST_F(ImageSelectTest, ADoubleClickOnATileIsOneClick) {
+  Show();
+  ServerHolds(3);
+  server.AddFault(TLoopbackFault::Of(TLoopbackFault::Kind::Hold, "AspxIMAGEGETMULTI-5"));
+  size_t waits = 0;
+  WhenShown<TFormImageSelect>([&](TFormImageSelect *form) {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.HeldCount() == 1; }, 20000));
+    ASSERT_TRUE(ThumbSelect().IsImageWait);
+    QLabel *tile = form->Image[0];
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QTest::mouseDClick(tile, Qt::LeftButton);
+    QTest::mouseRelease(tile, Qt::LeftButton);
+    for (const AskedMessage &asked : answerer->Asked())
+      waits += asked.text == "Please wait for images to be loaded";
+    server.ReleaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !ThumbSelect().IsImageWait; }, 20000));
+    form->reject();
+  });
+  TListRecord wine = Merlot();
+  DoImageSelectDlg(wine);
+  EXPECT_EQ(waits, 1U);
 }
 
 TEST_F(ImageSelectTest, APictureFileIsCheckedBeforeAnythingIsSent) {

@@ -122,6 +122,25 @@ TEST_F(LabelThumbsTest, NothingIsFetchedWhileTheWizardRunsOrWhenTheUserSaidNo) {
   EXPECT_EQ(ImageRequests(), 0);
 }
 
+// The window's relayout shows the page slots again: an empty one takes the
+// logo that fits the new width.
+TEST_F(LabelThumbsTest, TheRelayoutGivesAnEmptySlotTheLogoOfTheWidth) {
+  Ini().IMG_DIR = Home() + "img/";
+  ShowWines({Australian("Merlot")});
+  form->resize(1023, 700);
+  form->MainBgndResize();
+  TListRecord none;
+  ThumbCellar().Show(none);
+  EXPECT_EQ(ThumbCellar().ShownFile(), Ini().IMG_DIR + kImageLogo);
+  for (const int width : {1024, 1023}) {
+    SCOPED_TRACE(width);
+    form->resize(width, 700);
+    form->MainBgndResize();
+    EXPECT_EQ(ThumbCellar().ShownFile(),
+              width >= 1024 ? IniPlaceholderPictures().Tapveled200 : Ini().IMG_DIR + kImageLogo);
+  }
+}
+
 // The record's image field names a file of the images folder only: a path to
 // a picture elsewhere shows nothing of it.
 TEST_F(LabelThumbsTest, APathOutsideTheImagesFolderIsNotShown) {

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
@@ -399,6 +400,70 @@ TEST_F(MenuCommandsTest, TagsAndRacksPlacesABottleWhereDoubleClicked) {
     EXPECT_EQ(CellarGetField(stored, xIDRackColumn, 0), accept ? "3" : "");
     EXPECT_EQ(CellarGetField(stored, xIDRackRow, 0), accept ? "2" : "");
   }
+}
+
+// The rack opens scrolled so that the wine's bottle far down it is in view.
+TEST_F(MenuCommandsTest, TagsAndRacksScrollsToTheWinesBottles) {
+  TCellar far = Wine("Jones", "Hill", "Merlot", 1);
+  CellarSetField(far, xIDRackName, 0, "Cave");
+  CellarSetField(far, xIDRackColumn, 0, "2");
+  CellarSetField(far, xIDRackRow, 0, "60");
+  OpenNewCellar({Wine("Smith Estate", "Reserve", "Shiraz"), far});
+  Show();
+  ASSERT_TRUE(IOCellarReadRecord({}, PageRecords().CellarPageRecord, 2));
+  Hub().CellarPageState = 1;
+  int top = 0;
+  bool inView = false;
+  WhenShown<TRackViewDialog>([&](TRackViewDialog *dialog) {
+    TRackGridWidget *grid = dialog->PanelRack->RackLeftGrid;
+    TRackRecord &rack = TagWizard().LeftRack;
+    ASSERT_EQ(rack.RackName, "Cave");
+    top = grid->topRow();
+    const QModelIndex cell = grid->model()->index(RackDisplayRow(rack, 60, rack.RowCount + 1),
+                                                  RackDisplayColumn(rack, 2));
+    inView = grid->viewport()->rect().contains(grid->visualRect(cell));
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_GT(top, 1);
+  EXPECT_TRUE(inView);
+}
+
+// The maturity button colours the wine's bottle by its maturity and back; the
+// setting follows it.
+TEST_F(MenuCommandsTest, TagsAndRacksMaturityButtonColoursTheBottles) {
+  TCellar wine = Wine("Jones", "Hill", "Merlot", 1);
+  CellarSetField(wine, xIDRackName, 0, "Cave");
+  CellarSetField(wine, xIDRackColumn, 0, "1");
+  CellarSetField(wine, xIDRackRow, 0, "1");
+  OpenNewCellar({wine});
+  Show();
+  ASSERT_TRUE(IOCellarReadRecord({}, PageRecords().CellarPageRecord, 1));
+  Hub().CellarPageState = 1;
+  Ini().inisRackShowMaturity.clear();
+  std::vector<uint32_t> backgrounds;
+  std::vector<std::string> settings;
+  std::vector<bool> down;
+  WhenShown<TRackViewDialog>([&](TRackViewDialog *dialog) {
+    TRackRecord &rack = TagWizard().LeftRack;
+    const auto look = [&] {
+      backgrounds.push_back(rack.Grid->GetCellColor(RackDisplayColumn(rack, 1),
+                                                    RackDisplayRow(rack, 1, rack.RowCount + 1)));
+      settings.push_back(Ini().inisRackShowMaturity);
+      down.push_back(dialog->RackMaturity->isChecked());
+    };
+    look();
+    for (int click = 0; click < 2; ++click) {
+      QTest::mouseClick(dialog->RackMaturity, Qt::LeftButton);
+      look();
+    }
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_EQ(settings, (std::vector<std::string>{"", "Y", ""}));
+  EXPECT_EQ(down, (std::vector<bool>{false, true, false}));
+  ASSERT_EQ(backgrounds.size(), 3U);
+  EXPECT_EQ(backgrounds[0], kRackThisWineMarker);
+  EXPECT_NE(backgrounds[1], kRackThisWineMarker);
+  EXPECT_EQ(backgrounds[2], kRackThisWineMarker);
 }
 
 // Entry points of parts this version does not have say so plainly; the

@@ -255,11 +255,6 @@ void TImageUploadThread::SetIsStopRequested(bool stop) {
 
 void TImageUploadThread::RaiseReload() { m_reload = true; }
 
-int TImageUploadThread::UploadCount() const {
-  std::lock_guard lock(m_mutex);
-  return m_uploads;
-}
-
 bool TImageUploadThread::waitFor(int milliseconds) {
   std::unique_lock lock(m_mutex);
   // Work given to an idle thread is taken at once.
@@ -304,8 +299,6 @@ void TImageUploadThread::run() {
     try {
       LogLine("WineImage.UploadImage " + next.File);
       TWineImage::UploadImageSend(next);
-      std::lock_guard lock(m_mutex);
-      ++m_uploads;
     } catch (...) {
       // One failed upload leaves only its line in the run log.
     }

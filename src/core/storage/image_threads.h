@@ -87,8 +87,6 @@ class TImageUploadThread : public QThread {
   void SetIsStopRequested(bool stop);
   // Reads "SendingImages.csv" again at the next step.
   void RaiseReload();
-  // The uploads sent so far this run (tests and the log).
-  int UploadCount() const;
 
  protected:
   void run() override;
@@ -107,7 +105,6 @@ class TImageUploadThread : public QThread {
   bool m_popDone = false;
   bool m_hasWork = false;
   TWineImageUpload m_next;
-  int m_uploads = 0;
   // Window thread only.
   TStringList m_queue;
   bool m_reload = true;

@@ -478,18 +478,6 @@ int WebListChangedLines(const TTextLines &file, const TTextLines &mirror, TChang
   return static_cast<int>(file.size());
 }
 
-int WebCountSameLines(const std::string &file, const std::string &mirror) {
-  LogLine("Web: Reset " + file);
-  if (!fileExists(mirror)) return 0;
-  std::string fileText;
-  std::string mirrorText;
-  if (!ReadWholeFile(file, fileText) || !ReadWholeFile(mirror, mirrorText)) {
-    LogLine("IO error : cannot read " + file + " or " + mirror);
-    return 0;
-  }
-  return countSameLines(WebTextLines(fileText), WebTextLines(mirrorText));
-}
-
 void WebCheckForAppend(std::string &command, const std::string &file, std::string &checksum) {
   if (!WebSameCommand(command, "UPLOAD")) return;
   holdAutosave();
@@ -500,16 +488,6 @@ void WebCheckForAppend(std::string &command, const std::string &file, std::strin
 
 // ---- Uploads ----
 
-std::string WebUploadChangedLines(const std::string &file, std::string &nickname,
-                                  std::string &check, const std::string &userName,
-                                  const std::string &password, const std::string &userEmail,
-                                  const std::string &webFileName) {
-  const TSender sender{nickname, check, userName, password, userEmail, webFileName};
-  const TSnapshot snapshot(file);
-  bool nothingChanged = false;
-  return changedLines(sender, snapshot, nothingChanged);
-}
-
 std::string WebUploadAppendedLines(const std::string &file, std::string &nickname,
                                    std::string &check, const std::string &userName,
                                    const std::string &password, const std::string &userEmail,
@@ -517,14 +495,6 @@ std::string WebUploadAppendedLines(const std::string &file, std::string &nicknam
   const TSender sender{nickname, check, userName, password, userEmail, webFileName};
   const TSnapshot snapshot(file);
   return appendedLines(sender, snapshot);
-}
-
-std::string WebUploadLargeFile(const std::string &file, std::string &nickname, std::string &check,
-                               const std::string &userName, const std::string &password,
-                               const std::string &userEmail, const std::string &webFileName) {
-  const TSender sender{nickname, check, userName, password, userEmail, webFileName};
-  const TSnapshot snapshot(file);
-  return largeFile(sender, snapshot);
 }
 
 std::string WebDoUpload(const std::string &command, std::string &nickname, std::string &check,

@@ -80,9 +80,6 @@ struct TChangedLines {
 // A line the mirror lacks always counts as changed, a blank one too: the
 // server would not add it otherwise.
 int WebListChangedLines(const TTextLines &file, const TTextLines &mirror, TChangedLines &changed);
-// The leading lines equal in both files, up to a difference, an "EOF" line in
-// either or the end of either; 0 without a mirror or on a read error.
-int WebCountSameLines(const std::string &file, const std::string &mirror);
 // For an UPLOAD of a ".clr" or ".log" file whose mirror and stamp are in step:
 // command becomes "AspxAPPEND-" + the kept lines and checksum the payload's
 // (written to "AspxAPPEND" + extension in the work folder), or SYNC for a log
@@ -105,19 +102,12 @@ std::string WebDoDownload(const std::string &command, std::string &nickname, std
                           const std::string &pcFileName, const std::string &webFileName,
                           const std::string &userEmail, const std::string &checksum);
 
-// The upload methods on their own (the strategy's steps). Each answers the
-// server's reply, or blank when the method does not apply.
-std::string WebUploadChangedLines(const std::string &file, std::string &nickname,
-                                  std::string &check, const std::string &userName,
-                                  const std::string &password, const std::string &userEmail,
-                                  const std::string &webFileName);
+// The append upload on its own (a step of WebDoUpload's); the server's reply,
+// or blank when it does not apply.
 std::string WebUploadAppendedLines(const std::string &file, std::string &nickname,
                                    std::string &check, const std::string &userName,
                                    const std::string &password, const std::string &userEmail,
                                    const std::string &webFileName);
-std::string WebUploadLargeFile(const std::string &file, std::string &nickname, std::string &check,
-                               const std::string &userName, const std::string &password,
-                               const std::string &userEmail, const std::string &webFileName);
 
 // ---- Immediate transfers on opening (window thread) ----
 
