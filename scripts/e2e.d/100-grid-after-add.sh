@@ -10,18 +10,7 @@ e2e_activate
 e2e_mark
 e2e_click $E2E_AT_GRID_ROW1
 e2e_wait "a wine on the Cellar page" e2e_logged "> MainDisplayCellarPageRecord"
-e2e_view g "Add Wine"           # View > Wine Guide: the Add Wine page
-e2e_mark
-e2e_search "$label"
-e2e_wait "the guide's wine listed" e2e_logged "Search $label found 1"
-e2e_click $E2E_AT_GRID_ROW1
-e2e_wait "the guide's wine on the page" e2e_logged_re "> MainDisplayAddWinePageRecord .*$label"
-e2e_click $E2E_AT_BOTTLES
-e2e_key ctrl+a
-e2e_type 2
-e2e_key Tab
-e2e_click $E2E_AT_TOOL_ADD
-e2e_answer                      # "2 bottles of ... added to your cellar"
+e2e_add_from_guide "$label" 2
 e2e_view c Cellar
 e2e_wait "the Cellar page to list the whole cellar" e2e_grid_row_shown 10
 import -window root "$E2E_DIR/cellar-after-add.png"

@@ -3,18 +3,7 @@
 e2e_first_start
 cellar="$(e2e_cellar)"
 label="Basket Press"
-e2e_view g "Add Wine"           # View > Wine Guide: the Add Wine page
-e2e_mark
-e2e_search "$label"
-e2e_wait "the guide's wine listed" e2e_logged "Search $label found 1"
-e2e_click $E2E_AT_GRID_ROW1
-e2e_wait "the guide's wine on the page" e2e_logged_re "> MainDisplayAddWinePageRecord .*$label"
-e2e_click $E2E_AT_BOTTLES
-e2e_key ctrl+a
-e2e_type 6
-e2e_key Tab
-e2e_click $E2E_AT_TOOL_ADD
-e2e_answer                      # "6 bottles of ... added to your cellar"
+e2e_add_from_guide "$label" 6
 e2e_find_in_cellar "$label"
 e2e_wait "the Cellar page to list the new wine" e2e_logged "Search $label found 1"
 e2e_close

@@ -349,6 +349,25 @@ e2e_search() {
   e2e_key Return
 }
 
+# Adds bottles of a guide's wine on the Add Wine page: e2e_add_from_guide
+# LABEL BOTTLES finds the wine by its label, shows it, types the bottles and
+# presses the tool bar's add button, then answers the message that says so.
+e2e_add_from_guide() {
+  local label="$1"
+  e2e_view g "Add Wine"         # View > Wine Guide: the Add Wine page
+  e2e_mark
+  e2e_search "$label"
+  e2e_wait "the guide's wine listed" e2e_logged "Search $label found 1"
+  e2e_click $E2E_AT_GRID_ROW1
+  e2e_wait "the guide's wine on the page" e2e_logged_re "> MainDisplayAddWinePageRecord .*$label"
+  e2e_click $E2E_AT_BOTTLES
+  e2e_key ctrl+a
+  e2e_type "$2"
+  e2e_key Tab
+  e2e_click $E2E_AT_TOOL_ADD
+  e2e_answer                    # "N bottles of ... added to your cellar"
+}
+
 # Shows the Cellar page (View > Cellar) and lists the wines whose names hold
 # the text.
 e2e_find_in_cellar() {

@@ -32,6 +32,7 @@
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 #include "ui/page_display.h"
+#include "ui/page_window_fixture.h"
 
 namespace {
 
@@ -72,14 +73,7 @@ class AddWineWindowTest : public CellarTest {
     form->show();
     form->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    // Start-up is over: only the ticks this test gives run.
-    THub &hub = Hub();
-    hub.CountdownBgndInit = 0;
-    hub.CountdownStartPages = hub.CountdownContribute = hub.CountdownUpdateCheck = 0;
-    hub.CountdownStartHold = hub.CountdownIdleHold = hub.CountdownResize = 0;
-    hub.CountdownPageDisplay = 0;
-    hub.MainSchedulerAllowed = true;
-    hub.MainTimerHold = false;
+    StartTestTicking();
     form->ShowPage(2);
     return *form;
   }
@@ -324,6 +318,14 @@ TEST_F(AddWineWindowTest, TheCellarGridListsEveryWineAfterAnAdd) {
     Ticks(20);
     EXPECT_EQ(f.StringGridCellarWines->rowCount(), 4) << command;
   }
+  // After a search that lists one wine, Clear lists them all again.
+  Box("sFieldCellarSearch")->setText("Brook");
+  MainDoStartBgndCellarSearchDisplay();
+  Ticks(10);
+  ASSERT_EQ(f.StringGridCellarWines->rowCount(), 2);
+  f.Action("SpeedButtonClearAll")->trigger();
+  Ticks(20);
+  EXPECT_EQ(f.StringGridCellarWines->rowCount(), 4);
 }
 
 }  // namespace

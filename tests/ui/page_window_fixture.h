@@ -16,6 +16,17 @@
 #include "ui/main_window.h"
 #include "ui/startup_load_hold.h"
 
+// Start-up is over: from now on only the scheduler ticks a test gives run.
+inline void StartTestTicking() {
+  THub &hub = Hub();
+  hub.CountdownBgndInit = 0;
+  hub.CountdownStartPages = hub.CountdownContribute = hub.CountdownUpdateCheck = 0;
+  hub.CountdownStartHold = hub.CountdownIdleHold = hub.CountdownResize = 0;
+  hub.CountdownPageDisplay = 0;
+  hub.MainSchedulerAllowed = true;
+  hub.MainTimerHold = false;
+}
+
 class PageWindowTest : public CellarTest {
  protected:
   void SetUp() override {
@@ -46,16 +57,7 @@ class PageWindowTest : public CellarTest {
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     return *form;
   }
-  // Start-up is over: from now on only the scheduler ticks a test gives run.
-  static void StartTicking() {
-    THub &hub = Hub();
-    hub.CountdownBgndInit = 0;
-    hub.CountdownStartPages = hub.CountdownContribute = hub.CountdownUpdateCheck = 0;
-    hub.CountdownStartHold = hub.CountdownIdleHold = hub.CountdownResize = 0;
-    hub.CountdownPageDisplay = 0;
-    hub.MainSchedulerAllowed = true;
-    hub.MainTimerHold = false;
-  }
+  static void StartTicking() { StartTestTicking(); }
   static void Ticks(int n) {
     for (int i = 0; i < n; ++i) DoMainTimer1Timer();
   }
