@@ -73,7 +73,9 @@ void DoMainUpdateCellar1Click() {
 void DoMainFoodMatch1Click() {
   MainBlockScope command(Hub().MainBusyCommand);
   if (!command.Acquired()) return;
-  MainRequestDisplay();
+  // The match starts from the whole list of the page, not the wine or the
+  // search shown before.
+  MainResetPageDisplay();
   FoodShow();
 }
 

@@ -29,10 +29,12 @@
 #include "core/text/vintage_code.h"
 #include "platform/app_clock.h"
 #include "support/test_support.h"
+#include "ui/food_dialog.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 #include "ui/page_display.h"
 #include "ui/page_window_fixture.h"
+#include "ui/when_shown.h"
 
 namespace {
 
@@ -326,6 +328,17 @@ TEST_F(AddWineWindowTest, TheCellarGridListsEveryWineAfterAnAdd) {
   f.Action("SpeedButtonClearAll")->trigger();
   Ticks(20);
   EXPECT_EQ(f.StringGridCellarWines->rowCount(), 4);
+  // The food match starts from the whole cellar too, and closing its dialog
+  // leaves the wines that suit the food listed, not the search before.
+  Box("sFieldCellarSearch")->setText("Brook");
+  MainDoStartBgndCellarSearchDisplay();
+  Ticks(10);
+  ASSERT_EQ(f.StringGridCellarWines->rowCount(), 2);
+  WhenShown<TfMatchFood>([](TfMatchFood *dialog) { dialog->reject(); });
+  f.Action("FoodMatch1")->trigger();
+  EXPECT_EQ(Box("sFieldCellarSearch")->text(), "");
+  Ticks(20);
+  EXPECT_EQ(f.StringGridCellarWines->rowCount(), 3);  // the two wines that suit beef
 }
 
 }  // namespace
