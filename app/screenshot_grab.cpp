@@ -49,8 +49,10 @@ class TScreenshotGrab : public QObject {
       auto *settle = new QTimer(this);
       connect(settle, &QTimer::timeout, this, [this] {
         const THub &hub = Hub();
+        // The window paints again once the start's quick ticks are over.
+        const QWidget *window = windowToGrab();
         if (Scheduler().BgndLoadDone && hub.CountdownPageDisplay == 0 && !hub.MainDisplayRunning &&
-            hub.CountdownStartPages == 0)
+            hub.CountdownStartPages == 0 && window != nullptr && window->updatesEnabled())
           grabAndQuit();
       });
       settle->start(kSettleStepMs);

@@ -231,7 +231,9 @@ bool isComboKind(QObject *control) {
 void replaceItems(QObject *control, const QStringList &items) {
   if (auto *combo = qobject_cast<QComboBox *>(control)) {
     const QString text = combo->currentText();
-    const bool updates = combo->updatesEnabled();
+    // Its own setting, not the one its window's hold lends it: restoring that
+    // would keep it unpainted once the window paints again.
+    const bool updates = !combo->testAttribute(Qt::WA_ForceUpdatesDisabled);
     combo->setUpdatesEnabled(false);
     {
       const QSignalBlocker blocker(combo);

@@ -552,6 +552,8 @@ bool TMainForm::event(QEvent *e) {
     LogEvent(this, "FormActivate");
     doMainFormActivate();
   }
+  // A modal window over it shows it as it stands, painted.
+  if (e->type() == QEvent::WindowBlocked) EndStartPaintHold();
   return QMainWindow::event(e);
 }
 
@@ -591,6 +593,20 @@ void TMainForm::startScheduler() {
   MainSchedulerArm();
   MainUpdateReopenMenu("");
   MainStartTimers(this);
+  // The start's quick ticks follow each other with the event loop idle in
+  // between; painting the window there only to paint it again at the first
+  // listing slows the start. The window, painted once when shown, stands as it
+  // is until the quick ticks end or are held up (a message, a hold, the close).
+  if (MainStartupTicking()) {
+    m_startPaintHeld = true;
+    setUpdatesEnabled(false);
+  }
+}
+
+void TMainForm::EndStartPaintHold() {
+  if (!m_startPaintHeld) return;
+  m_startPaintHeld = false;
+  setUpdatesEnabled(true);
 }
 
 void TMainForm::MainSetPageOrder() { ShowPage(MainStartPageNumber(Hub().ActivePageNumber)); }

@@ -66,6 +66,8 @@ class TMainForm : public QMainWindow {
   // True once the start cellar was opened and the scheduler started: just
   // after the window was first shown, or at its first activation if sooner.
   bool FirstStartDone() const { return m_started; }
+  // The window paints again after the start-up's quick ticks held it back.
+  void EndStartPaintHold();
   // What the last relayout decided (tests).
   bool LabelImagesEnabled() const { return m_labelImagesEnabled; }
   int NotesPagesWidth() const { return m_notesWidth; }
@@ -128,6 +130,7 @@ class TMainForm : public QMainWindow {
   QTextEdit *m_richEditTarget = nullptr;
   bool m_started = false;
   bool m_shown = false;
+  bool m_startPaintHeld = false;  // no painting while the start's quick ticks run
   bool m_labelImagesEnabled = true;
   int m_notesWidth = 0;
   // What the last relayout saw.

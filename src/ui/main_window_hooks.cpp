@@ -181,6 +181,7 @@ void MainInstallWindowHooks() {
       onForm([](TMainForm &f, const std::string &url) { showStartPage(f, "WineryBrowser", url); });
   w.ShowWebSearchPage =
       onForm([](TMainForm &f, const std::string &url) { showStartPage(f, "SearchBrowser", url); });
+  w.StartupTicksEnded = onForm([](TMainForm &f) { f.EndStartPaintHold(); });
   w.ActiveTabPageNumber = [] {
     return MainForm() != nullptr ? MainForm()->WinePages->currentIndex() : Hub().ActivePageNumber;
   };

@@ -260,6 +260,7 @@ const std::vector<TSlot> &Slots() {
       FILLED_BY_PROGRAM(TSchedulerWindowHooks, Scheduler().Window, RuleTimerRefresh),
       FILLED_BY_PROGRAM(TSchedulerWindowHooks, Scheduler().Window, RackRunDelayedCall),
       FILLED_BY_PROGRAM(TSchedulerWindowHooks, Scheduler().Window, TagRunPendingResize),
+      FILLED_BY_PROGRAM(TSchedulerWindowHooks, Scheduler().Window, StartupTicksEnded),
       FILLED_BY_PROGRAM(TCellarCommandHooks, CellarCommandHooks(), MainLayoutCoolBar),
       FILLED_BY_PROGRAM(TCellarCommandHooks, CellarCommandHooks(), MainFocusPageField),
       FILLED_BY_PROGRAM(TCellarCommandHooks, CellarCommandHooks(), MainShowPageIndex),

@@ -158,6 +158,21 @@ TEST_F(ControlRoutines, ComboItemsJoinedAsDelimitedText) {
   EXPECT_EQ(combo.itemText(2), "Mataro");
 }
 
+// A fill while the window holds its painting leaves the box painting again
+// once the window does; a box that was held itself stays held.
+TEST_F(ControlRoutines, ComboFillWhileTheWindowIsHeldPaintsAgainWithIt) {
+  QComboBox open(&window);
+  QComboBox held(&window);
+  held.setUpdatesEnabled(false);
+  window.setUpdatesEnabled(false);
+  ComboFill(&open, TStringList{"Red"}, false);
+  ComboFill(&held, TStringList{"Red"}, false);
+  window.setUpdatesEnabled(true);
+  EXPECT_TRUE(open.updatesEnabled());
+  EXPECT_FALSE(held.updatesEnabled());
+  EXPECT_EQ(open.count(), 1);
+}
+
 TEST_F(ControlRoutines, ComboTextSelectsItemOfDropDownList) {
   QComboBox list(&window);
   list.addItems({"Red", "White", "Sparkling"});

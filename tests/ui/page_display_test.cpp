@@ -245,6 +245,22 @@ TEST_F(PageDisplayTest, TheAddWinePageShowsItsRecord) {
 
 namespace {
 
+// The start holds the window's painting while its quick ticks run; once they
+// end the window and every control in it paint again, the drop-downs the
+// start filled while held among them.
+TEST_F(PageDisplayTest, TheWindowPaintsAgainOnceTheStartTicksEnd) {
+  OpenNewCellar({Wine("Acme Cellars", "Reserve", "Merlot", 4)});
+  DefaultCellarColumns();
+  Show();
+  StartTicking();
+  form->ShowPage(1);
+  Ticks(10);
+  ASSERT_EQ(CellarGridObject()->RowCount(), 2);
+  EXPECT_TRUE(form->updatesEnabled());
+  for (const QWidget *control : form->findChildren<QWidget *>())
+    EXPECT_TRUE(control->updatesEnabled()) << control->objectName().toStdString();
+}
+
 // The winery details box follows the wine shown: after a second wine of
 // another winery is shown, saving it never writes the first winery's details
 // as its own, whether or not the winery display has run yet.

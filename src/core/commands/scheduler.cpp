@@ -354,8 +354,10 @@ bool MainStartupTicking() {
                           ask(window().AddWineGridDisplayActive);
     if (!starting || s.StartupTicks >= kMostStartupTicks) s.StartupTicksDone = true;
   }
-  return !s.StartupTicksDone && hub.MainSchedulerAllowed && !hub.MainTimerHold &&
-         hub.MainFormExists && !MainIsClosing();
+  const bool ticking = !s.StartupTicksDone && hub.MainSchedulerAllowed && !hub.MainTimerHold &&
+                       hub.MainFormExists && !MainIsClosing();
+  if (!ticking) call(window().StartupTicksEnded);
+  return ticking;
 }
 
 // ---- The jobs ----

@@ -65,6 +65,8 @@ struct TSchedulerWindowHooks {
   std::function<void(bool)> RuleTimerRefresh;
   std::function<void()> RackRunDelayedCall;
   std::function<void()> TagRunPendingResize;
+  // The start-up's quick ticks are over or held up: the window paints again.
+  std::function<void()> StartupTicksEnded;
 };
 
 // The scheduler's own state for the run.
@@ -133,7 +135,8 @@ void MainSchedulerStop();
 // start page they lead to are done (at most a few dozen ticks). Nothing the
 // user typed is there yet for the 100 ms pause to gather into one display, so
 // the start's ticks keep their order and count but not their pause. Once
-// false it stays false for the run.
+// false it stays false for the run. Each time it answers false the window's
+// StartupTicksEnded hook runs.
 bool MainStartupTicking();
 
 // Each working tick: the scheduler and the confirm timer run every 100 ms, the

@@ -448,6 +448,8 @@ TEST_F(SchedulerTest, TimersRunTheSchedulerAndTheConfirmStepsAfterActivation) {
 // start page is listed; a hold pauses them, and later requests wait as usual.
 TEST_F(SchedulerTest, TheStartTicksWithoutPauseUntilTheStartPageIsListed) {
   QObject window;
+  // The window holds its painting while the quick ticks run.
+  Record(Scheduler().Window.StartupTicksEnded, "ended");
   Hub().MainFormExists = true;
   Hub().CountdownBgndInit = 0;
   MainRequestDisplay();
@@ -456,12 +458,15 @@ TEST_F(SchedulerTest, TheStartTicksWithoutPauseUntilTheStartPageIsListed) {
   ASSERT_NE(timer1, nullptr);
   EXPECT_EQ(timer1->interval(), 0);
 
+  EXPECT_TRUE(jobs["ended"].empty());
   Hub().MainTimerHold = true;
   Ticks(1);
   EXPECT_EQ(timer1->interval(), 100);
+  EXPECT_FALSE(jobs["ended"].empty());
   Hub().MainTimerHold = false;
   Ticks(1);
   EXPECT_EQ(timer1->interval(), 0);
+  jobs["ended"].clear();
 
   std::vector<int> quick;
   while (timer1->interval() != 100 && tick < 40) {
@@ -473,6 +478,8 @@ TEST_F(SchedulerTest, TheStartTicksWithoutPauseUntilTheStartPageIsListed) {
   ASSERT_EQ(jobs["display"].size(), 2u);
   EXPECT_EQ(quick.back(), jobs["display"][1]);
   EXPECT_EQ(timer1->interval(), 100);
+  ASSERT_FALSE(jobs["ended"].empty());
+  EXPECT_GT(jobs["ended"].front(), quick.back());
 
   MainRequestDisplay();
   Ticks(1);
