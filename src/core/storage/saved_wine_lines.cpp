@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <deque>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
@@ -43,6 +48,122 @@ bool appendPlainLineItem(std::string &out, std::string_view raw) {
   return true;
 }
 
+// What reading a field and writing it again may change, over a whole line:
+// Reading undoes "/n" (either case), "~", "&" entities, doubled backslashes and
+// doubled quotes; control bytes only stand inside quotes. Writing turns a
+// line break into "/n" and quotes a field that holds a comma or a quote or
+// starts with a blank. So a line without control bytes, "~", "&", "\\" and
+// "/N" has fields whose only escapes, "/n" and doubled quotes, come back
+// as they stand.
+struct TLineEscapes {
+  bool Other = false;  // a byte or pair outside that set
+  size_t Quotes = 0;   // the double quotes in the line
+};
+
+TLineEscapes lineEscapes(std::string_view line) {
+  static constexpr std::array<bool, 256> kOther = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 32; ++b) t[static_cast<size_t>(b)] = true;
+    t['~'] = t['&'] = t['\\'] = true;
+    return t;
+  }();
+  TLineEscapes found;
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i lastControl = _mm_set1_epi8(31);
+  const __m128i tilde = _mm_set1_epi8('~');
+  const __m128i ampersand = _mm_set1_epi8('&');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i quote = _mm_set1_epi8('"');
+  for (; i + sizeof(__m128i) <= line.size(); i += sizeof(__m128i)) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line.data() + i));
+    const __m128i other = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl),
+                     _mm_cmpeq_epi8(block, tilde)),
+        _mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, backslash)));
+    if (_mm_movemask_epi8(other) != 0) {
+      found.Other = true;
+      return found;
+    }
+    // Quotes are few: most blocks hold none to count.
+    if (const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote))))
+      found.Quotes += static_cast<size_t>(std::popcount(quotes));
+  }
+#endif
+  for (; i < line.size(); ++i) {
+    if (kOther[static_cast<unsigned char>(line[i])]) {
+      found.Other = true;
+      return found;
+    }
+    if (line[i] == '"') ++found.Quotes;
+  }
+  for (const char *slash = static_cast<const char *>(std::memchr(line.data(), '/', line.size()));
+       slash != nullptr;) {
+    const auto next = static_cast<size_t>(slash - line.data()) + 1;
+    if (next < line.size() && line[next] == 'N') {
+      found.Other = true;
+      return found;
+    }
+    slash = static_cast<const char *>(std::memchr(line.data() + next, '/', line.size() - next));
+  }
+  return found;
+}
+
+// Whether the line is exactly what writing its fields gives: each field read
+// back writes as the bytes that stand for it, quoted just when the writer
+// quotes it, joined by single commas, the last one not empty. Then the save
+// writes the line as it stands, without reading and writing its fields.
+bool isOwnWrittenForm(std::string_view line, const std::vector<TCsvFieldView> &fields) {
+  if (fields.empty()) return false;
+  const TLineEscapes escapes = lineEscapes(line);
+  if (escapes.Other) return false;
+  size_t pos = 0;
+  size_t quotes = 0;
+  for (size_t k = 0; k < fields.size(); ++k) {
+    const std::string_view raw = fields[k].Raw;
+    if (pos < line.size() && line[pos] == '"' && raw.data() == line.data() + pos + 1) {
+      const bool writerQuotes = fields[k].Doubled || (!raw.empty() && raw[0] == ' ') ||
+                                raw.find(',') != std::string_view::npos;
+      const size_t end = pos + 1 + raw.size();
+      if (!writerQuotes || end >= line.size() || line[end] != '"') return false;
+      quotes += 2;
+      if (fields[k].Doubled) quotes += static_cast<size_t>(std::count(raw.begin(), raw.end(), '"'));
+      pos = end + 1;
+    } else {
+      // Unquoted, so neither a comma nor a leading blank; a quote in it is
+      // found by the count below.
+      if (raw.data() != line.data() + pos) return false;
+      pos += raw.size();
+    }
+    if (k + 1 < fields.size()) {
+      if (pos >= line.size() || line[pos] != ',') return false;
+      ++pos;
+    }
+  }
+  // Every quote of the line is one of the quoted fields': no unquoted field
+  // holds one, which the writer would quote.
+  return pos == line.size() && quotes == escapes.Quotes && !fields.back().Raw.empty();
+}
+
+// The line with its barcode field between apostrophes, as the save writes
+// it; false when the field is not there as plain text to wrap in place.
+bool withBarcodeApostrophes(const std::string &line, const std::vector<TCsvFieldView> &fields,
+                            std::string_view barcode, std::string &out) {
+  if (fields.size() <= static_cast<size_t>(rfBarcode)) return false;
+  const TCsvFieldView &field = fields[static_cast<size_t>(rfBarcode)];
+  const auto start = static_cast<size_t>(field.Raw.data() - line.data());
+  // Unquoted and needing no escape, the field's text between apostrophes
+  // needs none either.
+  if (!field.Plain() || field.Raw != barcode || (start > 0 && line[start - 1] == '"')) return false;
+  out.reserve(line.size() + 2);
+  out.assign(line, 0, start);
+  out += '\'';
+  out += barcode;
+  out += '\'';
+  out.append(line, start + field.Raw.size());
+  return true;
+}
+
 // savedText, worked out from the line's fields without a record where its
 // per-bottle lists read, pad and join again unchanged (plain entries, none
 // missing), as in nearly every line: the fields as read, the barcode between
@@ -77,7 +198,18 @@ bool savedTextOfFields(const std::string &storeLine, std::string &saved,
   }
   std::string &barcode = texts[rfBarcode];
   read(rfBarcode);
-  if (barcode.find('\'') == std::string::npos) barcode = "'" + barcode + "'";
+  const bool barcodeWrapped = barcode.find('\'') != std::string::npos;
+  bottles = WineLineBottlesOfEntries(read(rfRWSF), lists[1], lists[2], lists[3]);
+  // Nearly every line is the form its fields write as, with the barcode
+  // wrapped already or plain text to wrap in place.
+  if (count > static_cast<size_t>(rfBarcode) && isOwnWrittenForm(storeLine, views)) {
+    if (barcodeWrapped) {
+      saved = storeLine;
+      return true;
+    }
+    if (withBarcodeApostrophes(storeLine, views, barcode, saved)) return true;
+  }
+  if (!barcodeWrapped) barcode = "'" + barcode + "'";
   // The line's fields up to its last one that is not empty: the barcode at
   // least, which is never empty now.
   size_t last = fields - 1;
@@ -91,7 +223,6 @@ bool savedTextOfFields(const std::string &storeLine, std::string &saved,
       continue;
     CsvAppendLineItem(saved, barcodeField ? texts[k] : read(k));
   }
-  bottles = WineLineBottlesOfEntries(read(rfRWSF), lists[1], lists[2], lists[3]);
   return true;
 }
 
@@ -126,26 +257,6 @@ bool readsBackAsWritten(const TListRecord &record) {
   return true;
 }
 
-// The line with its barcode field between apostrophes, as the save writes
-// it; false when the field is not there as plain text to wrap in place.
-bool withBarcodeApostrophes(const std::string &line, const std::string &barcode, std::string &out) {
-  static std::vector<TCsvFieldView> fields;
-  CsvSplitViews(line, fields);
-  if (fields.size() <= static_cast<size_t>(rfBarcode)) return false;
-  const TCsvFieldView &field = fields[static_cast<size_t>(rfBarcode)];
-  const auto start = static_cast<size_t>(field.Raw.data() - line.data());
-  // Unquoted and needing no escape, the field's text between apostrophes
-  // needs none either.
-  if (!field.Plain() || field.Raw != barcode || (start > 0 && line[start - 1] == '"')) return false;
-  out.reserve(line.size() + 2);
-  out.assign(line, 0, start);
-  out += '\'';
-  out += barcode;
-  out += '\'';
-  out.append(line, start + field.Raw.size());
-  return true;
-}
-
 uint64_t bottlesChanges = 0;
 
 void keepBottles(TSavedWineLine &entry, TWineLineBottles bottles) {
@@ -173,7 +284,9 @@ void SavedWineLineKeepWritten(int n, const std::string &storeLine, const std::st
   const std::string &barcode = record.Raw(rfBarcode);
   std::string saved;
   if (barcode.find('\'') == std::string::npos) {
-    if (!withBarcodeApostrophes(line, barcode, saved)) return;
+    static std::vector<TCsvFieldView> fields;
+    CsvSplitViews(line, fields);
+    if (!withBarcodeApostrophes(line, fields, barcode, saved)) return;
   } else {
     saved = line;
   }

@@ -78,27 +78,69 @@ TEST_F(SavedWineLinesTest, AKeptLineIsWhatTheSaveWouldWorkOut) {
   }
 }
 
+// A line of raw fields, as they stand between its commas: by default a line
+// as the save writes it, with notes and a log holding line breaks.
+std::string lineWith(const std::vector<std::pair<size_t, std::string>> &changes) {
+  std::vector<std::string> fields = {"3",
+                                     "2024",
+                                     "2018",
+                                     "Winery",
+                                     "Label",
+                                     "Merlot",
+                                     "Region",
+                                     "France",
+                                     "R",
+                                     "90",
+                                     "45.50",
+                                     "2028",
+                                     "13.5",
+                                     "2",
+                                     "12",
+                                     "'0930'",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "01 Mar 2021",
+                                     "38.00",
+                                     "\"N, o/nline two\"",
+                                     "",
+                                     "01 Mar 2021 - Added/n02 Feb 2025 - Changed",
+                                     "",
+                                     "2025",
+                                     "2026",
+                                     "2032",
+                                     "T1;T2",
+                                     "Main;Main",
+                                     "1;2",
+                                     "A;B",
+                                     "",
+                                     "x"};
+  for (const auto &[k, raw] : changes) {
+    if (fields.size() <= k) fields.resize(k + 1);
+    fields[k] = raw;
+  }
+  std::string line;
+  for (size_t k = 0; k < fields.size(); ++k) line += (k > 0 ? "," : "") + fields[k];
+  return line;
+}
+
+void expectSavedAsRecordWritesIt(const std::vector<std::pair<std::string, std::string>> &cases) {
+  for (const auto &[name, stored] : cases) {
+    SCOPED_TRACE(name);
+    const TSavedWineLine &saved = SavedWineLine(0, stored);
+    EXPECT_EQ(saved.Written, StrContentLineFileForm(SavedWineLineText(stored)));
+    EXPECT_EQ(saved.Bottles, WineLineBottles(stored));
+  }
+}
+
 // Lines as files written elsewhere hold them: the save writes each as reading
 // it into a record and writing that back does, whichever way it works it out.
 TEST_F(SavedWineLinesTest, AnyLineSavesAsItsRecordWritesIt) {
-  // The raw fields of a line, as they stand between its commas.
-  const std::vector<std::string> base = {
-      "3",         "2024", "2018",  "Winery", "Label", "Merlot", "Region",      "France",
-      "R",         "90",   "45.50", "2028",   "13.5",  "2",      "12",          "'0930'",
-      "",          "",     "",      "",       "",      "",       "01 Mar 2021", "38.00",
-      "\"N, o\"",  "",     "Log",   "",       "2025",  "2026",   "2032",        "T1;T2",
-      "Main;Main", "1;2",  "A;B",   "",       "x"};
-  const auto with = [&base](std::vector<std::pair<size_t, std::string>> changes) {
-    std::vector<std::string> fields = base;
-    for (const auto &[k, raw] : changes) {
-      if (fields.size() <= k) fields.resize(k + 1);
-      fields[k] = raw;
-    }
-    std::string line;
-    for (size_t k = 0; k < fields.size(); ++k) line += (k > 0 ? "," : "") + fields[k];
-    return line;
-  };
-  const std::vector<std::pair<std::string, std::string>> cases = {
+  const auto with = lineWith;
+  expectSavedAsRecordWritesIt({
       {"as the save writes it", with({})},
       {"barcode without apostrophes", with({{15, "0930"}})},
       {"quoted plain fields", with({{3, "\"W, and Sons\""}, {4, "\" lead\""}, {5, "\"V\""}})},
@@ -118,13 +160,53 @@ TEST_F(SavedWineLinesTest, AnyLineSavesAsItsRecordWritesIt) {
       {"barcode with a quote", with({{15, "9\"\"3"}})},
       {"many fields", with({{90, "y"}})},
       {"last field set", with({{84, "y"}})},
-  };
-  for (const auto &[name, stored] : cases) {
-    SCOPED_TRACE(name);
-    const TSavedWineLine &saved = SavedWineLine(0, stored);
-    EXPECT_EQ(saved.Written, StrContentLineFileForm(SavedWineLineText(stored)));
-    EXPECT_EQ(saved.Bottles, WineLineBottles(stored));
+  });
+}
+
+// A line whose fields already stand as the writer writes them is saved as it
+// stands; any field the writer would spell otherwise, one at a time in the
+// notes, must still come out as reading and writing the line gives it.
+TEST_F(SavedWineLinesTest, ALineIsSavedAsItStandsOnlyWhereWritingGivesTheSame) {
+  const auto notes = [](std::string raw) { return lineWith({{24, std::move(raw)}}); };
+  const auto last = [](std::string raw) { return lineWith({{36, std::move(raw)}}); };
+  expectSavedAsRecordWritesIt({
+      {"line breaks", notes("a/nb/n/nc")},
+      {"line break in either case", notes("a/Nb")},
+      {"slash before a line break", notes("a//nb")},
+      {"slash not before n", notes("1/2 and/or /")},
+      {"slash before a quote", notes("\"a/\"\"n, b\"")},
+      {"tilde", notes("a~b")},
+      {"ampersand", notes("R&D")},
+      {"entity", notes("caf&#233;")},
+      {"backslash", notes("a\\b")},
+      {"doubled backslash", notes("a\\\\b")},
+      {"quote in an unquoted field", notes("a\"b")},
+      {"doubled quotes without a comma", notes("\"say \"\"hi\"\"\"")},
+      {"doubled quotes with a comma", notes("\"say \"\"hi\"\", ok/n\"")},
+      {"quotes the writer leaves off", notes("\"plain/n\"")},
+      {"leading blank", notes("\" lead/n\"")},
+      {"leading blanks unquoted", notes("  lead/n")},
+      {"trailing blank", notes("trail/n ")},
+      {"blank after a quoted field", notes("\"a, b\" ")},
+      {"text after the closing quote", notes("\"a, b\"c")},
+      {"tab in quotes", notes("\"a\tb, c\"")},
+      {"bytes above 127", notes("caf\xE9/nd\xFBt")},
+      {"plus", notes("1+1/n")},
+      {"empty quoted field", notes("\"\"")},
+      {"quote left open at the end", last("\"open, end")},
+      {"comma after the last field", lineWith({}) + ","},
+      {"blank before the first field", " " + lineWith({})},
+      {"quoted barcode without apostrophes", lineWith({{15, "\"0930\""}})},
+      {"barcode with a line break", lineWith({{15, "09/n30"}})},
+  });
+  // The same at every place of the last bytes of the line.
+  std::vector<std::pair<std::string, std::string>> atTheEnd;
+  for (size_t pad = 0; pad < 16; ++pad) {
+    for (const std::string field : {"&#65;", "a\"b", "a\\\\b", "a~b", "a/Nb"})
+      atTheEnd.emplace_back(field + " after " + std::to_string(pad),
+                            last(std::string(pad, 'x') + field));
   }
+  expectSavedAsRecordWritesIt(atTheEnd);
 }
 
 // The entry kept for the open cellar's line serves the save while the line is
