@@ -374,6 +374,20 @@ bool escapesChangeNothing(std::string_view line) {
     return b < 32 || b > 127 || c == '\\' || c == '+';
   };
   size_t i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: a full save checks every wine line.
+  const __m128i lastControl = _mm_set1_epi8(31);
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i plus = _mm_set1_epi8('+');
+  for (; i + sizeof(__m128i) <= line.size(); i += sizeof(__m128i)) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line.data() + i));
+    const __m128i changed =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl),
+                     _mm_or_si128(_mm_cmpeq_epi8(block, backslash), _mm_cmpeq_epi8(block, plus)));
+    // A byte above 127 has its top bit set, which the mask reads too.
+    if (_mm_movemask_epi8(_mm_or_si128(changed, block)) != 0) return false;
+  }
+#endif
   for (; i + sizeof(uint64_t) <= line.size(); i += sizeof(uint64_t)) {
     uint64_t word;
     std::memcpy(&word, line.data() + i, sizeof word);
