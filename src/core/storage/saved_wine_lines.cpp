@@ -33,28 +33,13 @@ std::string savedText(TListRecord &record, const std::string &storeLine,
   return record.ToCsv();
 }
 
-// Appends a field that reads as its raw bytes as CsvJoin writes it, when
-// none of them is one the writer escapes: as it stands, or between quotes
-// when it holds a comma. False, with nothing appended, for any other.
-bool appendPlainLineItem(std::string &out, std::string_view raw) {
-  for (const char c : raw) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || c == '/' || c == '~' || c == '&' || c == '\\' || c == '"') return false;
-  }
-  const bool quoted = raw.find(',') != std::string_view::npos || (!raw.empty() && raw[0] == ' ');
-  if (quoted) out += '"';
-  out += raw;
-  if (quoted) out += '"';
-  return true;
-}
-
-// What reading a field and writing it again may change, over a whole line:
-// Reading undoes "/n" (either case), "~", "&" entities, doubled backslashes and
-// doubled quotes; control bytes only stand inside quotes. Writing turns a
-// line break into "/n" and quotes a field that holds a comma or a quote or
-// starts with a blank. So a line without control bytes, "~", "&", "\\" and
-// "/N" has fields whose only escapes, "/n" and doubled quotes, come back
-// as they stand.
+// What reading a field and writing it again may change, in a field or over
+// a whole line. Reading undoes "/n" (either case), "~", "&" entities, doubled
+// backslashes and doubled quotes; control bytes only stand inside quotes.
+// Writing turns a line break into "/n" and quotes a field that holds a comma
+// or a quote or starts with a blank. So text without control bytes, "~",
+// "&", "\\" and "/N" has fields whose only escapes, "/n" and doubled quotes,
+// come back as they stand.
 struct TLineEscapes {
   bool Other = false;  // a byte or pair outside that set
   size_t Quotes = 0;   // the double quotes in the line
@@ -109,6 +94,29 @@ TLineEscapes lineEscapes(std::string_view line) {
   return found;
 }
 
+// Whether the writer puts the field's text between quotes.
+bool writerQuotes(const TCsvFieldView &field) {
+  const std::string_view raw = field.Raw;
+  return field.Doubled || (!raw.empty() && raw[0] == ' ') ||
+         raw.find(',') != std::string_view::npos;
+}
+
+// Appends the field as the writer writes the text it reads as, when that is
+// its raw bytes, between quotes where the writer quotes it: so the notes and
+// logs, whose line breaks stand as "/n", are neither decoded nor escaped
+// again. False, with nothing appended, for any other field.
+bool appendAsWritten(std::string &out, const TCsvFieldView &field) {
+  const TLineEscapes escapes = lineEscapes(field.Raw);
+  // A quote stands in the raw bytes of a field only doubled, or in an
+  // unquoted field, which the writer would quote.
+  if (escapes.Other || (escapes.Quotes > 0 && !field.Doubled)) return false;
+  const bool quoted = writerQuotes(field);
+  if (quoted) out += '"';
+  out += field.Raw;
+  if (quoted) out += '"';
+  return true;
+}
+
 // Whether the line is exactly what writing its fields gives: each field read
 // back writes as the bytes that stand for it, quoted just when the writer
 // quotes it, joined by single commas, the last one not empty. Then the save
@@ -122,10 +130,8 @@ bool isOwnWrittenForm(std::string_view line, const std::vector<TCsvFieldView> &f
   for (size_t k = 0; k < fields.size(); ++k) {
     const std::string_view raw = fields[k].Raw;
     if (pos < line.size() && line[pos] == '"' && raw.data() == line.data() + pos + 1) {
-      const bool writerQuotes = fields[k].Doubled || (!raw.empty() && raw[0] == ' ') ||
-                                raw.find(',') != std::string_view::npos;
       const size_t end = pos + 1 + raw.size();
-      if (!writerQuotes || end >= line.size() || line[end] != '"') return false;
+      if (!writerQuotes(fields[k]) || end >= line.size() || line[end] != '"') return false;
       quotes += 2;
       if (fields[k].Doubled) quotes += static_cast<size_t>(std::count(raw.begin(), raw.end(), '"'));
       pos = end + 1;
@@ -219,8 +225,7 @@ bool savedTextOfFields(const std::string &storeLine, std::string &saved,
   for (size_t k = 0; k <= last; ++k) {
     if (k > 0) saved += ',';
     const bool barcodeField = k == static_cast<size_t>(rfBarcode);
-    if (!barcodeField && k < count && views[k].Plain() && appendPlainLineItem(saved, views[k].Raw))
-      continue;
+    if (!barcodeField && k < count && appendAsWritten(saved, views[k])) continue;
     CsvAppendLineItem(saved, barcodeField ? texts[k] : read(k));
   }
   return true;

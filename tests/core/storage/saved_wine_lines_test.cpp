@@ -164,49 +164,61 @@ TEST_F(SavedWineLinesTest, AnyLineSavesAsItsRecordWritesIt) {
 }
 
 // A line whose fields already stand as the writer writes them is saved as it
-// stands; any field the writer would spell otherwise, one at a time in the
-// notes, must still come out as reading and writing the line gives it.
-TEST_F(SavedWineLinesTest, ALineIsSavedAsItStandsOnlyWhereWritingGivesTheSame) {
-  const auto notes = [](std::string raw) { return lineWith({{24, std::move(raw)}}); };
-  const auto last = [](std::string raw) { return lineWith({{36, std::move(raw)}}); };
-  expectSavedAsRecordWritesIt({
-      {"line breaks", notes("a/nb/n/nc")},
-      {"line break in either case", notes("a/Nb")},
-      {"slash before a line break", notes("a//nb")},
-      {"slash not before n", notes("1/2 and/or /")},
-      {"slash before a quote", notes("\"a/\"\"n, b\"")},
-      {"tilde", notes("a~b")},
-      {"ampersand", notes("R&D")},
-      {"entity", notes("caf&#233;")},
-      {"backslash", notes("a\\b")},
-      {"doubled backslash", notes("a\\\\b")},
-      {"quote in an unquoted field", notes("a\"b")},
-      {"doubled quotes without a comma", notes("\"say \"\"hi\"\"\"")},
-      {"doubled quotes with a comma", notes("\"say \"\"hi\"\", ok/n\"")},
-      {"quotes the writer leaves off", notes("\"plain/n\"")},
-      {"leading blank", notes("\" lead/n\"")},
-      {"leading blanks unquoted", notes("  lead/n")},
-      {"trailing blank", notes("trail/n ")},
-      {"blank after a quoted field", notes("\"a, b\" ")},
-      {"text after the closing quote", notes("\"a, b\"c")},
-      {"tab in quotes", notes("\"a\tb, c\"")},
-      {"bytes above 127", notes("caf\xE9/nd\xFBt")},
-      {"plus", notes("1+1/n")},
-      {"empty quoted field", notes("\"\"")},
-      {"quote left open at the end", last("\"open, end")},
+// stands, and so is such a field of any other line; any field the writer
+// would spell otherwise must still come out as reading and writing the line
+// gives it. Each field is tried alone, in a line otherwise as the save
+// writes it and in one with an entity elsewhere.
+TEST_F(SavedWineLinesTest, AFieldIsSavedAsItStandsOnlyWhereWritingGivesTheSame) {
+  constexpr size_t kNotes = 24;
+  constexpr size_t kLast = 36;
+  struct Case {
+    std::string name;
+    size_t field;
+    std::string raw;
+  };
+  std::vector<Case> fields = {
+      {"line breaks", kNotes, "a/nb/n/nc"},
+      {"line break in either case", kNotes, "a/Nb"},
+      {"slash before a line break", kNotes, "a//nb"},
+      {"slash not before n", kNotes, "1/2 and/or /"},
+      {"slash before a quote", kNotes, "\"a/\"\"n, b\""},
+      {"tilde", kNotes, "a~b"},
+      {"ampersand", kNotes, "R&D"},
+      {"entity", kNotes, "caf&#233;"},
+      {"backslash", kNotes, "a\\b"},
+      {"doubled backslash", kNotes, "a\\\\b"},
+      {"quote in an unquoted field", kNotes, "a\"b"},
+      {"doubled quotes without a comma", kNotes, "\"say \"\"hi\"\"\""},
+      {"doubled quotes with a comma", kNotes, "\"say \"\"hi\"\", ok/n\""},
+      {"quotes the writer leaves off", kNotes, "\"plain/n\""},
+      {"leading blank", kNotes, "\" lead/n\""},
+      {"leading blanks unquoted", kNotes, "  lead/n"},
+      {"trailing blank", kNotes, "trail/n "},
+      {"blank after a quoted field", kNotes, "\"a, b\" "},
+      {"text after the closing quote", kNotes, "\"a, b\"c"},
+      {"tab in quotes", kNotes, "\"a\tb, c\""},
+      {"bytes above 127", kNotes, "caf\xE9/nd\xFBt"},
+      {"plus", kNotes, "1+1/n"},
+      {"empty quoted field", kNotes, "\"\""},
+      {"quote left open at the end", kLast, "\"open, end"},
+      {"quoted barcode without apostrophes", rfBarcode, "\"0930\""},
+      {"barcode with a line break", rfBarcode, "09/n30"},
+  };
+  // The same at every place of the last bytes of the line.
+  for (size_t pad = 0; pad < 16; ++pad) {
+    for (const std::string raw : {"&#65;", "a\"b", "a\\\\b", "a~b", "a/Nb"})
+      fields.push_back({raw + " after " + std::to_string(pad), kLast, std::string(pad, 'x') + raw});
+  }
+  std::vector<std::pair<std::string, std::string>> cases = {
       {"comma after the last field", lineWith({}) + ","},
       {"blank before the first field", " " + lineWith({})},
-      {"quoted barcode without apostrophes", lineWith({{15, "\"0930\""}})},
-      {"barcode with a line break", lineWith({{15, "09/n30"}})},
-  });
-  // The same at every place of the last bytes of the line.
-  std::vector<std::pair<std::string, std::string>> atTheEnd;
-  for (size_t pad = 0; pad < 16; ++pad) {
-    for (const std::string field : {"&#65;", "a\"b", "a\\\\b", "a~b", "a/Nb"})
-      atTheEnd.emplace_back(field + " after " + std::to_string(pad),
-                            last(std::string(pad, 'x') + field));
+  };
+  for (const Case &c : fields) {
+    cases.emplace_back(c.name, lineWith({{c.field, c.raw}}));
+    cases.emplace_back(c.name + ", entity elsewhere",
+                       lineWith({{4, "Ros&#233;"}, {c.field, c.raw}}));
   }
-  expectSavedAsRecordWritesIt(atTheEnd);
+  expectSavedAsRecordWritesIt(cases);
 }
 
 // The entry kept for the open cellar's line serves the save while the line is
