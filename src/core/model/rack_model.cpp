@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -306,9 +308,15 @@ void TCellarRackList::placeBottles(int typeBits, const TStringList &names, const
 
 namespace {
 
+// Looked up by a view of the name: placing a bottle builds no string.
+struct TRackNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct TRackNameTable {
   std::vector<std::string> names;
-  std::unordered_map<std::string, uint32_t> numbers;
+  std::unordered_map<std::string, uint32_t, TRackNameHash, std::equal_to<>> numbers;
 };
 
 TRackNameTable &rackNameTable() {
@@ -316,14 +324,13 @@ TRackNameTable &rackNameTable() {
   return table;
 }
 
-uint32_t rackNameNumber(const std::string &name) {
+uint32_t rackNameNumber(std::string_view name) {
   TRackNameTable &table = rackNameTable();
-  const auto [it, added] = table.numbers.try_emplace(name, 0);
-  if (added) {
-    it->second = static_cast<uint32_t>(table.names.size());
-    table.names.push_back(name);
-  }
-  return it->second;
+  if (const auto it = table.numbers.find(name); it != table.numbers.end()) return it->second;
+  const auto number = static_cast<uint32_t>(table.names.size());
+  table.names.emplace_back(name);
+  table.numbers.emplace(table.names.back(), number);
+  return number;
 }
 
 }  // namespace
@@ -355,7 +362,7 @@ TWineLineBottles WineLineBottlesOfEntries(std::string_view type, const Entries &
   bottles.Spots.resize(count);
   for (size_t i = 0; i < count; ++i) {
     TWineLineBottles::TSpot &spot = bottles.Spots[i];
-    spot.Rack = rackNameNumber(i < names.size() ? std::string(names[i]) : std::string());
+    spot.Rack = rackNameNumber(i < names.size() ? std::string_view(names[i]) : std::string_view());
     if (i < rows.size() && i < cols.size()) {
       spot.Row = RackLabelToNumber(rows[i]);
       spot.Col = RackLabelToNumber(cols[i]);

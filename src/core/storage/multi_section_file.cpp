@@ -260,21 +260,21 @@ std::string StrEscapeContentLine(std::string_view line) {
   const auto first = static_cast<unsigned char>(line[0]);
   if (first == '?' || first == '!' || first >= 128 || line.size() == 1) out.push_back('?');
   const size_t start = out.size();
-  for (char c : line) {
-    if (c == '+') {
-      // The reader pairs an "&" with the character after it, so an "&" right
-      // before the "&#43;" would swallow its "&" ("R&+D" came back as
-      // "R&&#43;D"): such "&" go out as entities too, a whole run of them.
-      size_t ampersands = 0;
-      while (out.size() - ampersands > start && out[out.size() - 1 - ampersands] == '&')
-        ++ampersands;
-      out.resize(out.size() - ampersands);
-      for (size_t k = 0; k < ampersands; ++k) appendEntity(out, '&');
-      out += "&#43;";
-    } else {
-      out.push_back(c);
-    }
+  // The runs between the "+" signs go out as they are.
+  size_t from = 0;
+  for (size_t plus = line.find('+'); plus != std::string_view::npos; plus = line.find('+', from)) {
+    out.append(line, from, plus - from);
+    // The reader pairs an "&" with the character after it, so an "&" right
+    // before the "&#43;" would swallow its "&" ("R&+D" came back as
+    // "R&&#43;D"): such "&" go out as entities too, a whole run of them.
+    size_t ampersands = 0;
+    while (out.size() - ampersands > start && out[out.size() - 1 - ampersands] == '&') ++ampersands;
+    out.resize(out.size() - ampersands);
+    for (size_t k = 0; k < ampersands; ++k) appendEntity(out, '&');
+    out += "&#43;";
+    from = plus + 1;
   }
+  out.append(line, from);
   return out;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <deque>
 #include <vector>
 #ifdef __SSE2__
@@ -52,6 +51,8 @@ TLineEscapes lineEscapes(std::string_view line) {
     t['~'] = t['&'] = t['\\'] = true;
     return t;
   }();
+  // A "/" before an "N" is found from the "N", which is rarer.
+  const auto slashBefore = [&line](size_t k) { return k > 0 && line[k - 1] == '/'; };
   TLineEscapes found;
   size_t i = 0;
 #ifdef __SSE2__
@@ -60,15 +61,17 @@ TLineEscapes lineEscapes(std::string_view line) {
   const __m128i ampersand = _mm_set1_epi8('&');
   const __m128i backslash = _mm_set1_epi8('\\');
   const __m128i quote = _mm_set1_epi8('"');
+  const __m128i capitalN = _mm_set1_epi8('N');
   for (; i + sizeof(__m128i) <= line.size(); i += sizeof(__m128i)) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line.data() + i));
     const __m128i other = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl),
                      _mm_cmpeq_epi8(block, tilde)),
         _mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, backslash)));
-    if (_mm_movemask_epi8(other) != 0) {
-      found.Other = true;
-      return found;
+    if (_mm_movemask_epi8(other) != 0) return {true, 0};
+    for (auto ns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, capitalN)));
+         ns != 0; ns &= ns - 1) {
+      if (slashBefore(i + static_cast<size_t>(std::countr_zero(ns)))) return {true, 0};
     }
     // Quotes are few: most blocks hold none to count.
     if (const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote))))
@@ -76,20 +79,9 @@ TLineEscapes lineEscapes(std::string_view line) {
   }
 #endif
   for (; i < line.size(); ++i) {
-    if (kOther[static_cast<unsigned char>(line[i])]) {
-      found.Other = true;
-      return found;
-    }
-    if (line[i] == '"') ++found.Quotes;
-  }
-  for (const char *slash = static_cast<const char *>(std::memchr(line.data(), '/', line.size()));
-       slash != nullptr;) {
-    const auto next = static_cast<size_t>(slash - line.data()) + 1;
-    if (next < line.size() && line[next] == 'N') {
-      found.Other = true;
-      return found;
-    }
-    slash = static_cast<const char *>(std::memchr(line.data() + next, '/', line.size() - next));
+    const char c = line[i];
+    if (kOther[static_cast<unsigned char>(c)] || (c == 'N' && slashBefore(i))) return {true, 0};
+    if (c == '"') ++found.Quotes;
   }
   return found;
 }

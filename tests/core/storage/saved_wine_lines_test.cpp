@@ -204,10 +204,13 @@ TEST_F(SavedWineLinesTest, AFieldIsSavedAsItStandsOnlyWhereWritingGivesTheSame) 
       {"quoted barcode without apostrophes", rfBarcode, "\"0930\""},
       {"barcode with a line break", rfBarcode, "09/n30"},
   };
-  // The same at every place of the last bytes of the line.
-  for (size_t pad = 0; pad < 16; ++pad) {
-    for (const std::string raw : {"&#65;", "a\"b", "a\\\\b", "a~b", "a/Nb"})
-      fields.push_back({raw + " after " + std::to_string(pad), kLast, std::string(pad, 'x') + raw});
+  // The same at every place of a block of bytes, in the line and at its end.
+  for (const size_t field : {kNotes, kLast}) {
+    for (size_t pad = 0; pad < 16; ++pad) {
+      for (const std::string raw : {"&#65;", "a\"b", "a\\\\b", "a~b", "a/Nb"})
+        fields.push_back(
+            {raw + " after " + std::to_string(pad), field, std::string(pad, 'x') + raw});
+    }
   }
   std::vector<std::pair<std::string, std::string>> cases = {
       {"comma after the last field", lineWith({}) + ","},
