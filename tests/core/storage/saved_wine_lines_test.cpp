@@ -203,6 +203,7 @@ TEST_F(SavedWineLinesTest, AFieldIsSavedAsItStandsOnlyWhereWritingGivesTheSame) 
       {"quote left open at the end", kLast, "\"open, end"},
       {"quoted barcode without apostrophes", rfBarcode, "\"0930\""},
       {"barcode with a line break", rfBarcode, "09/n30"},
+      {"empty barcode", rfBarcode, ""},
   };
   // The same at every place of a block of bytes, in the line and at its end.
   for (const size_t field : {kNotes, kLast}) {
