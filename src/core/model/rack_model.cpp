@@ -308,10 +308,17 @@ void TCellarRackList::placeBottles(int typeBits, const TStringList &names, const
 
 namespace {
 
-// Looked up by a view of the name: placing a bottle builds no string.
+// Looked up by a view of the name: placing a bottle builds no string. Rack
+// names are short, so their words are mixed as the exact-name slots mix them
+// rather than hashed byte by byte.
 struct TRackNameHash {
   using is_transparent = void;
-  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  size_t operator()(std::string_view name) const {
+    uint64_t hash = mixBits(wordAt(name, 0) ^ name.size());
+    for (size_t at = sizeof(uint64_t); at < name.size(); at += sizeof(uint64_t))
+      hash = mixBits(hash ^ wordAt(name, at));
+    return static_cast<size_t>(hash);
+  }
 };
 
 struct TRackNameTable {
