@@ -40,11 +40,11 @@ std::string savedText(TListRecord &record, const std::string &storeLine,
 // "&", "\\" and "/N" has fields whose only escapes, "/n" and doubled quotes,
 // come back as they stand.
 struct TLineEscapes {
-  bool Other = false;  // a byte or pair outside that set
-  size_t Quotes = 0;   // the double quotes in the line
+  size_t FirstOther = 0;  // where the first byte or pair outside that set stands; the size if none
+  size_t Quotes = 0;      // the double quotes in the text, when nothing else stands in it
 };
 
-TLineEscapes lineEscapes(std::string_view line) {
+TLineEscapes lineEscapes(std::string_view text) {
   static constexpr std::array<bool, 256> kOther = [] {
     std::array<bool, 256> t{};
     for (int b = 0; b < 32; ++b) t[static_cast<size_t>(b)] = true;
@@ -52,7 +52,7 @@ TLineEscapes lineEscapes(std::string_view line) {
     return t;
   }();
   // A "/" before an "N" is found from the "N", which is rarer.
-  const auto slashBefore = [&line](size_t k) { return k > 0 && line[k - 1] == '/'; };
+  const auto slashBefore = [&text](size_t k) { return k > 0 && text[k - 1] == '/'; };
   TLineEscapes found;
   size_t i = 0;
 #ifdef __SSE2__
@@ -62,27 +62,29 @@ TLineEscapes lineEscapes(std::string_view line) {
   const __m128i backslash = _mm_set1_epi8('\\');
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i capitalN = _mm_set1_epi8('N');
-  for (; i + sizeof(__m128i) <= line.size(); i += sizeof(__m128i)) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line.data() + i));
+  for (; i + sizeof(__m128i) <= text.size(); i += sizeof(__m128i)) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
     const __m128i other = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl),
                      _mm_cmpeq_epi8(block, tilde)),
         _mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, backslash)));
-    if (_mm_movemask_epi8(other) != 0) return {true, 0};
+    auto others = static_cast<unsigned>(_mm_movemask_epi8(other));
     for (auto ns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, capitalN)));
          ns != 0; ns &= ns - 1) {
-      if (slashBefore(i + static_cast<size_t>(std::countr_zero(ns)))) return {true, 0};
+      if (slashBefore(i + static_cast<size_t>(std::countr_zero(ns)))) others |= ns & -ns;
     }
+    if (others != 0) return {i + static_cast<size_t>(std::countr_zero(others)), 0};
     // Quotes are few: most blocks hold none to count.
     if (const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote))))
       found.Quotes += static_cast<size_t>(std::popcount(quotes));
   }
 #endif
-  for (; i < line.size(); ++i) {
-    const char c = line[i];
-    if (kOther[static_cast<unsigned char>(c)] || (c == 'N' && slashBefore(i))) return {true, 0};
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (kOther[static_cast<unsigned char>(c)] || (c == 'N' && slashBefore(i))) return {i, 0};
     if (c == '"') ++found.Quotes;
   }
+  found.FirstOther = text.size();
   return found;
 }
 
@@ -93,30 +95,14 @@ bool writerQuotes(const TCsvFieldView &field) {
          raw.find(',') != std::string_view::npos;
 }
 
-// Appends the field as the writer writes the text it reads as, when that is
-// its raw bytes, between quotes where the writer quotes it: so the notes and
-// logs, whose line breaks stand as "/n", are neither decoded nor escaped
-// again. False, with nothing appended, for any other field.
-bool appendAsWritten(std::string &out, const TCsvFieldView &field) {
-  const TLineEscapes escapes = lineEscapes(field.Raw);
-  // A quote stands in the raw bytes of a field only doubled, or in an
-  // unquoted field, which the writer would quote.
-  if (escapes.Other || (escapes.Quotes > 0 && !field.Doubled)) return false;
-  const bool quoted = writerQuotes(field);
-  if (quoted) out += '"';
-  out += field.Raw;
-  if (quoted) out += '"';
-  return true;
-}
-
-// Whether the line is exactly what writing its fields gives: each field read
-// back writes as the bytes that stand for it, quoted just when the writer
-// quotes it, joined by single commas, the last one not empty. Then the save
-// writes the line as it stands, without reading and writing its fields.
-bool isOwnWrittenForm(std::string_view line, const std::vector<TCsvFieldView> &fields) {
-  if (fields.empty()) return false;
-  const TLineEscapes escapes = lineEscapes(line);
-  if (escapes.Other) return false;
+// Whether the line, whose escapes are as found, is exactly what writing its
+// fields gives: each field read back writes as the bytes that stand for it,
+// quoted just when the writer quotes it, joined by single commas, the last
+// one not empty. Then the save writes the line as it stands, without reading
+// and writing its fields.
+bool isOwnWrittenForm(std::string_view line, const std::vector<TCsvFieldView> &fields,
+                      const TLineEscapes &escapes) {
+  if (fields.empty() || escapes.FirstOther < line.size()) return false;
   size_t pos = 0;
   size_t quotes = 0;
   for (size_t k = 0; k < fields.size(); ++k) {
@@ -142,6 +128,37 @@ bool isOwnWrittenForm(std::string_view line, const std::vector<TCsvFieldView> &f
   // holds one, which the writer would quote.
   return pos == line.size() && quotes == escapes.Quotes && !fields.back().Raw.empty();
 }
+
+// Appends the fields of a line as the writer writes the texts they read as,
+// where that is their raw bytes, between quotes where the writer quotes
+// them: so the notes and logs, whose line breaks stand as "/n", are neither
+// decoded nor escaped again in a line that needs some other field rewritten.
+class TFieldsAsWritten {
+ public:
+  TFieldsAsWritten(std::string_view line, const TLineEscapes &escapes)
+      : m_line(line), m_other(escapes.FirstOther) {}
+
+  // False, with nothing appended, for a field the writer spells otherwise.
+  // The fields come in the line's order.
+  bool Append(std::string &out, const TCsvFieldView &field) {
+    const auto start = static_cast<size_t>(field.Raw.data() - m_line.data());
+    // The next byte that reads otherwise than written, from the field on.
+    if (m_other < start) m_other = start + lineEscapes(m_line.substr(start)).FirstOther;
+    if (m_other < start + field.Raw.size()) return false;
+    // A quote stands in the raw bytes of a field only doubled, or in an
+    // unquoted field, which the writer would quote.
+    if (!field.Doubled && field.Raw.find('"') != std::string_view::npos) return false;
+    const bool quoted = writerQuotes(field);
+    if (quoted) out += '"';
+    out += field.Raw;
+    if (quoted) out += '"';
+    return true;
+  }
+
+ private:
+  std::string_view m_line;
+  size_t m_other;
+};
 
 // The line with its barcode field between apostrophes, as the save writes
 // it; false when the field is not there as plain text to wrap in place.
@@ -200,7 +217,8 @@ bool savedTextOfFields(const std::string &storeLine, std::string &saved,
   bottles = WineLineBottlesOfEntries(read(rfRWSF), lists[1], lists[2], lists[3]);
   // Nearly every line is the form its fields write as, with the barcode
   // wrapped already or plain text to wrap in place.
-  if (count > static_cast<size_t>(rfBarcode) && isOwnWrittenForm(storeLine, views)) {
+  const TLineEscapes escapes = lineEscapes(storeLine);
+  if (count > static_cast<size_t>(rfBarcode) && isOwnWrittenForm(storeLine, views, escapes)) {
     if (barcodeWrapped) {
       saved = storeLine;
       return true;
@@ -214,10 +232,11 @@ bool savedTextOfFields(const std::string &storeLine, std::string &saved,
   while (last > static_cast<size_t>(rfBarcode) && read(last).empty()) --last;
   saved.clear();
   saved.reserve(storeLine.size() + 8);
+  TFieldsAsWritten asWritten(storeLine, escapes);
   for (size_t k = 0; k <= last; ++k) {
     if (k > 0) saved += ',';
     const bool barcodeField = k == static_cast<size_t>(rfBarcode);
-    if (!barcodeField && k < count && appendAsWritten(saved, views[k])) continue;
+    if (!barcodeField && k < count && asWritten.Append(saved, views[k])) continue;
     CsvAppendLineItem(saved, barcodeField ? texts[k] : read(k));
   }
   return true;

@@ -167,7 +167,7 @@ TEST_F(SavedWineLinesTest, AnyLineSavesAsItsRecordWritesIt) {
 // stands, and so is such a field of any other line; any field the writer
 // would spell otherwise must still come out as reading and writing the line
 // gives it. Each field is tried alone, in a line otherwise as the save
-// writes it and in one with an entity elsewhere.
+// writes it and in ones with an entity before or after it.
 TEST_F(SavedWineLinesTest, AFieldIsSavedAsItStandsOnlyWhereWritingGivesTheSame) {
   constexpr size_t kNotes = 24;
   constexpr size_t kLast = 36;
@@ -219,8 +219,8 @@ TEST_F(SavedWineLinesTest, AFieldIsSavedAsItStandsOnlyWhereWritingGivesTheSame) 
   };
   for (const Case &c : fields) {
     cases.emplace_back(c.name, lineWith({{c.field, c.raw}}));
-    cases.emplace_back(c.name + ", entity elsewhere",
-                       lineWith({{4, "Ros&#233;"}, {c.field, c.raw}}));
+    cases.emplace_back(c.name + ", entity before", lineWith({{4, "Ros&#233;"}, {c.field, c.raw}}));
+    cases.emplace_back(c.name + ", entity after", lineWith({{c.field, c.raw}, {40, "&#233;"}}));
   }
   expectSavedAsRecordWritesIt(cases);
 }
