@@ -367,9 +367,15 @@ TWineLineBottles WineLineBottlesOfEntries(std::string_view type, const Entries &
   bottles.TypeBits = WineTypeFromText(type);
   const size_t count = std::max({names.size(), rows.size(), cols.size()});
   bottles.Spots.resize(count);
+  std::string_view previous;
   for (size_t i = 0; i < count; ++i) {
     TWineLineBottles::TSpot &spot = bottles.Spots[i];
-    spot.Rack = rackNameNumber(i < names.size() ? std::string_view(names[i]) : std::string_view());
+    // The bottles of a wine mostly share a rack: a name like the one before
+    // is not looked up again.
+    const std::string_view name =
+        i < names.size() ? std::string_view(names[i]) : std::string_view();
+    spot.Rack = i > 0 && name == previous ? bottles.Spots[i - 1].Rack : rackNameNumber(name);
+    previous = name;
     if (i < rows.size() && i < cols.size()) {
       spot.Row = RackLabelToNumber(rows[i]);
       spot.Col = RackLabelToNumber(cols[i]);
