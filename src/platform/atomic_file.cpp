@@ -556,14 +556,27 @@ bool ReadWholeFile(const std::string &path, std::string &data) {
   return ok;
 }
 
-bool ReadWholeFile(const std::string &path, TFileBytes &bytes) {
-  const bool ok = readWhole(path, bytes.m_size, [&bytes](size_t room, size_t kept) {
-    auto grown = std::unique_ptr<char[]>(new char[room]);
-    if (kept > 0) std::memcpy(grown.get(), bytes.m_data.get(), kept);
-    bytes.m_data = std::move(grown);
-    return bytes.m_data.get();
-  });
-  return ok;
+TFilePieces::TFilePieces(const std::string &path) {
+  do {
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (m_fd < 0 && errno == EINTR);
+}
+
+TFilePieces::~TFilePieces() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+std::string_view TFilePieces::Next() {
+  if (m_fd < 0 || m_error != 0) return {};
+  if (!m_buffer) m_buffer = std::unique_ptr<char[]>(new char[kFilePieceBytes]);
+  for (;;) {
+    const ssize_t n = ::read(m_fd, m_buffer.get(), kFilePieceBytes);
+    if (n >= 0) return {m_buffer.get(), static_cast<size_t>(n)};
+    if (errno != EINTR) {
+      m_error = errno;
+      return {};
+    }
+  }
 }
 
 namespace {

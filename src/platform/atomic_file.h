@@ -122,18 +122,36 @@ bool LinkOrCopyFile(const std::string &source, const std::string &target,
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string &path, std::string &data);
-// The bytes of a file in a buffer of their own, which is not cleared before
-// the file is read into it (a large cellar is read on every opening).
-class TFileBytes {
+
+// The size of the pieces TFilePieces reads: large enough that a cellar of
+// thousands of wines takes a few reads, small enough to stay in the
+// processor's cache while its lines are taken out.
+inline constexpr size_t kFilePieceBytes = size_t{256} << 10;
+
+// A file read from its start to its end a piece at a time, so that only one
+// piece is held in memory however large the file (a large cellar is read on
+// every opening). The pieces are not cleared before the file is read into
+// them.
+class TFilePieces {
  public:
-  std::string_view View() const { return {m_data.get(), m_size}; }
+  explicit TFilePieces(const std::string &path);
+  ~TFilePieces();
+  TFilePieces(const TFilePieces &) = delete;
+  TFilePieces &operator=(const TFilePieces &) = delete;
+  // False when the file could not be opened; errno says why.
+  bool IsOpen() const { return m_fd >= 0; }
+  // The next piece, valid until the next call; empty at the end of the file
+  // and after a failed read.
+  std::string_view Next();
+  // A read failed before the end of the file; errno of that read.
+  bool Failed() const { return m_error != 0; }
+  int Error() const { return m_error; }
 
  private:
-  friend bool ReadWholeFile(const std::string &path, TFileBytes &bytes);
-  std::unique_ptr<char[]> m_data;
-  size_t m_size = 0;
+  int m_fd = -1;
+  int m_error = 0;
+  std::unique_ptr<char[]> m_buffer;
 };
-bool ReadWholeFile(const std::string &path, TFileBytes &bytes);
 
 // The temporary files of the atomic write are named path + ".tmp-" + the
 // machine's name (letters and digits only) + "-" + the writing process's id +

@@ -101,6 +101,13 @@ bool isOrdinaryByte(int b) {
 
 }  // namespace
 
+bool TEscapedLineReader::nextPiece() {
+  if (m_file == nullptr) return false;
+  m_data = m_file->Next();
+  m_pos = 0;
+  return !m_data.empty();
+}
+
 std::string_view TEscapedLineReader::TakeOrdinaryRun() {
   const size_t start = m_pos;
   const size_t end = m_data.size();
@@ -302,14 +309,15 @@ bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection,
     return false;
   }
 
-  TFileBytes data;
-  if (!ReadWholeFile(fileName, data)) {
-    SetIOResult(errno ? errno : EIO);
+  const auto cannotRead = [&](int error) {
+    SetIOResult(error ? error : EIO);
     IOResultOK(0, "Cannot read " + fileName + "\r\n" +
                       "Check that you do not have the file already open in another application");
     return false;
-  }
-  TEscapedLineReader reader(std::move(data));
+  };
+  TFilePieces file(fileName);
+  if (!file.IsOpen()) return cannotRead(errno);
+  TEscapedLineReader reader(file);
 
   for (size_t i = 0; i < sections.size(); ++i) {
     TFileSection &s = sections[i];
@@ -331,6 +339,15 @@ bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection,
       *trailerName = name;
       readSectionLines(reader, nullptr, trailerText, options);
     }
+  }
+  if (file.Failed()) {
+    // What was read before the failure is not the file: none of it is kept.
+    for (auto &s : sections) {
+      if (s.list) s.list->Clear();
+    }
+    if (header) header->clear();
+    if (wantTrailer && trailerText) trailerText->clear();
+    return cannotRead(file.Error());
   }
   return true;
 }
@@ -665,9 +682,9 @@ bool readCountedLine(TEscapedLineReader &reader, std::string &line, int &last) {
 
 int TStrBuffer::BufFastLinesTilFirstEOF(const std::string &fileName) {
   UtilProcessMessages();
-  std::string data;
-  if (!ReadWholeFile(fileName, data)) return 0;
-  TEscapedLineReader reader(std::move(data));
+  TFilePieces file(fileName);
+  if (!file.IsOpen()) return 0;
+  TEscapedLineReader reader(file);
   int last = 0;
   int count = 0;
   std::string line;
@@ -678,7 +695,8 @@ int TStrBuffer::BufFastLinesTilFirstEOF(const std::string &fileName) {
       break;
     }
   }
-  return count;
+  // A file that could not be read to its end has no count to give.
+  return file.Failed() ? 0 : count;
 }
 
 int StrCountLinesTilFirstEOF(const std::string &fileName) {

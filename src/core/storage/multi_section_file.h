@@ -25,28 +25,33 @@ inline constexpr int kLineCountLimit = 120000;
 
 // ---- Reading one escaped line ----
 
-// A whole file in memory, read line by line with the line escapes undone. It
-// stands for the design's shared read buffer: one reader per file read.
+// A file's bytes, read line by line with the line escapes undone: a text held
+// whole, or a file read a piece at a time as the lines are taken. It stands
+// for the design's shared read buffer: one reader per file read.
 class TEscapedLineReader {
  public:
   explicit TEscapedLineReader(std::string data) : m_text(std::move(data)), m_data(m_text) {}
-  explicit TEscapedLineReader(TFileBytes bytes)
-      : m_bytes(std::move(bytes)), m_data(m_bytes.View()) {}
+  explicit TEscapedLineReader(TFilePieces &file) : m_file(&file) {}
   TEscapedLineReader(const TEscapedLineReader &) = delete;
   TEscapedLineReader &operator=(const TEscapedLineReader &) = delete;
-  bool AtEnd() const { return m_pos >= m_data.size(); }
+  bool AtEnd() { return m_pos >= m_data.size() && !nextPiece(); }
   // Next byte, or -1 at the end.
   int ReadByte() {
-    return m_pos < m_data.size() ? static_cast<unsigned char>(m_data[m_pos++]) : -1;
+    if (m_pos >= m_data.size() && !nextPiece()) return -1;
+    return static_cast<unsigned char>(m_data[m_pos++]);
   }
   // The bytes from here up to the next one the line reader treats specially
-  // (an escape, an entity, a line end or a byte above 127), taken at once.
+  // (an escape, an entity, a line end or a byte above 127), taken at once; a
+  // run may stop early where a piece of the file ends.
   std::string_view TakeOrdinaryRun();
 
  private:
-  std::string m_text;  // the data, when handed over as a text
-  TFileBytes m_bytes;  // or as a file's bytes
-  std::string_view m_data;
+  // Moves on to the file's next piece; false at the end of the data.
+  bool nextPiece();
+
+  std::string m_text;             // the data, when handed over as a text
+  TFilePieces *m_file = nullptr;  // or the file it is read from
+  std::string_view m_data;        // the text, or the file's current piece
   size_t m_pos = 0;
 };
 

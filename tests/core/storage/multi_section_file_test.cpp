@@ -285,6 +285,45 @@ TEST_F(MultiSectionFile, BytesToEscapeAnywhereInALongLineRoundTrip) {
   }
 }
 
+// A file is read a piece at a time: an escape, an entity, a line end or the
+// compact form's end mark split between two pieces reads as it does whole,
+// and so does the count of its lines.
+TEST_F(MultiSectionFile, EscapesSplitBetweenPiecesOfTheFile) {
+  const std::string path = Home() + "pieces.txt";
+  const std::string header = "Pieces\r\n";
+  for (const std::string stored : {"\\\\", "\\+", "+a", "&#233;", "&x", "\r\n", "\n", "\xE1"}) {
+    for (size_t edge = 0; edge < 4; ++edge) {
+      // The stored sequence starts this many bytes before the first piece ends.
+      const size_t filler = kFilePieceBytes - header.size() - edge;
+      const std::string bytes =
+          header + std::string(filler, 'x') + stored + "tail\r\n" + std::string(100, 'y') + "\r\n";
+      writeBytes(path, bytes);
+      std::vector<std::string> whole = readLines(bytes);
+      ASSERT_FALSE(whole.empty());
+      whole.erase(whole.begin());
+      std::string name;
+      TStringList read;
+      ASSERT_TRUE(StrListLoadFromFile(path, name, read));
+      EXPECT_EQ(name, "Pieces");
+      EXPECT_EQ(read.Items(), whole) << edge << " " << stored;
+      if (stored == "\r\n") EXPECT_EQ(StrCountLinesTilFirstEOF(path), 4) << edge;
+    }
+  }
+}
+
+// A file that opens but cannot be read is refused as a whole: here the
+// process's own memory as a file, whose first page no process maps.
+TEST_F(MultiSectionFile, UnreadableFileIsRefusedWithAMessage) {
+  const std::string unreadable = "/proc/self/mem";
+  std::string name = "old";
+  TStringList read{"old"};
+  EXPECT_FALSE(StrListLoadFromFile(unreadable, name, read));
+  EXPECT_EQ(read.Count(), 0);
+  EXPECT_TRUE(name.empty());
+  EXPECT_EQ(Hub().MainStatusText.rfind("Cannot read " + unreadable, 0), 0u) << Hub().MainStatusText;
+  EXPECT_EQ(StrCountLinesTilFirstEOF(unreadable), 0);
+}
+
 TEST_F(MultiSectionFile, CountsLinesUntilTheFirstEof) {
   const std::string path = Home() + "count.txt";
   // Lines end as the file's reader ends them: an escaped line end or one
