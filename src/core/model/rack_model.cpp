@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -306,9 +308,22 @@ void TCellarRackList::placeBottles(int typeBits, const TStringList &names, const
 
 namespace {
 
+// Looked up by a view of the name: placing a bottle builds no string. Rack
+// names are short, so their words are mixed as the exact-name slots mix them
+// rather than hashed byte by byte.
+struct TRackNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const {
+    uint64_t hash = mixBits(wordAt(name, 0) ^ name.size());
+    for (size_t at = sizeof(uint64_t); at < name.size(); at += sizeof(uint64_t))
+      hash = mixBits(hash ^ wordAt(name, at));
+    return static_cast<size_t>(hash);
+  }
+};
+
 struct TRackNameTable {
   std::vector<std::string> names;
-  std::unordered_map<std::string, uint32_t> numbers;
+  std::unordered_map<std::string, uint32_t, TRackNameHash, std::equal_to<>> numbers;
 };
 
 TRackNameTable &rackNameTable() {
@@ -316,14 +331,13 @@ TRackNameTable &rackNameTable() {
   return table;
 }
 
-uint32_t rackNameNumber(const std::string &name) {
+uint32_t rackNameNumber(std::string_view name) {
   TRackNameTable &table = rackNameTable();
-  const auto [it, added] = table.numbers.try_emplace(name, 0);
-  if (added) {
-    it->second = static_cast<uint32_t>(table.names.size());
-    table.names.push_back(name);
-  }
-  return it->second;
+  if (const auto it = table.numbers.find(name); it != table.numbers.end()) return it->second;
+  const auto number = static_cast<uint32_t>(table.names.size());
+  table.names.emplace_back(name);
+  table.numbers.emplace(table.names.back(), number);
+  return number;
 }
 
 }  // namespace
@@ -353,9 +367,15 @@ TWineLineBottles WineLineBottlesOfEntries(std::string_view type, const Entries &
   bottles.TypeBits = WineTypeFromText(type);
   const size_t count = std::max({names.size(), rows.size(), cols.size()});
   bottles.Spots.resize(count);
+  std::string_view previous;
   for (size_t i = 0; i < count; ++i) {
     TWineLineBottles::TSpot &spot = bottles.Spots[i];
-    spot.Rack = rackNameNumber(i < names.size() ? std::string(names[i]) : std::string());
+    // The bottles of a wine mostly share a rack: a name like the one before
+    // is not looked up again.
+    const std::string_view name =
+        i < names.size() ? std::string_view(names[i]) : std::string_view();
+    spot.Rack = i > 0 && name == previous ? bottles.Spots[i - 1].Rack : rackNameNumber(name);
+    previous = name;
     if (i < rows.size() && i < cols.size()) {
       spot.Row = RackLabelToNumber(rows[i]);
       spot.Col = RackLabelToNumber(cols[i]);

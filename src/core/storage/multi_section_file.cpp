@@ -267,21 +267,21 @@ std::string StrEscapeContentLine(std::string_view line) {
   const auto first = static_cast<unsigned char>(line[0]);
   if (first == '?' || first == '!' || first >= 128 || line.size() == 1) out.push_back('?');
   const size_t start = out.size();
-  for (char c : line) {
-    if (c == '+') {
-      // The reader pairs an "&" with the character after it, so an "&" right
-      // before the "&#43;" would swallow its "&" ("R&+D" came back as
-      // "R&&#43;D"): such "&" go out as entities too, a whole run of them.
-      size_t ampersands = 0;
-      while (out.size() - ampersands > start && out[out.size() - 1 - ampersands] == '&')
-        ++ampersands;
-      out.resize(out.size() - ampersands);
-      for (size_t k = 0; k < ampersands; ++k) appendEntity(out, '&');
-      out += "&#43;";
-    } else {
-      out.push_back(c);
-    }
+  // The runs between the "+" signs go out as they are.
+  size_t from = 0;
+  for (size_t plus = line.find('+'); plus != std::string_view::npos; plus = line.find('+', from)) {
+    out.append(line, from, plus - from);
+    // The reader pairs an "&" with the character after it, so an "&" right
+    // before the "&#43;" would swallow its "&" ("R&+D" came back as
+    // "R&&#43;D"): such "&" go out as entities too, a whole run of them.
+    size_t ampersands = 0;
+    while (out.size() - ampersands > start && out[out.size() - 1 - ampersands] == '&') ++ampersands;
+    out.resize(out.size() - ampersands);
+    for (size_t k = 0; k < ampersands; ++k) appendEntity(out, '&');
+    out += "&#43;";
+    from = plus + 1;
   }
+  out.append(line, from);
   return out;
 }
 
@@ -391,6 +391,20 @@ bool escapesChangeNothing(std::string_view line) {
     return b < 32 || b > 127 || c == '\\' || c == '+';
   };
   size_t i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: a full save checks every wine line.
+  const __m128i lastControl = _mm_set1_epi8(31);
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i plus = _mm_set1_epi8('+');
+  for (; i + sizeof(__m128i) <= line.size(); i += sizeof(__m128i)) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line.data() + i));
+    const __m128i changed =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl),
+                     _mm_or_si128(_mm_cmpeq_epi8(block, backslash), _mm_cmpeq_epi8(block, plus)));
+    // A byte above 127 has its top bit set, which the mask reads too.
+    if (_mm_movemask_epi8(_mm_or_si128(changed, block)) != 0) return false;
+  }
+#endif
   for (; i + sizeof(uint64_t) <= line.size(); i += sizeof(uint64_t)) {
     uint64_t word;
     std::memcpy(&word, line.data() + i, sizeof word);

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <deque>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
@@ -28,18 +32,150 @@ std::string savedText(TListRecord &record, const std::string &storeLine,
   return record.ToCsv();
 }
 
-// Appends a field that reads as its raw bytes as CsvJoin writes it, when
-// none of them is one the writer escapes: as it stands, or between quotes
-// when it holds a comma. False, with nothing appended, for any other.
-bool appendPlainLineItem(std::string &out, std::string_view raw) {
-  for (const char c : raw) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || c == '/' || c == '~' || c == '&' || c == '\\' || c == '"') return false;
+// What reading a field and writing it again may change, in a field or over
+// a whole line. Reading undoes "/n" (either case), "~", "&" entities, doubled
+// backslashes and doubled quotes; control bytes only stand inside quotes.
+// Writing turns a line break into "/n" and quotes a field that holds a comma
+// or a quote or starts with a blank. So text without control bytes, "~",
+// "&", "\\" and "/N" has fields whose only escapes, "/n" and doubled quotes,
+// come back as they stand.
+struct TLineEscapes {
+  size_t FirstOther = 0;  // where the first byte or pair outside that set stands; the size if none
+  size_t Quotes = 0;      // the double quotes in the text, when nothing else stands in it
+};
+
+TLineEscapes lineEscapes(std::string_view text) {
+  static constexpr std::array<bool, 256> kOther = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 32; ++b) t[static_cast<size_t>(b)] = true;
+    t['~'] = t['&'] = t['\\'] = true;
+    return t;
+  }();
+  // A "/" before an "N" is found from the "N", which is rarer.
+  const auto slashBefore = [&text](size_t k) { return k > 0 && text[k - 1] == '/'; };
+  TLineEscapes found;
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i lastControl = _mm_set1_epi8(31);
+  const __m128i tilde = _mm_set1_epi8('~');
+  const __m128i ampersand = _mm_set1_epi8('&');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i capitalN = _mm_set1_epi8('N');
+  for (; i + sizeof(__m128i) <= text.size(); i += sizeof(__m128i)) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
+    const __m128i other = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl),
+                     _mm_cmpeq_epi8(block, tilde)),
+        _mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, backslash)));
+    auto others = static_cast<unsigned>(_mm_movemask_epi8(other));
+    for (auto ns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, capitalN)));
+         ns != 0; ns &= ns - 1) {
+      if (slashBefore(i + static_cast<size_t>(std::countr_zero(ns)))) others |= ns & -ns;
+    }
+    if (others != 0) return {i + static_cast<size_t>(std::countr_zero(others)), 0};
+    // Quotes are few: most blocks hold none to count.
+    if (const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote))))
+      found.Quotes += static_cast<size_t>(std::popcount(quotes));
   }
-  const bool quoted = raw.find(',') != std::string_view::npos || (!raw.empty() && raw[0] == ' ');
-  if (quoted) out += '"';
-  out += raw;
-  if (quoted) out += '"';
+#endif
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (kOther[static_cast<unsigned char>(c)] || (c == 'N' && slashBefore(i))) return {i, 0};
+    if (c == '"') ++found.Quotes;
+  }
+  found.FirstOther = text.size();
+  return found;
+}
+
+// Whether the writer puts the field's text between quotes.
+bool writerQuotes(const TCsvFieldView &field) {
+  const std::string_view raw = field.Raw;
+  return field.Doubled || (!raw.empty() && raw[0] == ' ') ||
+         raw.find(',') != std::string_view::npos;
+}
+
+// Whether the line, whose escapes are as found, is exactly what writing its
+// fields gives: each field read back writes as the bytes that stand for it,
+// quoted just when the writer quotes it, joined by single commas, the last
+// one not empty. Then the save writes the line as it stands, without reading
+// and writing its fields.
+bool isOwnWrittenForm(std::string_view line, const std::vector<TCsvFieldView> &fields,
+                      const TLineEscapes &escapes) {
+  if (fields.empty() || escapes.FirstOther < line.size()) return false;
+  size_t pos = 0;
+  size_t quotes = 0;
+  for (size_t k = 0; k < fields.size(); ++k) {
+    const std::string_view raw = fields[k].Raw;
+    if (pos < line.size() && line[pos] == '"' && raw.data() == line.data() + pos + 1) {
+      const size_t end = pos + 1 + raw.size();
+      if (!writerQuotes(fields[k]) || end >= line.size() || line[end] != '"') return false;
+      quotes += 2;
+      if (fields[k].Doubled) quotes += static_cast<size_t>(std::count(raw.begin(), raw.end(), '"'));
+      pos = end + 1;
+    } else {
+      // Unquoted, so neither a comma nor a leading blank; a quote in it is
+      // found by the count below.
+      if (raw.data() != line.data() + pos) return false;
+      pos += raw.size();
+    }
+    if (k + 1 < fields.size()) {
+      if (pos >= line.size() || line[pos] != ',') return false;
+      ++pos;
+    }
+  }
+  // Every quote of the line is one of the quoted fields': no unquoted field
+  // holds one, which the writer would quote.
+  return pos == line.size() && quotes == escapes.Quotes && !fields.back().Raw.empty();
+}
+
+// Appends the fields of a line as the writer writes the texts they read as,
+// where that is their raw bytes, between quotes where the writer quotes
+// them: so the notes and logs, whose line breaks stand as "/n", are neither
+// decoded nor escaped again in a line that needs some other field rewritten.
+class TFieldsAsWritten {
+ public:
+  TFieldsAsWritten(std::string_view line, const TLineEscapes &escapes)
+      : m_line(line), m_other(escapes.FirstOther) {}
+
+  // False, with nothing appended, for a field the writer spells otherwise.
+  // The fields come in the line's order.
+  bool Append(std::string &out, const TCsvFieldView &field) {
+    const auto start = static_cast<size_t>(field.Raw.data() - m_line.data());
+    // The next byte that reads otherwise than written, from the field on.
+    if (m_other < start) m_other = start + lineEscapes(m_line.substr(start)).FirstOther;
+    if (m_other < start + field.Raw.size()) return false;
+    // A quote stands in the raw bytes of a field only doubled, or in an
+    // unquoted field, which the writer would quote.
+    if (!field.Doubled && field.Raw.find('"') != std::string_view::npos) return false;
+    const bool quoted = writerQuotes(field);
+    if (quoted) out += '"';
+    out += field.Raw;
+    if (quoted) out += '"';
+    return true;
+  }
+
+ private:
+  std::string_view m_line;
+  size_t m_other;
+};
+
+// The line with its barcode field between apostrophes, as the save writes
+// it; false when the field is not there as plain text to wrap in place.
+bool withBarcodeApostrophes(const std::string &line, const std::vector<TCsvFieldView> &fields,
+                            std::string_view barcode, std::string &out) {
+  if (fields.size() <= static_cast<size_t>(rfBarcode)) return false;
+  const TCsvFieldView &field = fields[static_cast<size_t>(rfBarcode)];
+  const auto start = static_cast<size_t>(field.Raw.data() - line.data());
+  // Unquoted and needing no escape, the field's text between apostrophes
+  // needs none either.
+  if (!field.Plain() || field.Raw != barcode || (start > 0 && line[start - 1] == '"')) return false;
+  out.reserve(line.size() + 2);
+  out.assign(line, 0, start);
+  out += '\'';
+  out += barcode;
+  out += '\'';
+  out.append(line, start + field.Raw.size());
   return true;
 }
 
@@ -77,21 +213,32 @@ bool savedTextOfFields(const std::string &storeLine, std::string &saved,
   }
   std::string &barcode = texts[rfBarcode];
   read(rfBarcode);
-  if (barcode.find('\'') == std::string::npos) barcode = "'" + barcode + "'";
+  const bool barcodeWrapped = barcode.find('\'') != std::string::npos;
+  bottles = WineLineBottlesOfEntries(read(rfRWSF), lists[1], lists[2], lists[3]);
+  // Nearly every line is the form its fields write as, with the barcode
+  // wrapped already or plain text to wrap in place.
+  const TLineEscapes escapes = lineEscapes(storeLine);
+  if (count > static_cast<size_t>(rfBarcode) && isOwnWrittenForm(storeLine, views, escapes)) {
+    if (barcodeWrapped) {
+      saved = storeLine;
+      return true;
+    }
+    if (withBarcodeApostrophes(storeLine, views, barcode, saved)) return true;
+  }
+  if (!barcodeWrapped) barcode = "'" + barcode + "'";
   // The line's fields up to its last one that is not empty: the barcode at
   // least, which is never empty now.
   size_t last = fields - 1;
   while (last > static_cast<size_t>(rfBarcode) && read(last).empty()) --last;
   saved.clear();
   saved.reserve(storeLine.size() + 8);
+  TFieldsAsWritten asWritten(storeLine, escapes);
   for (size_t k = 0; k <= last; ++k) {
     if (k > 0) saved += ',';
     const bool barcodeField = k == static_cast<size_t>(rfBarcode);
-    if (!barcodeField && k < count && views[k].Plain() && appendPlainLineItem(saved, views[k].Raw))
-      continue;
+    if (!barcodeField && k < count && asWritten.Append(saved, views[k])) continue;
     CsvAppendLineItem(saved, barcodeField ? texts[k] : read(k));
   }
-  bottles = WineLineBottlesOfEntries(read(rfRWSF), lists[1], lists[2], lists[3]);
   return true;
 }
 
@@ -126,26 +273,6 @@ bool readsBackAsWritten(const TListRecord &record) {
   return true;
 }
 
-// The line with its barcode field between apostrophes, as the save writes
-// it; false when the field is not there as plain text to wrap in place.
-bool withBarcodeApostrophes(const std::string &line, const std::string &barcode, std::string &out) {
-  static std::vector<TCsvFieldView> fields;
-  CsvSplitViews(line, fields);
-  if (fields.size() <= static_cast<size_t>(rfBarcode)) return false;
-  const TCsvFieldView &field = fields[static_cast<size_t>(rfBarcode)];
-  const auto start = static_cast<size_t>(field.Raw.data() - line.data());
-  // Unquoted and needing no escape, the field's text between apostrophes
-  // needs none either.
-  if (!field.Plain() || field.Raw != barcode || (start > 0 && line[start - 1] == '"')) return false;
-  out.reserve(line.size() + 2);
-  out.assign(line, 0, start);
-  out += '\'';
-  out += barcode;
-  out += '\'';
-  out.append(line, start + field.Raw.size());
-  return true;
-}
-
 uint64_t bottlesChanges = 0;
 
 void keepBottles(TSavedWineLine &entry, TWineLineBottles bottles) {
@@ -173,7 +300,9 @@ void SavedWineLineKeepWritten(int n, const std::string &storeLine, const std::st
   const std::string &barcode = record.Raw(rfBarcode);
   std::string saved;
   if (barcode.find('\'') == std::string::npos) {
-    if (!withBarcodeApostrophes(line, barcode, saved)) return;
+    static std::vector<TCsvFieldView> fields;
+    CsvSplitViews(line, fields);
+    if (!withBarcodeApostrophes(line, fields, barcode, saved)) return;
   } else {
     saved = line;
   }

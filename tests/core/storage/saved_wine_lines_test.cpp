@@ -78,27 +78,69 @@ TEST_F(SavedWineLinesTest, AKeptLineIsWhatTheSaveWouldWorkOut) {
   }
 }
 
+// A line of raw fields, as they stand between its commas: by default a line
+// as the save writes it, with notes and a log holding line breaks.
+std::string lineWith(const std::vector<std::pair<size_t, std::string>> &changes) {
+  std::vector<std::string> fields = {"3",
+                                     "2024",
+                                     "2018",
+                                     "Winery",
+                                     "Label",
+                                     "Merlot",
+                                     "Region",
+                                     "France",
+                                     "R",
+                                     "90",
+                                     "45.50",
+                                     "2028",
+                                     "13.5",
+                                     "2",
+                                     "12",
+                                     "'0930'",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "01 Mar 2021",
+                                     "38.00",
+                                     "\"N, o/nline two\"",
+                                     "",
+                                     "01 Mar 2021 - Added/n02 Feb 2025 - Changed",
+                                     "",
+                                     "2025",
+                                     "2026",
+                                     "2032",
+                                     "T1;T2",
+                                     "Main;Main",
+                                     "1;2",
+                                     "A;B",
+                                     "",
+                                     "x"};
+  for (const auto &[k, raw] : changes) {
+    if (fields.size() <= k) fields.resize(k + 1);
+    fields[k] = raw;
+  }
+  std::string line;
+  for (size_t k = 0; k < fields.size(); ++k) line += (k > 0 ? "," : "") + fields[k];
+  return line;
+}
+
+void expectSavedAsRecordWritesIt(const std::vector<std::pair<std::string, std::string>> &cases) {
+  for (const auto &[name, stored] : cases) {
+    SCOPED_TRACE(name);
+    const TSavedWineLine &saved = SavedWineLine(0, stored);
+    EXPECT_EQ(saved.Written, StrContentLineFileForm(SavedWineLineText(stored)));
+    EXPECT_EQ(saved.Bottles, WineLineBottles(stored));
+  }
+}
+
 // Lines as files written elsewhere hold them: the save writes each as reading
 // it into a record and writing that back does, whichever way it works it out.
 TEST_F(SavedWineLinesTest, AnyLineSavesAsItsRecordWritesIt) {
-  // The raw fields of a line, as they stand between its commas.
-  const std::vector<std::string> base = {
-      "3",         "2024", "2018",  "Winery", "Label", "Merlot", "Region",      "France",
-      "R",         "90",   "45.50", "2028",   "13.5",  "2",      "12",          "'0930'",
-      "",          "",     "",      "",       "",      "",       "01 Mar 2021", "38.00",
-      "\"N, o\"",  "",     "Log",   "",       "2025",  "2026",   "2032",        "T1;T2",
-      "Main;Main", "1;2",  "A;B",   "",       "x"};
-  const auto with = [&base](std::vector<std::pair<size_t, std::string>> changes) {
-    std::vector<std::string> fields = base;
-    for (const auto &[k, raw] : changes) {
-      if (fields.size() <= k) fields.resize(k + 1);
-      fields[k] = raw;
-    }
-    std::string line;
-    for (size_t k = 0; k < fields.size(); ++k) line += (k > 0 ? "," : "") + fields[k];
-    return line;
-  };
-  const std::vector<std::pair<std::string, std::string>> cases = {
+  const auto with = lineWith;
+  expectSavedAsRecordWritesIt({
       {"as the save writes it", with({})},
       {"barcode without apostrophes", with({{15, "0930"}})},
       {"quoted plain fields", with({{3, "\"W, and Sons\""}, {4, "\" lead\""}, {5, "\"V\""}})},
@@ -118,13 +160,69 @@ TEST_F(SavedWineLinesTest, AnyLineSavesAsItsRecordWritesIt) {
       {"barcode with a quote", with({{15, "9\"\"3"}})},
       {"many fields", with({{90, "y"}})},
       {"last field set", with({{84, "y"}})},
+  });
+}
+
+// A line whose fields already stand as the writer writes them is saved as it
+// stands, and so is such a field of any other line; any field the writer
+// would spell otherwise must still come out as reading and writing the line
+// gives it. Each field is tried alone, in a line otherwise as the save
+// writes it and in ones with an entity before or after it.
+TEST_F(SavedWineLinesTest, AFieldIsSavedAsItStandsOnlyWhereWritingGivesTheSame) {
+  constexpr size_t kNotes = 24;
+  constexpr size_t kLast = 36;
+  struct Case {
+    std::string name;
+    size_t field;
+    std::string raw;
   };
-  for (const auto &[name, stored] : cases) {
-    SCOPED_TRACE(name);
-    const TSavedWineLine &saved = SavedWineLine(0, stored);
-    EXPECT_EQ(saved.Written, StrContentLineFileForm(SavedWineLineText(stored)));
-    EXPECT_EQ(saved.Bottles, WineLineBottles(stored));
+  std::vector<Case> fields = {
+      {"line breaks", kNotes, "a/nb/n/nc"},
+      {"line break in either case", kNotes, "a/Nb"},
+      {"slash before a line break", kNotes, "a//nb"},
+      {"slash not before n", kNotes, "1/2 and/or /"},
+      {"slash before a quote", kNotes, "\"a/\"\"n, b\""},
+      {"tilde", kNotes, "a~b"},
+      {"ampersand", kNotes, "R&D"},
+      {"entity", kNotes, "caf&#233;"},
+      {"backslash", kNotes, "a\\b"},
+      {"doubled backslash", kNotes, "a\\\\b"},
+      {"quote in an unquoted field", kNotes, "a\"b"},
+      {"doubled quotes without a comma", kNotes, "\"say \"\"hi\"\"\""},
+      {"doubled quotes with a comma", kNotes, "\"say \"\"hi\"\", ok/n\""},
+      {"quotes the writer leaves off", kNotes, "\"plain/n\""},
+      {"leading blank", kNotes, "\" lead/n\""},
+      {"leading blanks unquoted", kNotes, "  lead/n"},
+      {"trailing blank", kNotes, "trail/n "},
+      {"blank after a quoted field", kNotes, "\"a, b\" "},
+      {"text after the closing quote", kNotes, "\"a, b\"c"},
+      {"tab in quotes", kNotes, "\"a\tb, c\""},
+      {"bytes above 127", kNotes, "caf\xE9/nd\xFBt"},
+      {"plus", kNotes, "1+1/n"},
+      {"empty quoted field", kNotes, "\"\""},
+      {"quote left open at the end", kLast, "\"open, end"},
+      {"quoted barcode without apostrophes", rfBarcode, "\"0930\""},
+      {"barcode with a line break", rfBarcode, "09/n30"},
+      {"empty barcode", rfBarcode, ""},
+  };
+  // The same at every place of a block of bytes, in the line and at its end.
+  for (const size_t field : {kNotes, kLast}) {
+    for (size_t pad = 0; pad < 16; ++pad) {
+      for (const std::string raw : {"&#65;", "a\"b", "a\\\\b", "a~b", "a/Nb"})
+        fields.push_back(
+            {raw + " after " + std::to_string(pad), field, std::string(pad, 'x') + raw});
+    }
   }
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"comma after the last field", lineWith({}) + ","},
+      {"blank before the first field", " " + lineWith({})},
+  };
+  for (const Case &c : fields) {
+    cases.emplace_back(c.name, lineWith({{c.field, c.raw}}));
+    cases.emplace_back(c.name + ", entity before", lineWith({{4, "Ros&#233;"}, {c.field, c.raw}}));
+    cases.emplace_back(c.name + ", entity after", lineWith({{c.field, c.raw}, {40, "&#233;"}}));
+  }
+  expectSavedAsRecordWritesIt(cases);
 }
 
 // The entry kept for the open cellar's line serves the save while the line is
