@@ -1,10 +1,13 @@
 #include "core/text/number_routines.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 #include "core/text/text_routines.h"
 #include "platform/app_clock.h"
@@ -97,6 +100,39 @@ std::string mapSeparators(std::string_view text, char fromDecimal, char fromThou
       c = toThousands;
   }
   return out;
+}
+
+// Writes value with decimals digits after the point, as std::to_chars in
+// fixed notation writes it. Amounts are written from their scaled whole
+// number: below 2^40 the scaled value is off by at most 2^-13, so away from a
+// half it rounds as the exact value does; near a half, to_chars decides.
+char *writeFixed(char *first, char *last, double value, int decimals) {
+  static constexpr std::array<double, 5> kScales = {1, 10, 100, 1000, 10000};
+  constexpr double kExactBelow = 0x1p40;
+  constexpr double kNearHalf = 0x1p-10;
+  if (decimals < static_cast<int>(kScales.size()) && last - first >= 32) {
+    const auto scale = static_cast<uint64_t>(kScales[static_cast<size_t>(decimals)]);
+    const double scaled = std::fabs(value) * static_cast<double>(scale);
+    if (scaled < kExactBelow) {
+      const double whole = std::floor(scaled);
+      const double fraction = scaled - whole;
+      if (std::fabs(fraction - 0.5) > kNearHalf) {
+        const uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+        char *out = first;
+        if (std::signbit(value)) *out++ = '-';
+        out = std::to_chars(out, last, units / scale).ptr;
+        if (decimals > 0) {
+          *out++ = '.';
+          uint64_t rest = units % scale;
+          for (int k = decimals - 1; k >= 0; --k, rest /= 10)
+            out[k] = static_cast<char>('0' + rest % 10);
+          out += decimals;
+        }
+        return out;
+      }
+    }
+  }
+  return std::to_chars(first, last, value, std::chars_format::fixed, decimals).ptr;
 }
 
 // Round half to even, the rounding of the ratings.
@@ -253,9 +289,7 @@ std::string UtilFloatToStr(int width, int decimals, double value) {
     text = std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
   } else {
     char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    text.assign(buffer, result.ptr);
+    text.assign(buffer, writeFixed(buffer, buffer + sizeof buffer, value, decimals));
   }
   if (width > 0 && text.size() < static_cast<size_t>(width))
     text.insert(0, width - text.size(), ' ');
@@ -280,6 +314,17 @@ std::string StrFromFloatOrBlank(int decimals, double value) {
 
 std::string StrZeroPadFloat(int width, double value) {
   if (width <= 0) return std::string();
+  // With a decimal point the texts below change nothing but the blanks, so
+  // the number is written straight after the zeros.
+  if (std::isfinite(value) && AppLocale().DecimalSeparator == '.') {
+    constexpr size_t kZeros = std::char_traits<char>::length(kTwelveZeros);
+    std::array<char, kZeros + 400> buffer;
+    std::copy_n(kTwelveZeros, kZeros, buffer.begin());
+    const char *end = writeFixed(buffer.data() + kZeros, buffer.data() + buffer.size(), value, 2);
+    const auto size = static_cast<size_t>(end - buffer.data());
+    if (size >= static_cast<size_t>(width)) return std::string(end - width, end);
+    return std::string(static_cast<size_t>(width) - size, '0') + std::string(buffer.data(), size);
+  }
   std::string text = kTwelveZeros + StrToLocalDecimal(trimmed(StrFromFloat(value)));
   if (text.size() < static_cast<size_t>(width)) text.insert(0, width - text.size(), '0');
   return text.substr(text.size() - width);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
+#include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -148,6 +152,59 @@ TEST(NumberRoutines, ZeroPaddedFloatSortsAsBytes) {
   EXPECT_EQ(StrZeroPadFloat(8, 12.5), "00012.50");
   EXPECT_EQ(StrZeroPadFloat(4, 12.5), "2.50");
   EXPECT_LT(StrZeroPadFloat(12, 9.75), StrZeroPadFloat(12, 10.25));
+}
+
+// Amounts are written without the general float formatter where that is
+// safe: every value, halves and their neighbours included, comes out as the
+// formatter writes it.
+TEST(NumberRoutines, FixedWritersMatchTheFloatFormatter) {
+  const auto formatted = [](double value, int decimals) {
+    char buffer[400];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value,
+                                             std::chars_format::fixed, decimals)
+                                   .ptr);
+  };
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.005,
+                                0.015,
+                                0.125,
+                                -0.125,
+                                -0.001,
+                                2.675,
+                                1.005,
+                                12.5,
+                                -1234.565,
+                                99.995,
+                                1e10 + 0.5,
+                                1.0995e10,
+                                0x1p40 / 100,
+                                0x1p40 / 100 + 0.25,
+                                1e300,
+                                -1e-300,
+                                std::nextafter(0.125, 1.0),
+                                std::nextafter(0.125, 0.0)};
+  std::mt19937_64 rng(44);
+  std::uniform_real_distribution<double> amount(-100000.0, 100000.0);
+  std::uniform_int_distribution<int> cents(-10000000, 10000000);
+  for (int k = 0; k < 3000; ++k) {
+    values.push_back(amount(rng));
+    values.push_back(cents(rng) / 100.0);
+    values.push_back(cents(rng) / 1000.0 + 0.0005);
+  }
+  for (const double value : values) {
+    for (int decimals = 0; decimals <= 5; ++decimals)
+      ASSERT_EQ(UtilFloatToStr(0, decimals, value), formatted(value, decimals))
+          << value << " with " << decimals;
+    if (testsupport::TestDecimalSeparator() != '.') continue;
+    std::string key = "000000000000" + formatted(value, 2);
+    for (const int width : {4, 7, 12, 20}) {
+      const std::string expected = key.size() >= static_cast<size_t>(width)
+                                       ? key.substr(key.size() - static_cast<size_t>(width))
+                                       : std::string(width - key.size(), '0') + key;
+      ASSERT_EQ(StrZeroPadFloat(width, value), expected) << value << " in " << width;
+    }
+  }
 }
 
 TEST(NumberRoutines, IntegerArithmetic) {
