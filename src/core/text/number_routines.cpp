@@ -24,6 +24,12 @@ constexpr const char *kTwelveZeros = "000000000000";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Decimal digits that always fit a double's mantissa exactly, and the powers
+// of ten a double holds exactly.
+constexpr size_t kExactDigits = 15;
+constexpr std::array<double, kExactDigits + 1> kPowersOfTen = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // Reads a decimal floating-point number from the start of text: optional
 // blanks, sign, digits, ".", digits, exponent. Answers the index at which
 // reading stopped (text.size() when all of it is a number); value is 0 when no
@@ -62,6 +68,25 @@ size_t readNumber(std::string_view text, double &value, bool &overflow) {
   }
   const std::string_view number = text.substr(mantissaStart, end - mantissaStart);
   double parsed = 0.0;
+  // Up to fifteen digits without an exponent: the digits and the power of ten
+  // are exact doubles, so their one division is the correctly rounded value
+  // the general reader finds too.
+  if (digits <= kExactDigits && end == i) {
+    uint64_t mantissa = 0;
+    int decimals = -1;
+    for (const char c : number) {
+      if (c == '.') {
+        decimals = 0;
+        continue;
+      }
+      mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+      if (decimals >= 0) ++decimals;
+    }
+    parsed =
+        static_cast<double>(mantissa) / kPowersOfTen[static_cast<size_t>(std::max(decimals, 0))];
+    value = negative ? -parsed : parsed;
+    return end;
+  }
   const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed,
                                       std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {

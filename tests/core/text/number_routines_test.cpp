@@ -154,6 +154,44 @@ TEST(NumberRoutines, ZeroPaddedFloatSortsAsBytes) {
   EXPECT_LT(StrZeroPadFloat(12, 9.75), StrZeroPadFloat(12, 10.25));
 }
 
+// Plain decimal texts are read without the general reader where the digits
+// allow: each reads as the general reader reads it, to the last bit.
+TEST(NumberRoutines, PlainDecimalsReadAsTheGeneralReader) {
+  const auto generalRead = [](const std::string &text) {
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    return value;
+  };
+  std::vector<std::string> texts = {"0",
+                                    "5.",
+                                    ".5",
+                                    "007.50",
+                                    "259.50",
+                                    "0.1",
+                                    "0.3",
+                                    "1.005",
+                                    "999999999999999",
+                                    "9999999999999999",
+                                    "123456789.123456",
+                                    "0.000000000000001",
+                                    "12345678901234567.8"};
+  std::mt19937 rng(44);
+  std::uniform_int_distribution<int> digitCount(1, 17);
+  std::uniform_int_distribution<int> digit(0, 9);
+  for (int k = 0; k < 5000; ++k) {
+    std::string text;
+    const int n = digitCount(rng);
+    for (int d = 0; d < n; ++d) text.push_back(static_cast<char>('0' + digit(rng)));
+    text.insert(static_cast<size_t>(std::uniform_int_distribution<int>(0, n)(rng)), ".");
+    texts.push_back(text);
+  }
+  for (const std::string &text : texts) {
+    const double expected = generalRead(text);
+    ASSERT_EQ(StrToFloatTolerant(text), expected) << text;
+    ASSERT_EQ(StrToFloatTolerant("-" + text), -expected) << text;
+  }
+}
+
 // Amounts are written without the general float formatter where that is
 // safe: every value, halves and their neighbours included, comes out as the
 // formatter writes it.
