@@ -46,10 +46,20 @@ size_t readNumber(std::string_view text, double &value, bool &overflow) {
   }
   const size_t mantissaStart = i;
   size_t digits = 0;
-  while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+  // The digits as a whole number, exact while there are at most kExactDigits.
+  uint64_t mantissa = 0;
+  size_t decimals = 0;
+  while (i < text.size() && isDigit(text[i])) {
+    mantissa = mantissa * 10 + static_cast<uint64_t>(text[i++] - '0');
+    ++digits;
+  }
   if (i < text.size() && text[i] == '.') {
     ++i;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    while (i < text.size() && isDigit(text[i])) {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(text[i++] - '0');
+      ++digits;
+      ++decimals;
+    }
   }
   if (digits == 0) return mantissaStart < text.size() ? mantissaStart : text.size();
   size_t end = i;
@@ -72,18 +82,7 @@ size_t readNumber(std::string_view text, double &value, bool &overflow) {
   // are exact doubles, so their one division is the correctly rounded value
   // the general reader finds too.
   if (digits <= kExactDigits && end == i) {
-    uint64_t mantissa = 0;
-    int decimals = -1;
-    for (const char c : number) {
-      if (c == '.') {
-        decimals = 0;
-        continue;
-      }
-      mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-      if (decimals >= 0) ++decimals;
-    }
-    parsed =
-        static_cast<double>(mantissa) / kPowersOfTen[static_cast<size_t>(std::max(decimals, 0))];
+    parsed = static_cast<double>(mantissa) / kPowersOfTen[decimals];
     value = negative ? -parsed : parsed;
     return end;
   }
@@ -95,6 +94,20 @@ size_t readNumber(std::string_view text, double &value, bool &overflow) {
   }
   value = negative ? -parsed : parsed;
   return end;
+}
+
+// Digits with at most one point, as stored values nearly always are.
+bool isPlainDecimal(std::string_view text) {
+  if (text.empty()) return false;
+  bool point = false;
+  for (const char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (!isDigit(c)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The number that stands in text, ignoring a "*" at which reading stops (an
@@ -236,8 +249,7 @@ int16_t StrToSmallTolerant(std::string_view text) {
 double StrToFloatTolerant(std::string_view text) {
   // Digits with at most one point, as stored values nearly always are, need
   // no trimming and no separator mapping (which leaves them as they are).
-  if (!text.empty() && std::count(text.begin(), text.end(), '.') <= 1 &&
-      std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c) || c == '.'; })) {
+  if (isPlainDecimal(text)) {
     double value = 0.0;
     bool overflow = false;
     if (readNumber(text, value, overflow) != text.size() || overflow) return 0.0;
