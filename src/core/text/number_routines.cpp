@@ -181,7 +181,9 @@ double roundHalfEven(double x) { return std::nearbyint(x); }
 // ---- Reading ----
 
 std::string StrToDotDecimal(std::string_view text) {
-  if (text.size() <= 3) return std::string(text);
+  // Plain digits with at most one point come out as they are whatever the
+  // separators: nothing below would change them.
+  if (text.size() <= 3 || isPlainDecimal(text)) return std::string(text);
   char decimal;
   char thousands;
   if (inLastThree(text, '.')) {

@@ -109,6 +109,9 @@ TEST(NumberRoutines, DecimalSeparatorConversions) {
   EXPECT_EQ(StrToDotDecimal("1,234.56"), "1,234.56");
   EXPECT_EQ(StrToDotDecimal("1,5"), "1,5");  // three characters or fewer stay
   EXPECT_EQ(StrToDotDecimal("12.345.678"), "12.345.678");
+  // Plain digits with at most one point stay as they are under either separator.
+  for (const char *plain : {"1.2345", "12345", "259.50", ".2500", "2500."})
+    EXPECT_EQ(StrToDotDecimal(plain), plain);
 
   EXPECT_EQ(StrToLocalDecimal("   12.50"), local("   12.50"));
   EXPECT_EQ(StrToLocalDecimal("1,234.56"), sep == '.' ? "1,234.56" : "1.234,56");
