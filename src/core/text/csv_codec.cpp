@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -18,7 +19,7 @@ namespace {
 constexpr unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
 
 // A blank in this codec: any byte of code 1 to 32.
-bool isBlank(char c) { return byteOf(c) >= 1 && byteOf(c) <= 32; }
+bool isBlank(char c) { return static_cast<unsigned char>(byteOf(c) - 1) < 32; }
 
 // Reading a field: "/n" (either case) becomes CR LF and "~" a lone CR, then
 // the entity escape is undone. "~" is read before the entities (not after, as
@@ -111,16 +112,28 @@ class TFieldMarker {
     if (from >= n) return n;
     size_t stretch = from / kMarkedBytes;
     if (stretch != m_stretch) markStretch(stretch);
-    const uint64_t fromBit = ~uint64_t{0} << (from % kMarkedBytes);
-    uint64_t found = m_marks.*which & fromBit;
-    uint64_t escapes = m_marks.Escapes & fromBit;
-    while (found == 0) {
-      if (escapes != 0) escaped = true;
+    // Bit k of these stands for the byte k places after `from`.
+    const auto shift = static_cast<unsigned>(from % kMarkedBytes);
+    uint64_t found = (m_marks.*which) >> shift;
+    uint64_t escapes = m_marks.Escapes >> shift;
+    if (found != 0) {
+      // Most fields end in the stretch they start in. The NULs that pad the
+      // last stretch mark a stop at the end of the text, so a stop found here
+      // never lies beyond it, and a quote never stands in the padding.
+      const auto length = static_cast<unsigned>(__builtin_ctzll(found));
+      if ((escapes & ((uint64_t{1} << length) - 1)) != 0) escaped = true;
+      assert(from + length <= n);
+      return from + length;
+    }
+    if (escapes != 0) escaped = true;
+    for (;;) {
       ++stretch;
       if (stretch * kMarkedBytes >= n) return n;
       markStretch(stretch);
       found = m_marks.*which;
       escapes = m_marks.Escapes;
+      if (found != 0) break;
+      if (escapes != 0) escaped = true;
     }
     const auto bit = static_cast<unsigned>(__builtin_ctzll(found));
     if ((escapes & ((uint64_t{1} << bit) - 1)) != 0) escaped = true;
@@ -179,20 +192,20 @@ size_t scanFields(char separator, std::string_view text, size_t maxFields, OnFie
         doubled = true;
         end = marker.next(&TFieldMarks::Quotes, end + 2, decode);
       }
-      raw = text.substr(start, end - start);
+      raw = std::string_view(text.data() + start, end - start);
       i = end < n ? end + 1 : n;  // past the closing quote
     } else {
       const size_t end = marker.next(&TFieldMarks::Stops, i, decode);
-      raw = text.substr(i, end - i);
+      raw = std::string_view(text.data() + i, end - i);
       i = end;
     }
     onField(count, raw, doubled, decode);
     ++count;
-    skipBlanks();
-    if (i < n && text[i] == separator) {
-      ++i;
-      skipBlanks();
-    }
+    // Blanks may stand around the separator; mostly a field ends right at it
+    // and the next starts right after it.
+    if (i < n && text[i] != separator) skipBlanks();
+    if (i < n && text[i] == separator) ++i;
+    if (i < n && isBlank(text[i])) skipBlanks();
   }
   return count;
 }
