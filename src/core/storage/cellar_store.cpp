@@ -45,6 +45,9 @@ enum TStoreCallId : int {
   kIdReadFieldOfLine = 3016,
 };
 
+// Kept entries are made this many at a time (some 100 KB).
+constexpr size_t kParsedBlockEntries = 64;
+
 // CellarResetIDs lets window messages through once per this many wines.
 constexpr int kResetIDsPumpEvery = 64;
 // CellarResetIDs asks twice this many wines ahead for the first bytes of the
@@ -390,10 +393,16 @@ TParsedWineLine *parsedEntry(int index, bool &made) {
   if (s.ClipboardMode || s.IsOpening || index <= 0 || index >= s.Lines.Count()) return nullptr;
   if (s.ParsedLines.size() < static_cast<size_t>(s.Lines.Count()))
     s.ParsedLines.resize(static_cast<size_t>(s.Lines.Count()));
-  std::unique_ptr<TParsedWineLine> &entry = s.ParsedLines[static_cast<size_t>(index)];
-  made = !entry;
-  if (made) entry = std::make_unique<TParsedWineLine>();
-  return entry.get();
+  TParsedWineLine *&entry = s.ParsedLines[static_cast<size_t>(index)];
+  made = entry == nullptr;
+  if (made) {
+    if (s.ParsedBlocks.empty() || s.ParsedBlockUsed == kParsedBlockEntries) {
+      s.ParsedBlocks.push_back(std::make_unique<TParsedWineLine[]>(kParsedBlockEntries));
+      s.ParsedBlockUsed = 0;
+    }
+    entry = &s.ParsedBlocks.back()[s.ParsedBlockUsed++];
+  }
+  return entry;
 }
 
 // The kept entry of the open cellar's wine line when one was made; makes none.
@@ -402,7 +411,7 @@ TParsedWineLine *keptEntry(int index) {
   if (s.ClipboardMode || s.IsOpening || index <= 0 || index >= s.Lines.Count() ||
       static_cast<size_t>(index) >= s.ParsedLines.size())
     return nullptr;
-  return s.ParsedLines[static_cast<size_t>(index)].get();
+  return s.ParsedLines[static_cast<size_t>(index)];
 }
 
 // Turns line index (of the clipboard's lines in clipboard mode) into record;
@@ -514,7 +523,7 @@ TParsedWineLine *IOCellarServedParsedLine(int index) {
   if (index <= 0 || s.ParsedLineServed != index ||
       static_cast<size_t>(index) >= s.ParsedLines.size())
     return nullptr;
-  return s.ParsedLines[static_cast<size_t>(index)].get();
+  return s.ParsedLines[static_cast<size_t>(index)];
 }
 
 namespace {
@@ -557,7 +566,7 @@ void IOCellarPrefetchParsedLine(int index, bool near, size_t recordBytes) {
   const TCellarStore &s = S();
   if (index <= 0 || index >= s.Lines.Count() || static_cast<size_t>(index) >= s.ParsedLines.size())
     return;
-  const TParsedWineLine *kept = s.ParsedLines[static_cast<size_t>(index)].get();
+  const TParsedWineLine *kept = s.ParsedLines[static_cast<size_t>(index)];
   // A line whose kept record stands for it is not read at all; any other line
   // is split.
   const std::string &line = s.Lines[index];
