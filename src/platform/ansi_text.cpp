@@ -208,23 +208,27 @@ char AnsiUpperChar(char c) { return tables().upper[static_cast<unsigned char>(c)
 char AnsiLowerChar(char c) { return tables().lower[static_cast<unsigned char>(c)]; }
 bool AnsiIsLetter(char c) { return tables().letter[static_cast<unsigned char>(c)]; }
 
+// The loops below look the tables up once, not once a character.
 std::string AnsiUpperCase(std::string_view s) {
+  const auto &upper = tables().upper;
   std::string out(s);
-  for (char &c : out) c = AnsiUpperChar(c);
+  for (char &c : out) c = upper[static_cast<unsigned char>(c)];
   return out;
 }
 
 std::string AnsiLowerCase(std::string_view s) {
+  const auto &lower = tables().lower;
   std::string out(s);
-  for (char &c : out) c = AnsiLowerChar(c);
+  for (char &c : out) c = lower[static_cast<unsigned char>(c)];
   return out;
 }
 
 int AnsiCompareText(std::string_view a, std::string_view b) {
+  const auto &upper = tables().upper;
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    const auto ca = static_cast<unsigned char>(AnsiUpperChar(a[i]));
-    const auto cb = static_cast<unsigned char>(AnsiUpperChar(b[i]));
+    const auto ca = static_cast<unsigned char>(upper[static_cast<unsigned char>(a[i])]);
+    const auto cb = static_cast<unsigned char>(upper[static_cast<unsigned char>(b[i])]);
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;
@@ -238,11 +242,13 @@ bool AnsiSameText(std::string_view a, std::string_view b) {
 size_t AnsiFindText(std::string_view hay, std::string_view needle, size_t from) {
   if (needle.empty()) return from <= hay.size() ? from : std::string_view::npos;
   if (needle.size() > hay.size()) return std::string_view::npos;
-  const char first = AnsiUpperChar(needle[0]);
+  const auto &upper = tables().upper;
+  const auto up = [&upper](char c) { return upper[static_cast<unsigned char>(c)]; };
+  const char first = up(needle[0]);
   for (size_t i = from; i + needle.size() <= hay.size(); ++i) {
-    if (AnsiUpperChar(hay[i]) != first) continue;
+    if (up(hay[i]) != first) continue;
     size_t k = 1;
-    while (k < needle.size() && AnsiUpperChar(hay[i + k]) == AnsiUpperChar(needle[k])) ++k;
+    while (k < needle.size() && up(hay[i + k]) == up(needle[k])) ++k;
     if (k == needle.size()) return i;
   }
   return std::string_view::npos;

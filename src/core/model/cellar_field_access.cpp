@@ -1175,7 +1175,9 @@ std::string CellarGetFieldText(std::string_view cellarFile, const TCellar &recor
   if (xID < 0 || xID > xIDAverageRating) return {};
   bool plain = false;
   std::string text = reading(cellarFile, record, xID, bottle, plain);
-  return plain ? text : StrDecodeCopy(text);
+  // Decoded where it stands: the text goes back without a copy either way.
+  if (!plain) StrDecode(text);
+  return text;
 }
 
 std::string CellarGetField(const TCellar &record, int xID, int bottle) {

@@ -39,9 +39,7 @@ constexpr size_t kMelvarOffset = 27;
 
 TCellar makeBlankRecord() {
   TCellar record;
-  record.Wine.iVintage = kNoYearCode;
-  record.Wine.iVintageCopy = kNoYearCode;
-  record.Wine.iPeak = kNoYearCode;
+  BlankNewRecord(record);
   return record;
 }
 
@@ -115,6 +113,12 @@ void TWinedata::SetGuideBlock(const TGuideWine &block) {
   iVltID = get(b, kVltID, 4);
   SetConsensusIndex(get(b, kConsensusIndex, 3));
   SetTapvelID(get(b, kTapvelID, 3));
+}
+
+void BlankNewRecord(TCellar &record) {
+  record.Wine.iVintage = kNoYearCode;
+  record.Wine.iVintageCopy = kNoYearCode;
+  record.Wine.iPeak = kNoYearCode;
 }
 
 const TCellar &BlankRecord() {

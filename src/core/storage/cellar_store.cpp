@@ -1,6 +1,7 @@
 #include "core/storage/cellar_store.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
@@ -43,6 +44,9 @@ enum TStoreCallId : int {
   kIdReadLineFields = 3015,
   kIdReadFieldOfLine = 3016,
 };
+
+// Kept entries are made this many at a time (some 100 KB).
+constexpr size_t kParsedBlockEntries = 64;
 
 // CellarResetIDs lets window messages through once per this many wines.
 constexpr int kResetIDsPumpEvery = 64;
@@ -105,7 +109,7 @@ bool isLongTextColumn(int xID) {
 
 template <typename FieldText>
 void fieldsToRecord(TCellar &record, std::span<const int> columns, FieldText &&fieldText,
-                    bool brief);
+                    bool brief, bool recordIsNew = false);
 void lineToRecord(TCellar &record, int index, bool brief);
 void getRecord(TCellar &record, int index, bool brief);
 bool readRecord(const std::string &cellarFile, TCellar &record, int index, bool brief);
@@ -382,15 +386,23 @@ bool readsCountryContext(std::string_view country, std::string_view tapvelID) {
          static_cast<unsigned char>(tapvelID[first]) >= ':';
 }
 
-// The kept entry of the open cellar's wine line, when there may be one.
-TParsedWineLine *parsedEntry(int index) {
+// The kept entry of the open cellar's wine line, when there may be one;
+// made tells whether it was made just now, its record as constructed.
+TParsedWineLine *parsedEntry(int index, bool &made) {
   TCellarStore &s = S();
   if (s.ClipboardMode || s.IsOpening || index <= 0 || index >= s.Lines.Count()) return nullptr;
   if (s.ParsedLines.size() < static_cast<size_t>(s.Lines.Count()))
     s.ParsedLines.resize(static_cast<size_t>(s.Lines.Count()));
-  std::unique_ptr<TParsedWineLine> &entry = s.ParsedLines[static_cast<size_t>(index)];
-  if (!entry) entry = std::make_unique<TParsedWineLine>();
-  return entry.get();
+  TParsedWineLine *&entry = s.ParsedLines[static_cast<size_t>(index)];
+  made = entry == nullptr;
+  if (made) {
+    if (s.ParsedBlocks.empty() || s.ParsedBlockUsed == kParsedBlockEntries) {
+      s.ParsedBlocks.push_back(std::make_unique<TParsedWineLine[]>(kParsedBlockEntries));
+      s.ParsedBlockUsed = 0;
+    }
+    entry = &s.ParsedBlocks.back()[s.ParsedBlockUsed++];
+  }
+  return entry;
 }
 
 // The kept entry of the open cellar's wine line when one was made; makes none.
@@ -399,12 +411,13 @@ TParsedWineLine *keptEntry(int index) {
   if (s.ClipboardMode || s.IsOpening || index <= 0 || index >= s.Lines.Count() ||
       static_cast<size_t>(index) >= s.ParsedLines.size())
     return nullptr;
-  return s.ParsedLines[static_cast<size_t>(index)].get();
+  return s.ParsedLines[static_cast<size_t>(index)];
 }
 
 // Turns line index (of the clipboard's lines in clipboard mode) into record;
 // true when that record depends on the country list besides the line.
-bool parseLine(TCellar &record, int index, bool brief) {
+// recordIsNew: the record is as its constructor left it.
+bool parseLine(TCellar &record, int index, bool brief, bool recordIsNew = false) {
   // The line's fields are read where they stand, and only those a field is
   // set from are decoded (a brief read skips the long texts). A read nested
   // in another (a field setter reading a wine) has a scratch of its own.
@@ -435,7 +448,7 @@ bool parseLine(TCellar &record, int index, bool brief) {
     CsvFieldText(view, scratch.decoded);
     return scratch.decoded;
   };
-  fieldsToRecord(record, IOCellarColumnList(), fieldText, brief);
+  fieldsToRecord(record, IOCellarColumnList(), fieldText, brief, recordIsNew);
   static const int country = IOCellarColumnIndexOf(xID2005Country);
   static const int tapvel = IOCellarColumnIndexOf(xIDTapvelID);
   const bool contextual = readsCountryContext(std::string(fieldText(country)), fieldText(tapvel));
@@ -448,11 +461,12 @@ bool parseLine(TCellar &record, int index, bool brief) {
 // or its entry is being filled by a read further up.
 TParsedWineLine *parseIntoKept(int index, bool brief) {
   TCellarStore &s = S();
-  TParsedWineLine *kept = parsedEntry(index);
+  bool made = false;
+  TParsedWineLine *kept = parsedEntry(index, made);
   if (kept == nullptr || kept->Filling) return nullptr;
   kept->Filling = true;
   kept->Valid = false;
-  const bool contextual = parseLine(kept->Record, index, brief);
+  const bool contextual = parseLine(kept->Record, index, brief, made);
   kept->Stamp = s.Lines.Stamp(index);
   kept->Context = contextual ? IOCellarCountryContext() : 0;
   kept->Brief = brief;
@@ -509,7 +523,7 @@ TParsedWineLine *IOCellarServedParsedLine(int index) {
   if (index <= 0 || s.ParsedLineServed != index ||
       static_cast<size_t>(index) >= s.ParsedLines.size())
     return nullptr;
-  return s.ParsedLines[static_cast<size_t>(index)].get();
+  return s.ParsedLines[static_cast<size_t>(index)];
 }
 
 namespace {
@@ -552,7 +566,7 @@ void IOCellarPrefetchParsedLine(int index, bool near, size_t recordBytes) {
   const TCellarStore &s = S();
   if (index <= 0 || index >= s.Lines.Count() || static_cast<size_t>(index) >= s.ParsedLines.size())
     return;
-  const TParsedWineLine *kept = s.ParsedLines[static_cast<size_t>(index)].get();
+  const TParsedWineLine *kept = s.ParsedLines[static_cast<size_t>(index)];
   // A line whose kept record stands for it is not read at all; any other line
   // is split.
   const std::string &line = s.Lines[index];
@@ -1048,9 +1062,14 @@ const std::string &countryCodeOfName(const std::string &name) {
 // fieldText(k) gives the text of field k, valid until its next call.
 template <typename FieldText>
 void fieldsToRecord(TCellar &record, std::span<const int> columns, FieldText &&fieldText,
-                    bool brief) {
+                    bool brief, bool recordIsNew) {
   TCellarBusyScope busy(kIdFieldsToRecord);
-  record = BlankRecord();
+  if (recordIsNew) {
+    BlankNewRecord(record);
+    assert(record == BlankRecord());
+  } else {
+    record = BlankRecord();
+  }
   std::string refYear;
   int k = 0;
   std::string bottleList;

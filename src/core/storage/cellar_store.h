@@ -89,7 +89,12 @@ struct TCellarStore {
   // The parsed form of the wine lines, by line index (see TParsedWineLine);
   // null where none was made. Held by pointer so that a sort moves pointers,
   // not whole records, and an entry stays put while the list grows.
-  std::vector<std::unique_ptr<TParsedWineLine>> ParsedLines;
+  std::vector<TParsedWineLine *> ParsedLines;
+  // Where the entries live: made a block at a time, so that the first walk
+  // over a cellar does not allocate every wine's entry on its own. An entry
+  // lives as long as the store.
+  std::vector<std::unique_ptr<TParsedWineLine[]>> ParsedBlocks;
+  size_t ParsedBlockUsed = 0;  // entries handed out of the last block
   // The index whose record the last read took from or put into ParsedLines;
   // 0 when the last read did neither (a pending change, the clipboard).
   int ParsedLineServed = 0;

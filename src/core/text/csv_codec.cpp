@@ -1,7 +1,8 @@
 #include "core/text/csv_codec.h"
-#include "core/text/byte_words.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -18,26 +19,7 @@ namespace {
 constexpr unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
 
 // A blank in this codec: any byte of code 1 to 32.
-bool isBlank(char c) { return byteOf(c) >= 1 && byteOf(c) <= 32; }
-
-// Byte classes for scanning a line: kEndsField marks the bytes that end an
-// unquoted field (codes below 32; the separator is added per call), and
-// kNeedsDecoding those a field must hold before it needs decoding at all.
-constexpr unsigned char kEndsField = 1;
-constexpr unsigned char kNeedsDecoding = 2;
-constexpr std::array<unsigned char, 256> kByteClass = [] {
-  std::array<unsigned char, 256> t{};
-  for (int b = 0; b < 32; ++b) t[static_cast<size_t>(b)] = kEndsField;
-  t['/'] = t['~'] = t['&'] = t['\\'] = kNeedsDecoding;
-  return t;
-}();
-
-// The byte classes with separator ending a field too.
-constexpr std::array<unsigned char, 256> withSeparator(char separator) {
-  std::array<unsigned char, 256> t = kByteClass;
-  t[byteOf(separator)] |= kEndsField;
-  return t;
-}
+bool isBlank(char c) { return static_cast<unsigned char>(byteOf(c) - 1) < 32; }
 
 // Reading a field: "/n" (either case) becomes CR LF and "~" a lone CR, then
 // the entity escape is undone. "~" is read before the entities (not after, as
@@ -61,6 +43,125 @@ void decodeField(std::string &field) {
   if (hasEntityOrBackslash) StrDecode(field);
 }
 
+// The bytes of one 64-byte stretch of a line that a split looks for, one bit
+// per byte (bit k for the stretch's byte k): what ends an unquoted field (the
+// separator and every byte below code 32), the double quotes, and the bytes
+// that make a field need decoding ("/", "~", "&", "\").
+struct TFieldMarks {
+  uint64_t Stops = 0;
+  uint64_t Quotes = 0;
+  uint64_t Escapes = 0;
+};
+
+constexpr size_t kMarkedBytes = 64;
+
+#ifdef __SSE2__
+TFieldMarks marksOf(const char *bytes, char separator) {
+  const __m128i ends = _mm_set1_epi8(separator);
+  const __m128i lastControl = _mm_set1_epi8(31);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i slash = _mm_set1_epi8('/');
+  const __m128i tilde = _mm_set1_epi8('~');
+  const __m128i ampersand = _mm_set1_epi8('&');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  TFieldMarks marks;
+  for (size_t k = 0; k < kMarkedBytes; k += sizeof(__m128i)) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + k));
+    const __m128i stops = _mm_or_si128(
+        _mm_cmpeq_epi8(block, ends), _mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl));
+    const __m128i escapes = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, slash), _mm_cmpeq_epi8(block, tilde)),
+        _mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, backslash)));
+    const auto bits = [](__m128i found) {
+      return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(found)));
+    };
+    marks.Stops |= bits(stops) << k;
+    marks.Quotes |= bits(_mm_cmpeq_epi8(block, quote)) << k;
+    marks.Escapes |= bits(escapes) << k;
+  }
+  return marks;
+}
+#else
+TFieldMarks marksOf(const char *bytes, char separator) {
+  TFieldMarks marks;
+  for (size_t k = 0; k < kMarkedBytes; ++k) {
+    const char c = bytes[k];
+    const uint64_t bit = uint64_t{1} << k;
+    if (c == separator || byteOf(c) < 32) marks.Stops |= bit;
+    if (c == '"') marks.Quotes |= bit;
+    if (c == '/' || c == '~' || c == '&' || c == '\\') marks.Escapes |= bit;
+  }
+  return marks;
+}
+#endif
+
+// Walks the marks of a text stretch by stretch, forward only: each stretch is
+// marked once however many fields it holds, so the cost per field is a few
+// bit operations rather than the set-up of a scan.
+class TFieldMarker {
+ public:
+  TFieldMarker(std::string_view text, char separator) : m_text(text), m_separator(separator) {
+    markStretch(0);
+  }
+
+  // The first position from `from` on whose byte is marked in the chosen
+  // marks (the end of the text when none is), and whether a byte needing
+  // decoding stands before it, from `from` on.
+  size_t next(uint64_t TFieldMarks::*which, size_t from, bool &escaped) {
+    const size_t n = m_text.size();
+    if (from >= n) return n;
+    size_t stretch = from / kMarkedBytes;
+    if (stretch != m_stretch) markStretch(stretch);
+    // Bit k of these stands for the byte k places after `from`.
+    const auto shift = static_cast<unsigned>(from % kMarkedBytes);
+    uint64_t found = (m_marks.*which) >> shift;
+    uint64_t escapes = m_marks.Escapes >> shift;
+    if (found != 0) {
+      // Most fields end in the stretch they start in. The NULs that pad the
+      // last stretch mark a stop at the end of the text, so a stop found here
+      // never lies beyond it, and a quote never stands in the padding.
+      const auto length = static_cast<unsigned>(__builtin_ctzll(found));
+      if ((escapes & ((uint64_t{1} << length) - 1)) != 0) escaped = true;
+      assert(from + length <= n);
+      return from + length;
+    }
+    if (escapes != 0) escaped = true;
+    for (;;) {
+      ++stretch;
+      if (stretch * kMarkedBytes >= n) return n;
+      markStretch(stretch);
+      found = m_marks.*which;
+      escapes = m_marks.Escapes;
+      if (found != 0) break;
+      if (escapes != 0) escaped = true;
+    }
+    const auto bit = static_cast<unsigned>(__builtin_ctzll(found));
+    if ((escapes & ((uint64_t{1} << bit) - 1)) != 0) escaped = true;
+    return std::min(stretch * kMarkedBytes + bit, n);
+  }
+
+ private:
+  void markStretch(size_t stretch) {
+    m_stretch = stretch;
+    const size_t start = stretch * kMarkedBytes;
+    if (start + kMarkedBytes <= m_text.size()) {
+      m_marks = marksOf(m_text.data() + start, m_separator);
+      return;
+    }
+    // The last stretch is read from a copy padded with NULs, which mark stops
+    // beyond the text that the callers never pass.
+    std::array<char, kMarkedBytes> padded{};
+    if (start < m_text.size())
+      std::memcpy(padded.data(), m_text.data() + start, m_text.size() - start);
+    m_marks = marksOf(padded.data(), m_separator);
+  }
+
+  std::string_view m_text;
+  char m_separator;
+  size_t m_stretch = 0;
+  TFieldMarks m_marks;
+};
+
 // Scans text for its fields, at most maxFields of them, and hands each to
 // onField(k, raw, doubled, decode): raw the bytes between its quotes (or of
 // the unquoted field), doubled whether a doubled quote stands in them, decode
@@ -71,117 +172,40 @@ size_t scanFields(char separator, std::string_view text, size_t maxFields, OnFie
   const size_t nul = text.find('\0');
   if (nul != std::string_view::npos) text = text.substr(0, nul);
   const size_t n = text.size();
-  static constexpr auto kCommaClass = withSeparator(',');
-  static constexpr auto kSemicolonClass = withSeparator(';');
-  const std::array<unsigned char, 256> *byteClass = separator == ','   ? &kCommaClass
-                                                    : separator == ';' ? &kSemicolonClass
-                                                                       : nullptr;
-  std::array<unsigned char, 256> otherClass;
-  if (!byteClass) {
-    otherClass = withSeparator(separator);
-    byteClass = &otherClass;
-  }
+  if (n == 0 || maxFields == 0) return 0;
+  TFieldMarker marker(text, separator);
   size_t i = 0;
-  // Moves i eight bytes at a time through the long texts (notes, logs) while
-  // no byte of the word stops the run, noting a byte that needs decoding.
-  auto skipWords = [&](unsigned char &decode, auto stops) {
-    while (i + sizeof(uint64_t) <= n) {
-      uint64_t word;
-      std::memcpy(&word, text.data() + i, sizeof word);
-      if (stops(word)) break;
-      if (!(decode & kNeedsDecoding) && (WordHasByte(word, '/') || WordHasByte(word, '~') ||
-                                         WordHasByte(word, '&') || WordHasByte(word, '\\')))
-        decode = kNeedsDecoding;
-      i += sizeof word;
-    }
-  };
-#ifdef __SSE2__
-  // Sixteen bytes at a time where the processor compares them at once, ahead
-  // of the eight-byte words: a quoted field stops at a quote, an unquoted one
-  // at the separator or a control byte.
-  auto skipBlocks = [&](unsigned char &decode, bool quoted) {
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i ends = _mm_set1_epi8(separator);
-    const __m128i lastControl = _mm_set1_epi8(31);
-    const __m128i slash = _mm_set1_epi8('/');
-    const __m128i tilde = _mm_set1_epi8('~');
-    const __m128i ampersand = _mm_set1_epi8('&');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    while (i + sizeof(__m128i) <= n) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
-      const __m128i stopBytes =
-          quoted ? _mm_cmpeq_epi8(block, quote)
-                 : _mm_or_si128(_mm_cmpeq_epi8(block, ends),
-                                _mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl));
-      const auto stops = static_cast<unsigned>(_mm_movemask_epi8(stopBytes));
-      auto escapes = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(block, slash), _mm_cmpeq_epi8(block, tilde)),
-          _mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, backslash)))));
-      if (stops != 0) {
-        // Only the bytes before the stop belong to the run.
-        const auto run = static_cast<unsigned>(__builtin_ctz(stops));
-        escapes &= (1u << run) - 1;
-        if (escapes != 0) decode = kNeedsDecoding;
-        i += run;
-        return;
-      }
-      if (escapes != 0) decode = kNeedsDecoding;
-      i += sizeof(__m128i);
-    }
-  };
-#else
-  auto skipBlocks = [](unsigned char &, bool) {};
-#endif
   auto skipBlanks = [&] {
     while (i < n && text[i] != separator && isBlank(text[i])) ++i;
   };
   skipBlanks();
   size_t count = 0;
   while (i < n && count < maxFields) {
-    unsigned char decode = 0;
+    bool decode = false;
     bool doubled = false;
     std::string_view raw;
     if (text[i] == '"') {
-      ++i;
-      const size_t start = i;
-      while (i < n) {
-        skipBlocks(decode, true);
-        skipWords(decode, [](uint64_t word) { return WordHasByte(word, '"'); });
-        if (i == n) break;
-        if (text[i] == '"') {
-          if (i + 1 < n && text[i + 1] == '"') {
-            doubled = true;
-            i += 2;
-            continue;
-          }
-          break;
-        }
-        decode |= kByteClass[byteOf(text[i])];
-        ++i;
+      const size_t start = i + 1;
+      size_t end = marker.next(&TFieldMarks::Quotes, start, decode);
+      // A doubled quote stands for one and does not close the field.
+      while (end + 1 < n && text[end + 1] == '"') {
+        doubled = true;
+        end = marker.next(&TFieldMarks::Quotes, end + 2, decode);
       }
-      raw = text.substr(start, i - start);
-      if (i < n) ++i;  // the closing quote
+      raw = std::string_view(text.data() + start, end - start);
+      i = end < n ? end + 1 : n;  // past the closing quote
     } else {
-      const size_t start = i;
-      skipBlocks(decode, false);
-      skipWords(decode, [&](uint64_t word) {
-        return WordHasByteBelow(word, 32) || WordHasByte(word, byteOf(separator));
-      });
-      while (i < n) {
-        const unsigned char k = (*byteClass)[byteOf(text[i])];
-        if (k & kEndsField) break;
-        decode |= k;
-        ++i;
-      }
-      raw = text.substr(start, i - start);
+      const size_t end = marker.next(&TFieldMarks::Stops, i, decode);
+      raw = std::string_view(text.data() + i, end - i);
+      i = end;
     }
-    onField(count, raw, doubled, (decode & kNeedsDecoding) != 0);
+    onField(count, raw, doubled, decode);
     ++count;
-    skipBlanks();
-    if (i < n && text[i] == separator) {
-      ++i;
-      skipBlanks();
-    }
+    // Blanks may stand around the separator; mostly a field ends right at it
+    // and the next starts right after it.
+    if (i < n && text[i] != separator) skipBlanks();
+    if (i < n && text[i] == separator) ++i;
+    if (i < n && isBlank(text[i])) skipBlanks();
   }
   return count;
 }

@@ -1,10 +1,13 @@
 #include "core/text/number_routines.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 #include "core/text/text_routines.h"
 #include "platform/app_clock.h"
@@ -20,6 +23,12 @@ constexpr size_t kLongTextLimit = 11;
 constexpr const char *kTwelveZeros = "000000000000";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Decimal digits that always fit a double's mantissa exactly, and the powers
+// of ten a double holds exactly.
+constexpr size_t kExactDigits = 15;
+constexpr std::array<double, kExactDigits + 1> kPowersOfTen = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // Reads a decimal floating-point number from the start of text: optional
 // blanks, sign, digits, ".", digits, exponent. Answers the index at which
@@ -37,10 +46,20 @@ size_t readNumber(std::string_view text, double &value, bool &overflow) {
   }
   const size_t mantissaStart = i;
   size_t digits = 0;
-  while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+  // The digits as a whole number, exact while there are at most kExactDigits.
+  uint64_t mantissa = 0;
+  size_t decimals = 0;
+  while (i < text.size() && isDigit(text[i])) {
+    mantissa = mantissa * 10 + static_cast<uint64_t>(text[i++] - '0');
+    ++digits;
+  }
   if (i < text.size() && text[i] == '.') {
     ++i;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    while (i < text.size() && isDigit(text[i])) {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(text[i++] - '0');
+      ++digits;
+      ++decimals;
+    }
   }
   if (digits == 0) return mantissaStart < text.size() ? mantissaStart : text.size();
   size_t end = i;
@@ -59,6 +78,14 @@ size_t readNumber(std::string_view text, double &value, bool &overflow) {
   }
   const std::string_view number = text.substr(mantissaStart, end - mantissaStart);
   double parsed = 0.0;
+  // Up to fifteen digits without an exponent: the digits and the power of ten
+  // are exact doubles, so their one division is the correctly rounded value
+  // the general reader finds too.
+  if (digits <= kExactDigits && end == i) {
+    parsed = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    value = negative ? -parsed : parsed;
+    return end;
+  }
   const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed,
                                       std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
@@ -67,6 +94,20 @@ size_t readNumber(std::string_view text, double &value, bool &overflow) {
   }
   value = negative ? -parsed : parsed;
   return end;
+}
+
+// Digits with at most one point, as stored values nearly always are.
+bool isPlainDecimal(std::string_view text) {
+  if (text.empty()) return false;
+  bool point = false;
+  for (const char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (!isDigit(c)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The number that stands in text, ignoring a "*" at which reading stops (an
@@ -99,6 +140,39 @@ std::string mapSeparators(std::string_view text, char fromDecimal, char fromThou
   return out;
 }
 
+// Writes value with decimals digits after the point, as std::to_chars in
+// fixed notation writes it. Amounts are written from their scaled whole
+// number: below 2^40 the scaled value is off by at most 2^-13, so away from a
+// half it rounds as the exact value does; near a half, to_chars decides.
+char *writeFixed(char *first, char *last, double value, int decimals) {
+  static constexpr std::array<double, 5> kScales = {1, 10, 100, 1000, 10000};
+  constexpr double kExactBelow = 0x1p40;
+  constexpr double kNearHalf = 0x1p-10;
+  if (decimals < static_cast<int>(kScales.size()) && last - first >= 32) {
+    const auto scale = static_cast<uint64_t>(kScales[static_cast<size_t>(decimals)]);
+    const double scaled = std::fabs(value) * static_cast<double>(scale);
+    if (scaled < kExactBelow) {
+      const double whole = std::floor(scaled);
+      const double fraction = scaled - whole;
+      if (std::fabs(fraction - 0.5) > kNearHalf) {
+        const uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+        char *out = first;
+        if (std::signbit(value)) *out++ = '-';
+        out = std::to_chars(out, last, units / scale).ptr;
+        if (decimals > 0) {
+          *out++ = '.';
+          uint64_t rest = units % scale;
+          for (int k = decimals - 1; k >= 0; --k, rest /= 10)
+            out[k] = static_cast<char>('0' + rest % 10);
+          out += decimals;
+        }
+        return out;
+      }
+    }
+  }
+  return std::to_chars(first, last, value, std::chars_format::fixed, decimals).ptr;
+}
+
 // Round half to even, the rounding of the ratings.
 double roundHalfEven(double x) { return std::nearbyint(x); }
 
@@ -107,7 +181,9 @@ double roundHalfEven(double x) { return std::nearbyint(x); }
 // ---- Reading ----
 
 std::string StrToDotDecimal(std::string_view text) {
-  if (text.size() <= 3) return std::string(text);
+  // Plain digits with at most one point come out as they are whatever the
+  // separators: nothing below would change them.
+  if (text.size() <= 3 || isPlainDecimal(text)) return std::string(text);
   char decimal;
   char thousands;
   if (inLastThree(text, '.')) {
@@ -175,8 +251,7 @@ int16_t StrToSmallTolerant(std::string_view text) {
 double StrToFloatTolerant(std::string_view text) {
   // Digits with at most one point, as stored values nearly always are, need
   // no trimming and no separator mapping (which leaves them as they are).
-  if (!text.empty() && std::count(text.begin(), text.end(), '.') <= 1 &&
-      std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c) || c == '.'; })) {
+  if (isPlainDecimal(text)) {
     double value = 0.0;
     bool overflow = false;
     if (readNumber(text, value, overflow) != text.size() || overflow) return 0.0;
@@ -253,9 +328,7 @@ std::string UtilFloatToStr(int width, int decimals, double value) {
     text = std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
   } else {
     char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    text.assign(buffer, result.ptr);
+    text.assign(buffer, writeFixed(buffer, buffer + sizeof buffer, value, decimals));
   }
   if (width > 0 && text.size() < static_cast<size_t>(width))
     text.insert(0, width - text.size(), ' ');
@@ -280,6 +353,17 @@ std::string StrFromFloatOrBlank(int decimals, double value) {
 
 std::string StrZeroPadFloat(int width, double value) {
   if (width <= 0) return std::string();
+  // With a decimal point the texts below change nothing but the blanks, so
+  // the number is written straight after the zeros.
+  if (std::isfinite(value) && AppLocale().DecimalSeparator == '.') {
+    constexpr size_t kZeros = std::char_traits<char>::length(kTwelveZeros);
+    std::array<char, kZeros + 400> buffer;
+    std::copy_n(kTwelveZeros, kZeros, buffer.begin());
+    const char *end = writeFixed(buffer.data() + kZeros, buffer.data() + buffer.size(), value, 2);
+    const auto size = static_cast<size_t>(end - buffer.data());
+    if (size >= static_cast<size_t>(width)) return std::string(end - width, end);
+    return std::string(static_cast<size_t>(width) - size, '0') + std::string(buffer.data(), size);
+  }
   std::string text = kTwelveZeros + StrToLocalDecimal(trimmed(StrFromFloat(value)));
   if (text.size() < static_cast<size_t>(width)) text.insert(0, width - text.size(), '0');
   return text.substr(text.size() - width);

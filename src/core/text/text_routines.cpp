@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/text/csv_codec.h"
 #include "platform/ansi_text.h"
@@ -681,12 +685,48 @@ std::string StrDecodeCopy(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Whether the text holds a byte the escape may change ("&" included). Sixteen
+// bytes are looked at at once where the processor can; the last look may
+// overlap the one before, which only looks at some bytes twice.
+bool mayChangeByEncoding(std::string_view text) {
+  const size_t n = text.size();
+#ifdef __SSE2__
+  if (n >= sizeof(uint64_t)) {
+    const auto marked = [](__m128i block) {
+      const __m128i lastControl = _mm_set1_epi8(31);
+      const __m128i outside =
+          _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl),
+                       _mm_cmplt_epi8(block, _mm_setzero_si128()));
+      const __m128i escaped = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\\')),
+                                           _mm_cmpeq_epi8(block, _mm_set1_epi8('&')));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(outside, escaped)));
+    };
+    const char *bytes = text.data();
+    if (n < sizeof(__m128i)) {
+      // Eight bytes a look: the upper half of each block is zeros, left out.
+      constexpr unsigned kLowHalf = 0xFF;
+      const auto half = [&](size_t at) {
+        return marked(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(bytes + at))) & kLowHalf;
+      };
+      return (half(0) | half(n - sizeof(uint64_t))) != 0;
+    }
+    for (size_t i = 0; i + sizeof(__m128i) < n; i += sizeof(__m128i))
+      if (marked(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i))) != 0) return true;
+    return marked(_mm_loadu_si128(
+               reinterpret_cast<const __m128i *>(bytes + n - sizeof(__m128i)))) != 0;
+  }
+#endif
+  return std::any_of(text.begin(), text.end(), [](char c) { return kEncodingStop[byteOf(c)]; });
+}
+
+}  // namespace
+
 std::string encodeTypedText(std::string_view text) {
   // Most typed texts hold neither an "&" nor a byte the escape changes: one
-  // look at each byte tells, and the text is the answer.
-  if (std::none_of(text.begin(), text.end(),
-                   [](char c) { return c == '&' || kNeedsEncoding[byteOf(c)]; }))
-    return std::string(text);
+  // look at the bytes tells, and the text is the answer.
+  if (!mayChangeByEncoding(text)) return std::string(text);
   if (text.find("&#") == std::string_view::npos) return StrEncode(text);
   std::string guarded;
   guarded.reserve(text.size() + 8);

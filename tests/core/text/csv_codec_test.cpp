@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 #include <string>
@@ -144,6 +145,124 @@ TEST(CsvSplit, FieldEndingBeforeAnEscapeStaysPlain) {
       CsvFieldText(views[1], text);
       EXPECT_EQ(text, "x\r\nyB\rz\\w") << line;
     }
+  }
+}
+
+// The split read one byte at a time, as plainly as it can be written: what
+// the fast split must find, field for field and flag for flag.
+std::vector<TCsvFieldView> referenceSplit(char separator, std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  const auto isBlank = [&](char c) {
+    return c != separator && static_cast<unsigned char>(c) >= 1 &&
+           static_cast<unsigned char>(c) <= 32;
+  };
+  const auto needsDecoding = [](char c) { return c == '/' || c == '~' || c == '&' || c == '\\'; };
+  std::vector<TCsvFieldView> fields;
+  size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  while (i < text.size()) {
+    TCsvFieldView field;
+    size_t start = i;
+    size_t end = i;
+    if (text[i] == '"') {
+      start = end = i + 1;
+      while (end < text.size()) {
+        if (text[end] == '"' && end + 1 < text.size() && text[end + 1] == '"') {
+          field.Doubled = true;
+          end += 2;
+        } else if (text[end] == '"') {
+          break;
+        } else {
+          ++end;
+        }
+      }
+      i = std::min(end + 1, text.size());
+    } else {
+      while (end < text.size() && text[end] != separator &&
+             static_cast<unsigned char>(text[end]) >= 32)
+        ++end;
+      i = end;
+    }
+    field.Raw = text.substr(start, std::min(end, text.size()) - start);
+    for (char c : field.Raw) field.Escaped = field.Escaped || needsDecoding(c);
+    fields.push_back(field);
+    while (i < text.size() && isBlank(text[i])) ++i;
+    if (i < text.size() && text[i] == separator) ++i;
+    while (i < text.size() && isBlank(text[i])) ++i;
+  }
+  return fields;
+}
+
+// Compares the split of line with the reference, both as views and as texts.
+void expectSplitLikeReference(const std::string &line) {
+  const char separator = line.find(',') != std::string::npos ? ',' : ';';
+  const std::vector<TCsvFieldView> expected = referenceSplit(separator, line);
+  std::vector<TCsvFieldView> views;
+  CsvSplitViews(line, views);
+  ASSERT_EQ(views.size(), expected.size()) << testing::PrintToString(line);
+  for (size_t k = 0; k < views.size(); ++k) {
+    EXPECT_EQ(views[k].Raw, expected[k].Raw) << k << " of " << testing::PrintToString(line);
+    EXPECT_EQ(views[k].Doubled, expected[k].Doubled) << k << " of " << testing::PrintToString(line);
+    EXPECT_EQ(views[k].Escaped, expected[k].Escaped) << k << " of " << testing::PrintToString(line);
+  }
+  for (const char other : {separator, ' ', '&'}) {
+    const std::vector<TCsvFieldView> reference = referenceSplit(other, line);
+    Items texts;
+    for (const TCsvFieldView &view : reference) {
+      texts.emplace_back();
+      CsvFieldText(view, texts.back());
+    }
+    TStringList list;
+    CsvSplitInto(other, line, list);
+    EXPECT_EQ(itemsOf(list), texts) << "'" << other << "' in " << testing::PrintToString(line);
+  }
+}
+
+// The split looks at a line 64 bytes at a time: quotes, doubled quotes,
+// separators and escapes on either side of those edges, and random lines full
+// of them, split as the byte-by-byte reading does.
+TEST(CsvSplit, SplitsAsTheByteByByteReading) {
+  const std::vector<std::string> marks = {"\"",
+                                          "\"\"",
+                                          "\",\"",
+                                          "\"\"\"",
+                                          ",",
+                                          ";",
+                                          "\t",
+                                          " , ",
+                                          "/n",
+                                          "&#66;",
+                                          "~",
+                                          "\\\\",
+                                          "\",x\"",
+                                          "\"a\"b",
+                                          "\x01",
+                                          "\xFF\"",
+                                          std::string("\0,z", 3)};
+  for (const size_t edge : {size_t{64}, size_t{128}}) {
+    for (size_t before = edge - 3; before <= edge + 1; ++before) {
+      for (const std::string &mark : marks) {
+        for (const std::string &head : {std::string(), std::string("\"")}) {
+          std::string line = head + std::string(before - head.size(), 'w') + mark + "tail,end";
+          expectSplitLikeReference(line);
+          expectSplitLikeReference(line + "\"");
+          expectSplitLikeReference(line.substr(0, before + 1));
+        }
+      }
+    }
+  }
+  std::mt19937 rng(44);
+  const std::string alphabet = "\",;\"\" \t\r\n/&~\\#n0a\x01\xE9";
+  std::uniform_int_distribution<size_t> length(0, 200);
+  std::uniform_int_distribution<size_t> pick(0, 3 * alphabet.size());
+  for (int round = 0; round < 3000; ++round) {
+    std::string line(length(rng), 'x');
+    for (char &c : line) {
+      const size_t k = pick(rng);
+      if (k < alphabet.size()) c = alphabet[k];
+    }
+    expectSplitLikeReference(line);
+    if (::testing::Test::HasFailure()) return;
   }
 }
 

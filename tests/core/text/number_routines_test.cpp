@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
+#include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -105,6 +109,9 @@ TEST(NumberRoutines, DecimalSeparatorConversions) {
   EXPECT_EQ(StrToDotDecimal("1,234.56"), "1,234.56");
   EXPECT_EQ(StrToDotDecimal("1,5"), "1,5");  // three characters or fewer stay
   EXPECT_EQ(StrToDotDecimal("12.345.678"), "12.345.678");
+  // Plain digits with at most one point stay as they are under either separator.
+  for (const char *plain : {"1.2345", "12345", "259.50", ".2500", "2500."})
+    EXPECT_EQ(StrToDotDecimal(plain), plain);
 
   EXPECT_EQ(StrToLocalDecimal("   12.50"), local("   12.50"));
   EXPECT_EQ(StrToLocalDecimal("1,234.56"), sep == '.' ? "1,234.56" : "1.234,56");
@@ -148,6 +155,97 @@ TEST(NumberRoutines, ZeroPaddedFloatSortsAsBytes) {
   EXPECT_EQ(StrZeroPadFloat(8, 12.5), "00012.50");
   EXPECT_EQ(StrZeroPadFloat(4, 12.5), "2.50");
   EXPECT_LT(StrZeroPadFloat(12, 9.75), StrZeroPadFloat(12, 10.25));
+}
+
+// Plain decimal texts are read without the general reader where the digits
+// allow: each reads as the general reader reads it, to the last bit.
+TEST(NumberRoutines, PlainDecimalsReadAsTheGeneralReader) {
+  const auto generalRead = [](const std::string &text) {
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    return value;
+  };
+  std::vector<std::string> texts = {"0",
+                                    "5.",
+                                    ".5",
+                                    "007.50",
+                                    "259.50",
+                                    "0.1",
+                                    "0.3",
+                                    "1.005",
+                                    "999999999999999",
+                                    "9999999999999999",
+                                    "123456789.123456",
+                                    "0.000000000000001",
+                                    "12345678901234567.8"};
+  std::mt19937 rng(44);
+  std::uniform_int_distribution<int> digitCount(1, 17);
+  std::uniform_int_distribution<int> digit(0, 9);
+  for (int k = 0; k < 5000; ++k) {
+    std::string text;
+    const int n = digitCount(rng);
+    for (int d = 0; d < n; ++d) text.push_back(static_cast<char>('0' + digit(rng)));
+    text.insert(static_cast<size_t>(std::uniform_int_distribution<int>(0, n)(rng)), ".");
+    texts.push_back(text);
+  }
+  for (const std::string &text : texts) {
+    const double expected = generalRead(text);
+    ASSERT_EQ(StrToFloatTolerant(text), expected) << text;
+    ASSERT_EQ(StrToFloatTolerant("-" + text), -expected) << text;
+  }
+}
+
+// Amounts are written without the general float formatter where that is
+// safe: every value, halves and their neighbours included, comes out as the
+// formatter writes it.
+TEST(NumberRoutines, FixedWritersMatchTheFloatFormatter) {
+  const auto formatted = [](double value, int decimals) {
+    char buffer[400];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value,
+                                             std::chars_format::fixed, decimals)
+                                   .ptr);
+  };
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.005,
+                                0.015,
+                                0.125,
+                                -0.125,
+                                -0.001,
+                                2.675,
+                                1.005,
+                                12.5,
+                                -1234.565,
+                                99.995,
+                                1e10 + 0.5,
+                                1.0995e10,
+                                0x1p40 / 100,
+                                0x1p40 / 100 + 0.25,
+                                1e300,
+                                -1e-300,
+                                std::nextafter(0.125, 1.0),
+                                std::nextafter(0.125, 0.0)};
+  std::mt19937_64 rng(44);
+  std::uniform_real_distribution<double> amount(-100000.0, 100000.0);
+  std::uniform_int_distribution<int> cents(-10000000, 10000000);
+  for (int k = 0; k < 3000; ++k) {
+    values.push_back(amount(rng));
+    values.push_back(cents(rng) / 100.0);
+    values.push_back(cents(rng) / 1000.0 + 0.0005);
+  }
+  for (const double value : values) {
+    for (int decimals = 0; decimals <= 5; ++decimals)
+      ASSERT_EQ(UtilFloatToStr(0, decimals, value), formatted(value, decimals))
+          << value << " with " << decimals;
+    if (testsupport::TestDecimalSeparator() != '.') continue;
+    std::string key = "000000000000" + formatted(value, 2);
+    for (const int width : {4, 7, 12, 20}) {
+      const std::string expected = key.size() >= static_cast<size_t>(width)
+                                       ? key.substr(key.size() - static_cast<size_t>(width))
+                                       : std::string(width - key.size(), '0') + key;
+      ASSERT_EQ(StrZeroPadFloat(width, value), expected) << value << " in " << width;
+    }
+  }
 }
 
 TEST(NumberRoutines, IntegerArithmetic) {

@@ -342,6 +342,22 @@ TEST(EncodeTypedText, KeepsTypedEntitiesAsText) {
   }
 }
 
+// A text is taken as it stands only when the escape would change none of its
+// bytes, wherever in a short or long text the one byte it changes stands.
+TEST(EncodeTypedText, EscapesAByteAnywhereInTheText) {
+  for (const char special : {'\x01', '\x1F', '\x7F', '\x80', '\xFF', '\\', '\'', '+', '&'}) {
+    for (size_t length = 1; length <= 40; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string text(length, 'a');
+        text[at] = special;
+        ASSERT_EQ(encodeTypedText(text), StrEncode(text))
+            << int(static_cast<unsigned char>(special)) << " at " << at << " of " << length;
+      }
+    }
+  }
+  EXPECT_EQ(encodeTypedText("plain text of many words"), "plain text of many words");
+}
+
 TEST(TextSharedLists, EntityPairsAndExceptionWords) {
   const TTextSharedLists &lists = TextSharedLists();
   ASSERT_EQ(lists.HtmlEntityPairs.size(), 25u);
