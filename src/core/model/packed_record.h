@@ -153,8 +153,8 @@ inline constexpr uint8_t kAnyWineType = 31;
 // The blank record: all zero except the vintage, vintage copy and peak codes,
 // which hold no year. Conversions and searches start from a copy of it.
 const TCellar &BlankRecord();
-// Makes a record that is as its constructor left it the blank record, without
-// the copy of every text that assigning BlankRecord() costs.
+// Turns a record just as its constructor left it into the blank record,
+// without the copy of every text that assigning BlankRecord() costs.
 void BlankNewRecord(TCellar &record);
 // The blank filter: all zero except wine-type bits 31 and the vintage and peak
 // codes, which hold no year (any).
