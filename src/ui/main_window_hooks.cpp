@@ -20,6 +20,7 @@
 #include "core/commands/main_help.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/scheduler.h"
+#include "core/commands/tag_wizard_run.h"
 #include "core/commands/tapvel.h"
 #include "core/commands/web_open.h"
 #include "core/model/cellar_field_access.h"
@@ -47,6 +48,7 @@
 #include "ui/page_records_read.h"
 #include "ui/page_switching.h"
 #include "ui/rack_grid.h"
+#include "ui/tag_wizard_dialog.h"
 #include "ui/web_cellar_dialog.h"
 #include "ui/web_progress_dialog.h"
 
@@ -244,6 +246,8 @@ void MainInstallWindowHooks() {
   // The rack grids draw what the placement changes and run the scheduler's
   // two rack slots.
   RackInstallGridHooks();
+  // The Tag and Rack Wizard's dialog.
+  TagWizardHooks().ShowDialog = TagWizardShowDialog;
   UndoHooks().MainSetUndoButton = MainSetUndoButton;
   IniSetWindowGeometrySource(MainWindowGeometry);
 }

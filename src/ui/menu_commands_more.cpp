@@ -42,6 +42,8 @@
 #include "core/commands/search_commands.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/tag_print.h"
+#include "core/commands/tag_wizard_run.h"
+#include "core/commands/tapvel.h"
 #include "core/commands/update_check.h"
 #include "core/commands/web_search.h"
 #include "core/commands/wine_list_display.h"
@@ -79,7 +81,6 @@
 #include "ui/main_window_commands.h"
 #include "ui/page_display.h"
 #include "ui/page_records_read.h"
-#include "ui/rack_view_dialog.h"
 #include "ui/sort_dialog.h"
 
 namespace {
@@ -816,34 +817,52 @@ void DoMainCellarBarcodeImageClick() { startScanning("Take-out scanning"); }
 void DoMainImage2Click() { startScanning("Take-out scanning by tag"); }
 void DoMainAddWineBarcodeImageClick() { startScanning("Add scanning by barcode"); }
 
+namespace {
+
+constexpr const char *kCellarWizardSuffix = "Modified record will be saved when you press OK";
+
+// The wizard needs a wine: without one it says where to choose it.
+bool refuseWithoutWine(const TCellar &wine, const char *where) {
+  if (!trimBlanks(CellarFullWineName(wine)).empty()) return false;
+  ConfirmMessage(std::string("Please choose a wine on the ") + where +
+                 " page first: Tags & Racks shows that wine's tags and the racks its bottles "
+                 "lie in.");
+  return true;
+}
+
+}  // namespace
+
 void MainRunTagWizard() {
   if (MainIsClosing() || Hub().TagWizardWriting) return;
-  TCellar wizardRecord = PageRecords().CellarPageRecord;
-  const int countBefore = CellarStore().Lines.Count();
-  const bool ok =
-      TagEditTags(wizardRecord, {}, 0, "Modified record will be saved when you press OK");
+  TCellar &page = PageRecords().CellarPageRecord;
+  if (refuseWithoutWine(page, "Cellar")) return;
+  const TCellar before = page;
+  TCellar wizardRecord = page;
+  const int countBefore = IOCellarRecordCount();
+  const bool ok = TagEditTags({}, wizardRecord, 0, 0, kTagNoActivationMessage, kTagEntryCellarPage,
+                              0, kCellarWizardSuffix);
   LogLine("Main: Back from Wizard");
-  if (!ok) {
+  if (ok)
+    MainFillCellarTagBox(wizardRecord);
+  else
     MainResetCellarPage();
-  } else if (CellarStore().Lines.Count() == countBefore) {
+  if (IOCellarRecordCount() == countBefore) {
     PageRecords().CellarPageRecord = wizardRecord;
     PageRecords().CellarPageShown = wizardRecord;
     MainDisplayCellarPageRecord();
     if (TGridViewWidget *grid = cellarGrid()) grid->clearSelection();
     Hub().CellarPageState = 1;
+    // The places show in the Cellar grid at once.
+    MainCellarGridUpdateRows(before, wizardRecord);
   }
   LogLine("Main: Wizard post processing complete");
 }
 
-void MainShowRacks() {
-  TCellar wine = PageRecords().CellarPageRecord;
-  if (!RackViewShow(wine)) return;
-  PageRecords().CellarPageRecord = wine;
-  PageRecords().CellarPageShown = wine;
-  MainDisplayCellarPageRecord();
+void AddWineRunTagWizard() {
+  TCellar &page = PageRecords().AddWinePageRecord;
+  if (refuseWithoutWine(page, "Add Wine")) return;
+  TagEditTags({}, page, 0, 0, kTagNoActivationMessage, kTagEntryAddWinePage, 0, {});
 }
-
-void AddWineRunTagWizard() { TagEditTags(PageRecords().AddWinePageRecord, {}, 0, {}); }
 
 void DoMainSpeedButtonTagsClick() {
   if (!MainConfirmSaveCellarChanges("Select Tags And Racks")) return;
@@ -851,19 +870,22 @@ void DoMainSpeedButtonTagsClick() {
   if (state.TagsCommandRunning) return;
   state.TagsCommandRunning = true;
   LogLine("> Clearall: Get Tag list");
-  if (!CellarStore().sCellarFileName.empty() && MainCurrentPage() != kCellarPage)
+  const bool addWinePage = MainCurrentPage() == kAddWinePage;
+  if (!CellarStore().sCellarFileName.empty() && MainCurrentPage() != kCellarPage && !addWinePage)
     showPage(kCellarPage);
-  bool show = false;
   {
     MainBlockScope command(Hub().MainBusyCommand);
     if (command.Acquired()) {
       MainBlockReset(Hub().MainBusyScreen);
       IniInitDates();
-      show = true;
+      LogLine("> DoMainSpeedButtonTagsClick");
+      if (addWinePage)
+        AddWineRunTagWizard();
+      else
+        MainRunTagWizard();
+      LogLine("< DoMainSpeedButtonTagsClick");
     }
   }
-  // The racks run outside the command counter: their double clicks take it.
-  if (show) MainShowRacks();
   if (TMainForm *form = MainForm())
     if (form->isVisible() && form->isActiveWindow()) form->setFocus();
   state.TagsCommandRunning = false;

@@ -97,11 +97,10 @@ void DoMainCellarBarcodeImageClick();
 void DoMainImage2Click();
 void DoMainAddWineBarcodeImageClick();
 void DoMainSpeedButtonTagsClick();
-// The Tag and Rack Wizard on the Cellar page's and the Add Wine page's wine.
+// The Tag and Rack Wizard on the Cellar page's and the Add Wine page's wine
+// (the "Tags & Racks" button); the Cellar page then shows the wine as the
+// wizard left it, in its grid row too. Without a wine it says so.
 void MainRunTagWizard();
-// The Cellar page's wine in its racks (the "Tags & Racks" button); a wine
-// given new places is shown again as stored.
-void MainShowRacks();
 void AddWineRunTagWizard();
 
 // ---- The rich-edit popup ----

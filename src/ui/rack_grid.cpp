@@ -35,6 +35,8 @@
 #include "core/text/text_routines.h"
 #include "core/text/wine_type.h"
 #include "platform/ansi_text.h"
+#include "ui/tag_wizard_dialog.h"
+#include "ui/tag_wizard_racks.h"
 
 namespace {
 
@@ -510,10 +512,16 @@ void RackDisplayRack(TRackRecord &rack, const std::string &name, bool writeBack)
       rack.Picture = RackPictureOfCsv(line);
       if (trimBlanks(rack.Picture).empty()) rack.Picture = RackDefaultPicture();
       TagShowTags(rack, w.Record, true);
+      DoTagRackSetupComboItemList(true);
+      TagWizardShowRackControls();
       if (w.EmptyHighlit) {
         RackHighlightEmpty(TagWizard().LeftRack);
         if (w.TwoRackView) RackHighlightEmpty(TagWizard().RightRack);
       }
+    } else {
+      // A rack no grid shows (the wizard's unseen run) keeps its cells alone.
+      const TTagWizardState &w = TagWizard();
+      RackLoadRackCells(rack, name, w.Record.wRecordNumber, &w.Record);
     }
   } catch (...) {
     LogLine("RackDisplayRack: the drawing of " + name + " failed");
@@ -672,24 +680,7 @@ void RackLabelRows(TRackRecord &rack) {
 }
 
 void RackResizeDisplayedRack(TRackRecord &rack, int columns, int rows) {
-  // Columns and rows that hold a bottle stay.
-  int usedColumns = 0;
-  int usedRows = 0;
-  for (int c = 1; c <= rack.ColumnCount; ++c) {
-    for (int r = 1; r <= rack.RowCount; ++r) {
-      if (rack.Cell(c, r) < 0) continue;
-      usedColumns = std::max(usedColumns, c);
-      usedRows = std::max(usedRows, r);
-    }
-  }
-  const int newColumns = std::clamp(std::max(columns, usedColumns), 1, kRackMaxColumns);
-  const int newRows = std::clamp(std::max(rows, usedRows), 1, kRackMaxRows);
-  // Cells added to the rack are empty, whatever an earlier size left in them.
-  for (int c = 1; c <= newColumns; ++c)
-    for (int r = 1; r <= newRows; ++r)
-      if (c > rack.ColumnCount || r > rack.RowCount) rack.SetCell(c, r, kRackCellEmpty);
-  rack.ColumnCount = newColumns;
-  rack.RowCount = newRows;
+  RackResizeRackCells(rack, columns, rows);
   if (rack.Grid != nullptr) {
     rack.Grid->BeginUpdate();
     shapeGrid(rack);
@@ -703,8 +694,6 @@ void RackResizeDisplayedRack(TRackRecord &rack, int columns, int rows) {
       }
     }
   }
-  rack.PictureChanged = true;
-  IOCellarSetModified();
 }
 
 void RackHighlightEmpty(TRackRecord &rack) {
@@ -774,7 +763,7 @@ void RackScrollToWine(TRackRecord &rack, const TCellar &record) {
 }
 
 void TagShowTags(TRackRecord &rack, const TCellar &record, bool redraw) {
-  // The tag grid is the wizard's; the rack shows the wine's bottles.
+  TagFillTagGrid();
   const int first = redraw ? 0 : std::max(record.Data.nwStock - 1, 0);
   for (int b = first; b < record.Data.nwStock; ++b) {
     if (StrProperCase(CellarBottleRackName(record, b)) != rack.RackName) continue;
@@ -788,7 +777,10 @@ void TagShowTags(TRackRecord &rack, const TCellar &record, bool redraw) {
 
 void RackRefreshTagGrid(TRackRecord &rack, bool redraw) {
   const TCellar &record = TagWizard().Record;
-  if (record.Data.nwStock > 0) TagShowTags(rack, record, redraw);
+  if (record.Data.nwStock > 0)
+    TagShowTags(rack, record, redraw);
+  else
+    TagFillTagGrid();
 }
 
 // ---- The pointer ----
@@ -952,6 +944,7 @@ void RackShowSplitView(bool oneRack) {
   w.RightRack.Shown = !oneRack;
   if (TRackGridPanel *panel = RackGridPanel()) panel->RackRightGrid->setVisible(!oneRack);
   if (oneRack) RackSetActiveRack(0);
+  TagWizardShowRackControls();
   RunAfterDelay(kResizeDelay, RackRequestResize);
 }
 
@@ -978,6 +971,7 @@ void RackInstallGridHooks() {
     if (rack.Grid != nullptr)
       rack.Grid->SetCellColor(displayColumn(rack, column), displayRow(rack, row), colour);
   };
+  h.resizeDisplayedRack = RackResizeDisplayedRack;
   h.repaint = [](TRackRecord &rack) {
     if (rack.Grid != nullptr) rack.Grid->Repaint();
   };

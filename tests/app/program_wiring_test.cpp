@@ -41,6 +41,7 @@
 #include "core/commands/restore_options.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/startup_window.h"
+#include "core/commands/tag_wizard_run.h"
 #include "core/commands/tapvel.h"
 #include "core/commands/web_open.h"
 #include "core/commands/wine_list_display.h"
@@ -290,6 +291,8 @@ const std::vector<TSlot> &Slots() {
       FILLED_BY_PROGRAM(TRackPlacementHooks, RackPlacementHooks(), highlightCell),
       FILLED_BY_PROGRAM(TRackPlacementHooks, RackPlacementHooks(), repaint),
       FILLED_BY_PROGRAM(TRackPlacementHooks, RackPlacementHooks(), confirmTakeOut),
+      FILLED_BY_PROGRAM(TRackPlacementHooks, RackPlacementHooks(), resizeDisplayedRack),
+      FILLED_BY_PROGRAM(TTagWizardHooks, TagWizardHooks(), ShowDialog),
       DATA_MEMBER(TRestoreOptions, RestoreSupportMode),
       TEST_SEAM(TRestoreOptions, Answer),
       FILLED_BY_PROGRAM(TRestoreOptions, RestoreOptions(), ShowDialog),
@@ -345,6 +348,7 @@ const std::map<std::string, std::size_t> &StructSizes() {
       {"TRestoreOptions", MemberCount<TRestoreOptions>()},
       {"TCellarBackgroundState", MemberCount<TCellarBackgroundState>()},
       {"TRackPlacementHooks", MemberCount<TRackPlacementHooks>()},
+      {"TTagWizardHooks", MemberCount<TTagWizardHooks>()},
   };
   return sizes;
 }

@@ -21,6 +21,7 @@
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
 #include "core/commands/tag_print.h"
+#include "core/commands/tag_wizard_run.h"
 #include "core/commands/tapvel.h"
 #include "core/commands/update_check.h"
 #include "core/commands/web_open.h"
@@ -52,4 +53,6 @@ void testsupport::ResetCommandsState() {
   ResetPageCommandState();
   TapvelWindowHooks() = TTapvelWindowHooks{};
   CellarPageWindowHooks() = TCellarPageWindowHooks{};
+  TagWizardHooks() = TTagWizardHooks{};
+  TagWizardShowTagsAndRacks() = true;
 }

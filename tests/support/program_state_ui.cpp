@@ -8,6 +8,7 @@
 #include "ui/page_events.h"
 #include "ui/rack_grid.h"
 #include "ui/row_selection.h"
+#include "ui/tag_wizard_dialog.h"
 
 void testsupport::ResetUiState() {
   InstallWindow(nullptr);
@@ -15,5 +16,6 @@ void testsupport::ResetUiState() {
   ResetGridClickState();
   ResetThumbs();
   MainTypedAddWineBarcode().clear();
+  ResetTagWizardDialog();
   ResetRackGridState();
 }

@@ -44,7 +44,6 @@
 #include "ui/main_window.h"
 #include "ui/page_window_fixture.h"
 #include "ui/rack_grid.h"
-#include "ui/rack_view_dialog.h"
 #include "ui/row_selection.h"
 #include "ui/when_shown.h"
 
@@ -363,107 +362,6 @@ TEST_F(MenuCommandsTest, PictureButtonLinksAndClearsTheLabel) {
   }
   // The filed copy stays when the link is cleared: only the record forgets it.
   EXPECT_EQ(FileBytes(Ini().WINE_IMAGE_DIR + filed), FileBytes(picture));
-}
-
-// "Tags & Racks" shows the Cellar page's wine in its rack: a double click on
-// an empty cell places one of its bottles there. Cancel forgets the place;
-// OK keeps it in the cellar file.
-TEST_F(MenuCommandsTest, TagsAndRacksPlacesABottleWhereDoubleClicked) {
-  OpenThreeWines();
-  Show();
-  IOCellarSave(true);
-  const std::string path = CellarStore().sCellarFileName;
-  for (const bool accept : {false, true}) {
-    SCOPED_TRACE(accept);
-    TCellar shown;
-    ASSERT_TRUE(IOCellarReadRecord({}, shown, 2));
-    PageRecords().CellarPageRecord = shown;
-    Hub().CellarPageState = 1;
-    std::string rack;
-    WhenShown<TRackViewDialog>([&](TRackViewDialog *dialog) {
-      TRackGridWidget *grid = dialog->PanelRack->RackLeftGrid;
-      rack = TagWizard().LeftRack.RackName;
-      const QRect cell = grid->visualRect(grid->model()->index(2, 3));
-      // A double click as the window system gives it: a click, then the
-      // second press as a double click.
-      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-      QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-      EXPECT_EQ(grid->cellState(3, 2), TRackCellState::ThisWine);
-      if (accept) dialog->accept();
-    });
-    Raise("SpeedButtonTagsClick");
-    EXPECT_EQ(Hub().MainBusyCommand, 0);
-    ForgetOpenCellar();
-    ASSERT_TRUE(IOCellarEnsureOpen(path));
-    const TCellar stored = Stored(2);
-    EXPECT_EQ(CellarGetField(stored, xIDRackName, 0), accept ? rack : "");
-    EXPECT_EQ(CellarGetField(stored, xIDRackColumn, 0), accept ? "3" : "");
-    EXPECT_EQ(CellarGetField(stored, xIDRackRow, 0), accept ? "2" : "");
-  }
-}
-
-// The rack opens scrolled so that the wine's bottle far down it is in view.
-TEST_F(MenuCommandsTest, TagsAndRacksScrollsToTheWinesBottles) {
-  TCellar far = Wine("Jones", "Hill", "Merlot", 1);
-  CellarSetField(far, xIDRackName, 0, "Cave");
-  CellarSetField(far, xIDRackColumn, 0, "2");
-  CellarSetField(far, xIDRackRow, 0, "60");
-  OpenNewCellar({Wine("Smith Estate", "Reserve", "Shiraz"), far});
-  Show();
-  ASSERT_TRUE(IOCellarReadRecord({}, PageRecords().CellarPageRecord, 2));
-  Hub().CellarPageState = 1;
-  int top = 0;
-  bool inView = false;
-  WhenShown<TRackViewDialog>([&](TRackViewDialog *dialog) {
-    TRackGridWidget *grid = dialog->PanelRack->RackLeftGrid;
-    TRackRecord &rack = TagWizard().LeftRack;
-    ASSERT_EQ(rack.RackName, "Cave");
-    top = grid->topRow();
-    const QModelIndex cell = grid->model()->index(RackDisplayRow(rack, 60, rack.RowCount + 1),
-                                                  RackDisplayColumn(rack, 2));
-    inView = grid->viewport()->rect().contains(grid->visualRect(cell));
-  });
-  Raise("SpeedButtonTagsClick");
-  EXPECT_GT(top, 1);
-  EXPECT_TRUE(inView);
-}
-
-// The maturity button colours the wine's bottle by its maturity and back; the
-// setting follows it.
-TEST_F(MenuCommandsTest, TagsAndRacksMaturityButtonColoursTheBottles) {
-  TCellar wine = Wine("Jones", "Hill", "Merlot", 1);
-  CellarSetField(wine, xIDRackName, 0, "Cave");
-  CellarSetField(wine, xIDRackColumn, 0, "1");
-  CellarSetField(wine, xIDRackRow, 0, "1");
-  OpenNewCellar({wine});
-  Show();
-  ASSERT_TRUE(IOCellarReadRecord({}, PageRecords().CellarPageRecord, 1));
-  Hub().CellarPageState = 1;
-  Ini().inisRackShowMaturity.clear();
-  std::vector<uint32_t> backgrounds;
-  std::vector<std::string> settings;
-  std::vector<bool> down;
-  WhenShown<TRackViewDialog>([&](TRackViewDialog *dialog) {
-    TRackRecord &rack = TagWizard().LeftRack;
-    const auto look = [&] {
-      backgrounds.push_back(rack.Grid->GetCellColor(RackDisplayColumn(rack, 1),
-                                                    RackDisplayRow(rack, 1, rack.RowCount + 1)));
-      settings.push_back(Ini().inisRackShowMaturity);
-      down.push_back(dialog->RackMaturity->isChecked());
-    };
-    look();
-    for (int click = 0; click < 2; ++click) {
-      QTest::mouseClick(dialog->RackMaturity, Qt::LeftButton);
-      look();
-    }
-  });
-  Raise("SpeedButtonTagsClick");
-  EXPECT_EQ(settings, (std::vector<std::string>{"", "Y", ""}));
-  EXPECT_EQ(down, (std::vector<bool>{false, true, false}));
-  ASSERT_EQ(backgrounds.size(), 3U);
-  EXPECT_EQ(backgrounds[0], kRackThisWineMarker);
-  EXPECT_NE(backgrounds[1], kRackThisWineMarker);
-  EXPECT_EQ(backgrounds[2], kRackThisWineMarker);
 }
 
 // Entry points of parts this version does not have say so plainly; the

@@ -5,6 +5,7 @@
 #include "core/commands/addwine_lookup.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/search_engine.h"
+#include "core/commands/tag_wizard_run.h"
 #include "core/commands/wine_list_display.h"
 #include "core/guide/country_switch.h"
 #include "core/guide/guide_notes.h"
@@ -33,6 +34,8 @@
 namespace {
 
 constexpr int kMaxBottlesPerRecord = 9999;
+// The reminder of the wizard that opens on added bottles.
+constexpr int kAddWineReminder = 21;
 constexpr int kAddWineFirstSlot = 20;
 constexpr int kCellarFirstSlot = 0;
 constexpr int kOptionSlots = 12;
@@ -180,7 +183,8 @@ int addToExisting(TCellar match, int m, bool readPage, const std::string &winery
     work.Data.sUserNotes2 = IOCellarStoredNotes(merged[1]);
   }
   if (!tagsOff() || hasTaggedBottles(work)) {
-    if (!TagEditTags(work, CellarFullWineName(work), newStock - existing, kTagWizardAddMessage)) {
+    if (!TagEditTags({}, work, 0, kAddWineReminder, kTagNoActivationMessage, kTagEntryAddOrSave,
+                     newStock - existing, {})) {
       page.wRecordNumber = 0;
       return 0;
     }
@@ -231,8 +235,8 @@ int addNewRecord(bool readPage, const std::string &wineryDetails) {
   MainLogWine(work);
   if (tagsOff()) {
     MainPlayAddWineSound();
-  } else if (!TagEditTags(work, CellarFullWineName(work), work.Data.nwStock,
-                          kTagWizardAddMessage)) {
+  } else if (!TagEditTags({}, work, 0, kAddWineReminder, kTagNoActivationMessage,
+                          kTagEntryAddOrSave, work.Data.nwStock, {})) {
     return 0;
   }
   work.Data.sModified = page.Data.sPurchased;

@@ -4,6 +4,7 @@
 
 #include "core/commands/ini_startup.h"
 #include "core/commands/search_engine.h"
+#include "core/commands/tag_wizard_run.h"
 #include "core/guide/country_switch.h"
 #include "core/guide/guide_lookup.h"
 #include "core/guide/guide_notes.h"
@@ -15,12 +16,14 @@
 #include "core/storage/cellar_records.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/tag_wizard.h"
 #include "core/storage/winery_file.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "core/text/main_progress.h"
 #include "core/text/message_driver.h"
+#include "core/text/message_table.h"
 #include "core/text/number_routines.h"
 #include "core/text/run_log.h"
 #include "core/text/system_utils.h"
@@ -31,6 +34,10 @@ namespace {
 
 // The progress job the sample build owns, and its range.
 constexpr int kSampleProgressMax = 60;
+// The reminder of the wizard on added wines, off while the sample is made, and
+// the reminder that is always off, with which the wizard's run is unseen.
+constexpr int kSampleWizardReminder = 21;
+constexpr int kSampleHiddenReminder = 2;
 // A guide label that reads as a year after this is a vintage, not a label.
 constexpr int kLabelYearLimit = 1990;
 // The winery-details item that marks a winery the sample must not show.
@@ -169,6 +176,13 @@ int IniSampleAddRecord(int days) {
   CellarSetField(record, xID2005TasteNext, 0, CellarGetField(record, xIDEst_TasteNext, 0));
   CellarSetField(record, xID2005HoldUntil, 0, CellarGetField(record, xIDEst_HoldTil, 0));
   CellarSetField(record, xID2005DrinkBy, 0, CellarGetField(record, xIDEst_DrinkBy, 0));
+
+  // The wizard gives the new wine its tags and its places in the sample rack,
+  // unseen (its reminder is always off).
+  SetPromptFlag(kSampleWizardReminder, 'N');
+  TagEditTags({}, record, 0, kSampleHiddenReminder, kTagNoActivationMessage, kTagEntryAddOrSave, 0,
+              {});
+  SetPromptFlag(kSampleWizardReminder, 'Y');
 
   const int index = IOCellarAddRecord({}, record, 0, "*", "*");
   if (index <= 0) return -1;

@@ -8,6 +8,7 @@
 #include "core/commands/deletion_password.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/record_maintenance.h"
+#include "core/commands/tag_wizard_run.h"
 #include "core/commands/wine_list_display.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_id_enum.h"
@@ -381,8 +382,9 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
 
   bool ok = true;
   if (tag.empty() && bottle < 0) {
-    if (RackCountLocatedBottles(stored) > 0) {
-      ok = TagEditTags(stored, std::to_string(kWizardTapvelMessage), 0,
+    // The bottle to take out is picked in the wizard's racks.
+    if (RackCountLocatedBottles(stored) > 0 && TagWizardShowTagsAndRacks()) {
+      ok = TagEditTags({}, stored, n, 0, kWizardTapvelMessage, kTagEntryTakeOut, 0,
                        MessageText(kWizardTapvelMessage));
       wine.Data.sFirstTag.clear();
     }
@@ -395,19 +397,27 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
       LogLine("  MainTapvelABottle < Confirm Tapvel 1 bottle ");
     }
   }
+  // The wizard writes the bottles it took out itself; a bottle taken out here
+  // after it (the wizard closed with none taken) is written here.
+  bool takenHere = false;
   if (ok && stored.Data.nwStock == stockBefore && !silent) {
     LogLine("  MainTapvelABottle > Confirm Tapvel ONE bottle ????? ");
     ok = confirmTapvel(stored, wineText, 1);
+    takenHere = ok;
     LogLine("  MainTapvelABottle < Confirm Tapvel ONE bottle ????? ");
   }
 
   if (ok) {
     MainPlayTapvelSound();
     std::string status = "Changes to " + CellarFullWineName(before) + " saved ";
+    const bool pickedInRacks =
+        TagWizardSavedRecord() != 0 && stored.Data.nwStock == stockBefore - 1;
     if (stored.Data.nwStock == stockBefore) {
       if (stored.Data.nwStock > 0) stored.Data.nwStock = static_cast<int16_t>(stockBefore - 1);
       if (stored.Data.nwStock == stockBefore - 1)
         status = "One bottle of " + wineText + " tapveled";
+    } else if (pickedInRacks) {
+      status = "One bottle of " + wineText + " tapveled";
     }
     if (!silent) ConfirmMsg(kEndReminder, status);
     MainSetStatus(status);
@@ -420,7 +430,7 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
       refuseMismatch("Wine record does not match the wine being tapveled", before, wine, &stored);
       return;
     }
-    if (TagWizardSavedRecord() == 0 && RuleRemovedRecordNumber() == 0) {
+    if ((TagWizardSavedRecord() == 0 || takenHere) && RuleRemovedRecordNumber() == 0) {
       if (!IOCellarModifyRecord({}, stored, n, BlankRecord(), "*", IOCellarGetWineLog(wine),
                                 false)) {
         LogLine("MainTapvelABottle: the record was not written");
@@ -550,8 +560,8 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
       raised = pageStock > oldStock;
     }
     if (ok && raised && noTagGiven)
-      ok = TagEditTags(saved, "", pageStock - oldStock,
-                       "Modified record will be saved when you press OK");
+      ok = TagEditTags({}, saved, 0, 0, kTagNoActivationMessage, kTagEntryAddOrSave,
+                       pageStock - oldStock, "Modified record will be saved when you press OK");
     if (ok && !trimBlanks(saved.Data.sFirstTag).empty())
       ok = TagReplaceTag(saved, pages.CellarShownTag, StrDecodeCopy(saved.Data.sFirstTag), suffix);
     if (ok) {

@@ -139,16 +139,6 @@ void endPointer() {
   if (const auto &end = RackPlacementHooks().endPointer) end();
 }
 
-// The rack drawn again from the cellar, or without a grid its cells read again.
-void redrawRack(TRackRecord &rack, const std::string &name) {
-  if (const auto &display = RackPlacementHooks().displayRack) {
-    display(rack, name, false);
-    return;
-  }
-  const TTagWizardState &w = TagWizard();
-  RackLoadRackCells(rack, name, w.Record.wRecordNumber, &w.Record);
-}
-
 // The last of the wizard wine's bottles lying in the rack's cell; -1 when none.
 int bottleAt(const TRackRecord &rack, int column, int row) {
   const TCellar &record = TagWizard().Record;
@@ -494,6 +484,38 @@ TRackPlacementHooks &RackPlacementHooks() {
   return hooks;
 }
 
+void RackRedrawRack(TRackRecord &rack, const std::string &name, bool writeBack) {
+  if (const auto &display = RackPlacementHooks().displayRack) {
+    display(rack, name, writeBack);
+    return;
+  }
+  if (writeBack) RackWriteDisplayedRack(rack);
+  const TTagWizardState &w = TagWizard();
+  RackLoadRackCells(rack, name, w.Record.wRecordNumber, &w.Record);
+}
+
+void RackResizeRackCells(TRackRecord &rack, int columns, int rows) {
+  int usedColumns = 0;
+  int usedRows = 0;
+  for (int c = 1; c <= rack.ColumnCount; ++c) {
+    for (int r = 1; r <= rack.RowCount; ++r) {
+      if (rack.Cell(c, r) < 0) continue;
+      usedColumns = std::max(usedColumns, c);
+      usedRows = std::max(usedRows, r);
+    }
+  }
+  const int newColumns = std::clamp(std::max(columns, usedColumns), 1, kRackMaxColumns);
+  const int newRows = std::clamp(std::max(rows, usedRows), 1, kRackMaxRows);
+  // Cells added to the rack are empty, whatever an earlier size left in them.
+  for (int c = 1; c <= newColumns; ++c)
+    for (int r = 1; r <= newRows; ++r)
+      if (c > rack.ColumnCount || r > rack.RowCount) rack.SetCell(c, r, kRackCellEmpty);
+  rack.ColumnCount = newColumns;
+  rack.RowCount = newRows;
+  rack.PictureChanged = true;
+  IOCellarSetModified();
+}
+
 uint32_t RackUnavailableMarker() { return static_cast<uint32_t>(Ini().IniRackUnavailableColor); }
 
 int16_t RackCellValueOfMarker(uint32_t marker, int record) {
@@ -634,6 +656,10 @@ bool RackSelectRackColRow(TRackRecord &rack, int column, int row, uint32_t marke
   }
   if (changed) cellChanged(rack);
   return placed;
+}
+
+int RackBottleAt(const TRackRecord &rack, int column, int row) {
+  return bottleAt(rack, column, row);
 }
 
 int RackColumnAtX(const TRackRecord &rack, int x) {
@@ -798,9 +824,9 @@ std::string RackMoveBottles(TRackRecord &source, TRackRecord &dest, int grabbedC
         {b, column, row, dropColumn + column - grabbedColumn, dropRow + row - grabbedRow});
   }
   IOCellarInvalidateBottleListCache();
-  redrawRack(source, source.RackName);
+  RackRedrawRack(source, source.RackName, false);
   const bool sameRack = AnsiSameText(source.RackName, dest.RackName);
-  if (!sameRack) redrawRack(dest, dest.RackName);
+  if (!sameRack) RackRedrawRack(dest, dest.RackName, false);
   // Every target is checked against the cells as they are: empty, or left by
   // a bottle of the group; none of them moves unless all can.
   std::set<std::pair<int, int>> leaving;

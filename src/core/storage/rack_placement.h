@@ -89,10 +89,20 @@ struct TRackPlacementHooks {
   std::function<void(TRackRecord &rack)> repaint;
   // The take-out question; on OK the record takes its date and note.
   std::function<bool(TCellar &record, const std::string &text)> confirmTakeOut;
+  // Grows or trims the rack (RackResizeRackCells) and shapes its grid anew.
+  std::function<void(TRackRecord &rack, int columns, int rows)> resizeDisplayedRack;
 };
 TRackPlacementHooks &RackPlacementHooks();
 // The reminder number of the take-out question of a rack grid.
 inline constexpr int kRackTakeOutReminder = 33;
+
+// Draws the named rack again through the grids (writing back a changed rack
+// first with writeBack), or, without a grid, reads its cells again.
+void RackRedrawRack(TRackRecord &rack, const std::string &name, bool writeBack);
+// Grows or trims the rack's cells to columns x rows (within the limits):
+// columns and rows holding a bottle stay, cells added are empty. The rack is
+// marked changed, and the cellar.
+void RackResizeRackCells(TRackRecord &rack, int columns, int rows);
 
 // The marker that makes cells unavailable: the "Rack Unavailable Color" setting.
 uint32_t RackUnavailableMarker();
@@ -120,6 +130,8 @@ std::string RackReadOnlyMessage();
 // True when a bottle was placed. Headings (column or row 0) hold no bottle.
 bool RackSelectRackColRow(TRackRecord &rack, int column, int row, uint32_t marker, bool skipRepeat,
                           bool messages, bool askExtra, bool feedback);
+// The last of the wizard wine's bottles lying in the rack's cell; -1 when none.
+int RackBottleAt(const TRackRecord &rack, int column, int row);
 // The rack column and row under a position in the rack's grid: 0 on a
 // heading, the last one beyond the grid's end.
 int RackColumnAtX(const TRackRecord &rack, int x);

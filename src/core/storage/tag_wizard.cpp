@@ -32,23 +32,7 @@ std::string normalisedTag(const std::string &candidate) {
   return StrProperCase(trimmed(candidate.substr(0, cut) + digits));
 }
 
-constexpr const char *kWizardNotBuilt =
-    "The Tag and Rack Wizard is not built yet in this version of Vintrova, so a bottle "
-    "cannot be chosen from its rack here.";
 }  // namespace
-
-bool TagEditTags(TCellar &record, const std::string &prompt, int bottlesToPlace,
-                 const std::string &message) {
-  (void)record;
-  // Without the wizard's window, added bottles stay untagged and the command
-  // goes on; adding none places nothing. Choosing a bottle cannot be done, so
-  // the user hears why and the command ends as after a Cancel.
-  const bool placing = bottlesToPlace > 0 || message == kTagWizardAddMessage;
-  LogLine(std::string("TagEditTags: ") + (placing ? "bottles left untagged" : "cancelled") + " (" +
-          prompt + ", " + std::to_string(bottlesToPlace) + " bottles) " + message);
-  if (!placing) ConfirmMessage(kWizardNotBuilt);
-  return placing;
-}
 
 TTagWizardState &TagWizard() {
   static TTagWizardState state;

@@ -18,17 +18,41 @@ inline constexpr uint32_t kRackThisWineMarker = 0xA2A2A2;
 inline constexpr uint32_t kRackOtherWineMarker = 0xA1A1A1;
 inline constexpr uint32_t kRackEmptyMarker = 0xA0A0A0;
 
+// The wizard's entry kinds: which flow opened it.
+inline constexpr int kTagEntryTakeOut = 0;      // taking out a bottle that has a place
+inline constexpr int kTagEntryAddWinePage = 1;  // the Add Wine page's "Tags & Racks"
+inline constexpr int kTagEntryAddOrSave = 2;    // adding, saving with more bottles, the sample
+inline constexpr int kTagEntryCellarPage = 3;   // the Cellar page's "Tags & Racks"
+// The activation message number that shows nothing.
+inline constexpr int kTagNoActivationMessage = 2;
+
+// What the floating rack-name list edits: the Rack cell of the tag grid's
+// edited row, or the rack shown in the active grid.
+enum class TRackPopupMode { TagRow, RackCombo };
+
 // The wizard's state for the whole run, one program-wide instance: the wine
 // whose bottles are being placed (its working copy, which every edit
 // changes), the racks shown beside it and what the rack grids' pointer
-// actions leave behind.
+// actions leave behind. Only one run is active at a time.
 struct TTagWizardState {
-  TCellar Record;        // the working record; wRecordNumber is its record index
+  TCellar Record;        // the working record; wRecordNumber is its record id
+  TCellar StartCopy;     // the record as the run found it, tidied
   int ExtraBottles = 0;  // bottles added (negative: taken out) in this run
+  int EntryKind = kTagEntryAddOrSave;
+  int ActivationMessage = kTagNoActivationMessage;
+  int ReminderNumber = 0;
+  std::string CaptionSuffix;
+  // The dialog's caption (the wine and its bottles) and the wine's name line.
+  std::string Caption;
+  std::string Description;
   TRackRecord LeftRack;
   TRackRecord RightRack;
   bool TwoRackView = false;
   uint32_t PaintMarker = kRackThisWineMarker;
+  // At most one on: a left press makes an empty cell unavailable, or an
+  // unavailable one empty.
+  bool MarkUnavailable = false;
+  bool MarkEmpty = false;
   // The last mouse position over a rack grid, in the grid's pixels.
   int MouseX = -1;
   int MouseY = -1;
@@ -37,9 +61,16 @@ struct TTagWizardState {
   int LastRow = -1;
   int MovingBottle = -1;       // the bottle being dragged; -1 none
   bool CrossRackDrag = false;  // a drag went from one grid to the other
+  bool DragFill = false;       // a press on an empty cell: dragging places bottles
+  bool DoubleClickPending = false;
   bool DuplicatesShown = false;
-  bool EmptyHighlit = false;    // the empty locations are shown highlit
+  bool EmptyHighlit = false;  // the empty locations are shown highlit
+  std::string LastHighlightChoice;
+  TRackPopupMode PopupMode = TRackPopupMode::RackCombo;
+  std::string PopupRack;        // the rack the floating list was opened on
   TStringList BottleSelection;  // "Y" for each ticked bottle
+  bool AllToggle = false;       // "All" ticked every bottle
+  int EditedRow = -1;           // the tag grid's row being edited (1: the first bottle)
   int TagGridTopRow = 1;
   std::string TagEnable;  // the run's copy of "Tag Enable"
   std::string TagPerBottle;
@@ -48,7 +79,14 @@ struct TTagWizardState {
   std::string RackAllocation;
   std::string RackAllocationName;
   std::string TakeOutDate;  // the date chosen in the last take-out popup
+  bool Running = false;     // a run is active
   bool Loading = false;     // the run prepares the dialog
+  bool Activated = false;   // the dialog became active in this run
+  bool Cancelled = false;   // the Cancel button (or Esc) ended it
+  bool ReadOnly = false;    // the cellar is read-only for the run's access text
+  bool DuplicateWarningShown = false;
+  bool DontShowAgain = false;  // the reminder's "Do Not Show This Reminder Again" box
+  bool Printing = false;
   bool ShowHints = true;
 };
 TTagWizardState &TagWizard();
@@ -72,15 +110,6 @@ void TagCopySettings();
 // they add.
 inline constexpr char kTagWizardAddMessage[] =
     "Modified Tags and Rack Locations will be saved when you press OK";
-
-// The wizard on one record. True on OK (the record then carries the chosen tags
-// and places); false on Cancel, with nothing written. The wizard's window is
-// not part of the program yet: asked to place added bottles (none included) it
-// answers OK and leaves them untagged, so adding wines works; asked to let the
-// user choose a bottle it says that it is not built yet and answers as a
-// cancelled wizard.
-bool TagEditTags(TCellar &record, const std::string &prompt, int bottlesToPlace,
-                 const std::string &message);
 
 // The record the wizard wrote itself during the running take-out (0: none);
 // the take-out then writes nothing more. Each take-out starts it at 0.

@@ -79,17 +79,19 @@ TEST_F(AddWineTest, AcceptedMatchTakesTheBottlesAtTheAveragePrice) {
   EXPECT_EQ(Hub().AddWinePageState, 2);
 }
 
-TEST_F(AddWineTest, WithTagsOnTheNewBottlesAreAddedUntagged) {
-  // The default setting asks the Tag and Rack Wizard to place new bottles;
-  // the add still goes through, with the bottles untagged.
+TEST_F(AddWineTest, WithTagsOnTheNewBottlesGetTheNextTags) {
+  // The Tag and Rack Wizard opens on the new bottles (unseen here) and hands
+  // them the next tags; the record is written once, with them.
   Ini().inisTagEnable = "Y";
+  Ini().inisTagNext = "A0001";
+  Ini().inisTagPerBottle = "Y";
   OpenNewCellar({Priced(Wine("Zephyr", "Cuvee", "Shiraz", 1), 5.0F)});
   Enter(Priced(Wine("Acme Cellars", "Reserve", "Merlot", 3), 16.0F));
   EXPECT_EQ(AddWineAddWine(false), 2);
   EXPECT_EQ(IOCellarRecordCount(), 2);
   EXPECT_EQ(Stored(2).Data.nwStock, 3);
-  EXPECT_TRUE(Stored(2).Data.sTags.empty() ||
-              Stored(2).Data.sTags.find_first_not_of(", ") == std::string::npos);
+  EXPECT_EQ(Tags(Stored(2)), (std::vector<std::string>{"A0001", "A0002", "A0003"}));
+  EXPECT_EQ(Ini().inisTagNext, "A0004");
 }
 
 TEST_F(AddWineTest, NoToEveryMatchMakesANewRecordAndCancelWritesNothing) {

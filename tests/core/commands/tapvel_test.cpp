@@ -167,8 +167,6 @@ TEST_F(TapvelTest, RefusalsWriteNothing) {
   } cases[] = {
       {Bottled("Tagged Unnamed", 3, {"A1", "A2"}), "", "Please specify a tag for this wine", false},
       {Bottled("Tagged Stranger", 3, {"A1", "A2"}), "A3", "The tag A3 is not in this wine", false},
-      // The wizard entry answers as a cancelled wizard.
-      {Bottled("Racked Untagged", 3, {}, {"Rack 1", "Rack 1"}), "", "", true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(CellarFullWineName(c.wine));
@@ -186,7 +184,6 @@ TEST_F(TapvelTest, RefusalsWriteNothing) {
     EXPECT_EQ(UndoState().Action, c.snapshot ? kUndoTapvel : kUndoNone);
     EXPECT_EQ(Hub().CellarPageState, 1);
   }
-  EXPECT_TRUE(Logged("TagEditTags: cancelled (35"));
 }
 
 TEST_F(TapvelTest, UnansweredQuestionWritesNothing) {

@@ -10,41 +10,6 @@
 
 namespace {
 
-// Until the wizard's window exists: bottles to be placed (none included, as
-// when 0 bottles are added) pass untagged; a wizard asked to let the user choose
-// a bottle says that it is not built yet and ends as a Cancel.
-class TagEditTagsTest : public MessageTest {
- protected:
-  void SetUp() override {
-    MessageTest::SetUp();
-    StartupDone();
-  }
-};
-
-TEST_F(TagEditTagsTest, PlacesAddedBottlesAndSaysWhereABottleMustBeChosen) {
-  const struct {
-    int bottles;
-    std::string message;
-    bool ok;
-  } cases[] = {
-      {3, kTagWizardAddMessage, true},
-      {0, kTagWizardAddMessage, true},
-      {2, "Modified record will be saved when you press OK", true},
-      {0, "Select which bottle(s) to tapvel by clicking on them", false},
-      {0, "Modified record will be saved when you press OK", false},
-  };
-  for (const auto &c : cases) {
-    // A fresh answerer: the old one leaves the driver before the new one comes.
-    answerer.reset();
-    answerer = std::make_unique<ScriptedAnswerer>();
-    TCellar wine = BlankRecord();
-    EXPECT_EQ(TagEditTags(wine, "", c.bottles, c.message), c.ok) << c.bottles << c.message;
-    const bool told = !answerer->Asked().empty() &&
-                      answerer->Last().text.find("not built yet") != std::string::npos;
-    EXPECT_EQ(told, !c.ok) << c.bottles << c.message;
-  }
-}
-
 // A tag template as the tag layout stores it, with the given field list.
 std::string TagTemplate(const std::string &name, const std::string &fields) {
   const std::string setup = CsvJoin({"M", "40", "60", "2", "3", "5", "6", "2", "8", "1", "Y"});
