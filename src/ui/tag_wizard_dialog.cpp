@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -229,12 +230,26 @@ TTagDialog::TTagDialog(QWidget *parent) : QDialog(parent) {
   TagAndRackGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   TagAndRackGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   TagAndRackGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-  TagAndRackGrid->horizontalHeader()->setSectionResizeMode(kColTag, QHeaderView::Stretch);
-  TagAndRackGrid->horizontalHeader()->setSectionResizeMode(kColBottle,
-                                                           QHeaderView::ResizeToContents);
-  TagAndRackGrid->verticalHeader()->setDefaultSectionSize(TagAndRackGrid->fontMetrics().height() +
-                                                          6);
-  TagAndRackGrid->setMinimumWidth(TagAndRackGrid->fontMetrics().averageCharWidth() * 36);
+  {
+    // Every column whole: the widths in characters of the font.
+    QHeaderView *header = TagAndRackGrid->horizontalHeader();
+    const QFontMetrics metrics = TagAndRackGrid->fontMetrics();
+    const int character = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int widths[kTagColumns] = {character * 3 + metrics.height() + 12, character * 10,
+                                     character * 12, character * 7, character * 6};
+    int total = 0;
+    for (int c = 0; c < kTagColumns; ++c) {
+      header->setSectionResizeMode(c, QHeaderView::Interactive);
+      header->resizeSection(c, widths[c]);
+      total += widths[c];
+    }
+    header->setStretchLastSection(true);
+    TagAndRackGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TagAndRackGrid->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
+    TagAndRackGrid->setMinimumWidth(total +
+                                    TagAndRackGrid->verticalScrollBar()->sizeHint().width() +
+                                    2 * TagAndRackGrid->frameWidth() + 2);
+  }
   TagAndRackGrid->installEventFilter(this);
   PanelBottomTagButtons = new QWidget(GroupBoxTags);
   PanelBottomTagButtons->setObjectName("PanelBottomTagButtons");

@@ -324,6 +324,7 @@ bool TagEditTags(const std::string &accessText, TCellar &record, int recordIndex
   }
   TIniGlobals &ini = Ini();
   TagNextBeforeWizard() = ini.inisTagNext;
+  TagWizardSavedRecord() = 0;
   IOCellarBusyEnter(kTagWizardBusyId);
   TagWizardSetRunning(true);
   bool accepted = false;

@@ -417,7 +417,8 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
       if (stored.Data.nwStock == stockBefore - 1)
         status = "One bottle of " + wineText + " tapveled";
     } else if (pickedInRacks) {
-      status = "One bottle of " + wineText + " tapveled";
+      // The bottle was picked in the racks: the first bottle's place is not its.
+      status = "One bottle of " + CellarFullWineName(before) + " tapveled";
     }
     if (!silent) ConfirmMsg(kEndReminder, status);
     MainSetStatus(status);

@@ -106,7 +106,6 @@ bool RackShiftLocations(std::string_view fromRack, std::string_view toRack, int 
   const std::string fromName =
       AnsiSameText(from.RackName, fromRack) ? from.RackName : std::string(fromRack);
   const std::string toName = trimmed(toRack);
-  const int workingIndex = working != nullptr ? working->wRecordNumber : 0;
   // Every record is read once and shifted in memory; a bottle that would
   // leave the rack's limits refuses the whole shift before anything is written.
   struct TShifted {
@@ -146,8 +145,8 @@ bool RackShiftLocations(std::string_view fromRack, std::string_view toRack, int 
   const int count = IOCellarRecordCount();
   TCellar workingShifted = working != nullptr ? *working : TCellar{};
   std::string refusal;
+  // The working record's own stored line moves too: a Cancel keeps it as stored.
   for (int n = 1; n <= count && refusal.empty(); ++n) {
-    if (n == workingIndex) continue;
     TCellar record;
     if (!IOCellarReadRecord({}, record, n)) continue;
     const std::string result = shift(record);
@@ -416,23 +415,8 @@ bool RackInsertOrRemove(const std::string &operation) {
   RackWriteDisplayedRack(rack);
   const std::string name = rack.RackName;
   if (columnShift != 0 || rowShift != 0) {
-    // The wizard's own places move too: a new record (no id) is no stored line.
-    TCellar *working = w.Record.wRecordNumber > 0 ? &w.Record : nullptr;
-    const TCellar before = w.Record;
-    if (!RackShiftLocations(name, name, rowShift, columnShift, working)) return false;
-    if (working == nullptr) {
-      // The new wine's places move the same way, though it is not stored yet.
-      TCellar shifted = before;
-      for (int b = 0; b < shifted.Data.nwStock; ++b) {
-        if (CellarBottleRackName(shifted, b) != name) continue;
-        const int c = RackLabelToNumber(CellarBottleRackCol(shifted, b));
-        const int r = RackLabelToNumber(CellarBottleRackRow(shifted, b));
-        if (c <= 0 || r <= 0) continue;
-        CellarSetField(shifted, xIDRackColumn, b, RackColumnLabel(rack, c + columnShift));
-        CellarSetField(shifted, xIDRackRow, b, RackRowLabel(rack, r + rowShift));
-      }
-      w.Record = shifted;
-    }
+    // The wizard's unsaved places move with the stored ones.
+    if (!RackShiftLocations(name, name, rowShift, columnShift, &w.Record)) return false;
     RackClearRackCache();
     GenerateRacklist();
     const std::string picture = RackShiftPicture(rack.Picture, rowShift, columnShift);

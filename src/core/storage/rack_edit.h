@@ -38,8 +38,7 @@ std::string RackEnsureRackSize(std::string_view name, int columns, int rows);
 // with the read-only message) for a read-only cellar, and (false, with a
 // message naming the wine) when a bottle would leave the largest rack or go
 // before its first column or row: nothing is moved then. working, when given,
-// stands in for its own stored line and is shifted too (the wizard's unsaved
-// places), but is not written.
+// is shifted too (the wizard's unsaved places), in memory.
 bool RackShiftLocations(std::string_view fromRack, std::string_view toRack, int rowShift,
                         int columnShift, TCellar *working = nullptr);
 // The summary of every rack, from the stored pictures: per rack its locations,

@@ -6,6 +6,7 @@
 
 #include "core/commands/cellar_page_commands.h"
 #include "core/commands/cellar_world_fixture.h"
+#include "core/commands/tag_wizard_run.h"
 #include "core/model/page_records.h"
 #include "core/storage/rack_placement.h"
 #include "core/storage/tag_routines.h"
@@ -221,6 +222,50 @@ TEST_F(TapvelTest, UnansweredQuestionWritesNothing) {
     EXPECT_EQ(Hub().CellarPageState, 1);
   }
   MainBlockReset(Hub().MainBusyPopup);
+}
+
+// An untagged wine whose bottles have places: the bottle to take out is
+// picked in the Tag and Rack Wizard's rack (the test clicks it, as the user's
+// double click does), and the take-out is written once: stock, places, the
+// wine's log, the transaction log and the rules event.
+TEST_F(TapvelTest, LocatedBottleIsPickedInTheWizardAndWrittenOnce) {
+  TCellar wine = Bottled("Racked", 3, {}, {"Cave", "Cave", "Cave"});
+  for (int b = 0; b < 3; ++b) {
+    CellarSetField(wine, xIDRackColumn, b, std::to_string(b + 1));
+    CellarSetField(wine, xIDRackRow, b, "1");
+  }
+  const int n = ShowNew(wine, "");
+  TagWizardHooks().ShowDialog = [] {
+    TTagWizardState &w = TagWizard();
+    EXPECT_EQ(w.EntryKind, kTagEntryTakeOut);
+    EXPECT_EQ(w.LeftRack.RackName, "Cave");
+    RackSelectRackColRow(w.LeftRack, 2, 1, kRackThisWineMarker, false, true, false, true);
+    return DoTagDialogOKBtnClick();
+  };
+  answerer->AnswerTapvel(mrOk, "13 Dec 2026", "", "");
+  MainTapvelOrSaveCellarPage();
+  const std::vector<AskedMessage> asked = AskedOf(MessageKind::Tapvel);
+  ASSERT_EQ(asked.size(), 1U);
+  EXPECT_EQ(asked[0].reminder, kRackTakeOutReminder);
+  const TCellar record = Stored(n);
+  EXPECT_EQ(record.Data.nwStock, 2);
+  EXPECT_EQ(CellarBottleRackCol(record, 0), "1");
+  EXPECT_EQ(CellarBottleRackCol(record, 1), "3");
+  EXPECT_EQ(RackCountLocatedBottles(record), 2);
+  EXPECT_EQ(CellarGetField(record, xIDDateTapveled, 0), "13 Dec 2026");
+  const std::string log = IOCellarGetWineLog(record);
+  EXPECT_NE(log.find("1 Bottle Tapveled - Stock is 2"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Stock is 1"), std::string::npos) << log;
+  const std::string run = RunLog();
+  const std::string event = "RuleAction Tapveled " + std::to_string(n);
+  EXPECT_NE(run.find(event), std::string::npos);
+  EXPECT_EQ(run.find(event), run.rfind(event));
+  const std::string transactions = TransactionLog();
+  const size_t line = transactions.find("Racked");
+  EXPECT_NE(line, std::string::npos);
+  EXPECT_EQ(line, transactions.rfind("Racked"));
+  EXPECT_EQ(TagWizardSavedRecord(), n);
+  EXPECT_EQ(Hub().MainStatusText, "One bottle of 2018 Acme Racked Shiraz tapveled");
 }
 
 TEST_F(TapvelTest, SilentTakeOutAsksNothingAndStillRunsTheRules) {

@@ -4,6 +4,8 @@
 
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
+#include "core/storage/rack_placement.h"
+#include "core/storage/tag_wizard.h"
 
 namespace {
 
@@ -154,6 +156,117 @@ TEST_F(RackEditTest, SummaryCountsLocationsAndListsTheFreeOnes) {
   EXPECT_EQ(CsvSplit(RackSummary(false)), (TStringList{"", "Total,0,0,0"}));
   SetRacks({",\"w,o\",N,N,1,Y,Y"});
   EXPECT_EQ(CsvSplit(RackSummary(false)), (TStringList{",2,1,1", "", "Total,2,1,1"}));
+}
+
+// A shift that would take a bottle beyond the largest rack, or before its
+// first column or row, moves nothing and names the bottle.
+TEST_F(RackEditTest, ShiftRefusesABottleLeavingTheRack) {
+  const struct {
+    const char *name;
+    TSpot spot;
+    int rowShift, columnShift;
+  } cases[] = {
+      {"column 675 to the right", {"Main", "675", "1"}, 0, 1},
+      {"row 500 down", {"Main", "1", "500"}, 1, 0},
+      {"column 1 to the left", {"Main", "1", "2"}, 0, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetOpenCellar();
+    OpenNewCellar({});
+    SetRacks({"Main,o,N,N,1,Y,Y"});
+    AddWine(Placed("Edge", {c.spot, {"Main", "3", "3"}}));
+    AddWine(Placed("Inside", {{"Main", "4", "4"}}));
+    IOCellarSave(true);
+    const std::string file = FileBytes(CellarPath());
+    EXPECT_FALSE(RackShiftLocations("Main", "Main", c.rowShift, c.columnShift));
+    EXPECT_NE(answerer->Last().text.find("A bottle of"), std::string::npos);
+    EXPECT_NE(answerer->Last().text.find("would leave the rack"), std::string::npos);
+    EXPECT_EQ(Spots(1)[0], c.spot.rack + "/" + c.spot.column + "/" + c.spot.row);
+    EXPECT_EQ(Spots(2)[0], "Main/4/4");
+    EXPECT_EQ(FileBytes(CellarPath()), file);
+  }
+}
+
+// Renaming the unnamed rack names every unnamed bottle that has a place, in
+// every record, the rack list and the settings; a read-only cellar refuses.
+TEST_F(RackEditTest, RenamingTheUnnamedRackNamesItsLocatedBottles) {
+  OpenNewCellar({});
+  SetRacks({",\"oo,oo\",N,N,1,Y,Y", "Side,oo,N,N,1,Y,Y"});
+  AddWine(Placed("One", {{"", "1", "1"}, {"Side", "1", "1"}, {"", "", ""}}));
+  AddWine(Placed("Two", {{"", "2", "2"}}));
+  Ini().inisRackLeftRack.clear();
+  Ini().inisRackAllocationName = "Side";
+  EXPECT_TRUE(RackIsRackInUse("side", false));
+  EXPECT_FALSE(RackIsRackInUse("Cave", false));
+  ASSERT_TRUE(RackRenameInCellar("", "Cave"));
+  EXPECT_EQ(Spots(1), (std::vector<std::string>{"Cave/1/1", "Side/1/1", "//"}));
+  EXPECT_EQ(Spots(2), (std::vector<std::string>{"Cave/2/2"}));
+  EXPECT_EQ(CsvItem(0, CellarRackList().sRackList()[0]), "Cave");
+  ASSERT_TRUE(RackRenameInCellar("side", "Shelf"));
+  EXPECT_EQ(Spots(1)[1], "Shelf/1/1");
+  EXPECT_EQ(Ini().inisRackAllocationName, "Shelf");
+  // In one record: a blank new name takes the places too.
+  TCellar one = Stored(1);
+  RackRenameInRecord(one, "cave", "");
+  EXPECT_EQ(CellarBottleRackName(one, 0) + "/" + CellarBottleRackCol(one, 0), "/");
+
+  CellarStore().FileReadOnly = true;
+  EXPECT_FALSE(RackRenameInCellar("Shelf", "Garage"));
+  EXPECT_EQ(Spots(1)[1], "Shelf/1/1");
+}
+
+// The wizard's left rack takes a new size within the limits: at most 674
+// columns by the resize, at most 500 rows of bottles several deep.
+TEST_F(RackEditTest, LeftRackSizeKeepsWithinTheLimits) {
+  const struct {
+    int columns, rowGroups, depth;
+    int columnsAfter, rowsAfter;
+  } cases[] = {
+      {700, 12, 1, 674, 12},
+      {12, 30, 20, 12, 500},
+      {0, 0, 1, 1, 1},
+  };
+  OpenNewCellar({});
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.columns);
+    TRackRecord &rack = TagWizard().LeftRack;
+    RackLoadRackCells(rack, "Main");
+    RackSetLeftRackSize(c.columns, c.rowGroups, c.depth);
+    EXPECT_EQ(rack.ColumnCount, c.columnsAfter);
+    EXPECT_EQ(rack.RowCount, c.rowsAfter);
+    EXPECT_TRUE(rack.PictureChanged);
+  }
+}
+
+// Inserting a column on the left moves every bottle of the rack one column
+// on, in the cellar and in the wizard's unsaved places, and keeps the
+// wizard's unsaved tags; removing a column that holds a bottle is refused.
+TEST_F(RackEditTest, InsertingAColumnKeepsTheWizardsUnsavedEdits) {
+  OpenNewCellar({});
+  SetRacks({"Main,\"oo_,ooo\",N,N,1,Y,Y"});
+  AddWine(Placed("Other", {{"Main", "2", "1"}}));
+  AddWine(Placed("Mine", {{"Main", "1", "1"}, {"", "", ""}}));
+  TTagWizardState &w = TagWizard();
+  w.Record = Stored(2);
+  w.Record.wRecordNumber = 2;
+  CellarSetField(w.Record, xID2005TagN, 1, "NEW1");
+  CellarSetField(w.Record, xIDRackName, 1, "Main");
+  CellarSetField(w.Record, xIDRackColumn, 1, "2");
+  CellarSetField(w.Record, xIDRackRow, 1, "2");
+  RackLoadRackCells(w.LeftRack, "Main", 2, &w.Record);
+  EXPECT_FALSE(RackInsertOrRemove("Remove Column on the Left"));
+  EXPECT_EQ(answerer->Last().text, "Left column still contains some bottles");
+  ASSERT_TRUE(RackInsertOrRemove("Insert Column on the Left"));
+  EXPECT_EQ(Spots(1), (std::vector<std::string>{"Main/3/1"}));
+  EXPECT_EQ(Spots(2)[0], "Main/2/1");
+  EXPECT_EQ(CellarBottleTag(w.Record, 1), "NEW1");
+  EXPECT_EQ(CellarBottleRackCol(w.Record, 0), "2");
+  EXPECT_EQ(CellarBottleRackCol(w.Record, 1), "3");
+  EXPECT_EQ(w.LeftRack.ColumnCount, 4);
+  // The unavailable cell moved with the picture.
+  EXPECT_EQ(RackPictureChar(RackPictureOfCsv(RackGetSetRackCsv("Main")), 4, 1), "_");
+  EXPECT_EQ(w.LeftRack.Cell(4, 1), kRackCellUnavailable);
 }
 
 }  // namespace
