@@ -483,7 +483,9 @@ TRackGridWidget *RackGridOf(const TRackRecord &rack) {
 
 // ---- Drawing ----
 
-void RackDisplayRack(TRackRecord &rack, const std::string &name, bool writeBack) {
+void RackDisplayRack(TRackRecord &rack, const std::string &rackName, bool writeBack) {
+  // The name may be the rack's own, which the drawing replaces.
+  const std::string name = rackName;
   TRackGridState &s = gridState();
   TIniGlobals &ini = Ini();
   MainHourglassOn();

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -56,6 +57,8 @@ enum TTagColumn { kColBottle = 0, kColTag, kColRack, kColColumn, kColRow, kTagCo
 constexpr int kDesignWidth = 900;
 constexpr int kDesignHeight = 570;
 constexpr int kWorkAreaMargin = 35;
+// A first run takes this share of the work area (in percent) when it is larger.
+constexpr int kScreenShare = 85;
 // The options dialog's "Tags and Racks" page.
 constexpr int kPrefTagsPage = 1;
 constexpr const char *kTagsHelpTopic = "How Do I\\HowdoI-Add Tags To Wines in my Cellar";
@@ -128,6 +131,23 @@ QRect workArea(const QWidget *widget) {
   return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, kDesignWidth, kDesignHeight);
 }
 
+// Keeps the dialog, its frame included, within the work area: no wider than
+// it, its height kWorkAreaMargin above its bottom, moved in where it is cut.
+void keepInWorkArea(TTagDialog *d) {
+  if (d->isMaximized()) return;
+  const QRect area = workArea(d);
+  const QSize frame = d->frameGeometry().size() - d->geometry().size();
+  QRect bounds = d->geometry();
+  bounds.setWidth(std::min(bounds.width(), area.width() - frame.width()));
+  bounds.setHeight(std::min(bounds.height(), area.height() - kWorkAreaMargin - frame.height()));
+  if (bounds.right() + frame.width() > area.right())
+    bounds.moveLeft(area.right() - bounds.width() - frame.width());
+  if (bounds.left() < area.left()) bounds.moveLeft(area.left());
+  if (bounds.bottom() + frame.height() > area.bottom()) bounds.moveTop(area.top());
+  if (bounds.top() < area.top()) bounds.moveTop(area.top());
+  if (bounds != d->geometry()) d->setGeometry(bounds);
+}
+
 // The dialog's bounds for the run: the stored ones when there are any, else
 // the design size, and always within the work area.
 void placeDialog(TTagDialog *d) {
@@ -138,18 +158,13 @@ void placeDialog(TTagDialog *d) {
     bounds = QRect(ini.IniRackWizardLeft, ini.IniRackWizardTop, ini.IniRackWizardWidth,
                    ini.IniRackWizardHeight);
   } else {
-    const QSize hint = d->sizeHint();
-    bounds =
-        QRect(0, 0, std::max(kDesignWidth, hint.width()), std::max(kDesignHeight, hint.height()));
+    // The design size, or most of a larger screen: the racks get the room.
+    bounds = QRect(0, 0, std::max(kDesignWidth, area.width() * kScreenShare / 100),
+                   std::max(kDesignHeight, area.height() * kScreenShare / 100));
     bounds.moveCenter(area.center());
   }
-  bounds.setWidth(std::min(bounds.width(), area.width()));
-  bounds.setHeight(std::min(bounds.height(), area.height() - kWorkAreaMargin));
-  if (bounds.right() > area.right()) bounds.moveLeft(area.right() - bounds.width());
-  if (bounds.left() < area.left()) bounds.moveLeft(area.left());
-  if (bounds.bottom() > area.bottom()) bounds.moveTop(area.top());
-  if (bounds.top() < area.top()) bounds.moveTop(area.top());
   d->setGeometry(bounds);
+  keepInWorkArea(d);
   if (ini.IniRackWizardWidth != 0 && ini.IniRackWizardState == 1)
     d->setWindowState(Qt::WindowMaximized);
 }
@@ -350,12 +365,14 @@ TTagDialog::TTagDialog(QWidget *parent) : QDialog(parent) {
            RackUnavailableColor, CheckUnavailable})
     legend->addWidget(w);
   legend->addStretch(1);
-  auto *style = new QHBoxLayout();
-  for (QWidget *w : std::initializer_list<QWidget *>{CheckBoxColAlphabetic, CheckBoxRowAlphabetic,
-                                                     CheckBoxColOneAtLeft, CheckboxRowOneAtTop,
-                                                     RackRowDepthLabel, RackRowDepthSpinEdit})
-    style->addWidget(w);
-  style->addStretch(1);
+  auto *style = new QGridLayout();
+  style->addWidget(CheckBoxColAlphabetic, 0, 0);
+  style->addWidget(CheckBoxRowAlphabetic, 0, 1);
+  style->addWidget(RackRowDepthLabel, 0, 2);
+  style->addWidget(RackRowDepthSpinEdit, 0, 3);
+  style->addWidget(CheckBoxColOneAtLeft, 1, 0);
+  style->addWidget(CheckboxRowOneAtTop, 1, 1);
+  style->setColumnStretch(4, 1);
   auto *bottom = new QVBoxLayout(PanelRackBottom);
   bottom->setContentsMargins(0, 0, 0, 0);
   bottom->addLayout(legend);
@@ -394,20 +411,34 @@ TTagDialog::TTagDialog(QWidget *parent) : QDialog(parent) {
   auto *description = new QHBoxLayout();
   description->addWidget(LabelDescription, 1);
   description->addWidget(CheckBoxPromptEnable);
-  auto *buttons = new QHBoxLayout();
+  auto *commands = new QHBoxLayout();
   for (QWidget *w :
        std::initializer_list<QWidget *>{ButtonHelpRacks, ButtonSplitView, ButtonSingleRackView,
                                         ButtonSetupTagsandRacks, ButtonRackSummary})
-    buttons->addWidget(w);
-  buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
+    commands->addWidget(w);
+  commands->addStretch(1);
   auto *sides = new QHBoxLayout();
   sides->addWidget(PanelTagsLeft, 0);
   sides->addWidget(GroupBoxRack, 1);
+  // Everything but OK and Cancel scrolls on a screen too small for it.
+  auto *content = new QWidget();
+  content->setObjectName("TagDialogContent");
+  auto *contentLayout = new QVBoxLayout(content);
+  contentLayout->setContentsMargins(0, 0, 0, 0);
+  contentLayout->addLayout(sides, 1);
+  contentLayout->addLayout(description);
+  contentLayout->addLayout(commands);
+  auto *scroll = new QScrollArea(this);
+  scroll->setObjectName("TagDialogScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(content);
+  auto *buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  buttons->addWidget(OKBtn);
+  buttons->addWidget(CancelBtn);
   auto *layout = new QVBoxLayout(this);
-  layout->addLayout(sides, 1);
-  layout->addLayout(description);
+  layout->addWidget(scroll, 1);
   layout->addLayout(buttons);
 
   // The tag side's handlers.
@@ -535,6 +566,7 @@ void TTagDialog::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   LogLine("> DoTagDialogFormActivate");
+  keepInWorkArea(this);
   // Laid out now: the grids take their cells' sizes and show the wine.
   TagTimerResizeRacks();
   TTagWizardState &w = TagWizard();

@@ -290,7 +290,7 @@ bool overOtherGrid(const TRackRecord &from, int x, int y, int &ox, int &oy) {
   TRackGridWidget *target = gridOf(otherRack(from));
   if (!TagWizard().TwoRackView || source == nullptr || target == nullptr || !target->isVisible())
     return false;
-  const QPoint at = target->mapFrom(source, QPoint(x, y));
+  const QPoint at = target->mapFromGlobal(source->mapToGlobal(QPoint(x, y)));
   if (!target->rect().contains(at)) return false;
   ox = at.x();
   oy = at.y();

@@ -311,9 +311,11 @@ std::string RackLoadRackNameList() {
   return CellarRackListText();
 }
 
-void RackLoadRackCells(TRackRecord &rack, std::string_view name, int workingIndex,
+void RackLoadRackCells(TRackRecord &rack, std::string_view rackName, int workingIndex,
                        const TCellar *working,
                        const std::function<void(int index, const TCellar &wine)> &placed) {
+  // The name may be the rack's own, which the read below clears.
+  const std::string name(rackName);
   // The read clears the record; the grid it is shown in and its place among
   // the shown racks stay.
   TGridObject *grid = rack.Grid;
@@ -484,7 +486,9 @@ TRackPlacementHooks &RackPlacementHooks() {
   return hooks;
 }
 
-void RackRedrawRack(TRackRecord &rack, const std::string &name, bool writeBack) {
+void RackRedrawRack(TRackRecord &rack, const std::string &rackName, bool writeBack) {
+  // The name may be the rack's own, which the drawing replaces.
+  const std::string name = rackName;
   if (const auto &display = RackPlacementHooks().displayRack) {
     display(rack, name, writeBack);
     return;

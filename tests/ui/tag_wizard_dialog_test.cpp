@@ -1,0 +1,379 @@
+#include "ui/tag_wizard_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/commands/field_select.h"
+#include "core/commands/grid_columns.h"
+#include "core/commands/tag_wizard_run.h"
+#include "core/model/page_records.h"
+#include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_test_fixture.h"
+#include "core/storage/rack_edit.h"
+#include "core/storage/rack_placement.h"
+#include "core/storage/tag_routines.h"
+#include "core/storage/tag_wizard.h"
+#include "core/text/message_table.h"
+#include "ui/main_window.h"
+#include "ui/page_display.h"
+#include "ui/page_window_fixture.h"
+#include "ui/rack_grid.h"
+#include "ui/tag_wizard_racks.h"
+#include "ui/when_shown.h"
+
+namespace {
+
+// The Tag and Rack Wizard as the program opens it: the main window's
+// commands, the program's own wiring and the real dialog offscreen, on real
+// cellar files; the user's answers come from the scripted answerer.
+class TagWizardDialogTest : public PageWindowTest {
+ protected:
+  void SetUp() override {
+    PageWindowTest::SetUp();
+    CellarSaveState().CloseWaitSteps = 3;
+    CellarSaveState().WaitStepMs = 1;
+    Ini().inisCreateSampleCellar = "N";
+    Ini().inisTagEnable = "Y";
+    Ini().inisTagPerBottle = "Y";
+    Ini().inisRackAllocation = "NL";
+    Ini().inisRackDualView = "N";
+    MainSetDefaultCellarColumns();
+  }
+
+  void Raise(const char *handler) { form->RaiseHandler(nullptr, handler); }
+  // Wine n of the open cellar on the Cellar page.
+  static void ShowWine(int n) {
+    TPageRecords &pages = PageRecords();
+    ASSERT_TRUE(IOCellarReadRecord({}, pages.CellarPageRecord, n));
+    pages.CellarPageRecord.wRecordNumber = static_cast<int16_t>(n);
+    pages.CellarPageShown = pages.CellarPageRecord;
+    MainDisplayCellarPageRecord();
+    Hub().CellarPageState = 1;
+  }
+  static TCellar Placed(const std::string &label, int stock,
+                        const std::vector<std::array<std::string, 3>> &spots) {
+    TCellar wine = Wine("Acme", label, "Shiraz", stock);
+    for (size_t b = 0; b < spots.size(); ++b) {
+      CellarSetField(wine, xIDRackName, static_cast<int>(b), spots[b][0]);
+      CellarSetField(wine, xIDRackColumn, static_cast<int>(b), spots[b][1]);
+      CellarSetField(wine, xIDRackRow, static_cast<int>(b), spots[b][2]);
+    }
+    return wine;
+  }
+  // The centre of a rack cell in the viewport of its grid.
+  static QPoint CellCentre(TRackRecord &rack, int column, int row) {
+    TRackGridWidget *grid = RackGridOf(rack);
+    const QModelIndex cell = grid->model()->index(RackDisplayRow(rack, row, rack.RowCount + 1),
+                                                  RackDisplayColumn(rack, column));
+    return grid->visualRect(cell).center();
+  }
+  static TRackCellState State(TRackRecord &rack, int column, int row) {
+    return RackGridOf(rack)->cellState(RackDisplayColumn(rack, column),
+                                       RackDisplayRow(rack, row, rack.RowCount + 1));
+  }
+  // The stored bottles of wine n as "rack/column/row".
+  static std::vector<std::string> Spots(int n) {
+    const TCellar record = Stored(n);
+    std::vector<std::string> spots;
+    for (int b = 0; b < record.Data.nwStock; ++b)
+      spots.push_back(CellarBottleRackName(record, b) + "/" + CellarBottleRackCol(record, b) + "/" +
+                      CellarBottleRackRow(record, b));
+    return spots;
+  }
+  void Reopen() {
+    const std::string path = CellarStore().sCellarFileName;
+    ForgetOpenCellar();
+    ASSERT_TRUE(IOCellarEnsureOpen(path));
+  }
+};
+
+// "Tags & Racks" opens the wizard on the Cellar page's wine: a click on an
+// empty cell places one of its unplaced bottles there. Esc forgets the place;
+// OK keeps it in the cellar file, and the Cellar page shows it at once.
+TEST_F(TagWizardDialogTest, TagsAndRacksPlacesABottleWhereClicked) {
+  OpenNewCellar({Wine("Smith Estate", "Reserve", "Shiraz", 2), Wine("Jones", "Hill", "Merlot", 2)});
+  Show();
+  IOCellarSave(true);
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept);
+    ShowWine(2);
+    std::string rack;
+    std::string caption;
+    WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+      TRackRecord &left = TagWizard().LeftRack;
+      rack = left.RackName;
+      caption = dialog->windowTitle().toStdString();
+      EXPECT_EQ(dialog->TagAndRackGrid->rowCount(), 2);
+      EXPECT_EQ(dialog->LabelDescription->text().toStdString(), "Jones Hill Merlot");
+      QTest::mouseClick(RackGridOf(left)->viewport(), Qt::LeftButton, {}, CellCentre(left, 3, 2));
+      EXPECT_EQ(State(left, 3, 2), TRackCellState::ThisWine);
+      EXPECT_EQ(dialog->TagAndRackGrid->item(0, 3)->text(), "3");
+      if (accept) dialog->OKBtn->click();
+    });
+    Raise("SpeedButtonTagsClick");
+    EXPECT_EQ(Hub().MainBusyCommand, 0);
+    EXPECT_EQ(caption,
+              "Jones Hill Merlot (2 bottles) - Modified record will be saved when you press OK");
+    EXPECT_EQ(Spots(2)[0], accept ? rack + "/3/2" : "//");
+    EXPECT_EQ(CellarGetField(PageRecords().CellarPageRecord, xIDRackColumn, 0), accept ? "3" : "");
+  }
+  Reopen();
+  EXPECT_EQ(Spots(2)[0], TagWizard().LeftRack.RackName + "/3/2");
+}
+
+// The rack opens scrolled so that the wine's bottle far down it is in view.
+TEST_F(TagWizardDialogTest, TheRackOpensAtTheWinesBottles) {
+  OpenNewCellar(
+      {Wine("Smith Estate", "Reserve", "Shiraz"), Placed("Far", 1, {{"Cave", "2", "60"}})});
+  Show();
+  ShowWine(2);
+  int top = 0;
+  bool inView = false;
+  WhenShown<TTagDialog>([&](TTagDialog *) {
+    TRackRecord &rack = TagWizard().LeftRack;
+    ASSERT_EQ(rack.RackName, "Cave");
+    TRackGridWidget *grid = RackGridOf(rack);
+    top = grid->topRow();
+    inView = grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(
+        RackDisplayRow(rack, 60, rack.RowCount + 1), RackDisplayColumn(rack, 2))));
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_GT(top, 1);
+  EXPECT_TRUE(inView);
+}
+
+// The maturity button colours the wine's bottle by its maturity and back; the
+// setting follows it.
+TEST_F(TagWizardDialogTest, MaturityButtonColoursTheBottles) {
+  OpenNewCellar({Placed("Cave Wine", 1, {{"Cave", "1", "1"}})});
+  Show();
+  ShowWine(1);
+  Ini().inisRackShowMaturity.clear();
+  std::vector<uint32_t> backgrounds;
+  std::vector<std::string> settings;
+  WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+    TRackRecord &rack = TagWizard().LeftRack;
+    const auto look = [&] {
+      backgrounds.push_back(rack.Grid->GetCellColor(RackDisplayColumn(rack, 1),
+                                                    RackDisplayRow(rack, 1, rack.RowCount + 1)));
+      settings.push_back(Ini().inisRackShowMaturity);
+    };
+    look();
+    for (int click = 0; click < 2; ++click) {
+      QTest::mouseClick(dialog->RackMaturity, Qt::LeftButton);
+      look();
+    }
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_EQ(settings, (std::vector<std::string>{"", "Y", ""}));
+  ASSERT_EQ(backgrounds.size(), 3U);
+  EXPECT_EQ(backgrounds[0], kRackThisWineMarker);
+  EXPECT_NE(backgrounds[1], kRackThisWineMarker);
+  EXPECT_EQ(backgrounds[2], kRackThisWineMarker);
+}
+
+// Taking out a bottle of a wine with places opens the wizard on it: a double
+// click on the bottle asks for the take-out, OK writes it once.
+TEST_F(TagWizardDialogTest, ALocatedBottlesTakeOutPicksItInTheRack) {
+  OpenNewCellar(
+      {Placed("Racked", 3, {{"Cave", "1", "1"}, {"Cave", "2", "1"}, {"Cave", "3", "1"}})});
+  Show();
+  ShowWine(1);
+  form->ShowPage(kCellarPage);
+  answerer->Answer(mrOk);  // "Select which bottle(s) to tapvel ..."
+  answerer->AnswerTapvel(mrOk, "13 Dec 2026", "", "");
+  bool picked = false;
+  WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+    TRackRecord &rack = TagWizard().LeftRack;
+    EXPECT_EQ(TagWizard().EntryKind, kTagEntryTakeOut);
+    QWidget *viewport = RackGridOf(rack)->viewport();
+    const QPoint at = CellCentre(rack, 2, 1);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    picked = QTest::qWaitFor([] { return TagWizard().Record.Data.nwStock == 2; }, kConditionWaitMs);
+    EXPECT_EQ(State(rack, 2, 1), TRackCellState::Empty);
+    dialog->OKBtn->click();
+  });
+  Raise("SpeedButtonTapvelOrModifyClick");
+  EXPECT_TRUE(picked);
+  const TCellar record = Stored(1);
+  EXPECT_EQ(record.Data.nwStock, 2);
+  EXPECT_EQ(Spots(1), (std::vector<std::string>{"Cave/1/1", "Cave/3/1"}));
+  EXPECT_EQ(CellarGetField(record, xIDDateTapveled, 0), "13 Dec 2026");
+  // The message of the take-out flow was shown as the dialog came up.
+  bool told = false;
+  for (const AskedMessage &m : answerer->Asked())
+    told = told || m.text.find("Select which bottle(s) to tapvel") != std::string::npos;
+  EXPECT_TRUE(told);
+}
+
+// The rack lists' "Create New Rack": the size questions keep within the
+// limits; renaming the unnamed rack names its located bottles; deleting the
+// allocation rack switches the automatic places off.
+TEST_F(TagWizardDialogTest, RackListActionsCreateRenameAndDelete) {
+  OpenNewCellar(
+      {Placed("Unnamed", 2, {{"", "1", "1"}, {"", "", ""}}), Wine("Other", "Plain", "Red", 1)});
+  Show();
+  IOCellarSave(true);
+  ShowWine(1);
+  Ini().inisRackAllocation = "YL";
+  Ini().inisRackAllocationName = "Spare";
+  struct Created {
+    std::string name, columns, rows, depth;
+    int columnsAfter, rowsAfter, depthAfter;
+  };
+  const Created created[] = {{"Narrow", "0", "3", "1", 1, 3, 1},
+                             {"Wide", "700", "2", "1", 675, 2, 1},
+                             {"Deep", "4", "30", "20", 4, 500, 20},
+                             {"Spare", "2", "2", "1", 2, 2, 1}};
+  std::vector<std::string> shapes;
+  WhenShown<TTagDialog>([&](TTagDialog *) {
+    TTagWizardState &w = TagWizard();
+    for (const Created &c : created) {
+      for (const std::string &answer : {c.name, c.columns, c.rows, c.depth})
+        answerer->AnswerInput(answer);
+      DoTagDialogPopUpRackNameComboBoxChange("Create New Rack");
+      shapes.push_back(w.LeftRack.RackName + " " + std::to_string(w.LeftRack.ColumnCount) + "x" +
+                       std::to_string(w.LeftRack.RowCount) + "/" +
+                       std::to_string(w.LeftRack.RowDepth));
+    }
+    // Rename the unnamed rack.
+    FldSelectHooks().Answer = [](TFldSelectMode, const std::string &,
+                                 const std::vector<std::string> &, const std::string &caption) {
+      return caption == "Rename Rack From" ? std::string() : std::string("Spare");
+    };
+    answerer->AnswerInput("Cellar Door");
+    DoTagDialogPopUpRackNameComboBoxChange("Rename Rack");
+    // Delete the allocation rack.
+    answerer->Answer(mrYes);
+    DoTagDialogPopUpRackNameComboBoxChange("Delete Rack");
+    FldSelectHooks().Answer = nullptr;
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_EQ(shapes, (std::vector<std::string>{"Narrow 1x3/1", "Wide 675x2/1", "Deep 4x500/20",
+                                              "Spare 2x2/1"}));
+  EXPECT_EQ(Spots(1), (std::vector<std::string>{"Cellar Door/1/1", "//"}));
+  EXPECT_EQ(Ini().inisRackAllocation, "N");
+  EXPECT_TRUE(Ini().inisRackAllocationName.empty());
+  TStringList names;
+  for (const std::string &line : CellarRackList().sRackList()) names.Add(CsvItem(0, line));
+  EXPECT_EQ(names.IndexOf("Spare"), -1);
+  EXPECT_GE(names.IndexOf("Cellar Door"), 0);
+  EXPECT_GE(names.IndexOf("Deep"), 0);
+}
+
+// In two-rack view a bottle dragged from the left grid and let go over the
+// right grid lands in the right rack.
+TEST_F(TagWizardDialogTest, ADragFromTheLeftGridLandsInTheRightRack) {
+  OpenNewCellar({Placed("Moving", 1, {{"Cave", "1", "1"}})});
+  TCellar unused = BlankRecord();
+  CellarSetField(unused, xIDRacks, 0,
+                 CsvJoin(TStringList{"Cave,\"ooo,ooo\",N,N,1,Y,Y", "Shelf,\"ooo,ooo\",N,N,1,Y,Y"}));
+  Show();
+  ShowWine(1);
+  WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+    dialog->ButtonSplitView->click();
+    TTagWizardState &w = TagWizard();
+    ASSERT_TRUE(w.TwoRackView);
+    if (w.RightRack.RackName != "Shelf") DoTagDialogPopUpRackNameComboBoxChange("Shelf");
+    ASSERT_EQ(w.LeftRack.RackName, "Cave");
+    ASSERT_EQ(w.RightRack.RackName, "Shelf");
+    QWidget *left = RackGridOf(w.LeftRack)->viewport();
+    QWidget *right = RackGridOf(w.RightRack)->viewport();
+    const QPoint from = CellCentre(w.LeftRack, 1, 1);
+    const QPoint to = left->mapFromGlobal(right->mapToGlobal(CellCentre(w.RightRack, 2, 2)));
+    QTest::mousePress(left, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, left->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(left, &move);
+    QTest::mouseRelease(left, Qt::LeftButton, {}, to);
+    EXPECT_EQ(State(w.RightRack, 2, 2), TRackCellState::ThisWine);
+    dialog->OKBtn->click();
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_EQ(Spots(1), (std::vector<std::string>{"Shelf/2/2"}));
+}
+
+// A read-only cellar: the changing buttons are off, every rack action is
+// refused, the close box is Cancel, and the file stays as it was.
+TEST_F(TagWizardDialogTest, ReadOnlyCellarRefusesEveryRackAction) {
+  OpenNewCellar({Placed("Kept", 2, {{"Cave", "1", "1"}, {"", "", ""}})});
+  Show();
+  IOCellarSave(true);
+  const std::string file = FileBytes(CellarStore().sCellarFileName);
+  CellarStore().FileReadOnly = true;
+  ShowWine(1);
+  bool disabled = false;
+  WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+    disabled = !dialog->OKBtn->isEnabled() && !dialog->TagClearButton->isEnabled() &&
+               !dialog->ButtonResizeRack->isEnabled();
+    TTagWizardState &w = TagWizard();
+    QTest::mouseClick(RackGridOf(w.LeftRack)->viewport(), Qt::LeftButton, {},
+                      CellCentre(w.LeftRack, 3, 3));
+    EXPECT_FALSE(RackInsertOrRemove("Insert Column on the Left"));
+    RackSetLeftRackSize(2, 2, 1);
+    EXPECT_FALSE(RackRenameInCellar("Cave", "Attic"));
+    answerer->AnswerInput("New Rack");
+    DoTagDialogPopUpRackNameComboBoxChange("Create New Rack");
+    dialog->close();
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_TRUE(disabled);
+  EXPECT_TRUE(TagWizard().Cancelled);
+  IOCellarSave(true);
+  EXPECT_EQ(FileBytes(CellarStore().sCellarFileName), file);
+}
+
+// The close box keeps what was done (the help says so); Esc forgets it.
+TEST_F(TagWizardDialogTest, TheCloseBoxKeepsTheEdits) {
+  OpenNewCellar({Wine("Tagged", "Wine", "Shiraz", 1)});
+  Show();
+  for (const bool byCloseBox : {false, true}) {
+    SCOPED_TRACE(byCloseBox);
+    ShowWine(1);
+    WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+      EXPECT_NE(dialog->LabelRackHelp->text().indexOf("close box"), -1);
+      dialog->TagAndRackGrid->item(0, 1)->setText("C7");
+      if (byCloseBox)
+        dialog->close();
+      else
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    Raise("SpeedButtonTagsClick");
+    EXPECT_EQ(CellarBottleTag(Stored(1), 0), byCloseBox ? "C7" : "");
+  }
+}
+
+// Without a wine on the page the wizard does not open and says why; it opens
+// within the screen's work area.
+TEST_F(TagWizardDialogTest, WithoutAWineItSaysSoAndItFitsTheScreen) {
+  OpenNewCellar({Wine("Smith", "Plain", "Shiraz", 1)});
+  Show();
+  PageRecords().CellarPageRecord = BlankRecord();
+  Raise("SpeedButtonTagsClick");
+  EXPECT_EQ(TagWizardDialog(), nullptr);
+  EXPECT_NE(answerer->Last().text.find("Please choose a wine on the Cellar page first"),
+            std::string::npos);
+
+  ShowWine(1);
+  Ini().IniRackWizardWidth = 5000;
+  Ini().IniRackWizardHeight = 5000;
+  QRect bounds;
+  QRect area;
+  WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+    bounds = dialog->frameGeometry();
+    area = dialog->screen()->availableGeometry();
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_LE(bounds.width(), area.width());
+  EXPECT_LE(bounds.height(), area.height());
+  EXPECT_LE(Ini().IniRackWizardWidth, area.width());
+}
+
+}  // namespace
