@@ -215,6 +215,40 @@ e2e_dialog() {
   return 1
 }
 
+# The Tag and Rack Wizard: the program's dialog whose title names a wine and
+# its bottles ("... (6 bottles)").
+e2e_wizard_window() {
+  local w
+  for w in $(e2e_windows); do
+    [ "$(e2e_window_type "$w")" = DIALOG ] || continue
+    case "$(xdotool getwindowname "$w")" in
+      *" bottles)"*) echo "$w"; return 0 ;;
+    esac
+  done
+  return 1
+}
+
+# Presses the wizard's OK (its default button) and waits for it to close.
+e2e_answer_wizard() {
+  e2e_wait "the Tag and Rack Wizard" e2e_wizard_window
+  local w
+  w="$(e2e_wizard_window)"
+  e2e_press_return "$w"
+  e2e_wait "the Tag and Rack Wizard to close" e2e_window_gone "$w"
+}
+
+# Rack cells as the wizard draws them: each a solid block of its state's
+# colour. e2e_rack_cell WINDOW COLOUR [N] prints "x y" (in the window) of
+# the N-th such cell, scanning from the top; false when there is none.
+E2E_THIS_WINE="#A2A2A2"   # a bottle of the wizard's wine
+E2E_EMPTY_CELL="#A0A0A0"  # an empty location
+e2e_rack_cell() {
+  local shot="$E2E_DIR/cells.png"
+  import -window "$1" "$shot" 2>/dev/null || return 1
+  "$E2E_PYTHON" "$E2E_DIR_LIB/pixels.py" block "$shot" "$2" "${3:-1}"
+}
+e2e_no_rack_cell() { ! e2e_rack_cell "$@" >/dev/null; }
+
 # ---- Acting as the user ----
 
 # A click at x y of the main window (left button unless a third argument).
@@ -365,6 +399,7 @@ e2e_add_from_guide() {
   e2e_type "$2"
   e2e_key Tab
   e2e_click $E2E_AT_TOOL_ADD
+  e2e_answer_wizard             # the Tag and Rack Wizard on the new bottles: OK
   e2e_answer                    # "N bottles of ... added to your cellar"
 }
 

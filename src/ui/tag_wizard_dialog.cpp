@@ -211,8 +211,13 @@ void activate(TTagDialog *d) {
   d->PanelRack->LabelRackColumnRow->clear();
   w.Activated = true;
   w.EmptyHighlit = false;
-  if (w.ActivationMessage != kTagNoActivationMessage)
-    ConfirmMsg(w.ActivationMessage, MessageText(w.ActivationMessage));
+  // The message comes once the dialog is on screen, so that it stands over it.
+  if (w.ActivationMessage != kTagNoActivationMessage) {
+    const int message = w.ActivationMessage;
+    QTimer::singleShot(0, d, [message] {
+      if (TagWizard().Running) ConfirmMsg(message, ConfirmPromptText(message));
+    });
+  }
   LogLine("< DoTagDialogFormActivate");
 }
 
@@ -315,11 +320,10 @@ TTagDialog::TTagDialog(QWidget *parent) : QDialog(parent) {
   // The rack side.
   GroupBoxRack = new QGroupBox("Rack Selection", this);
   GroupBoxRack->setObjectName("GroupBoxRack");
-  LabelRackname = new QLabel("&Rack:", GroupBoxRack);
+  LabelRackname = new QLabel("Rack:", GroupBoxRack);
   LabelRackname->setObjectName("LabelRackname");
   sRackLeftProperName = new TRackNameCombo("sRackLeftProperName", true, GroupBoxRack);
   sRackRightProperName = new TRackNameCombo("sRackRightProperName", false, GroupBoxRack);
-  LabelRackname->setBuddy(sRackLeftProperName);
   ButtonSearch =
       button(GroupBoxRack, "ButtonSearch", "Search", "Highlight the bottles of a winery");
   RackMaturity = new QToolButton(GroupBoxRack);
@@ -402,7 +406,7 @@ TTagDialog::TTagDialog(QWidget *parent) : QDialog(parent) {
   ButtonHelpRacks = button(this, "ButtonHelpRacks", "Help on Racks");
   ButtonSplitView = button(this, "ButtonSplitView", "&View two racks");
   ButtonSingleRackView = button(this, "ButtonSingleRackView", "&View one rack");
-  ButtonSetupTagsandRacks = button(this, "ButtonSetupTagsandRacks", "&Setup Tags and Racks");
+  ButtonSetupTagsandRacks = button(this, "ButtonSetupTagsandRacks", "Set&up Tags and Racks");
   ButtonRackSummary = button(this, "ButtonRackSummary", "Rack Summary",
                              "How many locations every rack has, and how many are free");
   OKBtn = button(this, "OKBtn", "O&K");
@@ -667,7 +671,7 @@ void TagWizardSetupDialog() {
   d->TagAndRackGrid->setEditTriggers(writable ? QAbstractItemView::AllEditTriggers
                                               : QAbstractItemView::NoEditTriggers);
   if (!writable) d->PanelRack->RackLeftGrid->setToolTip(QString::fromLatin1(kReadOnlyHint));
-  d->CancelBtn->setFocus();
+  d->OKBtn->setFocus();
   TagWizardShowRackControls();
   d->Filling = false;
 }

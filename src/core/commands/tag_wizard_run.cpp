@@ -73,6 +73,10 @@ void refreshTagGrid() {
     refresh(TagWizard().LeftRack, true);
 }
 
+// A button's click that arrives once the run is over (a shortcut's click
+// comes a moment after its key) finds nothing to change.
+bool runOver() { return !TagWizard().Running; }
+
 bool anySelected() {
   const TTagWizardState &w = TagWizard();
   for (int b = 0; b < w.Record.Data.nwStock; ++b)
@@ -396,7 +400,10 @@ std::string TagWizardCaption() {
   if (w.ExtraBottles > 0) caption += "+";
   if (w.ExtraBottles != 0) caption += std::to_string(w.ExtraBottles) + " ";
   caption += "bottles)";
-  if (!trimBlanks(w.CaptionSuffix).empty()) caption += " - " + w.CaptionSuffix;
+  // A caption is one line: the message table's line breaks become blanks.
+  const std::string suffix =
+      trimmed(StrReplace(StrReplace(w.CaptionSuffix, "[br][br]", " "), "[br]", " "));
+  if (!suffix.empty()) caption += " - " + suffix;
   return caption;
 }
 
@@ -419,6 +426,7 @@ bool TagCheckDuplicateTags() {
 
 void TagWizardStoreBottle(int bottle, const std::string &tag, const std::string &column,
                           const std::string &row) {
+  if (runOver()) return;
   TCellar &record = TagWizard().Record;
   if (bottle < 0 || bottle >= record.Data.nwStock) return;
   CellarSetField(record, xID2005TagN, bottle, trimmed(tag));
@@ -427,6 +435,7 @@ void TagWizardStoreBottle(int bottle, const std::string &tag, const std::string 
 }
 
 void DoTagDialogChkTag1Click(int bottle) {
+  if (runOver()) return;
   TTagWizardState &w = TagWizard();
   if (bottle < 0) return;
   while (w.BottleSelection.Count() <= bottle) w.BottleSelection.Add("");
@@ -435,6 +444,7 @@ void DoTagDialogChkTag1Click(int bottle) {
 }
 
 void DoTagDialogTagLabelAllClick() {
+  if (runOver()) return;
   LogEvent(nullptr, "TagLabelAllClick");
   TTagWizardState &w = TagWizard();
   w.AllToggle = !w.AllToggle;
@@ -444,6 +454,7 @@ void DoTagDialogTagLabelAllClick() {
 }
 
 void DoTagDialogTagClearButtonClick() {
+  if (runOver()) return;
   LogEvent(nullptr, "TagClearButtonClick");
   TTagWizardState &w = TagWizard();
   if (w.ReadOnly) return;
@@ -459,6 +470,7 @@ void DoTagDialogTagClearButtonClick() {
 }
 
 void DoTagDialogButtonClearRackClick() {
+  if (runOver()) return;
   LogEvent(nullptr, "ButtonClearRackClick");
   TTagWizardState &w = TagWizard();
   if (w.ReadOnly) return;
@@ -489,6 +501,7 @@ void DoTagDialogButtonClearRackClick() {
 }
 
 void DoTagDialogTagAutoButtonClick() {
+  if (runOver()) return;
   LogEvent(nullptr, "TagAutoButtonClick");
   if (TagWizard().ReadOnly) return;
   TagAllocateTags(true);
@@ -498,6 +511,7 @@ void DoTagDialogTagAutoButtonClick() {
 std::string TagWizardAutoButtonHint() { return "Allocate Selected Tags from " + Ini().inisTagNext; }
 
 void DoTagDialogRackAllocateButtonClick() {
+  if (runOver()) return;
   LogEvent(nullptr, "RackAllocateButtonClick");
   TTagWizardState &w = TagWizard();
   if (w.ReadOnly) {
@@ -523,6 +537,7 @@ void DoTagDialogRackAllocateButtonClick() {
 }
 
 void DoTagDialogTagPrintButtonClick() {
+  if (runOver()) return;
   LogEvent(nullptr, "TagPrintButtonClick");
   TTagWizardState &w = TagWizard();
   if (w.Printing) return;
@@ -578,6 +593,7 @@ void DoTagDialogButtonRackSummaryClick() {
 }
 
 bool DoTagDialogOKBtnClick() {
+  if (runOver()) return false;
   LogEvent(nullptr, "OKBtnClick");
   TTagWizardState &w = TagWizard();
   if (w.ReadOnly) {
@@ -616,6 +632,7 @@ void DoTagDialogCancelBtnClick() {
 }
 
 void TagWizardSwitchToWine(int index) {
+  if (runOver()) return;
   TTagWizardState &w = TagWizard();
   if (index <= 0 || index == w.Record.wRecordNumber) return;
   const int id = w.Record.wRecordNumber;
