@@ -181,6 +181,37 @@ TEST_F(SampleCellarTest, SameGuideGivesSameWinesQuantitiesAndRelativeDates) {
   }
 }
 
+// The Tag and Rack Wizard's unseen run gives each sample wine's bottles the
+// next tags and places of their own in the sample rack.
+TEST_F(SampleCellarTest, SampleWinesGetTagsAndPlacesInTheSampleRack) {
+  LoadGuide(TwelveWines());
+  Ini().inisCreateSampleCellar = "Y";
+  Ini().inisTagEnable = "Y";
+  Ini().inisTagPerBottle = "Y";
+  Ini().inisTagNext = "1000001";
+  const std::string path = CellarPath("Sample Cellar.clr");
+  IniCreateSampleCellar(path);
+  ASSERT_TRUE(IOCellarEnsureOpen(path));
+  std::set<std::string> tags;
+  std::set<std::string> places;
+  int bottles = 0;
+  for (int i = 1; i <= IOCellarRecordCount(); ++i) {
+    TCellar record = BlankRecord();
+    ASSERT_TRUE(IOCellarReadRecord({}, record, i));
+    for (int b = 0; b < record.Data.nwStock; ++b, ++bottles) {
+      tags.insert(CellarBottleTag(record, b));
+      EXPECT_EQ(CellarBottleRackName(record, b), "Sample Rack") << CellarWineName(record);
+      places.insert(CellarBottleRackCol(record, b) + "/" + CellarBottleRackRow(record, b));
+    }
+  }
+  IOCellarClose();
+  EXPECT_GT(bottles, 10);
+  EXPECT_EQ(static_cast<int>(tags.size()), bottles);
+  EXPECT_EQ(tags.count(""), 0U);
+  EXPECT_EQ(static_cast<int>(places.size()), bottles);
+  EXPECT_EQ(places.count("/"), 0U);
+}
+
 TEST_F(SampleCellarTest, GuideWithAtMostOneWineGivesEmptySampleCellar) {
   for (const std::vector<GuideWine> &guide :
        {std::vector<GuideWine>{}, std::vector<GuideWine>{{"Penfolds", "Bin 95 Grange"}}}) {
