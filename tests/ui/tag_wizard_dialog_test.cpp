@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -192,6 +194,9 @@ TEST_F(TagWizardDialogTest, ALocatedBottlesTakeOutPicksItInTheRack) {
   WhenShown<TTagDialog>([&](TTagDialog *dialog) {
     TRackRecord &rack = TagWizard().LeftRack;
     EXPECT_EQ(TagWizard().EntryKind, kTagEntryTakeOut);
+    // The take-out flow's message comes first, over the dialog.
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return answerer->PendingAnswers() == 1; }, kConditionWaitMs));
     QWidget *viewport = RackGridOf(rack)->viewport();
     const QPoint at = CellCentre(rack, 2, 1);
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
@@ -374,6 +379,123 @@ TEST_F(TagWizardDialogTest, WithoutAWineItSaysSoAndItFitsTheScreen) {
   EXPECT_LE(bounds.width(), area.width());
   EXPECT_LE(bounds.height(), area.height());
   EXPECT_LE(Ini().IniRackWizardWidth, area.width());
+}
+
+// The Add Wine page's "Tags & Racks" shows the racks alone, with their help
+// in place of the tags; a click in a rack changes nothing there.
+TEST_F(TagWizardDialogTest, AddWinePageShowsTheRacksAlone) {
+  OpenNewCellar({Placed("Placed", 1, {{"Cave", "1", "1"}})});
+  Show();
+  form->ShowPage(kAddWinePage);
+  PageRecords().AddWinePageRecord = Wine("New", "Wine", "Merlot", 3);
+  std::string title;
+  bool tagsHidden = false;
+  WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+    title = dialog->windowTitle().toStdString();
+    tagsHidden = !dialog->GroupBoxTags->isVisible() && dialog->MemoRackHelp->isVisible();
+    TRackRecord &rack = TagWizard().LeftRack;
+    QTest::mouseClick(RackGridOf(rack)->viewport(), Qt::LeftButton, {}, CellCentre(rack, 2, 2));
+    EXPECT_EQ(State(rack, 2, 2), TRackCellState::Empty);
+    dialog->OKBtn->click();
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_EQ(title, "Tags & Racks");
+  EXPECT_TRUE(tagsHidden);
+  EXPECT_EQ(RackCountLocatedBottles(PageRecords().AddWinePageRecord), 0);
+}
+
+// The rack side's buttons tell what they find: the winery search marks its
+// bottles, the duplicate check and the rack summary answer in a message, the
+// legend explains the colours; Print Tags hands the ticked bottles on.
+TEST_F(TagWizardDialogTest, RackSideButtonsTellWhatTheyFind) {
+  OpenNewCellar({Placed("Mine", 2, {{"Cave", "1", "1"}, {"Cave", "2", "1"}}),
+                 Placed("Theirs", 1, {{"Cave", "3", "1"}})});
+  TCellar unused = BlankRecord();
+  CellarSetField(unused, xIDRacks, 0, CsvJoin(TStringList{"Cave,\"oooo,oooo\",N,N,1,Y,Y"}));
+  Show();
+  // Saved: the stored pictures, which the summary counts, hold the bottles.
+  IOCellarSave(true);
+  ShowWine(1);
+  std::vector<std::string> shown;
+  const auto lastShown = [this] { return answerer->Last().text; };
+  WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+    TRackRecord &rack = TagWizard().LeftRack;
+    // Every bottle of the wineries holding "acm" in their name: all three here.
+    answerer->AnswerInput("acm");
+    dialog->ButtonSearch->click();
+    EXPECT_EQ(State(rack, 3, 1), TRackCellState::ThisWine);
+    dialog->ButtonHighlightMultiples->click();
+    shown.push_back(lastShown());
+    answerer->Answer(mrNo);
+    dialog->ButtonRackSummary->click();
+    shown.push_back(lastShown());
+    dialog->ButtonLegend->click();
+    shown.push_back(lastShown());
+    dialog->TagAndRackGrid->item(1, 0)->setCheckState(Qt::Checked);
+    dialog->TagPrintButton->click();
+  });
+  const std::string log = LogOf([this] { Raise("SpeedButtonTagsClick"); });
+  ASSERT_EQ(shown.size(), 3U);
+  EXPECT_EQ(shown[0], "No location in this rack has more than 1 bottle assigned");
+  EXPECT_NE(shown[1].find("Cave, 8, 3, 5"), std::string::npos) << shown[1];
+  EXPECT_NE(shown[2].find("This Wine: a large disc"), std::string::npos);
+  EXPECT_NE(log.find("DoPrintShowSelectedTags: 1 records"), std::string::npos);
+}
+
+// On the Cellar page's run a click on another wine's bottle moves the wizard
+// to that wine, after asking whether to keep the edits of the one it leaves.
+TEST_F(TagWizardDialogTest, AnotherWinesBottleSwitchesTheWizardToIt) {
+  OpenNewCellar(
+      {Placed("First", 1, {{"Cave", "1", "1"}}), Placed("Second", 1, {{"Cave", "2", "1"}})});
+  Show();
+  ShowWine(1);
+  std::string caption;
+  WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+    TRackRecord &rack = TagWizard().LeftRack;
+    dialog->TagAndRackGrid->item(0, 1)->setText("F1");
+    answerer->Answer(mrOk);  // keep the edits of the first wine
+    QTest::mouseClick(RackGridOf(rack)->viewport(), Qt::LeftButton, {}, CellCentre(rack, 2, 1));
+    caption = dialog->windowTitle().toStdString();
+    EXPECT_EQ(State(rack, 2, 1), TRackCellState::ThisWine);
+    EXPECT_EQ(State(rack, 1, 1), TRackCellState::OtherWine);
+    dialog->TagAndRackGrid->item(0, 1)->setText("S1");
+    dialog->OKBtn->click();
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_EQ(caption.rfind("Acme Second Shiraz (1 bottles)", 0), 0U) << caption;
+  EXPECT_EQ(CellarBottleTag(Stored(1), 0), "F1");
+  EXPECT_EQ(CellarBottleTag(Stored(2), 0), "S1");
+  EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 2);
+}
+
+// A press on a bottle's Rack cell opens the rack names over it; the choice
+// becomes the bottle's rack and the rack shown.
+TEST_F(TagWizardDialogTest, TheRackCellOfTheTagGridChoosesTheBottlesRack) {
+  OpenNewCellar({Wine("Loose", "Bottle", "Shiraz", 1)});
+  TCellar unused = BlankRecord();
+  CellarSetField(unused, xIDRacks, 0, CsvJoin(TStringList{",oo,N,N,1,Y,Y", "Shelf,oo,N,N,1,Y,Y"}));
+  Show();
+  ShowWine(1);
+  bool opened = false;
+  std::string shownRack;
+  WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+    QTableWidget *grid = dialog->TagAndRackGrid;
+    const QRect cell = grid->visualItemRect(grid->item(0, 2));
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QComboBox *names = dialog->PopUpRackNameComboBox;
+    opened = names->isVisible();
+    const int shelf = names->findText("Shelf");
+    ASSERT_GE(shelf, 0);
+    emit names->activated(shelf);
+    shownRack = TagWizard().LeftRack.RackName;
+    EXPECT_FALSE(names->isVisible());
+    EXPECT_EQ(grid->item(0, 2)->text(), "Shelf");
+    dialog->OKBtn->click();
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(shownRack, "Shelf");
+  EXPECT_EQ(CellarBottleRackName(Stored(1), 0), "Shelf");
 }
 
 }  // namespace
