@@ -774,8 +774,7 @@ void TagEnableTagButtons() {
   TTagDialog *d = TagWizardDialog();
   if (d == nullptr) return;
   const TTagWizardState &w = TagWizard();
-  const std::string &enable = w.TagEnable;
-  const bool tags = AnsiUpperChar(enable.empty() ? ' ' : enable.front()) != 'D';
+  const bool tags = TagWizardTagsEnabled();
   d->TagPrintButton->setEnabled(tags);
   d->TagAutoButton->setEnabled(tags && !w.ReadOnly);
   d->TagClearButton->setEnabled(tags && !w.ReadOnly);

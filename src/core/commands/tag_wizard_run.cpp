@@ -392,6 +392,8 @@ bool TagEditTags(const std::string &accessText, TCellar &record, int recordIndex
 
 // ---- The dialog's buttons ----
 
+bool TagWizardTagsEnabled() { return tagsEnabled(TagWizard().TagEnable); }
+
 std::string TagWizardCaption() {
   const TTagWizardState &w = TagWizard();
   const std::string name = CellarFullWineName(w.Record);

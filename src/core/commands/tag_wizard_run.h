@@ -44,6 +44,9 @@ bool TagEditTags(const std::string &accessText, TCellar &record, int recordIndex
 
 // ---- What the dialog's buttons do to the working record ----
 
+// True when the run's copy of "Tag Enable" leaves tags in use (not "D...").
+bool TagWizardTagsEnabled();
+
 // The caption: the wine's name and its bottles ("(10 +2 bottles)"), then
 // " - " and the caption suffix.
 std::string TagWizardCaption();

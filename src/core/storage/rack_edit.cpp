@@ -288,19 +288,12 @@ bool RackIsRackInUse(std::string_view rackName, bool includeWorking) {
   if (CellarStore().sCellarFileName.empty()) return true;
   const TCellar &working = TagWizard().Record;
   const int count = IOCellarRecordCount();
-  const std::string wanted(trimBlanks(rackName));
-  // A wine whose rack names do not hold the name has no bottle there (a
-  // quote is stored doubled, so such a name reads every wine).
-  const bool sift = !wanted.empty() && wanted.find('"') == std::string::npos;
   for (int n = 1; n <= count; ++n) {
     if (n == working.wRecordNumber) {
       if (includeWorking && hasBottleIn(working, rackName)) return true;
       continue;
     }
-    if (sift && n != CellarStore().DirtyIndex &&
-        AnsiFindText(StrDecodeCopy(IOCellarReadFieldOfLine(n, xID2005RackNames)), wanted) ==
-            std::string::npos)
-      continue;
+    if (!RackLineMayHoldRack(n, rackName)) continue;
     TCellar record;
     if (!IOCellarReadRecord({}, record, n)) return true;
     if (hasBottleIn(record, rackName)) return true;

@@ -345,25 +345,25 @@ void RackLoadRackCells(TRackRecord &rack, std::string_view rackName, int working
   }
   rack.ColumnCount = std::min(rack.ColumnCount, kRackMaxColumns);
   rack.RowCount = std::min(rack.RowCount, kRackMaxRows);
-  // Only the wines whose rack names hold the rack's name are read: most of
-  // a cellar's wines lie in other racks. A name with a double quote is
-  // stored doubled in a quoted list, so every wine is read for it.
-  const std::string wanted(trimBlanks(rack.RackName));
-  const bool sift = !wanted.empty() && wanted.find('"') == std::string::npos;
   const int count = IOCellarRecordCount();
   for (int n = 1; n <= count; ++n) {
     if (working != nullptr && n == workingIndex) {
       if (markBottles(rack, *working, n) && placed) placed(n, *working);
       continue;
     }
-    if (sift && n != CellarStore().DirtyIndex &&
-        AnsiFindText(StrDecodeCopy(IOCellarReadFieldOfLine(n, xID2005RackNames)), wanted) ==
-            std::string::npos)
-      continue;
+    if (!RackLineMayHoldRack(n, rack.RackName)) continue;
     TCellar record;
     if (IOCellarReadRecord({}, record, n) && markBottles(rack, record, n) && placed)
       placed(n, record);
   }
+}
+
+bool RackLineMayHoldRack(int n, std::string_view wantedName) {
+  const std::string_view wanted = trimBlanks(wantedName);
+  if (wanted.empty() || wanted.find('"') != std::string_view::npos) return true;
+  if (n == CellarStore().DirtyIndex) return true;
+  return AnsiFindText(StrDecodeCopy(IOCellarReadFieldOfLine(n, xID2005RackNames)), wanted) !=
+         std::string::npos;
 }
 
 bool RackBottleIsFree(const TCellar &record, int bottle, std::string_view rackName) {

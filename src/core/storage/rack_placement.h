@@ -35,6 +35,12 @@ void RackLoadRackCells(TRackRecord &rack, std::string_view name, int workingInde
                        const TCellar *working = nullptr,
                        const std::function<void(int index, const TCellar &wine)> &placed = {});
 
+// False when the stored wine line n cannot have a bottle in the rack: its
+// rack names do not hold the name. Most of a cellar's wines lie elsewhere, so
+// the rack's readers skip them unread. A blank name, or one with a double
+// quote (stored doubled in a quoted list), and the dirty line answer true.
+bool RackLineMayHoldRack(int n, std::string_view wantedName);
+
 // True when the bottle (0..stock-1) may be placed in the rack: it names no
 // rack or this one, and its column or its row is blank.
 bool RackBottleIsFree(const TCellar &record, int bottle, std::string_view rackName);
