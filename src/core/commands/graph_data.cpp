@@ -1,6 +1,5 @@
 #include "core/commands/graph_data.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/guide/country_switch.h"
@@ -18,10 +17,6 @@
 
 namespace {
 
-// A single year's tally is capped so that one huge entry cannot flatten the
-// graph of every other year.
-constexpr double kCellarArrayCap = 10000.0;
-constexpr double kTypeArrayCap = 30000.0;
 // Codes that name a real year; the none codes at both ends are never divided.
 constexpr int kFirstYearCode = -125;
 constexpr int kLastYearCode = 125;
@@ -103,8 +98,9 @@ void CellarArray(char mode, char axis, const TWineFilter &filter, TYearArray &su
     if (bits != 0 && bits != kAnyWineType && WineTypeFromText(wine.type) != bits) continue;
     double amount = 0.0;
     if (!tallyOf(mode, wine, filter, amount)) continue;
-    double &sum = sums[YearSlot(wine.code)];
-    sum = std::min(sum + amount, kCellarArrayCap);
+    // No cap: a year worth more than any cap would show a wrong total; the
+    // graph's axis scales to it instead.
+    sums[YearSlot(wine.code)] += amount;
     counts[YearSlot(wine.code)] += wine.stock;
   }
   if (mode == 'A') {
@@ -127,8 +123,7 @@ void CellarArrayRWSBO(char mode, char axis, TTypeYearArray &sums, TTypeYearArray
     // Per type the variety mode counts bottles of every wine.
     if (!tallyOf(mode == 'Y' ? 'B' : mode, wine, all, amount)) continue;
     const int row = WineTypeNumber(wine.type.substr(0, 1), WineTypeFromText(wine.type));
-    double &sum = sums[row][YearSlot(wine.code)];
-    sum = std::min(sum + amount, kTypeArrayCap);
+    sums[row][YearSlot(wine.code)] += amount;
     counts[row][YearSlot(wine.code)] += wine.stock;
   }
   if (mode == 'A') {
