@@ -18,6 +18,7 @@
 #include "../bench_home.h"
 #include "../bench_widgets.h"
 #include "core/commands/graph_series.h"
+#include "core/storage/cellar_store.h"
 #include "core/storage/multi_section_file.h"
 #include "core/storage/transaction_log.h"
 #include "core/text/date_routines.h"
@@ -62,6 +63,10 @@ GraphBenchCellar &benchCellar() {
       }
     }
     StrListSaveToFile(LogLogfileName(c.path), lines, std::string(kLogNameLine));
+    // Opened as the user opens a cellar: the pick lists the item graphs
+    // list are filled.
+    ResetCellarStore();
+    IOCellarEnsureOpen(c.path, true);
     ResetGraphState();
     return c;
   }();

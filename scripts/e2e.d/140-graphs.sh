@@ -65,15 +65,8 @@ close_graph
 open_graph Contents "Bottles by Vintage: Sample Cellar" button
 eval "$(xdotool getwindowgeometry --shell "$GRAPH")"
 xdotool mousemove --window "$GRAPH" $((WIDTH - 30)) 16 click 1
-file_dialog() {
-  local w
-  for w in $(e2e_windows); do
-    case "$(xdotool getwindowname "$w")" in "Print the Graph"*) echo "$w" && return 0 ;; esac
-  done
-  return 1
-}
-e2e_wait "the file dialog of the print" file_dialog
-dialog="$(file_dialog)"
+e2e_wait "the file dialog of the print" e2e_window_titled "Print the Graph"
+dialog="$(e2e_window_titled "Print the Graph")"
 pdf="$E2E_HOME/graph.pdf"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 e2e_type "$pdf"

@@ -251,6 +251,16 @@ e2e_answer() {
 
 e2e_window_gone() { ! e2e_windows | grep -x "$1" >/dev/null; }
 
+# A window of the program whose title begins with the text (a file dialog's
+# title begins with the caption the program gives it).
+e2e_window_titled() {
+  local w
+  for w in $(e2e_windows); do
+    case "$(xdotool getwindowname "$w")" in "$1"*) echo "$w" && return 0 ;; esac
+  done
+  return 1
+}
+
 # Gives the window the keyboard, as a click on it would, and presses Return.
 e2e_press_return() {
   xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"

@@ -498,9 +498,11 @@ void buildGantt(QChart *chart, const TGraphChart &data) {
 }
 
 QString titleHtml(const std::vector<std::string> &lines) {
+  if (lines.empty()) return {};
   QStringList escaped;
   for (const std::string &line : lines) escaped << AnsiToQString(line).toHtmlEscaped();
-  return escaped.join("<br>");
+  // Lines of different lengths centre on each other.
+  return "<p align=\"center\">" + escaped.join("<br>") + "</p>";
 }
 
 // ---- The window's handlers ----
@@ -797,6 +799,8 @@ void GraphBuildChart(const TGraphChart &data, QChart *chart) {
   chart->setTitleFont(titleFont);
   chart->legend()->setVisible(data.LegendVisible);
   chart->legend()->setAlignment(Qt::AlignRight);
+  // Last series first: the legend reads down as the stacked bars do.
+  chart->legend()->setReverseMarkers(true);
   if (g_plainBackground) {
     chart->setBackgroundBrush(QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
   } else {

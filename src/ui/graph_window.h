@@ -17,8 +17,11 @@
 //   stage it ends in;
 // - Qt Charts has no Gantt series: the Cellar Timeline's bars are painted as
 //   rectangles by one graphics item on the chart, mapped through the chart's
-//   axes whenever the plot area changes; the rows' wine names are the left
-//   axis' labels.
+//   axes whenever the plot area changes; the same item writes the rows' wine
+//   names whole into the chart's left margin, which is made as wide as the
+//   widest (an axis would cut them to "...");
+// - printing renders the chart view, as large as the page allows in
+//   landscape, keeping its proportions.
 
 #include <QDialog>
 #include <array>

@@ -12,6 +12,7 @@
 #include <QGraphicsItem>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QValueAxis>
 #include <cmath>
@@ -66,6 +67,10 @@ class GraphWindowTest : public MainWindowTest {
     EXPECT_TRUE(QTest::qWaitFor([window, before] { return window->GraphChart->chart() != before; },
                                 kConditionWaitMs));
     return Drawn(window);
+  }
+  // The chart's title as the user reads it.
+  static QString Title(QChart *chart) {
+    return QTextDocumentFragment::fromHtml(chart->title()).toPlainText();
   }
   template <class T>
   static QList<T *> SeriesOf(QChart *chart) {
@@ -137,7 +142,7 @@ TEST_F(GraphWindowTest, EachGraphCommandOpensItsKind) {
        [](QChart *chart) {
          // Six stretches of the curve, five stages in the legend, the Now marker.
          EXPECT_EQ(SeriesOf<QAreaSeries>(chart).size(), 12);
-         EXPECT_TRUE(chart->title().contains("2010 Zephyr Reserve Shiraz (5 bottles)"));
+         EXPECT_TRUE(Title(chart).contains("2010 Zephyr Reserve Shiraz (5 bottles)"));
        }},
   };
   for (const auto &c : cases) {
@@ -146,8 +151,8 @@ TEST_F(GraphWindowTest, EachGraphCommandOpensItsKind) {
     WhenShown<TFormGraph1>([&](TFormGraph1 *window) {
       shown = true;
       QChart *chart = Drawn(window);
-      EXPECT_TRUE(chart->title().startsWith(c.title)) << chart->title().toStdString();
-      EXPECT_FALSE(chart->title().contains("not drawn"));
+      EXPECT_TRUE(Title(chart).startsWith(c.title)) << Title(chart).toStdString();
+      EXPECT_FALSE(Title(chart).contains("not drawn"));
       if (c.check) c.check(chart);
     });
     f.Action(c.command)->trigger();
@@ -173,10 +178,10 @@ TEST_F(GraphWindowTest, SpeedBarButtonsRedraw) {
     chart = Click(window, TGraphButton::ButtonActiveW);
     EXPECT_EQ(SetLabels(chart), (QStringList{"Red", "White"}));
     chart = Click(window, TGraphButton::SpeedButtonValue);
-    EXPECT_TRUE(chart->title().startsWith("Total Value by Vintage"));
+    EXPECT_TRUE(Title(chart).startsWith("Total Value by Vintage"));
     EXPECT_GE(LeftAxis(chart)->max(), 25000.0);
     chart = Click(window, TGraphButton::ButtonGantt);
-    EXPECT_TRUE(chart->title().startsWith("Cellar Timeline"));
+    EXPECT_TRUE(Title(chart).startsWith("Cellar Timeline"));
     EXPECT_FALSE(window->Button(TGraphButton::SpeedButtonBottle)->isEnabled());
   });
   DoMainSpeedButtonGraphClick();

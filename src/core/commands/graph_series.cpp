@@ -293,6 +293,8 @@ void buildItemList(char measure) {
       break;
   }
   s.ItemCount = list->Count();
+  // The index may still hold the record number of a one-wine graph.
+  s.Index = std::clamp(s.Index, 0, std::max(s.ItemCount - kItemsShown, 0));
   if (!start->empty()) {
     for (int i = 0; i < list->Count(); ++i) {
       if (StrSameText((*list)[i], wanted)) {
@@ -307,6 +309,7 @@ void buildItemList(char measure) {
 void drawItemSlots(void (*fill)(int, const std::string &, int &, int &, double &),
                    const TStringList &items) {
   TGraphState &s = st();
+  const TCellarTallyScope readOnce;
   int first = kLastYearCode + 1;
   int last = kFirstTypeCode - 1;
   double largest = 0.0;
