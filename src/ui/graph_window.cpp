@@ -524,7 +524,8 @@ void DoGraphFormShow() {
 
 void DoGraphFormResize() {
   TGraphState &s = GraphState();
-  if (s.Kind != "Gantt") return;
+  // Before its first page the timeline still starts at its wine.
+  if (s.Kind != "Gantt" || s.RowsDrawn == 0) return;
   s.Index = std::max(s.SavedIndex, 0);
   GraphRedrawLater();
 }
