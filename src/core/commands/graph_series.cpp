@@ -785,8 +785,10 @@ void GraphDrawAdded() {
   const std::string sign = s.Kind == "Tapveled" ? "-" : "+";
   TLogMonthlyTotals bottles{};
   TLogMonthlyTotals values{};
-  LogMonthlyTotals("B", sign, bottles);
-  if (s.Measure != 'B') LogMonthlyTotals("V", sign, values);
+  if (s.Measure == 'B')
+    LogMonthlyTotals("B", sign, bottles);
+  else
+    LogMonthlyBottleAndValueTotals(sign, bottles, values);
   s.MeasureTitle = s.Measure == 'V'   ? "Total Value"
                    : s.Measure == 'A' ? "Average Value Per Bottle"
                                       : "Bottles";
@@ -860,8 +862,7 @@ void GraphDrawTotal() {
   }
   TLogMonthlyTotals netValues{};
   TLogMonthlyTotals netBottles{};
-  LogMonthlyTotals("V", " ", netValues);
-  LogMonthlyTotals("B", " ", netBottles);
+  LogMonthlyBottleAndValueTotals(" ", netBottles, netValues);
 
   monthlyAxes(s.MeasureTitle);
   for (int type : {1, 2, 3, 4, 5}) {
