@@ -16,6 +16,7 @@
 #include "core/commands/multi_select.h"
 #include "core/commands/page_commands.h"
 #include "core/commands/record_maintenance.h"
+#include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/search_engine.h"
@@ -44,6 +45,9 @@ void testsupport::ResetCommandsState() {
   ResetUpdateHooks();
   ResetRecordMaintenanceHooks();
   ResetTagPrintState();
+  ResetReportEngine();
+  ReportMeasureHooks() = TReportMeasureHooks{};
+  ReportHooks() = TReportHooks{};
   FldSelectHooks() = TFldSelectHooks{};
   StartupWindowHooks() = TStartupWindowHooks{};
   WineTransferHooks() = TWineTransferHooks{};
