@@ -103,6 +103,13 @@ double mmSetting(const std::string &text) {
   return StrToFloatTolerant(StrToDotDecimal(text)) * kReportUnitsPerMm;
 }
 
+// The logo's height in the page header; without a picture its box keeps the
+// header's rows apart.
+double logoHeight() {
+  const double height = F().ReportHeaderImage.Height;
+  return height > 0.0 ? height : px(kLogoHeight);
+}
+
 // The fields whose columns stand right-aligned unless the definition says.
 bool rightAlignedByDefault(std::string_view name) {
   static const char *const names[] = {
@@ -327,6 +334,8 @@ void pageLayout() {
   f.QRShape1.Width = e.PrintableWidth;
   setBandsEnabled(true);
   QRControlEnabled(&f.QRBarcode2, kReportOff);
+  QRControlEnabled(&f.QRMenuLabel, kReportOff);
+  f.QRRow.Color = kReportWhite;
   f.QRLabelBorder.Enabled = f.QRLabelBorder.Visible = false;
 
   // The logo, fitted into its box with its aspect kept.
@@ -463,7 +472,7 @@ void resetRun() {
   // The rule line under the headings, with the headings standing on it.
   const double lineHeight = textHeight(e.FontSize);
   f.QRShape1.PenWidth = px(e.FontSize >= 12.0 ? 2 : 1);
-  const double logoBottom = f.ReportHeaderImage.Top + f.ReportHeaderImage.Height;
+  const double logoBottom = f.ReportHeaderImage.Top + logoHeight();
   const double gap = std::max(px(4), f.QRLabelReportname.Top - logoBottom);
   f.QRShape1.Left = 0.0;
   f.QRShape1.Width = f.Pageheader.Width;
@@ -1004,11 +1013,15 @@ void placeColumns() {
     QRLabelAlignCode(&label, std::string(1, c.Align == '?' ? 'L' : c.Align));
     QRLabelAlignCode(&f.QRHead[static_cast<size_t>(i)], std::string(1, label.Alignment));
     if (tags) {
+      // A tag's label is sized to its text: a tag number is never cut short
+      // because the printer's font runs wider than the designer's.
       label.Transparent = true;
       label.AutoSize = true;
       label.AutoStretch = false;
       label.WordWrap = false;
-      label.Caption = ReportFitText(value, label.Font, c.Width, dpi());
+      label.Caption = value;
+      if (c.Width > 0.0)
+        label.Width = std::max(c.Width, ReportTextSize(value, label.Font, dpi()).Width);
     }
     QRControlEnabled(&label, c.Width > 0.0 ? kReportOn : kReportOff);
     if (isBarcodeColumn(c) && i == firstBarcodeColumn()) placeBarcode(i, value);
@@ -1154,7 +1167,7 @@ void pageHeader() {
       cell.Top = std::max(0.0, top);
       topPlace = cell.Top;
     } else if (rows[k] == 'B') {
-      cell.Top = f.ReportHeaderImage.Height + px(2);
+      cell.Top = logoHeight() + px(2);
       bottomPlace = cell.Top;
     }
     const double width = e.PrintableWidth;
