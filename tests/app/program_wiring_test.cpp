@@ -37,6 +37,7 @@
 #include "core/commands/guide_update.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
+#include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/restore_options.h"
 #include "core/commands/scheduler.h"
@@ -297,6 +298,7 @@ const std::vector<TSlot> &Slots() {
       DATA_MEMBER(TCellarBackgroundState, FinalWaitSteps),
       TEST_SEAM(TCellarBackgroundState, Sleep),
       DATA_MEMBER(TCellarBackgroundState, Initialized),
+      FILLED_BY_PROGRAM(TLabelSheetHooks, LabelSheetHooks(), SelectFirstTag),
   };
   return table;
 }
@@ -345,6 +347,7 @@ const std::map<std::string, std::size_t> &StructSizes() {
       {"TRestoreOptions", MemberCount<TRestoreOptions>()},
       {"TCellarBackgroundState", MemberCount<TCellarBackgroundState>()},
       {"TRackPlacementHooks", MemberCount<TRackPlacementHooks>()},
+      {"TLabelSheetHooks", MemberCount<TLabelSheetHooks>()},
   };
   return sizes;
 }

@@ -15,6 +15,7 @@
 #include "core/commands/list_cellar_import.h"
 #include "core/commands/multi_select.h"
 #include "core/commands/page_commands.h"
+#include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/restore_options.h"
 #include "core/commands/scheduler.h"
@@ -44,6 +45,7 @@ void testsupport::ResetCommandsState() {
   ResetUpdateHooks();
   ResetRecordMaintenanceHooks();
   ResetTagPrintState();
+  ResetLabelSheet();
   FldSelectHooks() = TFldSelectHooks{};
   StartupWindowHooks() = TStartupWindowHooks{};
   WineTransferHooks() = TWineTransferHooks{};
