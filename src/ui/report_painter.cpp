@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "core/commands/file_dialog.h"
+#include "core/commands/print_geometry.h"
 #include "core/storage/record_sort.h"
 #include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
@@ -132,8 +133,8 @@ class TPagePrinter : public TQRReportPrinter {
         m_dpiX(painter.device()->logicalDpiX()),
         m_dpiY(painter.device()->logicalDpiY()) {}
   QPainter *Canvas() override { return &m_painter; }
-  int X(double units) const override { return ReportUnitsToDevice(units, m_dpiX); }
-  int Y(double units) const override { return ReportUnitsToDevice(units, m_dpiY); }
+  int X(double units) const override { return PrintScaleToDevice(units, m_dpiX); }
+  int Y(double units) const override { return PrintScaleToDevice(units, m_dpiY); }
   double x(double units) const { return units * m_dpiX / kReportUnitsPerInch; }
   double y(double units) const { return units * m_dpiY / kReportUnitsPerInch; }
 
@@ -317,8 +318,8 @@ void ReportPaintPage(QPainter &painter, const TReportDocument &document, int ind
 }
 
 QImage ReportPaintToImage(const TReportDocument &document, int index, int dpi) {
-  const int width = ReportUnitsToDevice(document.Device.PageWidth, dpi);
-  const int height = ReportUnitsToDevice(document.Device.PageHeight, dpi);
+  const int width = PrintScaleToDevice(document.Device.PageWidth, dpi);
+  const int height = PrintScaleToDevice(document.Device.PageHeight, dpi);
   QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
   const int dotsPerMetre = static_cast<int>(std::lround(dpi / kMetresPerInch));
   image.setDotsPerMeterX(dotsPerMetre);
@@ -552,8 +553,8 @@ bool openDevice(const TReportTarget &target, TReportDevice &device, std::string 
     return false;
   }
   const QRectF page = printer.pageLayout().fullRect(QPageLayout::Millimeter);
-  device.PageWidth = page.width() * kReportUnitsPerMm;
-  device.PageHeight = page.height() * kReportUnitsPerMm;
+  device.PageWidth = PrintPageUnits(page.width() * kReportUnitsPerMm);
+  device.PageHeight = PrintPageUnits(page.height() * kReportUnitsPerMm);
   device.Dpi = printer.resolution() > 0 ? printer.resolution() : 1200;
   return true;
 }

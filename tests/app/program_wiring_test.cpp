@@ -37,6 +37,7 @@
 #include "core/commands/guide_update.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
+#include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
@@ -303,7 +304,7 @@ const std::vector<TSlot> &Slots() {
       FILLED_BY_PROGRAM(TReportMeasureHooks, ReportMeasureHooks(), FitPicture),
       FILLED_BY_PROGRAM(TReportHooks, ReportHooks(), OpenDevice),
       FILLED_BY_PROGRAM(TReportHooks, ReportHooks(), Output),
-      FILLED_BY_PROGRAM(TReportHooks, ReportHooks(), SelectFirstTag),
+      FILLED_BY_PROGRAM(TLabelSheetHooks, LabelSheetHooks(), SelectFirstTag),
   };
   return table;
 }
@@ -354,6 +355,7 @@ const std::map<std::string, std::size_t> &StructSizes() {
       {"TRackPlacementHooks", MemberCount<TRackPlacementHooks>()},
       {"TReportMeasureHooks", MemberCount<TReportMeasureHooks>()},
       {"TReportHooks", MemberCount<TReportHooks>()},
+      {"TLabelSheetHooks", MemberCount<TLabelSheetHooks>()},
   };
   return sizes;
 }
@@ -364,7 +366,6 @@ const std::map<std::string, std::string> &Waiting() {
   static const std::map<std::string, std::string> waiting = {
       {"TSchedulerWindowHooks.ScanTimerTick", "racks and tags: barcode scanning"},
       {"TSchedulerWindowHooks.RuleTimerRefresh", "rules and reports: the rules dialog"},
-      {"TReportHooks.SelectFirstTag", "labels: the first-tag dialog of a sheet print"},
   };
   return waiting;
 }

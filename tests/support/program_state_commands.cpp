@@ -15,6 +15,7 @@
 #include "core/commands/list_cellar_import.h"
 #include "core/commands/multi_select.h"
 #include "core/commands/page_commands.h"
+#include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
@@ -48,6 +49,7 @@ void testsupport::ResetCommandsState() {
   ResetReportEngine();
   ReportMeasureHooks() = TReportMeasureHooks{};
   ReportHooks() = TReportHooks{};
+  ResetLabelSheet();
   FldSelectHooks() = TFldSelectHooks{};
   StartupWindowHooks() = TStartupWindowHooks{};
   WineTransferHooks() = TWineTransferHooks{};

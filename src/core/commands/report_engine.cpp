@@ -7,6 +7,7 @@
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/cellar_names.h"
 #include "core/commands/file_dialog.h"
+#include "core/commands/print_geometry.h"
 #include "core/commands/report_rows.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/wine_list_display.h"
@@ -46,16 +47,6 @@ constexpr int kItemFontSize = 12;
 constexpr int kItemOptions = 13;
 constexpr int kItemFields = 14;
 constexpr int kItemSort = 15;
-constexpr int kItemSetupUnits = 20;
-constexpr int kItemSetupHeight = 21;
-constexpr int kItemSetupWidth = 22;
-constexpr int kItemSetupGapHeight = 23;
-constexpr int kItemSetupGapWidth = 24;
-constexpr int kItemSetupOffsetTop = 25;
-constexpr int kItemSetupOffsetLeft = 26;
-constexpr int kItemSetupColumns = 27;
-constexpr int kItemSetupRows = 28;
-constexpr int kItemSetupStart = 29;
 
 // Gaps of the column layout, in design pixels.
 constexpr double kColumnGap = 3.0;
@@ -244,32 +235,29 @@ void setupLabels() {
 void setupSheet() {
   TReportEngine &e = E();
   TReportForm &f = F();
-  // Millimetres only for "M": a blank or any other unit is inches.
-  const double unit = item(kItemSetupUnits) == "M" ? kReportUnitsPerMm : kReportUnitsPerInch;
-  const auto length = [&](int index) {
-    return StrToFloatTolerant(StrToDotDecimal(item(index))) * unit;
-  };
+  // Zero rows or columns count as one; every length is in units from here on,
+  // whatever the template's unit.
+  const TSheetGeometry sheet = PrintSheetGeometry(e.Definition);
   if (Ini().inisTagPerBottle == "Y") e.Filter.Data.bFlags |= kFilterPerBottle;
   for (TReportControl *band :
        {&f.Pageheader, &f.QRMemoAboveBand, &f.QRMemoBelowBand, &f.QRSummary, &f.QRBandFooter})
     QRControlEnabled(band, kReportOff);
-  if (e.ShowBorders) QRControlEnabled(&f.QRBandFooter, kReportOn);
-  // Zero rows or columns count as one.
-  e.RowsPerSheet = std::max(1, StrToIntTolerant(item(kItemSetupRows)));
-  const double labelHeight = length(kItemSetupHeight);
-  const double labelWidth = length(kItemSetupWidth);
+  if (LabelSheet().ShowBorders) QRControlEnabled(&f.QRBandFooter, kReportOn);
+  e.RowsPerSheet = sheet.Rows;
+  const double labelHeight = PrintLabelUnits(sheet.Height);
+  const double labelWidth = PrintLabelUnits(sheet.Width);
   TReportPageLayout &page = f.Page;
-  page.LeftMargin = length(kItemSetupOffsetLeft);
-  page.TopMargin = length(kItemSetupOffsetTop);
+  page.LeftMargin = PrintLabelUnits(sheet.OffsetLeft);
+  page.TopMargin = PrintLabelUnits(sheet.OffsetTop);
   page.RightMargin = 0.0;
   page.BottomMargin = 0.0;
   // The gap width stands between the labels of a row (the left offset taken
   // off it would overlap the columns of a sheet offset further than its gap).
-  page.ColumnSpace = length(kItemSetupGapWidth);
-  page.Columns = std::max(1, StrToIntTolerant(item(kItemSetupColumns)));
+  page.ColumnSpace = PrintLabelUnits(sheet.GapWidth);
+  page.Columns = sheet.Columns;
   page.ColumnWidth = labelWidth;
   f.QRMemoAboveBand.Height = 0.0;
-  e.RowPitch = length(kItemSetupGapHeight);
+  e.RowPitch = PrintLabelUnits(sheet.GapHeight);
   e.CarriedHeight = 0.0;
   f.QRRow.Left = 0.0;
   f.QRRow.Width = labelWidth;
@@ -279,7 +267,7 @@ void setupSheet() {
   f.QRMemoBelowBand.Height = std::floor(e.RowPitch);
   QRControlEnabled(&f.QRMemoBelowBand, kReportOn);
   f.QRMemoBelow.Caption.clear();
-  e.EmptyPositions = std::max(0, StrToIntTolerant(item(kItemSetupStart)));
+  e.EmptyPositions = sheet.StartLabel;
   f.QRLabelBorder.Left = 0.0;
   f.QRLabelBorder.Top = 0.0;
   f.QRLabelBorder.Height = f.QRRow.Height - px(2);
@@ -1089,7 +1077,7 @@ bool tagStep() {
     e.PassedPositions = 0;
     return false;
   }
-  if (e.ShowBorders) f.QRLabelBorder.Enabled = f.QRLabelBorder.Visible = true;
+  if (LabelSheet().ShowBorders) f.QRLabelBorder.Enabled = f.QRLabelBorder.Visible = true;
   const int keepBottle = e.Bottle;
   const TCellar runWine = e.Record;
   fillLabel(wine, bottle);
@@ -1425,7 +1413,7 @@ void RunNamedReport(const std::string &name, const TCellar &wine, const std::str
   std::string line = definition;
   const std::string type = RuleCsvGetItem(kItemType, line);
   if (chooseFirstTag && (contains(type, "Wine Tags") || contains(type, "Cellar Record Labels"))) {
-    if (ReportHooks().SelectFirstTag) line = ReportHooks().SelectFirstTag(line, e.ShowBorders);
+    line = LblSelectFirstTag(line);
     e.Definition = line;
   }
   if (line.empty()) return;

@@ -89,10 +89,6 @@ struct TReportHooks {
                                bool preview, const std::function<void()> &printed,
                                std::string &error)>
       Output;
-  // The first-tag dialog on a sheet definition: the definition with the
-  // chosen start position, blank when cancelled; showBorders takes the
-  // dialog's border choice.
-  std::function<std::string(const std::string &definition, bool &showBorders)> SelectFirstTag;
 };
 TReportHooks &ReportHooks();
 
@@ -143,7 +139,6 @@ struct TReportEngine {
   int PassedPositions = 0;
   int LastPage = 0;
   int LastColumn = 0;
-  bool ShowBorders = false;
 
   // Totals.
   int StockTotal = 0;

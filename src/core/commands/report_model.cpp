@@ -53,9 +53,6 @@ std::string mm(double units) { return std::to_string(units / kReportUnitsPerMm) 
 double ReportPx(double pixels) { return pixels * kReportUnitsPerInch / kReportDesignPpi; }
 double ReportUnitsToPx(double units) { return units * kReportDesignPpi / kReportUnitsPerInch; }
 double ReportPoints(double points) { return points * kReportUnitsPerInch / 72.0; }
-int ReportUnitsToDevice(double units, int dpi) {
-  return static_cast<int>(std::lround(units * dpi / kReportUnitsPerInch));
-}
 
 void ReportFontSetStyle(TReportFont &font, std::string_view letters) {
   const std::string upper = AnsiUpperCase(letters);

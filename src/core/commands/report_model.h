@@ -35,8 +35,6 @@ double ReportPx(double pixels);
 double ReportUnitsToPx(double units);
 // Points to units.
 double ReportPoints(double points);
-// Units to whole pixels of a device of dpi dots per inch.
-int ReportUnitsToDevice(double units, int dpi);
 
 // ---- Fonts and measured text ----
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/commands/print_geometry.h"
 #include "core/commands/report_test_fixture.h"
 #include "core/model/packed_conversion.h"
 #include "core/storage/transaction_log.h"
@@ -297,7 +298,7 @@ TEST_F(ReportTest, TagSheetsInEitherUnit) {
 
   // A 72 mm row is 272 pixels at 96 ppi.
   sheet("M,72.00,54.00,0,0,0,24.50,3,4,0");
-  EXPECT_EQ(ReportUnitsToDevice(ReportEngine().Form->QRRow.Height, 96), 272);
+  EXPECT_EQ(PrintScaleToDevice(ReportEngine().Form->QRRow.Height, 96), 272);
   const TReportDocument zero = sheet("M,20.00,48.00,0,0,0,0,0,0,0");
   EXPECT_EQ(ReportEngine().Form->Page.Columns, 1);
   EXPECT_EQ(ReportEngine().RowsPerSheet, 1);
