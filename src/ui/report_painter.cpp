@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "core/commands/file_dialog.h"
 #include "core/commands/print_geometry.h"
@@ -66,17 +67,39 @@ const QImage &deviceOfDpi(int dpi) {
   return devices.emplace(dpi, image).first->second;
 }
 
-const QFontMetricsF &metricsOf(const TReportFont &font, int dpi) {
-  static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-  const QString key = AnsiToQString(font.Name) + '|' + QString::number(font.Size) + '|' +
-                      QString::number(int(font.Bold) | int(font.Italic) << 1 |
-                                      int(font.Underline) << 2 | int(font.StrikeOut) << 3) +
-                      '|' + QString::number(dpi);
-  auto found = cache.find(key);
-  if (found != cache.end()) return *found.value();
-  auto metrics = std::make_shared<QFontMetricsF>(qFont(font), &deviceOfDpi(dpi));
-  cache.insert(key, metrics);
-  return *metrics;
+// One font at one resolution: its metrics, its line height and the widths of
+// the texts measured in it so far (a report measures the same words, numbers
+// and names again and again).
+struct TTextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+struct TMeasuredFont {
+  std::unique_ptr<QFontMetricsF> Metrics;
+  double Height = 0.0;
+  std::unordered_map<std::string, double, TTextHash, std::equal_to<>> Widths;
+};
+// Widths kept per font before the cache starts again.
+constexpr size_t kMeasuredWidthsKept = 200000;
+
+TMeasuredFont &measuredFont(const TReportFont &font, int dpi) {
+  static std::map<std::pair<int, std::string>, TMeasuredFont> fonts;
+  static TReportFont lastFont;
+  static int lastDpi = 0;
+  static TMeasuredFont *last = nullptr;
+  if (last != nullptr && dpi == lastDpi && font == lastFont) return *last;
+  std::string key = font.Name + '|' + std::to_string(font.Size) + '|' + char('0' + font.Bold) +
+                    char('0' + font.Italic) + char('0' + font.Underline) +
+                    char('0' + font.StrikeOut);
+  TMeasuredFont &measured = fonts[{dpi, std::move(key)}];
+  if (!measured.Metrics) {
+    measured.Metrics = std::make_unique<QFontMetricsF>(qFont(font), &deviceOfDpi(dpi));
+    measured.Height = measured.Metrics->height() * kReportUnitsPerInch / dpi;
+  }
+  lastFont = font;
+  lastDpi = dpi;
+  last = &measured;
+  return measured;
 }
 
 TPrintBarcode &sizingBarcode() {
@@ -179,9 +202,15 @@ bool isPdf(const TReportTarget &target) { return target.Printer == kReportPdfPri
 // ---- Measuring ----
 
 TReportTextSize ReportMeasureText(std::string_view text, const TReportFont &font, int dpi) {
-  const QFontMetricsF &metrics = metricsOf(font, dpi);
-  const double toUnits = kReportUnitsPerInch / dpi;
-  return {metrics.horizontalAdvance(AnsiToQString(text)) * toUnits, metrics.height() * toUnits};
+  TMeasuredFont &measured = measuredFont(font, dpi);
+  auto found = measured.Widths.find(text);
+  if (found == measured.Widths.end()) {
+    if (measured.Widths.size() >= kMeasuredWidthsKept) measured.Widths.clear();
+    const double width =
+        measured.Metrics->horizontalAdvance(AnsiToQString(text)) * kReportUnitsPerInch / dpi;
+    found = measured.Widths.emplace(std::string(text), width).first;
+  }
+  return {found->second, measured.Height};
 }
 
 double ReportBarcodeWidth(std::string_view text) {

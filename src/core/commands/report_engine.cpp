@@ -1096,9 +1096,8 @@ bool tagStep() {
 std::string headerCellText(const std::string &name, TReportControl &cell) {
   TReportEngine &e = E();
   const TIniGlobals &ini = Ini();
-  const QDateTime now = AppNow();
-  const std::string date = StrDateDMY(dateToday());
-  const std::string time = now.time().toString("h:mm AP").toStdString();
+  const auto date = [] { return StrDateDMY(dateToday()); };
+  const auto time = [] { return AppNow().time().toString("h:mm AP").toStdString(); };
   if (AnsiSameText(name, "Cellar"))
     return e.RunMode == kReportRunCellar || e.RunMode == kReportRunLogfile ? CellarCaptionText()
                                                                            : std::string();
@@ -1111,9 +1110,9 @@ std::string headerCellText(const std::string &name, TReportControl &cell) {
     cell.Font.Italic = ini.inisReportHeaderFontItalic == "Y";
     return ini.inisReportHeaderText;
   }
-  if (AnsiSameText(name, "Date")) return date;
-  if (AnsiSameText(name, "Time")) return time;
-  if (AnsiSameText(name, "Date-Time")) return date + "  " + time;
+  if (AnsiSameText(name, "Date")) return date();
+  if (AnsiSameText(name, "Time")) return time();
+  if (AnsiSameText(name, "Date-Time")) return date() + "  " + time();
   if (AnsiSameText(name, "Page Number"))
     return "Page " + StrFromInt(e.Pack != nullptr ? e.Pack->PageNumber() : 1);
   if (AnsiSameText(name, "Report Name")) return item(kItemName);
