@@ -273,6 +273,7 @@ void ReportSetupPrinter(QPrinter &printer, const TReportTarget &target) {
     printer.setPrinterName(AnsiToQString(target.Printer));
   }
   printer.setDocName(kReportWindowTitle);
+  QReportApplyPrinterSettings(printer);
   printer.setFullPage(true);
   printer.setPageLayout(QPageLayout(ReportPageSize(target), ReportOrientation(target),
                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
@@ -330,6 +331,8 @@ void ReportPaintPage(QPainter &painter, const TReportDocument &document, int ind
         if (!barcode) {
           barcode = std::make_unique<TQRBarcode>();
           barcode->SetBarCodeType(kReportBarcodeType);
+          barcode->SetBarColor(Qt::black);
+          barcode->SetColor(Qt::white);
           barcode->SetDataSet(&value);
           barcode->SetDataField(kBarcodeField);
           barcode->Loaded();
@@ -344,6 +347,11 @@ void ReportPaintPage(QPainter &painter, const TReportDocument &document, int ind
   }
   if (barcode) barcode->SetReportPrinter(nullptr);
   painter.restore();
+}
+
+void QReportApplyPrinterSettings(QPrinter &printer) {
+  LogLine(" TReportForm.QReportApplyPrinterSettings");
+  printer.setColorMode(QPrinter::Color);
 }
 
 QImage ReportPaintToImage(const TReportDocument &document, int index, int dpi) {
@@ -508,21 +516,26 @@ void TReportPreviewForm::updatePageLabel() {
       QString(" Page %1 of %2 ").arg(m_preview->currentPage()).arg(m_preview->pageCount()));
 }
 
+void TReportPreviewForm::FormActivate() {
+  if (m_blocking) return;
+  IOCellarAccessBlockResetSortOrder();
+  m_blocking = true;
+}
+
+void TReportPreviewForm::FormClose() {
+  LogLine(" TReportForm.FormClose");
+  if (!m_blocking) return;
+  IOCellarAccessUnblockResetSortOrder();
+  m_blocking = false;
+}
+
 void TReportPreviewForm::showEvent(QShowEvent *event) {
-  // While the preview is shown the cellar keeps its visiting order.
-  if (!m_blocking) {
-    IOCellarAccessBlockResetSortOrder();
-    m_blocking = true;
-  }
+  FormActivate();
   QDialog::showEvent(event);
 }
 
 void TReportPreviewForm::closeEvent(QCloseEvent *event) {
-  LogLine(" TReportForm.FormClose");
-  if (m_blocking) {
-    IOCellarAccessUnblockResetSortOrder();
-    m_blocking = false;
-  }
+  FormClose();
   QDialog::closeEvent(event);
 }
 

@@ -31,6 +31,8 @@ QPageLayout::Orientation ReportOrientation(const TReportTarget &target);
 // Sets up the printer for the target: the printer or the PDF file, the paper,
 // the orientation, the whole page to draw on.
 void ReportSetupPrinter(QPrinter &printer, const TReportTarget &target);
+// Reports print in colour.
+void QReportApplyPrinterSettings(QPrinter &printer);
 
 // Draws page index of the document on the painter, whose device gives the
 // resolution.
@@ -61,6 +63,9 @@ class TReportPreviewForm : public QDialog {
   void SavePdfClick();
   void SaveHtmlClick();
   void SaveRtfClick();
+  // While the preview is shown the cellar keeps its visiting order.
+  void FormActivate();
+  void FormClose();
 
  protected:
   void showEvent(QShowEvent *event) override;

@@ -1223,26 +1223,14 @@ void summaryBeforePrint() {
   }
 }
 
+// The report form's events reach the engine's steps.
 class TEngineEvents : public TReportBandEvents {
  public:
-  void BeforePrint() override {
-    LogLine(" TReportForm.QReportBeforePrint");
-    resetRun();
-  }
-  bool NeedData() override {
-    const int kind = E().Kind;
-    if (isTagKind(kind)) return tagStep();
-    if (kind == kReportKindList) return listStep();
-    return rowStep();
-  }
-  void PageHeaderBeforePrint() override { pageHeader(); }
-  void SummaryBeforePrint() override { summaryBeforePrint(); }
-  void FooterBeforePrint() override {
-    LogLine("Print Footer");
-    const TReportPageLayout &page = F().Page;
-    LogLine("Margins=" + StrFromFloatDecimals(1, page.LeftMargin) + ", " +
-            StrFromFloatDecimals(1, page.RightMargin));
-  }
+  void BeforePrint() override { QReportBeforePrint(); }
+  bool NeedData() override { return QReportNeedData(); }
+  void PageHeaderBeforePrint() override { PageheaderBeforePrint(); }
+  void SummaryBeforePrint() override { QRSummaryBeforePrint(); }
+  void FooterBeforePrint() override { QRBandFooterBeforePrint(); }
 };
 
 std::string pdfFileName() {
@@ -1252,6 +1240,31 @@ std::string pdfFileName() {
 }
 
 }  // namespace
+
+// ---- The report form's events ----
+
+void QReportBeforePrint() {
+  LogLine(" TReportForm.QReportBeforePrint");
+  resetRun();
+}
+
+bool QReportNeedData() {
+  const int kind = ReportEngine().Kind;
+  if (isTagKind(kind)) return tagStep();
+  if (kind == kReportKindList) return listStep();
+  return rowStep();
+}
+
+void PageheaderBeforePrint() { pageHeader(); }
+
+void QRSummaryBeforePrint() { summaryBeforePrint(); }
+
+void QRBandFooterBeforePrint() {
+  LogLine("Print Footer");
+  const TReportPageLayout &page = ReportEngine().Form->Page;
+  LogLine("Margins=" + StrFromFloatDecimals(1, page.LeftMargin) + ", " +
+          StrFromFloatDecimals(1, page.RightMargin));
+}
 
 // ---- The engine's state ----
 

@@ -192,6 +192,14 @@ void Reportsetup(const std::string &definition, const TWineFilter &filter);
 // Previews or prints the prepared run; true when it was shown or printed.
 bool QPreview(bool preview);
 
+// The report form's events, as the band printer raises them: the run's reset,
+// the next row (false: no more), the page header, the summary and the footer.
+void QReportBeforePrint();
+bool QReportNeedData();
+void PageheaderBeforePrint();
+void QRSummaryBeforePrint();
+void QRBandFooterBeforePrint();
+
 // The prepared run as a document measured for the device (QPreview's step;
 // benchmarks and tests call it directly).
 TReportDocument ReportBuildDocument(const TReportDevice &device);
