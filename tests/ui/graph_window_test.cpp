@@ -158,6 +158,19 @@ TEST_F(GraphWindowTest, EachGraphCommandOpensItsKind) {
     f.Action(c.command)->trigger();
     EXPECT_TRUE(shown);
   }
+  // The Cellar page's consensus: the rating bins, without the speed bar.
+  bool shown = false;
+  WhenShown<TFormGraph1>([&](TFormGraph1 *window) {
+    shown = true;
+    QChart *chart = Drawn(window);
+    EXPECT_TRUE(Title(chart).contains("Consensus Rating Summary"));
+    EXPECT_TRUE(Title(chart).contains("Number of Critic Ratings: 0"));
+    EXPECT_FALSE(window->GraphSpeedBar->isVisible());
+    EXPECT_EQ(window->windowTitle(), "2010 Zephyr Reserve Shiraz");
+    EXPECT_EQ(SetLabels(chart).size(), 5);
+  });
+  DoMainButtonConsensusClick(kCellarPage, BlankFilter(), false);
+  EXPECT_TRUE(shown);
   EXPECT_EQ(Hub().MainBusyCommand, 0);
   EXPECT_FALSE(Ini().inisGraphTopLeftHeightWidth.empty());
 }
