@@ -13,6 +13,7 @@
 
 #include "core/commands/field_select.h"
 #include "core/commands/grid_columns.h"
+#include "core/commands/report_engine.h"
 #include "core/commands/tag_wizard_run.h"
 #include "core/model/page_records.h"
 #include "core/storage/cellar_save_close.h"
@@ -405,8 +406,9 @@ TEST_F(TagWizardDialogTest, AddWinePageShowsTheRacksAlone) {
 }
 
 // The rack side's buttons tell what they find: the winery search marks its
-// bottles, the duplicate check and the rack summary answer in a message, the
-// legend explains the colours; Print Tags hands the ticked bottles on.
+// bottles, the duplicate check answers in a message, the rack summary goes
+// to the report preview, the legend explains the colours; Print Tags hands
+// the ticked bottles on.
 TEST_F(TagWizardDialogTest, RackSideButtonsTellWhatTheyFind) {
   OpenNewCellar({Placed("Mine", 2, {{"Cave", "1", "1"}, {"Cave", "2", "1"}}),
                  Placed("Theirs", 1, {{"Cave", "3", "1"}})});
@@ -418,6 +420,16 @@ TEST_F(TagWizardDialogTest, RackSideButtonsTellWhatTheyFind) {
   ShowWine(1);
   std::vector<std::string> shown;
   const auto lastShown = [this] { return answerer->Last().text; };
+  Ini().inisPrinter = "Test Printer";
+  bool previewed = false;
+  ReportHooks().OpenDevice = [](const TReportTarget &, TReportDevice &, std::string &) {
+    return true;
+  };
+  ReportHooks().Output = [&previewed](const TReportDocument &, const TReportTarget &, bool preview,
+                                      const std::function<void()> &, std::string &) {
+    previewed = preview;
+    return TReportOutcome::Previewed;
+  };
   WhenShown<TTagDialog>([&](TTagDialog *dialog) {
     TRackRecord &rack = TagWizard().LeftRack;
     // Every bottle of the wineries holding "acm" in their name: all three here.
@@ -428,17 +440,18 @@ TEST_F(TagWizardDialogTest, RackSideButtonsTellWhatTheyFind) {
     shown.push_back(lastShown());
     answerer->Answer(mrNo);
     dialog->ButtonRackSummary->click();
-    shown.push_back(lastShown());
     dialog->ButtonLegend->click();
     shown.push_back(lastShown());
     dialog->TagAndRackGrid->item(1, 0)->setCheckState(Qt::Checked);
     dialog->TagPrintButton->click();
   });
   const std::string log = LogOf([this] { Raise("SpeedButtonTagsClick"); });
-  ASSERT_EQ(shown.size(), 3U);
+  ASSERT_EQ(shown.size(), 2U);
   EXPECT_EQ(shown[0], "No location in this rack has more than 1 bottle assigned");
-  EXPECT_NE(shown[1].find("Cave, 8, 3, 5"), std::string::npos) << shown[1];
-  EXPECT_NE(shown[2].find("This Wine: a large disc"), std::string::npos);
+  EXPECT_NE(shown[1].find("This Wine: a large disc"), std::string::npos);
+  // The summary went to the report preview as the list report.
+  EXPECT_TRUE(previewed);
+  EXPECT_EQ(ReportEngine().ListLines.IndexOf("Cave,8,3,5"), 0);
   EXPECT_NE(log.find("DoPrintShowSelectedTags: 1 records"), std::string::npos);
 }
 

@@ -7,6 +7,8 @@
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/print_entry.h"
 #include "core/commands/rack_allocate.h"
+#include "core/commands/report_engine.h"
+#include "core/commands/report_rows.h"
 #include "core/commands/tapvel.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
@@ -50,6 +52,7 @@ constexpr int kRackSummaryMessage = 89;
 // The reminder that is always off: a run given it is never shown.
 constexpr int kAlwaysOffReminder = 2;
 constexpr const char *kDirections = "Bottom,Top,Left,Right";
+constexpr const char *kRackSummaryReport = "Rack Summary";
 constexpr const char *kCrLf = "\r\n";
 
 bool tagsEnabled(const std::string &tagEnable) {
@@ -575,23 +578,11 @@ void DoTagDialogButtonRackSummaryClick() {
   LogEvent(nullptr, "ButtonRackSummaryClick");
   const int answer = ConfirmYesNo(kRackSummaryMessage, MessageText(kRackSummaryMessage), true);
   if (answer != mrYes && answer != mrNo) return;
-  // The report engine prints the summary as the list report "Rack Summary";
-  // until it is part of the program the summary is shown as a message.
-  TStringList shown;
-  shown.Add("Rack Summary");
-  shown.Add("");
-  shown.Add("Rack Name, Locations, Occupied, Free");
-  for (const std::string &line : CsvSplit(RackSummary(answer == mrYes))) {
-    const TStringList fields = CsvSplit(line);
-    std::string text;
-    for (int i = 0; i < fields.Count(); ++i)
-      text += (i > 0 ? ", " : "") + (i == 0 && fields[i].empty() ? "(unnamed)" : fields[i]);
-    shown.Add(line.empty() ? std::string() : text);
-  }
-  std::string text;
-  for (const std::string &line : shown) text += line + kCrLf;
-  LogLine("RackSummary: " + std::to_string(shown.Count()) + " lines");
-  ConfirmMessage(text);
+  // The built-in list report "Rack Summary", in the report preview.
+  const TStringList lines = CsvSplit(RackSummary(answer == mrYes));
+  LogLine("RackSummary: " + std::to_string(lines.Count()) + " lines");
+  RunNamedReport(kRackSummaryReport, BlankRecord(), BuildListReportFields(kRackSummaryReport),
+                 false, true, false, &lines);
 }
 
 bool DoTagDialogOKBtnClick() {
