@@ -211,7 +211,6 @@ void prepareRun(TCellar &record, int recordIndex, int reminderNumber, int activa
 // The racks the dialog opens on, and the automatic tags and places.
 void prepareRacks(bool limited) {
   TTagWizardState &w = TagWizard();
-  const TIniGlobals &ini = Ini();
   const int bottles = w.Record.Data.nwStock;
   if (bottles <= 0) return;
   if (tagsEnabled(w.TagEnable) && tagsAutomatic(w.TagEnable) && w.EntryKind == kTagEntryAddOrSave) {
@@ -241,7 +240,6 @@ void prepareRacks(bool limited) {
     RackRedrawRack(w.LeftRack, w.RackAllocationName, true);
     RackAutoAllocate(w.LeftRack, w.Record, w.Record.wRecordNumber, w.RackAllocation);
   }
-  (void)ini;
 }
 
 // The racks shown first: the wine's first bottle's rack, and for the Cellar
@@ -343,8 +341,8 @@ bool TagEditTags(const std::string &accessText, TCellar &record, int recordIndex
     prepareRacks(true);
     // With tags in use the dialog cannot be switched off.
     if (tagsEnabled(w.TagEnable) && w.ReminderNumber != kAlwaysOffReminder) w.ReminderNumber = 0;
-    (void)accessText;
-    w.ReadOnly = IOCellarIsReadOnly();
+    // The store's read-only test covers every access the cellar was opened with.
+    w.ReadOnly = IOCellarIsReadOnly(accessText);
     const bool skipped = w.ReminderNumber != 0 && PromptFlag(w.ReminderNumber) != 'Y';
     if (skipped) {
       MainHourglassOff();
