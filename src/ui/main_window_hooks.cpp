@@ -19,6 +19,7 @@
 #include "core/commands/main_form.h"
 #include "core/commands/main_help.h"
 #include "core/commands/record_maintenance.h"
+#include "core/commands/scan_logic.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/tapvel.h"
 #include "core/commands/web_open.h"
@@ -47,6 +48,7 @@
 #include "ui/page_records_read.h"
 #include "ui/page_switching.h"
 #include "ui/rack_grid.h"
+#include "ui/scan_window.h"
 #include "ui/web_cellar_dialog.h"
 #include "ui/web_progress_dialog.h"
 
@@ -182,6 +184,9 @@ void MainInstallWindowHooks() {
   w.ShowWebSearchPage =
       onForm([](TMainForm &f, const std::string &url) { showStartPage(f, "SearchBrowser", url); });
   w.StartupTicksEnded = onForm([](TMainForm &f) { f.EndStartPaintHold(); });
+  // The scanning window's poll: live look-ups and the queued tags.
+  w.ScanTimerTick = ScanTimerTick;
+  ScanInstallWindowHooks();
   w.ActiveTabPageNumber = [] {
     return MainForm() != nullptr ? MainForm()->WinePages->currentIndex() : Hub().ActivePageNumber;
   };

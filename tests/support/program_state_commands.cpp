@@ -17,6 +17,8 @@
 #include "core/commands/page_commands.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/restore_options.h"
+#include "core/commands/scan_logic.h"
+#include "core/commands/scan_queue.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
@@ -51,5 +53,9 @@ void testsupport::ResetCommandsState() {
   MainResetBackupCellarOnce();
   ResetPageCommandState();
   TapvelWindowHooks() = TTapvelWindowHooks{};
+  TapvelOfferedDate().clear();
   CellarPageWindowHooks() = TCellarPageWindowHooks{};
+  ResetScanState();
+  ResetScanQueue();
+  ScanWindowHooks() = TScanWindowHooks{};
 }
