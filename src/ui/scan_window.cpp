@@ -339,12 +339,13 @@ TFormScan::TFormScan(QWidget *parent) : QDialog(parent) {
 
   // The tool row.
   auto *tools = new QHBoxLayout;
+  // The two modes' buttons show the scanner beside their sign.
   SpeedButtonTagTapvel =
       toolButton(this, scanctl::TagTapvel, "-", "Tapvel Wines By Scanning Barcodes On The Tag",
-                 themeIcon("list-remove", QStyle::SP_ArrowDown));
+                 MainToolIcon("SpeedButtonBarcode"));
   SpeedButtonBarcodeAdd =
       toolButton(this, scanctl::BarcodeAdd, "+", "Add Wines By Scanning Barcodes On The Bottle",
-                 themeIcon("list-add", QStyle::SP_ArrowUp));
+                 MainToolIcon("SpeedButtonBarcode"));
   for (QToolButton *mode : {SpeedButtonTagTapvel, SpeedButtonBarcodeAdd}) {
     mode->setCheckable(true);
     mode->setAutoExclusive(true);
@@ -361,6 +362,8 @@ TFormScan::TFormScan(QWidget *parent) : QDialog(parent) {
                  MainToolIcon("SpeedButtonTapvelOrModify"));
   for (QToolButton *enter : {SpeedButtonAddAWine, SpeedButtonTapvelOrModify})
     enter->setEnabled(false);
+  // The add button's picture is its "+".
+  SpeedButtonAddAWine->setToolButtonStyle(Qt::ToolButtonIconOnly);
   ButtonHelp = toolButton(this, "ButtonHelp", "Help", "Help",
                           themeIcon("help-browser", QStyle::SP_DialogHelpButton));
   for (QToolButton *button : {SpeedButtonTagTapvel, SpeedButtonBarcodeAdd, SpeedButtonUndo,
@@ -571,6 +574,8 @@ bool ScanShowScanDialog(int tagFlag, int addFlag) {
   form->SpeedButtonTagTapvel->setChecked(!add);
   ScanSetMode(tagFlag, addFlag);
   place(*form);
+  // The scanner types into the code field as soon as the window has the keyboard.
+  form->ScanBarcodeOrTagField->setFocus();
   int result = QDialog::Rejected;
   try {
     result = form->exec();

@@ -12,11 +12,13 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/commands/file_dialog.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/page_entry.h"
 #include "core/commands/scan_logic.h"
@@ -42,6 +44,7 @@
 #include "support/test_support.h"
 #include "ui/main_window.h"
 #include "ui/page_window_fixture.h"
+#include "ui/scan_multi_dialog.h"
 #include "ui/startup_load_hold.h"
 #include "ui/when_shown.h"
 
@@ -228,6 +231,7 @@ TEST_F(ScanWindowTest, AnAddTakesTheTypedVintageBottlesAndPrice) {
         continue;
       }
       ASSERT_EQ(IOCellarRecordCount(), count + 1);
+      EXPECT_EQ(TopLine().rfind("Add (" + std::to_string(c.Stock) + ") ", 0), 0U) << TopLine();
       const TCellar added = Stored(count + 1);
       if (c.Year > 0) EXPECT_EQ(CodeToYear(added.Wine.iVintage), c.Year);
       EXPECT_EQ(added.Data.nwStock, c.Stock);
@@ -496,6 +500,48 @@ TEST_F(ScanWindowTest, AFailingSaveOfTheOtherCellarStillReopensTheFirst) {
         << ScanState().Log.Text();
   });
   EXPECT_EQ(FileBytes(third), thirdBefore);
+}
+
+// "Multiple Cellars" shows the other cellars' settings: OK stores what the
+// dialog shows, its browse buttons take a cellar file that exists, Cancel
+// stores nothing.
+TEST_F(ScanWindowTest, TheMultipleCellarsDialogStoresItsSettingsOnOk) {
+  WriteOtherCellar("Second.clr", {Tagged("Second Wines", "500", 1)});
+  UseCellar({});
+  ScanStoreMultiCellars(false, {"/old/One.clr", "", "", ""});
+  Show();
+  std::vector<TFileDialogRequest> asked;
+  FileDialogHooks().Answer = [&](const TFileDialogRequest &request) -> TFileDialogAnswer {
+    asked.push_back(request);
+    return asked.size() == 1 ? CellarPath("Second.clr") : CellarPath("Missing.clr");
+  };
+  Scan(1, 0, [&](TFormScan &scan) {
+    EXPECT_TRUE(scan.ButtonMultiCellars->isEnabled());
+    WhenShown<TScanMultiDialog>([&](TScanMultiDialog *dialog) {
+      EXPECT_FALSE(dialog->ChkMultiEnabled->isChecked());
+      EXPECT_EQ(dialog->sMultiCellar[0]->text(), "/old/One.clr");
+      dialog->ChkMultiEnabled->setChecked(true);
+      QTest::mouseClick(dialog->MultiBrowse[2], Qt::LeftButton);
+      QTest::mouseClick(dialog->MultiBrowse[3], Qt::LeftButton);  // a file that is not there
+      dialog->sMultiCellar[0]->clear();
+      QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(scan.ButtonMultiCellars, Qt::LeftButton);
+    EXPECT_TRUE(ScanMultiCellarEnabled());
+    const std::array<std::string, kScanMultiCellarCount> chosen = {"", "", CellarPath("Second.clr"),
+                                                                   ""};
+    EXPECT_EQ(ScanMultiCellars(), chosen);
+    WhenShown<TScanMultiDialog>([&](TScanMultiDialog *dialog) {
+      dialog->ChkMultiEnabled->setChecked(false);
+      QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(scan.ButtonMultiCellars, Qt::LeftButton);
+    EXPECT_TRUE(ScanMultiCellarEnabled());
+  });
+  ASSERT_EQ(asked.size(), 2U);
+  EXPECT_EQ(asked[0].Title, "Search wines from Cellar ...");
+  EXPECT_EQ(asked[0].Filter, "Cellar (*.clr)|*.clr");
+  EXPECT_EQ(asked[0].DefaultExt, "clr");
 }
 
 // Lines not yet taken stay queued when the window closes, and the next

@@ -242,11 +242,15 @@ bool scanAdd(int &n) {
       ScanFreeSearches();
       completeForAdd(record);
       AddWineDisplayPage();
-      const int added = AddWineAddWine(false);
-      LogLine("Add (" + std::to_string(record.Data.nwStock) + ") " + CellarFullWineName(record));
+      const std::string wine =
+          "(" + std::to_string(record.Data.nwStock) + ") " + CellarFullWineName(record);
+      const int number = AddWineAddWine(false);
+      LogLine("Add " + wine);
+      // The log says what happened: an add the user cancelled added nothing.
+      ScanLogAdd((number > 0 ? "Add " : "Not added ") + wine);
       if (!trimmed(CellarGetField(record, xIDFullName, 0)).empty()) clearMainWindow();
-      if (added > 0) {
-        n = added;
+      if (number > 0) {
+        n = number;
         // A barcode the guide did not know, added with the names typed.
         if (namesFromForm && !trimmed(s.TypedCode).empty()) ++s.NewBarcodes;
       }
