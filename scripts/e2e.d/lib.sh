@@ -273,6 +273,14 @@ e2e_first_start() {
   E2E_WINES="$(e2e_wines "$(e2e_cellar)")"
 }
 
+# Starts the program again in the same home and waits until it has opened
+# its last cellar (the sample cellar unless one is named).
+e2e_restart() {
+  e2e_mark
+  e2e_start
+  e2e_wait "the cellar to open again" e2e_logged "<  CellarUserOpenCellar ${1:-$(e2e_cellar)}"
+}
+
 # The user gives the window the keyboard by clicking on its status line.
 e2e_activate() {
   local w
