@@ -43,9 +43,9 @@
 #include "platform/atomic_file.h"
 #include "support/test_support.h"
 #include "ui/main_window.h"
+#include "ui/main_window_fixture.h"
 #include "ui/page_window_fixture.h"
 #include "ui/scan_multi_dialog.h"
-#include "ui/startup_load_hold.h"
 #include "ui/when_shown.h"
 
 namespace {
@@ -57,13 +57,10 @@ constexpr int kTapvelEndMessage = 14;
 // The main window over a cellar and the shipped sample guide (its country
 // list as shipped, the United States last); the scheduler is driven one tick
 // at a time.
-class ScanWindowTest : public CellarTest {
+class ScanWindowTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    CellarTest::SetUp();
-    InstallProgramHooks();
-    StartupDone();
-    Hub().MainStartupFinished = true;
+    MainWindowTest::SetUp();
     SetFixedAppClock(QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
     IniInitDates();
     Ini().REF_DIR = Home() + "Ref/";
@@ -86,10 +83,8 @@ class ScanWindowTest : public CellarTest {
   }
   void TearDown() override {
     AtomicWriteInjectFailureAfter(-1);
-    form.reset();
-    hold.reset();
+    MainWindowTest::TearDown();
     SetAppClock({});
-    CellarTest::TearDown();
   }
 
   // The cellar saved and named as the one the window opens.
@@ -110,18 +105,12 @@ class ScanWindowTest : public CellarTest {
     return wine;
   }
 
+  // The main window as the program starts it; only the ticks a test gives run.
   TMainForm &Show() {
-    hold = std::make_unique<TStartupLoadHold>();
-    form = std::make_unique<TMainForm>();
-    form->show();
-    form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return form->FirstStartDone(); }, kConditionWaitMs));
-    hold->Hold();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TMainForm &f = MainWindowTest::Show();
     StartTestTicking();
-    // Only the ticks a test gives run.
     if (QTimer *timer = MainTimer("Timer1")) timer->stop();
-    return *form;
+    return f;
   }
 
   // Opens the window in the mode and runs the action while it is shown.
@@ -165,9 +154,6 @@ class ScanWindowTest : public CellarTest {
   static std::string TransactionLog(const std::string &cellar) {
     return FileBytes(LogLogfileName(cellar));
   }
-
-  std::unique_ptr<TStartupLoadHold> hold;
-  std::unique_ptr<TMainForm> form;
 };
 
 // ---- Add mode ----

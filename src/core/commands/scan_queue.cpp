@@ -231,7 +231,9 @@ void ScanTapvelQueuedTag(const TCellar &record) {
     TWineFilter work = filter;
     n = CellarFindTag(found, kSearchCellar, 1, work);
   };
-  if (ScanCellarHasTag({}, tag)) findHere();
+  // In the open cellar the search itself is the test: it finds the tag as
+  // the cellar holds it now, which a tag index made for it would only repeat.
+  findHere();
   advanceProgress(1);
   if (n == 0 && ScanSearchOtherCellars()) {
     const std::string first = openCellar();
