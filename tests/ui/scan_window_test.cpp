@@ -454,9 +454,17 @@ TEST_F(ScanWindowTest, ATagOfAnotherCellarIsTakenOutThere) {
     ASSERT_TRUE(TickUntil([] { return !ScanQueue().HasUnread(); }));
     EXPECT_EQ(TopLine(), "Tag 4711 not found");
   });
+  // The immediate take-out looks there too.
+  Scan(0, 0, [&](TFormScan &scan) {
+    Type(scan, "900");
+    ASSERT_GE(ScanState().Log.Count(), 2);
+    EXPECT_NE(TopLine().find("Third Wines"), std::string::npos) << TopLine();
+    EXPECT_EQ(ScanState().Log[1], "  from the cellar Third");
+    EXPECT_EQ(CellarStore().sCellarFileName, home);
+  });
   const TCellar taken = StoredIn(third, 1);
-  EXPECT_EQ(taken.Data.nwStock, 1);
-  EXPECT_EQ(Tags(taken), std::vector<std::string>{"900"});
+  EXPECT_EQ(taken.Data.nwStock, 0);
+  EXPECT_TRUE(Tags(taken).empty());
   EXPECT_NE(TransactionLog(third).find("Third Wines"), std::string::npos);
   EXPECT_EQ(StoredIn(home, 1).Data.nwStock, 2);
 }

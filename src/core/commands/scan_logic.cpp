@@ -279,8 +279,9 @@ bool scanAdd(int &n) {
 // ---- The immediate take-out ----
 
 // The wine that carries the tag: in the open cellar, then in the other
-// cellars, each opened in turn; 0 when none.
-int findTaggedWine(const std::string &code, int vintageCode) {
+// cellars, each opened in turn (foundIn names the one it was found in); 0
+// when none.
+int findTaggedWine(const std::string &code, int vintageCode, std::string &foundIn) {
   ScanFreeSearches();
   if (!ScanState().FormOpen) return 0;
   int n = ScanFindTagCandidate(code, vintageCode);
@@ -291,6 +292,7 @@ int findTaggedWine(const std::string &code, int vintageCode) {
       CellarCaption();
       ScanFreeSearches();
       n = ScanFindTagCandidate(code, vintageCode);
+      if (n > 0) foundIn = other;
     }
   }
   return n;
@@ -304,7 +306,8 @@ bool scanTakeOut() {
   const std::string code = trimmed(s.TypedCode);
   const int vintage =
       trimmed(s.TypedVintage).empty() ? kNoYearCode : YearTextToCode(s.TypedVintage);
-  const int n = findTaggedWine(code, vintage);
+  std::string foundIn;
+  const int n = findTaggedWine(code, vintage, foundIn);
   if (n > 0) {
     if (TapvelWindowHooks().displayCellarWine) {
       TapvelWindowHooks().displayCellarWine(n);
@@ -347,6 +350,10 @@ bool scanTakeOut() {
   ScanSetPrompts(true);
   ScanLogAdd("");
   ScanLogAdd(Hub().MainStatusText);
+  if (!foundIn.empty()) {
+    ScanLogFromCellar(foundIn);
+    ScanSaveOtherCellar(foundIn, code);
+  }
   TCellar after = BlankRecord();
   if (IOCellarReadRecord({}, after, n) && after.Data.nwStock == stockBefore)
     ConfirmMsg(kStockUnchangedReminder, "The number of bottles of this wine was not changed");

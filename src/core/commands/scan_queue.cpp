@@ -112,8 +112,7 @@ void takeOut(int n, const TCellar &found, const std::string &tag, const std::str
     log[0] = line;
   else
     log.Insert(0, line);
-  // The user is told where a bottle of another cellar came from.
-  if (!cellar.empty()) log.Insert(1, "  from the cellar " + IOCellarBaseName(cellar));
+  if (!cellar.empty()) ScanLogFromCellar(cellar);
   if (window().showLog) window().showLog();
   if (IOCellarRecordCount() != countBefore) return;
   TCellar after = BlankRecord();
@@ -249,11 +248,7 @@ void ScanTapvelQueuedTag(const TCellar &record) {
   if (n > 0) {
     showOnCellarPage(n);
     takeOut(n, found, tag, foundIn);
-    // The other cellar is saved now: a save that fails there is said while
-    // it is open, before the first cellar takes its place.
-    if (!foundIn.empty() && CellarStore().IsChanged && !IOCellarSave(true))
-      ScanLogError("The cellar " + IOCellarBaseName(foundIn) +
-                   " could not be saved: the bottle of tag " + tag + " was not taken out");
+    if (!foundIn.empty()) ScanSaveOtherCellar(foundIn, tag);
     TPageRecords &pages = PageRecords();
     IOCellarReadRecord({}, pages.CellarPageRecord, n);
     pages.CellarPageShown = pages.CellarPageRecord;
@@ -320,6 +315,18 @@ void ScanStoreMultiCellars(bool enabled,
     text = CsvSetItem(trimmed(cellars[static_cast<size_t>(i)]), i, text);
   Ini().inisMultiCellars = text;
   Ini().inisMultiCellarEnabled = enabled ? "Y" : "N";
+}
+
+void ScanLogFromCellar(const std::string &cellar) {
+  TStringList &log = ScanState().Log;
+  log.Insert(log.Empty() ? 0 : 1, "  from the cellar " + IOCellarBaseName(cellar));
+  if (window().showLog) window().showLog();
+}
+
+void ScanSaveOtherCellar(const std::string &cellar, const std::string &tag) {
+  if (!CellarStore().IsChanged || IOCellarSave(true)) return;
+  ScanLogError("The cellar " + IOCellarBaseName(cellar) +
+               " could not be saved: the bottle of tag " + tag + " was not taken out");
 }
 
 bool ScanSearchOtherCellars() {

@@ -100,3 +100,10 @@ void ScanStoreMultiCellars(bool enabled,
                            const std::array<std::string, kScanMultiCellarCount> &cellars);
 // The other cellars to search: enabled and not all blank.
 bool ScanSearchOtherCellars();
+// "  from the cellar " + its name under the scan log's top line: the user is
+// told where a bottle of another cellar came from.
+void ScanLogFromCellar(const std::string &cellar);
+// The other cellar a bottle was taken out of is saved at once, while it is
+// open: a save that fails there is said in the scan log, before the first
+// cellar takes its place (which would leave the change behind).
+void ScanSaveOtherCellar(const std::string &cellar, const std::string &tag);
