@@ -603,7 +603,7 @@ TFormScan *ScanForm() { return current(); }
 void ScanFillNameLists() {
   TFormScan *form = current();
   if (form == nullptr) return;
-  const bool tag = ScanState().ModeWord == kScanSpeedTag;
+  const bool tag = ScanState().ModeWord == kScanModeTag;
   const std::pair<const char *, const char *> lists[] = {
       {scanctl::Winery, tag ? "sFieldCellarWinery" : "sAddWineWinery"},
       {scanctl::Label, tag ? "sFieldCellarlabel" : nullptr},

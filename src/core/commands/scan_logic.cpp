@@ -135,7 +135,7 @@ void addWineEntryState() {
   if (Scheduler().Window.AddWineEntryState) Scheduler().Window.AddWineEntryState();
 }
 
-bool isTagMode() { return ScanState().ModeWord == "Tag"; }
+bool isTagMode() { return ScanState().ModeWord == kScanModeTag; }
 
 // The wine-type bits of the five type buttons.
 int typeBits() {
@@ -527,7 +527,7 @@ void ScanSetMode(int tagFlag, int addFlag) {
   } else {
     setText(scanctl::LabelCode, "Wine Tag Barcode");
     setEnabled({scanctl::MultiCellars}, true);
-    s.ModeWord = "Tag";
+    s.ModeWord = std::string(kScanModeTag);
     if (s.HintsShown) s.Log = tagHint();
   }
   s.Verb = addFlag == 1 ? "Add" : "Tapvel";
@@ -591,8 +591,9 @@ void ScanFormClosed() {
   if (s.NewBarcodes > 0)
     ConfirmMsg(kNewBarcodesReminder,
                "You have added " + std::to_string(s.NewBarcodes) + " new barcode(s)" + kCrLf +
-                   "Please send them to us with the menu command \"Tools, Contribute...\", so "
-                   "that other users find these wines by their barcodes too.");
+                   "With \"Anonymously contribute my wine names and images\" ticked in Tools, "
+                   "Options, they are sent to the wine guide, so that other users find these "
+                   "wines by their barcodes too.");
   s.NewBarcodes = 0;
 }
 

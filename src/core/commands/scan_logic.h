@@ -32,6 +32,8 @@ inline constexpr int kScanPollTicks = 3;
 inline constexpr int kScanCodeMaxLength = 15;
 // "Speed Barcode" that opens the take-out in queued tag mode.
 inline constexpr std::string_view kScanSpeedTag = "Tag";
+// The mode word of the two take-out modes (the add's is "Barcode").
+inline constexpr std::string_view kScanModeTag = "Tag";
 
 // Control names of the scanning window.
 namespace scanctl {
