@@ -37,7 +37,9 @@
 #include "core/commands/guide_update.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
+#include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
+#include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
 #include "core/commands/scan_logic.h"
 #include "core/commands/scheduler.h"
@@ -313,6 +315,12 @@ const std::vector<TSlot> &Slots() {
       DATA_MEMBER(TCellarBackgroundState, FinalWaitSteps),
       TEST_SEAM(TCellarBackgroundState, Sleep),
       DATA_MEMBER(TCellarBackgroundState, Initialized),
+      FILLED_BY_PROGRAM(TReportMeasureHooks, ReportMeasureHooks(), TextSize),
+      FILLED_BY_PROGRAM(TReportMeasureHooks, ReportMeasureHooks(), BarcodeWidth),
+      FILLED_BY_PROGRAM(TReportMeasureHooks, ReportMeasureHooks(), FitPicture),
+      FILLED_BY_PROGRAM(TReportHooks, ReportHooks(), OpenDevice),
+      FILLED_BY_PROGRAM(TReportHooks, ReportHooks(), Output),
+      FILLED_BY_PROGRAM(TLabelSheetHooks, LabelSheetHooks(), SelectFirstTag),
   };
   return table;
 }
@@ -362,6 +370,9 @@ const std::map<std::string, std::size_t> &StructSizes() {
       {"TCellarBackgroundState", MemberCount<TCellarBackgroundState>()},
       {"TRackPlacementHooks", MemberCount<TRackPlacementHooks>()},
       {"TScanWindowHooks", MemberCount<TScanWindowHooks>()},
+      {"TReportMeasureHooks", MemberCount<TReportMeasureHooks>()},
+      {"TReportHooks", MemberCount<TReportHooks>()},
+      {"TLabelSheetHooks", MemberCount<TLabelSheetHooks>()},
   };
   return sizes;
 }
