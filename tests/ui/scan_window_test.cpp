@@ -72,12 +72,8 @@ class ScanWindowTest : public MainWindowTest {
     IniInitialiseIDLists();
     IniDefaultAddWineColumns();
     DefaultCellarColumns();
-    guidetest::WriteShippedGuide(Ini().REF_DIR);
+    guidetest::WriteShippedGuideAndCountries(Ini().REF_DIR);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(
-        QFile::copy(QString::fromStdString(testsupport::TestDataPath("../../data/Ref/Country.txt")),
-                    QString::fromStdString(Ini().REF_DIR + "Country.txt")));
-    IniLoadCountryList();
     RefInitData("AUS");
     ASSERT_GT(GuideWineCount(), 0);
   }
