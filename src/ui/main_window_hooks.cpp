@@ -20,6 +20,7 @@
 #include "core/commands/main_help.h"
 #include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
+#include "core/commands/scan_logic.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/tag_wizard_run.h"
 #include "core/commands/tapvel.h"
@@ -51,6 +52,7 @@
 #include "ui/page_switching.h"
 #include "ui/rack_grid.h"
 #include "ui/report_painter.h"
+#include "ui/scan_window.h"
 #include "ui/tag_wizard_dialog.h"
 #include "ui/web_cellar_dialog.h"
 #include "ui/web_progress_dialog.h"
@@ -187,6 +189,9 @@ void MainInstallWindowHooks() {
   w.ShowWebSearchPage =
       onForm([](TMainForm &f, const std::string &url) { showStartPage(f, "SearchBrowser", url); });
   w.StartupTicksEnded = onForm([](TMainForm &f) { f.EndStartPaintHold(); });
+  // The scanning window's poll: live look-ups and the queued tags.
+  w.ScanTimerTick = ScanTimerTick;
+  ScanInstallWindowHooks();
   w.ActiveTabPageNumber = [] {
     return MainForm() != nullptr ? MainForm()->WinePages->currentIndex() : Hub().ActivePageNumber;
   };

@@ -15,6 +15,7 @@
 #include "core/model/packed_conversion.h"
 #include "core/model/page_records.h"
 #include "core/model/rack_read.h"
+#include "core/model/scan_prompts.h"
 #include "core/model/tag_list.h"
 #include "core/model/tag_next.h"
 #include "core/storage/cellar_save_close.h"
@@ -309,11 +310,6 @@ TTagWizardHooks &TagWizardHooks() {
   return hooks;
 }
 
-bool &TagWizardShowTagsAndRacks() {
-  static bool show = true;
-  return show;
-}
-
 bool TagEditTags(const std::string &accessText, TCellar &record, int recordIndex,
                  int reminderNumber, int activationMessage, int entryKind, int extraBottles,
                  const std::string &captionSuffix) {
@@ -352,7 +348,8 @@ bool TagEditTags(const std::string &accessText, TCellar &record, int recordIndex
       w.Caption = TagWizardCaption();
       MainHourglassOff();
       LogLine("Wait 1: " + std::to_string(WaitCursorSet(0)));
-      if (!TagWizardShowTagsAndRacks()) {
+      // Scanning with "Show Tags and Racks" off: the wizard is not shown.
+      if (!ScanShowTagsAndRacks()) {
         MainPlayAddWineSound();
         accepted = true;
       } else {

@@ -20,11 +20,6 @@ struct TTagWizardHooks {
 };
 TTagWizardHooks &TagWizardHooks();
 
-// The show-tags-and-racks flag that barcode scanning keeps: on, except while
-// a scan runs with its "Show Tags and Racks" option off; off, the wizard is
-// not shown and its run counts as accepted.
-bool &TagWizardShowTagsAndRacks();
-
 // The wizard on one record. accessText is the access text given for the
 // open cellar (the read-only test); recordIndex 0 takes the record's own id;
 // reminderNumber 0 shows the dialog always, otherwise its "Prompts" letter
