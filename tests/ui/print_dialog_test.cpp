@@ -19,6 +19,7 @@
 #include "core/commands/file_dialog.h"
 #include "core/commands/main_menu.h"
 #include "core/commands/multi_select.h"
+#include "core/commands/pref_options.h"
 #include "core/commands/print_geometry.h"
 #include "core/commands/print_logic.h"
 #include "core/commands/report_engine.h"
@@ -271,6 +272,29 @@ TEST_F(PrintDialogTest, TheDialogsControls) {
   });
   DoMainFilePrint();
   EXPECT_EQ(Ini().inisPrinterMmOrInches, "") << "stored as the radio buttons show";
+}
+
+}  // namespace
+
+namespace {
+
+// The options dialog's report preview shows the page header and footer as
+// they stand.
+TEST_F(PrintDialogTest, TheOptionsPreviewShowsHeaderAndFooter) {
+  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz", 3)});
+  Show();
+  Ini().inisPrinter = kReportPdfPrinter;
+  Ini().inisReportHeaderText = "The Hill Cellar";
+  Ini().inisReportHeaderTopCentre = "Custom Text";
+  Ini().inisReportFooterText = "Kept since 1998";
+  PrefPreviewReport();
+  TReportPreviewForm *preview = ReportPreviewForm();
+  ASSERT_NE(preview, nullptr);
+  std::vector<std::string> texts;
+  for (const TReportItem &item : preview->Document().Pages.at(0).Items) texts.push_back(item.Text);
+  for (const char *text : {"The Hill Cellar", "Kept since 1998", "Page 1"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+  preview->close();
 }
 
 }  // namespace

@@ -164,6 +164,12 @@ TEST_F(PrintLogicTest, BarcodedTagsRunFromTagNext) {
   answerer->AnswerInput("T0098");
   EXPECT_EQ(DoPrintButtonClick(Form(kPrintBarcodedTags), false), TPrintClickResult::Close);
   EXPECT_EQ(Ini().inisPreviousPrintedTag, "T0100");
+  // A full sheet is one page: no empty page after its last tag.
+  answerer->AnswerInput("12");
+  answerer->AnswerInput("T0098");
+  DoPrintButtonClick(Form(kPrintBarcodedTags), true);
+  EXPECT_EQ(Barcodes(documents.back()).size(), 12U);
+  EXPECT_EQ(documents.back().Pages.size(), 1U);
   // No number of tags, no print.
   const size_t printed = documents.size();
   answerer->AnswerInput("0");
