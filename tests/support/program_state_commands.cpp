@@ -9,6 +9,7 @@
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
+#include "core/commands/graph_series.h"
 #include "core/commands/guide_update.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/ini_startup.h"
@@ -21,6 +22,8 @@
 #include "core/commands/record_maintenance.h"
 #include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
+#include "core/commands/scan_logic.h"
+#include "core/commands/scan_queue.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
@@ -40,6 +43,7 @@ void testsupport::ResetCommandsState() {
   ResetMultiSelect();
   ResetRestoreOptions();
   ResetFileDialogHooks();
+  ResetGraphState();
   ResetRestoreExportHooks();
   ResetCellarCommandHooks();
   ResetWebOpenHooks();
@@ -61,5 +65,9 @@ void testsupport::ResetCommandsState() {
   MainResetBackupCellarOnce();
   ResetPageCommandState();
   TapvelWindowHooks() = TTapvelWindowHooks{};
+  TapvelOfferedDate().clear();
   CellarPageWindowHooks() = TCellarPageWindowHooks{};
+  ResetScanState();
+  ResetScanQueue();
+  ScanWindowHooks() = TScanWindowHooks{};
 }

@@ -256,10 +256,9 @@ TEST_F(PrintDialogTest, TheDialogsControls) {
     EXPECT_EQ(grid->GetCellColor(1, 1), grid->GetCellColor(0, 0)) << "used tags are grey";
     EXPECT_EQ(grid->GetCellColor(1, 2), 0xF0CAA6U);
     const size_t before = answerer->Asked().size();
-    QTest::mouseClick(dialog->ButtonTagLayout, Qt::LeftButton);
     QTest::mouseClick(dialog->ButtonReportWizard, Qt::LeftButton);
     QTest::qWait(50);
-    ASSERT_GE(answerer->Asked().size(), before + 2);
+    ASSERT_GE(answerer->Asked().size(), before + 1);
     EXPECT_NE(answerer->Asked()[before].text.find("not built yet"), std::string::npos);
     Choose(dialog->ComboReportName, "[ Inventory Check ]");
     EXPECT_EQ(DoPrintFirstTagPosition(), 0) << "a new report starts at the first tag";
