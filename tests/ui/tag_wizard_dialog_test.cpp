@@ -80,15 +80,6 @@ class TagWizardDialogTest : public PageWindowTest {
     return RackGridOf(rack)->cellState(RackDisplayColumn(rack, column),
                                        RackDisplayRow(rack, row, rack.RowCount + 1));
   }
-  // The stored bottles of wine n as "rack/column/row".
-  static std::vector<std::string> Spots(int n) {
-    const TCellar record = Stored(n);
-    std::vector<std::string> spots;
-    for (int b = 0; b < record.Data.nwStock; ++b)
-      spots.push_back(CellarBottleRackName(record, b) + "/" + CellarBottleRackCol(record, b) + "/" +
-                      CellarBottleRackRow(record, b));
-    return spots;
-  }
   void Reopen() {
     const std::string path = CellarStore().sCellarFileName;
     ForgetOpenCellar();

@@ -146,6 +146,15 @@ class CellarTest : public MessageTest {
     for (int b = 0; b < record.Data.nwStock; ++b) tags.push_back(CellarBottleTag(record, b));
     return tags;
   }
+  // The places of stored record n's bottles in stock, as "rack/column/row".
+  static std::vector<std::string> Spots(int n) {
+    const TCellar record = Stored(n);
+    std::vector<std::string> spots;
+    for (int b = 0; b < record.Data.nwStock; ++b)
+      spots.push_back(CellarBottleRackName(record, b) + "/" + CellarBottleRackCol(record, b) + "/" +
+                      CellarBottleRackRow(record, b));
+    return spots;
+  }
 
   // The stored texts of every column of a record.
   static std::string Columns(const TCellar &record) {

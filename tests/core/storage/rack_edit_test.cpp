@@ -39,16 +39,6 @@ class RackEditTest : public CellarTest {
     TCellar unused = BlankRecord();
     CellarSetField(unused, xIDRacks, 0, CsvJoin(lines));
   }
-  // The bottles of stored record n as "rack/column/row".
-  static std::vector<std::string> Spots(int n) {
-    TCellar record;
-    IOCellarReadRecord({}, record, n);
-    std::vector<std::string> spots;
-    for (int b = 0; b < record.Data.nwStock; ++b)
-      spots.push_back(CellarBottleRackName(record, b) + "/" + CellarBottleRackCol(record, b) + "/" +
-                      CellarBottleRackRow(record, b));
-    return spots;
-  }
   void Reopen() {
     ForgetOpenCellar();
     ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
