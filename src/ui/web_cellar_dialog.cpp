@@ -429,7 +429,11 @@ void WebCellarRefresh(bool announce) {
       const size_t next = list.find(separator, at + 1);
       const std::string item = trimmed(
           list.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
-      if (!item.empty()) {
+      // A name that is no file name of the cellar folder is left out.
+      if (!item.empty() && !WebServerNameIsSafe("www." + item + ".clr")) {
+        LogLine("WebCellarRefresh: the server listed a name that is left out: " +
+                WebPrintableName(item));
+      } else if (!item.empty()) {
         LogLine("WebCellar www." + item);
         d->ListboxWebCellars->addItem(AnsiToQString("www." + item));
       }

@@ -71,8 +71,7 @@ void webSyncStep() {
 void webFailureStep() {
   std::string reply;
   if (!WebTakeFailure(reply)) return;
-  ConfirmMessage("Error while communicating via the internet : " + CsvItem(5, reply) +
-                 "\r\n\r\nPlease try again later");
+  ConfirmMessage(WebFailureText(reply));
 }
 
 }  // namespace

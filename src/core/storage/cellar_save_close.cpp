@@ -15,6 +15,7 @@
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/web_queue.h"
+#include "core/storage/web_sync.h"
 #include "core/storage/winery_file.h"
 #include "core/text/file_routines.h"
 #include "core/text/hub.h"
@@ -186,6 +187,11 @@ bool IOCellarClose() {
   WineryState().DetailsChanged = false;
   CellarRackList().Clear();
   if (Hub().MainBgndStartCountdown == 0) WebWaitForQueueEmpty();
+  // At the program's end no failure is shown any more: a change the server
+  // has not had says here that it waits.
+  if ((Hub().MainClosing || UtilIsTerminating()) && isWebName(loaded) &&
+      (WebUploadIsPending(loaded) || WebUploadIsPending(LogLogfileName(loaded))))
+    ConfirmMessage(WebWaitingChangeText(loaded, ""));
   SetIOResult(0);
   return true;
 }

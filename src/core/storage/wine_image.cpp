@@ -297,6 +297,11 @@ std::string WineImageFilePicture(TListRecord &record, const std::string &file, s
     if (error != nullptr) *error = "Cannot find " + file;
     return {};
   }
+  // Only a picture the program can show is kept.
+  if (!WineImagePictureDecodes(file)) {
+    if (error != nullptr) *error = file + " " + std::string(kWineImageNotShown);
+    return {};
+  }
   if (!AtomicWriteFile(target, data, error)) return {};
   DoImageDeleteVariants(target);
   return target;

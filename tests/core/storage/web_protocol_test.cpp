@@ -190,13 +190,13 @@ TEST_F(WebProtocolTest, DownloadAnswerIsAReplyOrTheFile) {
   const struct {
     std::string answer;
     std::string reply;
-    std::string file;  // what the PC file holds afterwards
+    std::string file;  // what the received file holds afterwards; a reply line leaves none
   } cases[] = {
       {"a\nb", "0,,,", "a\r\nb"},
       {"a\r\nb\nc", "0,,,", "a\r\nb\nc"},
       {"12,Nick,,x", "0,,,", "12,Nick,,x"},  // a two-digit status is file text
-      {"8,Nick,,1700,1701,Bob has it", "8,Nick,,1700,1701,Bob has it", "old"},
-      {"7,[Bob],,,,Not there", "7,[Bob],,,,Not there", "old"},
+      {"8,Nick,,1700,1701,Bob has it", "8,Nick,,1700,1701,Bob has it", ""},
+      {"7,[Bob],,,,Not there", "7,[Bob],,,,Not there", ""},
   };
   const std::string target = CellarPath("www.Shop.clr-WebTemp");
   for (const auto &c : cases) {
@@ -279,7 +279,8 @@ TEST_F(WebProtocolTest, ImageOfAWineIsWrittenFromItsHexText) {
   wine.sCountry("TST");
   wine.sTapvelID("4711");
   std::string message;
-  const std::string path = WebGetImage(wine, 600, 600, true, 2, message, "-std");
+  const TWebImageWine values = WebImageWineOf(wine, "-std");
+  const std::string path = WebGetImage(values, 600, 600, true, 2, message);
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.substr(0, Ini().WINE_IMAGE_DIR.size()), Ini().WINE_IMAGE_DIR);
   EXPECT_EQ(path.substr(path.size() - 8), "-std.png");
@@ -288,7 +289,7 @@ TEST_F(WebProtocolTest, ImageOfAWineIsWrittenFromItsHexText) {
   EXPECT_EQ(request.FieldNames(),
             (std::vector<std::string>{"command", "cc", "searchfor", "id", "height", "width"}));
   EXPECT_EQ(request.Field("id"), "TS4711");
-  EXPECT_TRUE(WebGetImage(wine, 600, 600, true, 3, message, "-std").empty());
+  EXPECT_TRUE(WebGetImage(values, 600, 600, true, 3, message).empty());
 }
 
 }  // namespace
@@ -312,7 +313,8 @@ TEST_F(WebProtocolTest, ADownloadReplacesAnImageOnlyWithAPicture) {
   for (const char *refused :
        {"0,,,,,label.png,23212F62696E2F736800", "0,,,,,label.sh,89504E4700"}) {
     answer = refused;
-    EXPECT_EQ(WebGetImage(wine, 98, 131, false, -1, message, "-thumb"), "") << refused;
+    EXPECT_EQ(WebGetImage(WebImageWineOf(wine, "-thumb"), 98, 131, false, -1, message), "")
+        << refused;
   }
   EXPECT_EQ(FileBytes(kept), "\x89PNG old");
   EXPECT_EQ(FilesIn(Ini().WINE_IMAGE_DIR), std::vector<std::string>{"ts4711-thumb.png"});

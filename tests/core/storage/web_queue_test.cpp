@@ -123,11 +123,13 @@ TEST_F(WebQueueTest, UploadGroupSendsTheSavedFileWhileSavesWait) {
   StepAll();
   EXPECT_EQ(server.File("shop.clr"), FileBytes(path));
   EXPECT_EQ(server.File("shop.log"), FileBytes(LogLogfileName(path)));
-  // The second time only the cellar's changed lines go.
+  // Each upload looks at the server's copy first; the second time only the
+  // cellar's changed lines go.
   const std::vector<std::string> commands = server.Commands();
-  ASSERT_GE(commands.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 3),
-            (std::vector<std::string>{"UPLOAD", "UPLOAD", "UPLOADOPENLINESCHANGED"}));
+  ASSERT_GE(commands.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 6),
+            (std::vector<std::string>{"TIME", "UPLOAD", "TIME", "UPLOAD", "TIME",
+                                      "UPLOADOPENLINESCHANGED"}));
 }
 
 TEST_F(WebQueueTest, SyncThatCannotConnectIsTriedAgainOthersAreReported) {
@@ -249,7 +251,8 @@ TEST_F(WebQueueTest, WorkerSendsTheQueueAndTheWaitEndsWithIt) {
   EXPECT_TRUE(WebQueueIsEmpty());
   EXPECT_FALSE(CellarSaveOrSortSemaphoreBusy());
   EXPECT_EQ(server.File("shop.clr"), FileBytes(path));
-  EXPECT_EQ(server.Commands(), (std::vector<std::string>{"UPLOAD", "UPLOAD", "CLOSE"}));
+  EXPECT_EQ(server.Commands(),
+            (std::vector<std::string>{"TIME", "UPLOAD", "TIME", "UPLOAD", "CLOSE"}));
 }
 
 TEST_F(WebQueueTest, FailedUploadKeepsTheServerCopyAndTheNextSyncSendsItAgain) {
@@ -284,7 +287,7 @@ TEST_F(WebQueueTest, UploadQueuedWhileItsUploadRuns) {
   EXPECT_EQ(Queue().size(), 2u);
   server.ReleaseHeld();
   ASSERT_TRUE(WaitUntil([] { return WebQueueIsEmpty(); }));
-  EXPECT_EQ(server.Commands(), (std::vector<std::string>{"UPLOAD", "UPLOAD"}));
+  EXPECT_EQ(server.Commands(), (std::vector<std::string>{"TIME", "UPLOAD", "TIME", "UPLOAD"}));
   EXPECT_EQ(server.File("shop.clr"), "wine2");
 }
 
