@@ -167,6 +167,13 @@ void openChosenCellar(TDlgOpenWebCellar &d) {
     ConfirmMessage("Please login then click on a cellar name to select it.");
     return;
   }
+  // A name of the server's list (or typed) becomes a file of the cellar
+  // folder, never a path elsewhere.
+  if (!WebServerNameIsSafe(name)) {
+    LogLine("openChosenCellar: the name is no file name: " + WebPrintableName(name));
+    ConfirmMessage("Sorry, a web cellar of that name cannot be kept on this computer.");
+    return;
+  }
   THourglass hourglass;
   if (!AnsiSameText(name.size() >= 4 ? name.substr(name.size() - 4) : name, ".clr"))
     name += "." + std::string("clr");

@@ -369,8 +369,11 @@ void CellarUserOpenWebCellar(const std::string &name) {
   std::string file = name;
   if (file.find('/') == std::string::npos && file.find('\\') == std::string::npos)
     file = IOCellarDefaultFolder() + file;
-  // The name came from the server's list: it must name a file of the folder.
-  if (!WebServerNameIsSafe(IOCellarFileNamePart(file))) {
+  // The name came from the server's list: it must name a file of the folder,
+  // and no part of the path may climb out of it.
+  const std::string folderPart = file.substr(0, file.size() - IOCellarFileNamePart(file).size());
+  if (!WebServerNameIsSafe(IOCellarFileNamePart(file)) ||
+      ("/" + folderPart).find("/../") != std::string::npos) {
     LogLine("  CellarUserOpenWebCellar refused the name " + WebPrintableName(name));
     ConfirmMessage("Sorry, a web cellar of that name cannot be kept on this computer.");
     LogLine("< CellarUserOpenWebCellar " + name);

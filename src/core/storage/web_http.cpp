@@ -129,7 +129,7 @@ THttpResult finish(QNetworkReply *reply, const TRequestLimits &limits) {
     watch.setInterval(kWatchStepMs);
     QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
       if (deadline.hasExpired())
-        given = "no whole answer within " + std::to_string(limits.deadlineMs / 1000) + " s";
+        given = "no whole answer within " + std::to_string(limits.deadlineMs) + " ms";
       else if (cancelGeneration().load() != generation)
         given = "cancelled by the user";
       else

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/web_http.h"
 #include "core/storage/web_test_fixture.h"
+#include "core/text/hub.h"
 
 namespace {
 
@@ -272,6 +274,25 @@ TEST_F(WebQueueTest, FailedUploadKeepsTheServerCopyAndTheNextSyncSendsItAgain) {
   QCoreApplication::processEvents();
   StepAll();
   EXPECT_EQ(server.File("shop.clr"), "wine\r\nmore\r\n");
+}
+
+TEST_F(WebQueueTest, TheProgramsCloseWaitsForTheServerOnceInAll) {
+  const std::string path = OpenWebCellar();
+  server.AddFault(TLoopbackFault::Of(TLoopbackFault::Kind::Silent, "CLOSE"));
+  SetWaitBound(2000);
+  WebStartThread();
+  WebQueueCommand("AspxCLOSE", path, "");
+  ASSERT_TRUE(WaitUntil([this] { return server.RequestCount() >= 1; }));
+  // The close's waits (the cellar's, the save-and-close's, the log-out's)
+  // share the one bound: the first spends it, the others take none.
+  Hub().MainClosing = true;
+  EXPECT_FALSE(WebWaitForQueue(kPatientMs));
+  QElapsedTimer later;
+  later.start();
+  WebWaitForQueueEmpty();
+  WebWaitForQueueEmpty();
+  EXPECT_LT(later.elapsed(), 2000);
+  Hub().MainClosing = false;
 }
 
 TEST_F(WebQueueTest, UploadQueuedWhileItsUploadRuns) {
