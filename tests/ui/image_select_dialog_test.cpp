@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include "core/commands/file_dialog.h"
@@ -190,6 +191,49 @@ TEST_F(ImageSelectTest, AnAddedPictureIsSentAsTheAddWinePagesWine) {
   EXPECT_EQ(requests.back().Field("searchfor"), "AU Merlot");
   // Not retrieved from the server: the picture is kept here under the wine's name.
   EXPECT_EQ(FileBytes(Ini().WINE_IMAGE_DIR + "AU Merlot.png"), FileBytes(picture));
+}
+
+TEST_F(ImageSelectTest, AnAddedPictureStaysWithTheWineWhenTheServerCannotTakeIt) {
+  server.AddFault(TLoopbackFault::Http("AspxIMAGEUPLOAD", 500));
+  Show();
+  form->ShowPage(2);
+  TListRecord wine = Merlot();
+  ToOldRecord(wine, PageRecords().AddWinePageRecord);
+  const std::string picture = Home() + "label.png";
+  WriteBytes(picture, PngBytes(30, 40));
+  FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return TFileDialogAnswer(picture); };
+  DoImageAddClick(true);
+  // Kept first, under the wine's name and in its image field; then told why
+  // the server did not take it.
+  EXPECT_EQ(FileBytes(Ini().WINE_IMAGE_DIR + "AU Merlot.png"), FileBytes(picture));
+  TListRecord shown;
+  TCellar page = PageRecords().AddWinePageRecord;
+  FromOldRecord(shown, page);
+  EXPECT_EQ(shown.sImage(), Ini().WINE_IMAGE_DIR + "AU Merlot.png");
+  ASSERT_FALSE(answerer->Asked().empty());
+  EXPECT_NE(answerer->Last().text.find("could not be sent to the server"), std::string::npos)
+      << answerer->Last().text;
+  EXPECT_NE(answerer->Last().text.find("500"), std::string::npos) << answerer->Last().text;
+}
+
+TEST_F(ImageSelectTest, WithoutTheServerTheDialogSaysSoAndOffersAPictureOfYourOwn) {
+  server.AddFault(TLoopbackFault::Http("AspxIMAGEGETMULTI-5", 500));
+  Show();
+  std::string status;
+  std::string hint;
+  bool addShown = false;
+  WhenShown<TFormImageSelect>([&](TFormImageSelect *dialog) {
+    ASSERT_TRUE(QTest::qWaitFor([] { return !ThumbSelect().IsImageWait; }, 20000));
+    status = dialog->SelectImageStatusLineText->currentMessage().toStdString();
+    hint = dialog->LabelHint->text().toStdString();
+    addShown = dialog->Panel[5]->isVisibleTo(dialog);
+    dialog->reject();
+  });
+  TListRecord wine = Merlot();
+  DoImageSelectDlg(wine);
+  EXPECT_NE(status.find("The image server cannot be reached"), std::string::npos) << status;
+  EXPECT_NE(hint.find("Press \"Add\""), std::string::npos) << hint;
+  EXPECT_TRUE(addShown);
 }
 
 TEST_F(ImageSelectTest, TheLabelWindowShowsTheCellarWinesPicture) {

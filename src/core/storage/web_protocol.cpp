@@ -599,8 +599,10 @@ std::string WebGetImageMulti(const TWebImageWine &wine, int height, int width, i
     const std::string setup = WebSetupWebCommandURLs();
     if (!setup.empty()) return setup;
     const std::string command = "AspxIMAGEGETMULTI" + imageSuffix(count);
-    return WebPostQueryString(WebStateSnapshot().CommandEndpoint,
-                              imageRequest(wine, command, height, width));
+    std::string failure;
+    const std::string reply = WebPostQueryString(
+        WebStateSnapshot().CommandEndpoint, imageRequest(wine, command, height, width), &failure);
+    return failure.empty() ? reply : WebCannotConnectReply(failure);
   } catch (...) {
     return WebCannotConnectReply();
   }

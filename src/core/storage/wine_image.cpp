@@ -190,7 +190,8 @@ std::string postImageCommand(const std::string &file, const TStringList &names,
     WebPostMultipart(WebStateSnapshot().CommandEndpoint, file, names, values, reply, statusText);
     if (!statusText.empty() || trimmed(reply).empty()) {
       LogLine("Image command: " + failure + " " + statusText);
-      return refusedReply(failure);
+      // The reply says why, as far as the line told.
+      return refusedReply(failure + " (" + (statusText.empty() ? "no reply" : statusText) + ")");
     }
     return StrUrlDecode(trimmed(reply));
   } catch (...) {

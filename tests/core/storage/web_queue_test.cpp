@@ -70,6 +70,13 @@ TEST_F(WebQueueTest, WebCellarNamesAndAccount) {
   EXPECT_TRUE(WebIsWwwFileName("www.Home.clr"));
   EXPECT_FALSE(WebIsWebCellar("www.Home.clr"));
   EXPECT_EQ(WebTidyCellarName("  www. Home.clr "), "www.Home.clr");
+  // A name of the server's names a file of the cellar folder, or none.
+  EXPECT_TRUE(WebServerNameIsSafe("www.My Cellar 2.clr"));
+  for (const std::string &refused :
+       {std::string("old/x"), std::string("a\\b"), std::string("www...clr"), std::string("a\001b"),
+        std::string("a\x7f"), std::string(201, 'y'), std::string(" ")})
+    EXPECT_FALSE(WebServerNameIsSafe(refused)) << WebPrintableName(refused);
+  EXPECT_EQ(WebPrintableName("a\001b"), "a?b");
   EXPECT_EQ(WebTidyCellarName("/c/www.%20Home.clr"), "/c/www.Home.clr");
 }
 
