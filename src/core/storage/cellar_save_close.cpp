@@ -186,10 +186,15 @@ bool IOCellarClose() {
   s.IsChanged = false;
   WineryState().DetailsChanged = false;
   CellarRackList().Clear();
-  if (Hub().MainBgndStartCountdown == 0) WebWaitForQueueEmpty();
+  // A web cellar's last upload and its CLOSE go before the close ends; a
+  // local cellar waits for nothing (another cellar's uploads, queued by a
+  // save under a new name that closes this one, go on by themselves).
+  if (Hub().MainBgndStartCountdown == 0 && isWebName(loaded)) WebWaitForQueueEmpty();
   // At the program's end no failure is shown any more: a change the server
   // has not had says here that it waits.
-  if ((Hub().MainClosing || UtilIsTerminating()) && isWebName(loaded) &&
+  // (A run ended by a signal has no one to answer it: the note beside the
+  // cellar still has the next opening send the change.)
+  if (Hub().MainClosing && !UtilIsTerminating() && isWebName(loaded) &&
       (WebUploadIsPending(loaded) || WebUploadIsPending(LogLogfileName(loaded))))
     ConfirmMessage(WebWaitingChangeText(loaded, ""));
   SetIOResult(0);

@@ -476,7 +476,7 @@ void WebDropQueue(std::string_view why) {
       LogLine("  dropped " + entry);
       // A change that was never sent waits for the next opening.
       if (WebSameCommand(CsvItem(0, entry), "UPLOAD"))
-        WebMarkUploadPending(pcPathOf(paths, CsvItem(1, entry)), "not sent before closing");
+        WebMarkUploadPending(pcPathOf(paths, CsvItem(1, entry)), "not sent in time");
     }
   }
   giveBackLock(release, "WebDropQueue");
