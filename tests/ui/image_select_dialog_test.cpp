@@ -48,6 +48,20 @@ class ImageSelectTest : public PageWindowTest {
       return TLoopbackReply{200, "0,,,,,\"" + extensions + "\",\"" + data + "\""};
     });
   }
+  // The user adds a picture of their own to the Add Wine page's Merlot; the file.
+  std::string AddPictureOnTheAddWinePage() {
+    Show();
+    form->ShowPage(2);
+    TListRecord wine = Merlot();
+    ToOldRecord(wine, PageRecords().AddWinePageRecord);
+    const std::string picture = Home() + "label.png";
+    WriteBytes(picture, PngBytes(30, 40));
+    FileDialogHooks().Answer = [picture](const TFileDialogRequest &) {
+      return TFileDialogAnswer(picture);
+    };
+    DoImageAddClick(true);
+    return picture;
+  }
   static TListRecord Merlot() {
     TListRecord wine;
     wine.sCountry("AU");
@@ -176,14 +190,7 @@ TEST_F(ImageSelectTest, AnAddedPictureIsSentAsTheAddWinePagesWine) {
     return TLoopbackReply{200, "0,,,,,Thanks"};
   });
   Ini().inisRetrieveWineImagesFromServer = "N";
-  Show();
-  form->ShowPage(2);
-  TListRecord wine = Merlot();
-  ToOldRecord(wine, PageRecords().AddWinePageRecord);
-  const std::string picture = Home() + "label.png";
-  WriteBytes(picture, PngBytes(30, 40));
-  FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return TFileDialogAnswer(picture); };
-  DoImageAddClick(true);
+  const std::string picture = AddPictureOnTheAddWinePage();
   EXPECT_TRUE(answerer->Asked().empty());
   const std::vector<TLoopbackRequest> requests = server.Requests();
   ASSERT_FALSE(requests.empty());
@@ -195,14 +202,7 @@ TEST_F(ImageSelectTest, AnAddedPictureIsSentAsTheAddWinePagesWine) {
 
 TEST_F(ImageSelectTest, AnAddedPictureStaysWithTheWineWhenTheServerCannotTakeIt) {
   server.AddFault(TLoopbackFault::Http("AspxIMAGEUPLOAD", 500));
-  Show();
-  form->ShowPage(2);
-  TListRecord wine = Merlot();
-  ToOldRecord(wine, PageRecords().AddWinePageRecord);
-  const std::string picture = Home() + "label.png";
-  WriteBytes(picture, PngBytes(30, 40));
-  FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return TFileDialogAnswer(picture); };
-  DoImageAddClick(true);
+  const std::string picture = AddPictureOnTheAddWinePage();
   // Kept first, under the wine's name and in its image field; then told why
   // the server did not take it.
   EXPECT_EQ(FileBytes(Ini().WINE_IMAGE_DIR + "AU Merlot.png"), FileBytes(picture));
