@@ -237,7 +237,7 @@ std::string changedLines(const TSender &sender, const TSnapshot &file, bool &not
   if (!writeFile(lineFile, payload)) return {};
   const std::string checksum = StrChecksum(payload);
   const std::string reply = sender.send("UPLOADOPENLINESCHANGED", lineFile, checksum);
-  LogLine("WebCommandUploadLinesChanged ResponseCSV= " + reply);
+  LogLine("WebCommandUploadLinesChanged ResponseCSV= " + WebRedactedReply(reply));
   if (!isOk(reply)) {
     for (size_t i = 0; i < changed.Numbers.size(); ++i)
       LogLine("Line " + std::to_string(changed.Numbers[i]) + "=" + std::string(changed.Texts[i]));
@@ -283,7 +283,7 @@ std::string appendedLines(const TSender &sender, const TSnapshot &file) {
   const std::string payloadFile = WebWorkFolder() + "AspxAPPEND" + extensionOf(file.path);
   const std::string payload = readText(payloadFile);
   std::string reply = sender.send(command, payloadFile, StrChecksum(payload));
-  LogLine("Web: Append " + command + " " + payloadFile + " : " + reply);
+  LogLine("Web: Append " + command + " " + payloadFile + " : " + WebRedactedReply(reply));
   LogLine("Web: Append FirstLine =" + payload.substr(0, payload.find_first_of("\r\n")));
   if (status(reply) == kWebStatusNotOnServer) reply.clear();
   return reply;

@@ -128,6 +128,40 @@ TEST_F(WebKeepTest, AnUploadNeverGoesOverAnotherComputersCopy) {
   }
 }
 
+TEST_F(WebKeepTest, TheOpenCellarGoesOnInItsKeptCopy) {
+  const std::string path = InStep("www.Home.clr", first);
+  ASSERT_TRUE(CellarUserOpenCellar(path));
+  server.StoreAsOtherComputer("home.clr", others);
+  // A take-out saved here: its upload finds the other computer's copy.
+  TCellar wine = Stored(2);
+  const TCellar before = wine;
+  wine.Data.nwStock = 2;
+  ASSERT_TRUE(IOCellarModifyRecord({}, wine, 2, before, "*", "*", false));
+  ASSERT_TRUE(IOCellarSave(true));
+  const std::string saved = FileBytes(path);
+  RunQueue();
+  const std::vector<std::string> kept = KeptCopies("Home");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(FileBytes(kept[0]), saved);
+  EXPECT_EQ(FileBytes(path), others);
+  EXPECT_EQ(CellarStore().DivertedTo, kept[0]);
+  EXPECT_NE(
+      answerer->Last().text.find("Until the cellar is opened again, its changes are saved there"),
+      std::string::npos);
+  // The next change of this session goes there too; the web cellar and the
+  // server keep the other computer's copy.
+  wine = Stored(1);
+  const TCellar earlier = wine;
+  wine.Data.nwStock = 5;
+  ASSERT_TRUE(IOCellarModifyRecord({}, wine, 1, earlier, "*", "*", false));
+  IOCellarSave(true);
+  RunQueue();
+  EXPECT_NE(FileBytes(kept[0]), saved);
+  EXPECT_EQ(FileBytes(path), others);
+  EXPECT_EQ(server.File("home.clr"), others);
+  EXPECT_EQ(KeptCopies("Home").size(), 1u);
+}
+
 TEST_F(WebKeepTest, AFailedUploadAtOpeningOpensReadOnlyAndTheNextOpeningKeepsBoth) {
   const std::string path = InStep("www.Home.clr", first);
   server.StoreAsOtherComputer("home.clr", others);
