@@ -9,14 +9,19 @@
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
+#include "core/commands/graph_series.h"
 #include "core/commands/guide_update.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
 #include "core/commands/multi_select.h"
 #include "core/commands/page_commands.h"
+#include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
+#include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
+#include "core/commands/scan_logic.h"
+#include "core/commands/scan_queue.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
@@ -36,6 +41,7 @@ void testsupport::ResetCommandsState() {
   ResetMultiSelect();
   ResetRestoreOptions();
   ResetFileDialogHooks();
+  ResetGraphState();
   ResetRestoreExportHooks();
   ResetCellarCommandHooks();
   ResetWebOpenHooks();
@@ -44,6 +50,10 @@ void testsupport::ResetCommandsState() {
   ResetUpdateHooks();
   ResetRecordMaintenanceHooks();
   ResetTagPrintState();
+  ResetReportEngine();
+  ReportMeasureHooks() = TReportMeasureHooks{};
+  ReportHooks() = TReportHooks{};
+  ResetLabelSheet();
   FldSelectHooks() = TFldSelectHooks{};
   StartupWindowHooks() = TStartupWindowHooks{};
   WineTransferHooks() = TWineTransferHooks{};
@@ -51,5 +61,9 @@ void testsupport::ResetCommandsState() {
   MainResetBackupCellarOnce();
   ResetPageCommandState();
   TapvelWindowHooks() = TTapvelWindowHooks{};
+  TapvelOfferedDate().clear();
   CellarPageWindowHooks() = TCellarPageWindowHooks{};
+  ResetScanState();
+  ResetScanQueue();
+  ScanWindowHooks() = TScanWindowHooks{};
 }
