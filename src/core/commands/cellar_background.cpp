@@ -69,6 +69,9 @@ void webSyncStep() {
 }
 
 void webFailureStep() {
+  // The program's close tells of a change that waits itself, once; other
+  // failures of its last requests are not shown.
+  if (Hub().MainClosing) return;
   std::string reply;
   if (!WebTakeFailure(reply)) return;
   ConfirmMessage(WebFailureText(reply));

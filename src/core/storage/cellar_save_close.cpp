@@ -191,12 +191,15 @@ bool IOCellarClose() {
   // save under a new name that closes this one, go on by themselves).
   if (Hub().MainBgndStartCountdown == 0 && isWebName(loaded)) WebWaitForQueueEmpty();
   // At the program's end no failure is shown any more: a change the server
-  // has not had says here that it waits.
+  // has not had says here, once, that it waits (with the reason the queue
+  // gave, when it gave one).
   // (A run ended by a signal has no one to answer it: the note beside the
   // cellar still has the next opening send the change.)
   if (Hub().MainClosing && !UtilIsTerminating() && isWebName(loaded) &&
-      (WebUploadIsPending(loaded) || WebUploadIsPending(LogLogfileName(loaded))))
-    ConfirmMessage(WebWaitingChangeText(loaded, ""));
+      (WebUploadIsPending(loaded) || WebUploadIsPending(LogLogfileName(loaded)))) {
+    const std::string told = WebTakeWaitingChange(loaded);
+    ConfirmMessage(told.empty() ? WebWaitingChangeText(loaded, "") : told);
+  }
   SetIOResult(0);
   return true;
 }

@@ -512,6 +512,25 @@ bool WebTakeFailure(std::string &reply) {
   return true;
 }
 
+std::string WebTakeWaitingChange(const std::string &cellar) {
+  // The text with a reason and without one agree up to the reason.
+  const std::string bare = WebWaitingChangeText(cellar, "");
+  const std::string prefix = bare.substr(0, bare.find(" server.") + 7);
+  std::string first;
+  TWebLock lock;
+  TStringList &failures = lock.Queue().WebFailureList;
+  for (int i = 0; i < failures.Count();) {
+    const TResponse response(failures[i]);
+    if (response.sStatus() != kWebStatusChangeWaits || !response.sMessage().starts_with(prefix)) {
+      ++i;
+      continue;
+    }
+    if (first.empty()) first = response.sMessage();
+    failures.Delete(i);
+  }
+  return first;
+}
+
 TWebQueueState &WebQueue() { return TWebLock().Queue(); }
 
 void ResetWebQueue() {

@@ -81,6 +81,10 @@ bool WebQueueIsEmpty();
 std::string WebFailureText(const std::string &reply);
 // The first failure reply, taken off the list; false when there is none.
 bool WebTakeFailure(std::string &reply);
+// The text of the first failure saying that a change of the cellar (or of its
+// log) waits to be sent, taking every such failure of the cellar off the
+// list; blank when there is none.
+std::string WebTakeWaitingChange(const std::string &cellar);
 // The queue's state without the lock: only while no worker runs (tests, the
 // program's start and end).
 TWebQueueState &WebQueue();

@@ -260,18 +260,22 @@ TEST_F(WebKeepTest, AChangeMadeWhileTheServerIsDownWaitsAndGoesAtTheNextOpening)
   ASSERT_TRUE(IOCellarSave(true));
   RunQueue();
   EXPECT_TRUE(WebUploadIsPending(path));
-  std::string failure;
-  ASSERT_TRUE(WebTakeFailure(failure));
-  EXPECT_NE(WebFailureText(failure).find("The changes to www.Home.clr could not be sent"),
-            std::string::npos)
-      << WebFailureText(failure);
-  // The program ends: the change is said to wait.
+  // The program ends before the failure was shown: the close says once that
+  // the change waits, and why.
   const std::string saved = FileBytes(path);
+  const size_t asked = answerer->Asked().size();
   Hub().MainClosing = true;
   ASSERT_TRUE(IOCellarClose());
   Hub().MainClosing = false;
-  EXPECT_NE(answerer->Last().text.find("They are kept on this computer"), std::string::npos)
-      << answerer->Last().text;
+  ASSERT_EQ(answerer->Asked().size(), asked + 1);
+  const std::string told = answerer->Last().text;
+  EXPECT_NE(told.find("The changes to www.Home.clr could not be sent to the web cellar server ("),
+            std::string::npos)
+      << told;
+  EXPECT_NE(told.find("They are kept on this computer"), std::string::npos) << told;
+  std::string failure;
+  while (WebTakeFailure(failure))
+    EXPECT_EQ(WebFailureText(failure).find("The changes to"), std::string::npos) << failure;
   EXPECT_EQ(server.File("home.clr"), first);
 
   // The next run, with the server back: the opening sends the change first.
