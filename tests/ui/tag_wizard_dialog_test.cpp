@@ -13,6 +13,7 @@
 
 #include "core/commands/field_select.h"
 #include "core/commands/grid_columns.h"
+#include "core/commands/print_logic.h"
 #include "core/commands/report_engine.h"
 #include "core/commands/tag_wizard_run.h"
 #include "core/model/page_records.h"
@@ -26,6 +27,7 @@
 #include "ui/main_window.h"
 #include "ui/page_display.h"
 #include "ui/page_window_fixture.h"
+#include "ui/print_dialog.h"
 #include "ui/rack_grid.h"
 #include "ui/tag_wizard_racks.h"
 #include "ui/when_shown.h"
@@ -410,6 +412,7 @@ TEST_F(TagWizardDialogTest, RackSideButtonsTellWhatTheyFind) {
   IOCellarSave(true);
   ShowWine(1);
   std::vector<std::string> shown;
+  std::string printedAs;
   const auto lastShown = [this] { return answerer->Last().text; };
   Ini().inisPrinter = "Test Printer";
   bool previewed = false;
@@ -434,6 +437,9 @@ TEST_F(TagWizardDialogTest, RackSideButtonsTellWhatTheyFind) {
     dialog->ButtonLegend->click();
     shown.push_back(lastShown());
     dialog->TagAndRackGrid->item(1, 0)->setCheckState(Qt::Checked);
+    WhenShown<TFormPrint>([&printedAs](TFormPrint *print) {
+      printedAs = print->ComboReportName->currentText().toStdString();
+    });
     dialog->TagPrintButton->click();
   });
   const std::string log = LogOf([this] { Raise("SpeedButtonTagsClick"); });
@@ -443,7 +449,9 @@ TEST_F(TagWizardDialogTest, RackSideButtonsTellWhatTheyFind) {
   // The summary went to the report preview as the list report.
   EXPECT_TRUE(previewed);
   EXPECT_EQ(ReportEngine().ListLines.IndexOf("Cave,8,3,5"), 0);
-  EXPECT_NE(log.find("DoPrintShowSelectedTags: 1 records"), std::string::npos);
+  // Print Tags opened the print dialog on the one ticked bottle.
+  EXPECT_EQ(printedAs, "( Selected Tags )");
+  EXPECT_EQ(PrintState().PrintList.Count() - 1, 1);
 }
 
 // On the Cellar page's run a click on another wine's bottle moves the wizard
