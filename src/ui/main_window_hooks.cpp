@@ -49,6 +49,7 @@
 #include "ui/page_records_read.h"
 #include "ui/page_switching.h"
 #include "ui/rack_grid.h"
+#include "ui/report_painter.h"
 #include "ui/web_cellar_dialog.h"
 #include "ui/web_progress_dialog.h"
 
@@ -246,6 +247,8 @@ void MainInstallWindowHooks() {
   // The rack grids draw what the placement changes and run the scheduler's
   // two rack slots.
   RackInstallGridHooks();
+  // Reports measure their text for the printer and print or preview there.
+  ReportInstallWindowHooks();
   UndoHooks().MainSetUndoButton = MainSetUndoButton;
   IniSetWindowGeometrySource(MainWindowGeometry);
   // A sheet of tags or labels asks where on the sheet to start.

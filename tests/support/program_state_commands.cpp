@@ -17,6 +17,7 @@
 #include "core/commands/page_commands.h"
 #include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
+#include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/search_engine.h"
@@ -45,6 +46,9 @@ void testsupport::ResetCommandsState() {
   ResetUpdateHooks();
   ResetRecordMaintenanceHooks();
   ResetTagPrintState();
+  ResetReportEngine();
+  ReportMeasureHooks() = TReportMeasureHooks{};
+  ReportHooks() = TReportHooks{};
   ResetLabelSheet();
   FldSelectHooks() = TFldSelectHooks{};
   StartupWindowHooks() = TStartupWindowHooks{};
