@@ -29,6 +29,7 @@
 #include "core/commands/file_dialog.h"
 #include "core/commands/main_help.h"
 #include "core/commands/print_geometry.h"
+#include "core/commands/report_engine.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/tag_layout.h"
 #include "core/model/cellar_field_access.h"
@@ -1145,10 +1146,14 @@ void TLabelDlg::stepWine(bool forward) {
 void TLabelDlg::ButtonBackClick() { stepWine(false); }
 void TLabelDlg::ButtonForwardClick() { stepWine(true); }
 
+// The template as it stands, previewed with the first tag of the sheet
+// asked for; printing it moves "Previous Printed Tag" when the designer was
+// opened to print tags.
 void TLabelDlg::PrintButtonClick() {
   SaveLayoutToTemplate();
   LoadLayoutFromTemplate();
   SaveLayoutToTemplate();
+  RunNamedReport("", Record, Template.ToCsv(), true, true, PrintFlag);
 }
 
 void TLabelDlg::SpeedButtonOpenClick() {

@@ -9,20 +9,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <set>
 #include <string>
 
+#include "core/commands/cellar_world_fixture.h"
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
+#include "core/commands/report_engine.h"
 #include "core/commands/tag_layout.h"
+#include "core/model/cellar_field_access.h"
+#include "core/model/field_ids.h"
 #include "core/model/packed_record.h"
 #include "core/storage/tag_templates.h"
 #include "core/text/csv_codec.h"
 #include "core/text/message_test_fixture.h"
 #include "ui/barcode_controls.h"
+#include "ui/report_painter.h"
 #include "ui/when_shown.h"
 
 namespace {
@@ -346,6 +356,110 @@ TEST_F(TagLayoutDialogTest, TheBarcodeIsAddedAndRemoved) {
     EXPECT_FALSE(d->Barcode1->isVisible());
     EXPECT_EQ(d->SpeedButtonBarcode->toolTip(), "Add a Barcode");
   });
+}
+
+}  // namespace
+
+namespace {
+
+// A label designed, kept as a "*.tag" file, opened again in the designer and
+// printed through the report engine into a PDF file: each field prints where
+// the designer placed it, within a point, and the barcode scans.
+class TagLayoutPrintTest : public CellarWorldTest {
+ protected:
+  void SetUp() override {
+    CellarWorldTest::SetUp();
+    ReportInstallWindowHooks();
+    Ini().inisPrinter = kReportPdfPrinter;
+    Ini().inisPrinterMmOrInches = "mm";
+    Ini().TEMPLATE_DIR = Home() + "Templates/";
+    Ini().inisTagPageTopOffsetAdhesive = "5.00";
+    Ini().inisTagPageLeftOffsetAdhesive = "2.00";
+    QDir().mkpath(QString::fromStdString(Ini().TEMPLATE_DIR));
+  }
+  static std::string Run(const char *tool, const QStringList &arguments) {
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(tool), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << tool;
+    return process.readAllStandardOutput().toStdString();
+  }
+  // The first word of the PDF's first page that is the text: its left and
+  // top in points.
+  static QPointF WordAt(const std::string &pdf, const QString &text) {
+    const QString html = QString::fromStdString(
+        Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", QString::fromStdString(pdf), "-"}));
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" "
+                       "yMax=\"[\\d.]+\">([^<]*)</word>"));
+    for (auto found = word.globalMatch(html); found.hasNext();) {
+      const auto match = found.next();
+      if (match.captured(3) == text)
+        return {match.captured(1).toDouble(), match.captured(2).toDouble()};
+    }
+    ADD_FAILURE() << text.toStdString() << " is not on the page";
+    return {};
+  }
+};
+
+TEST_F(TagLayoutPrintTest, ADesignedLabelPrintsWhereItWasPlaced) {
+  TCellar wine = Wine("Smith", "Reserve", "Shiraz", 2);
+  CellarSetField(wine, xID2005TagN, 0, "1001");
+  CellarSetField(wine, xID2005TagN, 1, "1002");
+  OpenNewCellar({wine});
+  const std::string file = Ini().sIniCellarFolder + "Shelf.tag";
+  const std::string pdf = Home() + "labels.pdf";
+  FileDialogHooks().Answer = [&](const TFileDialogRequest &request) {
+    return TFileDialogAnswer(request.Title == "Save Tag or Label Template" ||
+                                     request.Title == "Load Tag or Label Template"
+                                 ? file
+                                 : pdf);
+  };
+  std::string designed = "Shelf,Y,,,,,---,Report Wine Tags";
+  WhenShown<TLabelDlg>([](TLabelDlg *d) {
+    d->ButtonDefaultLabel4x14->click();
+    d->SpeedButtonSave->click();
+    QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+  });
+  ASSERT_TRUE(ShowTagLayoutDialog(Stored(1), designed, false, true));
+
+  std::string reopened = "Shelf,Y,,,,,---,Report Wine Tags";
+  QPoint winery;
+  WhenShown<TLabelDlg>([&winery](TLabelDlg *d) {
+    d->SpeedButtonOpen->click();
+    EXPECT_FALSE(d->TagMode);
+    winery = d->Labels[1]->pos();
+    EXPECT_EQ(d->Labels[1]->text(), "Smith");
+    QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+  });
+  ASSERT_TRUE(ShowTagLayoutDialog(Stored(1), reopened, false, true));
+  TRuleOrReport first, second;
+  first.FromCsv(designed);
+  second.FromCsv(reopened);
+  EXPECT_EQ(second.sReportFieldListCsv(), first.sReportFieldListCsv());
+  EXPECT_EQ(second.sReportSetupIsLabel(), "Y");
+
+  // One label a bottle of the wine, from the sheet's first position.
+  second.set_sReportOptionOneRecordOnly("Y");
+  RunNamedReport("", Stored(1), second.ToCsv(), false, false, false);
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+  // The sheet's top-left label: 5 mm from the left, 10 mm from the top, the
+  // designer's pixels at 96 ppi as points (3 to 4).
+  const double mm = 72.0 / 25.4;
+  const QPointF expected(5 * mm + winery.x() * 0.75, 10 * mm + winery.y() * 0.75);
+  const QPointF printed = WordAt(pdf, "Smith");
+  EXPECT_NEAR(printed.x(), expected.x(), 1.0);
+  EXPECT_NEAR(printed.y(), expected.y(), 1.0);
+
+  QTemporaryDir pages;
+  Run("pdftoppm", {"-r", "300", "-png", QString::fromStdString(pdf), pages.filePath("page")});
+  std::multiset<std::string> read;
+  for (const QString &page : QDir(pages.path()).entryList({"page*.png"})) {
+    const QString out =
+        QString::fromStdString(Run("zbarimg", {"--raw", "-q", pages.filePath(page)}));
+    for (const QString &line : out.split('\n', Qt::SkipEmptyParts))
+      read.insert(line.trimmed().toStdString());
+  }
+  EXPECT_EQ(read, (std::multiset<std::string>{"1001", "1002"}));
 }
 
 }  // namespace
