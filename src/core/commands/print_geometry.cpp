@@ -4,10 +4,8 @@
 #include <cmath>
 
 #include "core/storage/rule_csv.h"
-#include "core/text/ini_globals.h"
 #include "core/text/number_routines.h"
 #include "core/text/system_utils.h"
-#include "platform/ansi_text.h"
 
 namespace {
 
@@ -29,10 +27,6 @@ double pixelsPerUnit(bool mm, int ppi) { return mm ? screenPpi(ppi) / kMmPerInch
 
 }  // namespace
 
-bool PrintReportInMm(std::string_view setupUnits) {
-  return setupUnits == "M" || setupUnits.empty() || AnsiSameText(Ini().inisPrinterMmOrInches, "mm");
-}
-
 bool PrintSheetInMm(std::string_view setupUnits) { return setupUnits == "M"; }
 
 double PrintLengthToTenths(std::string_view text, bool mm) {
@@ -47,13 +41,6 @@ double PrintLabelUnits(double length) { return length; }
 // the inch's own. Here every length is in tenths of a millimetre by now.
 int PrintScaleToDevice(double length, int ppi) {
   return static_cast<int>(std::lround(length * screenPpi(ppi) / kTenthsPerInch));
-}
-
-TSheetPlace TSheetGeometry::PlaceOf(int position) const {
-  const int onPage = std::max(0, position) % PositionsPerPage();
-  const int column = onPage / Rows;
-  const int row = onPage % Rows;
-  return {OffsetLeft + column * (Width + GapWidth), OffsetTop + row * (Height + GapHeight)};
 }
 
 TSheetGeometry PrintSheetGeometry(const std::string &definition) {
@@ -107,10 +94,6 @@ std::string PrintPixelsToUnitText(double pixels, bool mm, int ppi) {
 
 double PrintUnitTextToPixels(std::string_view text, bool mm, int ppi) {
   return std::round(StrToFloatTolerant(text) * pixelsPerUnit(mm, ppi) * 100.0) / 100.0;
-}
-
-std::string PrintMmToUnitText(double mm, bool displayMm) {
-  return StrFromFloatDecimals(2, displayMm ? mm : mm / kMmPerInch);
 }
 
 double PrintUnitTextToMm(std::string_view text, bool displayMm) {

@@ -10,19 +10,18 @@
 // PrintScaleToDevice turns tenths of a millimetre into a device's pixels.
 //
 // What the report engine calls:
-//   - PrintReportInMm / PrintSheetInMm: the unit of a definition's lengths
-//     (reports and sheets read a blank unit differently);
+//   - PrintSheetInMm: the unit of a sheet's lengths (a blank unit is inches);
 //   - PrintLengthToTenths: a length text of a definition or setting;
 //   - PrintPageUnits (page sizes), PrintLabelUnits (label lengths): the page's
 //     unit is tenths of a millimetre already, so both hand the length back;
 //   - PrintScaleToDevice: tenths of a millimetre as pixels;
 //   - PrintSheetGeometry: a tag or label definition as a sheet (columns and
-//     rows at least 1) with the place of each position on its page;
+//     rows at least 1);
 //   - LblSelectFirstTag before a sheet is printed (the first-tag dialog), and
 //     LabelSheet().ShowBorders, the border choice that dialog leaves.
 // The tag layout designer converts between its screen pixels and the
 // template's display unit with PrintUnitsToPixels, PrintPixelsToUnitText,
-// PrintUnitTextToPixels and PrintPositionText.
+// PrintUnitTextToPixels, PrintUnitTextToMm and PrintPositionText.
 
 #include <functional>
 #include <string>
@@ -34,9 +33,6 @@ inline constexpr double kMmPerInch = 25.4;
 
 // ---- Units ----
 
-// A report's lengths: millimetres when the setup unit is "M" or blank, or when
-// the setting "Printer mm or Inches" is "mm"; inches otherwise.
-bool PrintReportInMm(std::string_view setupUnits);
 // A tag or label sheet's lengths: millimetres only when the unit is exactly "M".
 bool PrintSheetInMm(std::string_view setupUnits);
 // A length text (tolerant: what is no number reads 0) in tenths of a millimetre.
@@ -49,12 +45,6 @@ double PrintLabelUnits(double length);
 int PrintScaleToDevice(double length, int ppi = 0);
 
 // ---- Label sheets ----
-
-// A place on a page, tenths of a millimetre from its top-left corner.
-struct TSheetPlace {
-  double Left = 0;
-  double Top = 0;
-};
 
 // A tag or label sheet as its definition's setup gives it, lengths in tenths
 // of a millimetre. Positions are numbered from 0 down the first column, then
@@ -73,8 +63,6 @@ struct TSheetGeometry {
 
   int PositionsPerPage() const { return Columns * Rows; }
   int Position(int column, int row) const { return column * Rows + row; }
-  // The top-left corner of position n (counted over all pages) on its page.
-  TSheetPlace PlaceOf(int position) const;
 };
 
 // The sheet of a definition line (setup items 0 to 9). Columns or rows of 0,
@@ -110,8 +98,6 @@ int PrintUnitsToPixels(double value, bool mm, int ppi);
 std::string PrintPixelsToUnitText(double pixels, bool mm, int ppi);
 // A length typed in the display unit as screen pixels, kept to two decimals.
 double PrintUnitTextToPixels(std::string_view text, bool mm, int ppi);
-// Millimetres as a text of the display unit, two decimals.
-std::string PrintMmToUnitText(double mm, bool displayMm);
 // A length text of the display unit in millimetres.
 double PrintUnitTextToMm(std::string_view text, bool displayMm);
 // The pointer's readout: "X: 1.00    Y: 0.50".

@@ -61,15 +61,12 @@ TEST_F(PrintGeometryTest, LengthsBecomeDevicePixels) {
   EXPECT_DOUBLE_EQ(PrintLabelUnits(480), 480);
 }
 
-TEST_F(PrintGeometryTest, ReportsAndSheetsReadTheUnitByTheirOwnRules) {
-  EXPECT_TRUE(PrintReportInMm("M"));
-  EXPECT_TRUE(PrintReportInMm(""));
-  EXPECT_FALSE(PrintReportInMm("I"));
+TEST_F(PrintGeometryTest, OnlyASheetInMillimetresSaysSo) {
   EXPECT_TRUE(PrintSheetInMm("M"));
   EXPECT_FALSE(PrintSheetInMm(""));
   EXPECT_FALSE(PrintSheetInMm("I"));
-  Ini().inisPrinterMmOrInches = "MM";
-  EXPECT_TRUE(PrintReportInMm("I"));
+  // The unit new tag layouts take plays no part in a template's own.
+  Ini().inisPrinterMmOrInches = "mm";
   EXPECT_FALSE(PrintSheetInMm("I"));
   // A sheet with a blank unit is in inches: 1 is 254 tenths.
   EXPECT_DOUBLE_EQ(PrintSheetGeometry(tagWithSetup(",1,2,,,,,1,1")).Height, 254);
@@ -94,33 +91,18 @@ TEST_F(PrintGeometryTest, ASheetWithoutColumnsOrRowsHasOneOfEach) {
     EXPECT_EQ(sheet.Columns, c.columns) << c.setup;
     EXPECT_EQ(sheet.Rows, c.rows) << c.setup;
     EXPECT_EQ(sheet.PositionsPerPage(), c.columns * c.rows) << c.setup;
-    EXPECT_DOUBLE_EQ(sheet.PlaceOf(c.columns * c.rows).Top, sheet.OffsetTop) << c.setup;
   }
   EXPECT_EQ(PrintSheetGeometry("").PositionsPerPage(), 1);
 }
 
-// Positions count down the first column, then down the next; they start
-// again on every page.
+// Positions count down the first column, then down the next.
 TEST_F(PrintGeometryTest, PositionsRunDownTheColumns) {
   const TSheetGeometry sheet =
       PrintSheetGeometry(tagWithSetup("M,20.00,48.00,0.25,3.00,10.00,5.00,4,14,0"));
   EXPECT_EQ(sheet.Position(0, 1), 1);
   EXPECT_EQ(sheet.Position(1, 0), 14);
-  const struct {
-    int position;
-    double left, top;
-  } cases[] = {
-      {0, 50, 100},
-      {1, 50, 302.5},
-      {13, 50, 100 + 13 * 202.5},
-      {14, 560, 100},
-      {55, 1580, 100 + 13 * 202.5},
-      {56, 50, 100},
-  };
-  for (const auto &c : cases) {
-    EXPECT_DOUBLE_EQ(sheet.PlaceOf(c.position).Left, c.left) << c.position;
-    EXPECT_DOUBLE_EQ(sheet.PlaceOf(c.position).Top, c.top) << c.position;
-  }
+  EXPECT_EQ(sheet.Position(3, 13), 55);
+  EXPECT_EQ(sheet.PositionsPerPage(), 56);
 }
 
 TEST_F(PrintGeometryTest, TheDesignerShowsPixelsInItsUnit) {
@@ -134,8 +116,6 @@ TEST_F(PrintGeometryTest, TheDesignerShowsPixelsInItsUnit) {
   EXPECT_DOUBLE_EQ(PrintUnitTextToPixels("1", true, 96), 3.78);
   EXPECT_DOUBLE_EQ(PrintUnitTextToPixels("", true, 96), 0);
   EXPECT_EQ(PrintPixelsToUnitText(192, true, 96), "50.80");
-  EXPECT_EQ(PrintMmToUnitText(24.5, true), "24.50");
-  EXPECT_EQ(PrintMmToUnitText(25.4, false), "1.00");
   EXPECT_DOUBLE_EQ(PrintUnitTextToMm("2", false), 50.8);
   EXPECT_DOUBLE_EQ(PrintUnitTextToMm("2", true), 2);
 }
