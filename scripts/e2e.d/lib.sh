@@ -251,6 +251,16 @@ e2e_answer() {
 
 e2e_window_gone() { ! e2e_windows | grep -x "$1" >/dev/null; }
 
+# A window of the program whose title begins with the text (a file dialog's
+# title begins with the caption the program gives it).
+e2e_window_titled() {
+  local w
+  for w in $(e2e_windows); do
+    case "$(xdotool getwindowname "$w")" in "$1"*) echo "$w" && return 0 ;; esac
+  done
+  return 1
+}
+
 # Gives the window the keyboard, as a click on it would, and presses Return.
 e2e_press_return() {
   xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
@@ -304,6 +314,7 @@ E2E_AT_DESIGNER_TEXT="493 22"     # the speed button "Text": add a text
 E2E_AT_DESIGNER_SAVE_AS="338 22"  # the speed button "Save As...": a "*.tag" file
 E2E_AT_DESIGNER_CORNER="186 96"   # just inside the tag's top-left corner
 E2E_AT_DESIGNER_SAVE="892 587"    # "Save"
+E2E_AT_TOOL_GRAPH="496 45"   # the tool bar's "Graph" button
 
 # The run log is written in batches and drops lines while a burst of them
 # waits (it keeps at most 101), so a line a journey waits for can be missing
