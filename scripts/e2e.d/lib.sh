@@ -309,12 +309,12 @@ E2E_AT_CLEAR_TAG_RANGE="119 50" # the button "Remove Tag Numbers Between"
 E2E_AT_CLEAR_TAG_TO="447 50"    # the range's last number
 E2E_AT_CLEAR_OK="970 340"       # OK
 E2E_AT_TOOL_PICTURE="180 67" # the tool bar's "Image" button: link a label picture
+E2E_AT_TOOL_GRAPH="496 45"   # the tool bar's "Graph" button
 # In the Tag Layout window (the print dialog's Tag Layout):
 E2E_AT_DESIGNER_TEXT="493 22"     # the speed button "Text": add a text
 E2E_AT_DESIGNER_SAVE_AS="338 22"  # the speed button "Save As...": a "*.tag" file
 E2E_AT_DESIGNER_CORNER="186 96"   # just inside the tag's top-left corner
 E2E_AT_DESIGNER_SAVE="892 587"    # "Save"
-E2E_AT_TOOL_GRAPH="496 45"   # the tool bar's "Graph" button
 
 # The run log is written in batches and drops lines while a burst of them
 # waits (it keeps at most 101), so a line a journey waits for can be missing
