@@ -22,6 +22,8 @@
 #include "core/commands/record_maintenance.h"
 #include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
+#include "core/commands/scan_logic.h"
+#include "core/commands/scan_queue.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
@@ -63,5 +65,9 @@ void testsupport::ResetCommandsState() {
   MainResetBackupCellarOnce();
   ResetPageCommandState();
   TapvelWindowHooks() = TTapvelWindowHooks{};
+  TapvelOfferedDate().clear();
   CellarPageWindowHooks() = TCellarPageWindowHooks{};
+  ResetScanState();
+  ResetScanQueue();
+  ScanWindowHooks() = TScanWindowHooks{};
 }
