@@ -30,6 +30,7 @@
 #include "platform/ansi_text.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
+#include "ui/report_painter.h"
 #include "ui/sheet_grid.h"
 #include "ui/tag_layout_dialog.h"
 
@@ -187,6 +188,9 @@ TFormPrint::TFormPrint(QWidget *parent) : QDialog(parent) {
 
   CancelBtn = new QPushButton("Close", this);
   CancelBtn->setObjectName("CancelBtn");
+  // Return in the dialog prints nothing by surprise: no button is its default.
+  for (QPushButton *button : {ButtonFactoryDefault, ButtonSaveAsDefault, CancelBtn})
+    button->setAutoDefault(false);
   auto *left = new QVBoxLayout;
   left->addLayout(choices);
   left->addWidget(margins);
@@ -419,7 +423,13 @@ void DoPrintButtonClick(bool preview) {
       LogLine("  After FormPrint.close");
       break;
     case TPrintClickResult::StayOpen:
-      f->raise();
+      // A preview stays in front of the dialog until it is closed.
+      if (TReportPreviewForm *preview = ReportPreviewForm(); preview && preview->isVisible()) {
+        preview->raise();
+        preview->activateWindow();
+      } else {
+        f->raise();
+      }
       f->CancelBtn->setFocus();
       break;
     case TPrintClickResult::FocusPrinter:

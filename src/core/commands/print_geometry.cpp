@@ -43,6 +43,13 @@ int PrintScaleToDevice(double length, int ppi) {
   return static_cast<int>(std::lround(length * screenPpi(ppi) / kTenthsPerInch));
 }
 
+TSheetPlace TSheetGeometry::PlaceOf(int position) const {
+  const int onPage = std::max(0, position) % PositionsPerPage();
+  const int column = onPage / Rows;
+  const int row = onPage % Rows;
+  return {OffsetLeft + column * (Width + GapWidth), OffsetTop + row * (Height + GapHeight)};
+}
+
 TSheetGeometry PrintSheetGeometry(const std::string &definition) {
   const bool mm = PrintSheetInMm(RuleCsvGetItem(kSetupUnits, definition));
   auto length = [&](int index) {

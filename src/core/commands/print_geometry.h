@@ -16,7 +16,7 @@
 //     unit is tenths of a millimetre already, so both hand the length back;
 //   - PrintScaleToDevice: tenths of a millimetre as pixels;
 //   - PrintSheetGeometry: a tag or label definition as a sheet (columns and
-//     rows at least 1);
+//     rows at least 1) with the place of each position on its page;
 //   - LblSelectFirstTag before a sheet is printed (the first-tag dialog), and
 //     LabelSheet().ShowBorders, the border choice that dialog leaves.
 // The tag layout designer converts between its screen pixels and the
@@ -46,6 +46,12 @@ int PrintScaleToDevice(double length, int ppi = 0);
 
 // ---- Label sheets ----
 
+// A place on a page, tenths of a millimetre from its top-left corner.
+struct TSheetPlace {
+  double Left = 0;
+  double Top = 0;
+};
+
 // A tag or label sheet as its definition's setup gives it, lengths in tenths
 // of a millimetre. Positions are numbered from 0 down the first column, then
 // down the next: column x Rows + row.
@@ -63,6 +69,8 @@ struct TSheetGeometry {
 
   int PositionsPerPage() const { return Columns * Rows; }
   int Position(int column, int row) const { return column * Rows + row; }
+  // The top-left corner of position n (counted over all pages) on its page.
+  TSheetPlace PlaceOf(int position) const;
 };
 
 // The sheet of a definition line (setup items 0 to 9). Columns or rows of 0,

@@ -91,11 +91,13 @@ TEST_F(PrintGeometryTest, ASheetWithoutColumnsOrRowsHasOneOfEach) {
     EXPECT_EQ(sheet.Columns, c.columns) << c.setup;
     EXPECT_EQ(sheet.Rows, c.rows) << c.setup;
     EXPECT_EQ(sheet.PositionsPerPage(), c.columns * c.rows) << c.setup;
+    EXPECT_DOUBLE_EQ(sheet.PlaceOf(c.columns * c.rows).Top, sheet.OffsetTop) << c.setup;
   }
   EXPECT_EQ(PrintSheetGeometry("").PositionsPerPage(), 1);
 }
 
-// Positions count down the first column, then down the next.
+// Positions count down the first column, then down the next; they start
+// again on every page.
 TEST_F(PrintGeometryTest, PositionsRunDownTheColumns) {
   const TSheetGeometry sheet =
       PrintSheetGeometry(tagWithSetup("M,20.00,48.00,0.25,3.00,10.00,5.00,4,14,0"));
@@ -103,6 +105,21 @@ TEST_F(PrintGeometryTest, PositionsRunDownTheColumns) {
   EXPECT_EQ(sheet.Position(1, 0), 14);
   EXPECT_EQ(sheet.Position(3, 13), 55);
   EXPECT_EQ(sheet.PositionsPerPage(), 56);
+  const struct {
+    int position;
+    double left, top;
+  } cases[] = {
+      {0, 50, 100},
+      {1, 50, 302.5},
+      {13, 50, 100 + 13 * 202.5},
+      {14, 560, 100},
+      {55, 1580, 100 + 13 * 202.5},
+      {56, 50, 100},
+  };
+  for (const auto &c : cases) {
+    EXPECT_DOUBLE_EQ(sheet.PlaceOf(c.position).Left, c.left) << c.position;
+    EXPECT_DOUBLE_EQ(sheet.PlaceOf(c.position).Top, c.top) << c.position;
+  }
 }
 
 TEST_F(PrintGeometryTest, TheDesignerShowsPixelsInItsUnit) {
