@@ -326,6 +326,8 @@ E2E_AT_SCAN_CODE="360 50"       # the code field the scanner types into
 # In the Tag Layout window (the print dialog's Tag Layout):
 E2E_AT_DESIGNER_TEXT="493 22"     # the speed button "Text": add a text
 E2E_AT_DESIGNER_SAVE_AS="338 22"  # the speed button "Save As...": a "*.tag" file
+E2E_AT_DESIGNER_OPEN="243 22"     # the speed button "Open...": a "*.tag" file
+E2E_AT_DESIGNER_DEFAULT_TAG="87 531" # "Default Tag": the factory tag
 E2E_AT_DESIGNER_CORNER="186 96"   # just inside the tag's top-left corner
 E2E_AT_DESIGNER_SAVE="892 587"    # "Save"
 
