@@ -344,4 +344,32 @@ TEST_F(PrintDialogTest, TagLayoutOpensTheDesignerOnTheTagsShown) {
             std::string::npos);
 }
 
+// A label template of its own name opens as a label: with the label sheet
+// while its layout is incomplete, not as the contents report or a tag.
+TEST_F(PrintDialogTest, TagLayoutOpensALabelTemplateAsALabel) {
+  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz", 2)});
+  Show();
+  TRuleOrReport labels;
+  labels.set_sName("Shelf labels");
+  labels.set_sReportType("Report Wine Tags");
+  labels.set_sReportSetupIsLabel("Y");
+  labels.SaveReport("Shelf labels");
+  int designed = 0;
+  WhenShown<TFormPrint>([&designed](TFormPrint *print) {
+    ASSERT_EQ(print->ComboReportName->currentText(), "Shelf labels");
+    WhenShown<TLabelDlg>([&designed](TLabelDlg *d) {
+      ++designed;
+      EXPECT_FALSE(d->TagMode);
+      EXPECT_EQ(d->Template.sReportType(), "Report Wine Tags");
+      EXPECT_EQ(d->Template.sReportSetupHeight(), "20.00");
+      EXPECT_EQ(d->Template.sReportSetupRows(), "14");
+      QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+    });
+    print->ButtonTagLayout->click();
+    print->reject();
+  });
+  DoPrintShowPrintDialog("Shelf labels", nullptr);
+  EXPECT_EQ(designed, 1);
+}
+
 }  // namespace
