@@ -299,6 +299,12 @@ E2E_AT_CLEAR_TAG_RANGE="119 50" # the button "Remove Tag Numbers Between"
 E2E_AT_CLEAR_TAG_TO="447 50"    # the range's last number
 E2E_AT_CLEAR_OK="970 340"       # OK
 E2E_AT_TOOL_PICTURE="180 67" # the tool bar's "Image" button: link a label picture
+# In the Rules dialog:
+E2E_AT_RULE_NEW="57 274"        # "New"
+E2E_AT_RULE_SAVE="57 332"       # "Save"
+E2E_AT_RULE_FIELD1="453 69"     # the first criteria row's field
+E2E_AT_RULE_VALUE1="808 69"     # the first criteria row's value
+E2E_AT_RULE_CLOSE="974 398"     # "Close"
 
 # The run log is written in batches and drops lines while a burst of them
 # waits (it keeps at most 101), so a line a journey waits for can be missing

@@ -47,6 +47,7 @@
 #include "ui/page_records_read.h"
 #include "ui/page_switching.h"
 #include "ui/rack_grid.h"
+#include "ui/rules_dialog.h"
 #include "ui/web_cellar_dialog.h"
 #include "ui/web_progress_dialog.h"
 
@@ -182,6 +183,8 @@ void MainInstallWindowHooks() {
   w.ShowWebSearchPage =
       onForm([](TMainForm &f, const std::string &url) { showStartPage(f, "SearchBrowser", url); });
   w.StartupTicksEnded = onForm([](TMainForm &f) { f.EndStartPaintHold(); });
+  // The rules and reports dialog's mini preview runs on the scheduler's tick.
+  w.RuleTimerRefresh = RuleTimerRefresh;
   w.ActiveTabPageNumber = [] {
     return MainForm() != nullptr ? MainForm()->WinePages->currentIndex() : Hub().ActivePageNumber;
   };

@@ -80,6 +80,7 @@
 #include "ui/page_display.h"
 #include "ui/page_records_read.h"
 #include "ui/rack_view_dialog.h"
+#include "ui/rules_dialog.h"
 #include "ui/sort_dialog.h"
 
 namespace {
@@ -773,7 +774,7 @@ void DoMainCheckwebforversionupdatesClick() {
 
 void DoMainMenuRulesClick() {
   if (Hub().MainBusyTick > 0) return;
-  sayNotBuilt("The rules dialog");
+  RuleRulesDlg();
 }
 
 // ---- Pictures, scanning and tags ----

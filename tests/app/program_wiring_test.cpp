@@ -354,7 +354,6 @@ const std::map<std::string, std::size_t> &StructSizes() {
 const std::map<std::string, std::string> &Waiting() {
   static const std::map<std::string, std::string> waiting = {
       {"TSchedulerWindowHooks.ScanTimerTick", "racks and tags: barcode scanning"},
-      {"TSchedulerWindowHooks.RuleTimerRefresh", "rules and reports: the rules dialog"},
   };
   return waiting;
 }

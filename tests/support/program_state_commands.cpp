@@ -17,6 +17,7 @@
 #include "core/commands/page_commands.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/restore_options.h"
+#include "core/commands/rule_dialog_logic.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
@@ -44,6 +45,7 @@ void testsupport::ResetCommandsState() {
   ResetUpdateHooks();
   ResetRecordMaintenanceHooks();
   ResetTagPrintState();
+  ResetRuleDialogState();
   FldSelectHooks() = TFldSelectHooks{};
   StartupWindowHooks() = TStartupWindowHooks{};
   WineTransferHooks() = TWineTransferHooks{};

@@ -475,7 +475,6 @@ TEST_F(MenuCommandsTest, EntriesOfMissingPartsSaySoPlainly) {
       {"CellarBarcodeImageClick", "Take-out scanning"},
       {"Image2Click", "Take-out scanning by tag"},
       {"AddWineBarcodeImageClick", "Add scanning by barcode"},
-      {"MenuRulesClick", "The rules dialog"},
   };
   for (const auto &[handler, what] : cases) {
     SCOPED_TRACE(handler);
