@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
@@ -152,6 +153,21 @@ std::string reportTypeText() {
 }
 
 bool typeIs(const char *word) { return reportTypeText().find(word) != std::string::npos; }
+
+// True when a definition is current; else the message that asks for one.
+bool haveCurrent() {
+  if (!RuleCurrentCsv().empty()) return true;
+  RuleSaySelectFirst();
+  return false;
+}
+
+// A list button's work: the open cellar marked modified first, one at a time.
+void listButton(const std::function<void()> &work) {
+  if (dlg() == nullptr) return;
+  IOCellarSetModified();
+  MainBlockScope busy(st().BusyListButton);
+  if (busy.Acquired()) work();
+}
 
 // ---- Reading the controls ----
 
@@ -1034,6 +1050,8 @@ void DoRuleFormActivate() {
       }
       if (Ini().inisReportName.empty()) Ini().inisReportName = currentName();
       selectName(Ini().inisReportName);
+      // A name the list lacks (a built-in view) leaves the current line shown.
+      if (selectedName().empty()) selectName(currentName());
     }
     LogLine("DoRule Activated");
   }
@@ -1098,10 +1116,7 @@ void DoRuleRuleListRuleNamesClick() {
 void DoRuleRuleFilterFieldChange() {
   if (dlg() == nullptr || st().Filling) return;
   MainBlockScope busy(st().BusyDialog);
-  if (RuleCurrentCsv().empty()) {
-    RuleSaySelectFirst();
-    return;
-  }
+  if (!haveCurrent()) return;
   RuleShowFilterFields();
   DoRuleRuleChange(true);
   RuleShowFilterFields();
@@ -1110,19 +1125,13 @@ void DoRuleRuleFilterFieldChange() {
 
 void DoRuleRuleFilterValueChange() {
   if (dlg() == nullptr || st().Filling) return;
-  if (RuleCurrentCsv().empty()) {
-    RuleSaySelectFirst();
-    return;
-  }
+  if (!haveCurrent()) return;
   DoRuleRuleChange(true);
 }
 
 void DoRuleRuleFilterTestChange() {
   if (dlg() == nullptr || st().Filling) return;
-  if (RuleCurrentCsv().empty()) {
-    RuleSaySelectFirst();
-    return;
-  }
+  if (!haveCurrent()) return;
   DoRuleRuleChange(true);
 }
 
@@ -1139,20 +1148,14 @@ void DoRuleReportFontSizeChange() {
   TRuleDialog *d = dlg();
   if (d == nullptr || st().Filling) return;
   applyGridFontSize(comboText(d->ReportFontSize));
-  if (RuleCurrentCsv().empty()) {
-    RuleSaySelectFirst();
-    return;
-  }
+  if (!haveCurrent()) return;
   DoRuleRuleChange(false);
 }
 
 void DoRulesReportTypeChange() {
   TRuleDialog *d = dlg();
   if (d == nullptr || st().Filling) return;
-  if (RuleCurrentCsv().empty()) {
-    RuleSaySelectFirst();
-    return;
-  }
+  if (!haveCurrent()) return;
   if (!MainBlockIsFree(st().BusyDialog)) return;
   st().ReportTypeText = comboText(d->sReportType);
   RuleShowFilterFields();
@@ -1166,54 +1169,47 @@ void DoRulesReportTypeChange() {
 // ---- The list buttons ----
 
 void DoRuleRuleNewBtnClick() {
-  if (dlg() == nullptr) return;
-  IOCellarSetModified();
-  MainBlockScope busy(st().BusyListButton);
-  if (!busy.Acquired()) return;
-  const std::string name = RuleAskNewName();
-  if (name.empty()) return;
-  // A new definition starts as a copy of the one shown.
-  const std::string line = lineFromDialog(name);
-  storeAndShow(line);
-  dlg()->RuleListRuleNames->setFocus();
-  applyGridFontSize(comboText(dlg()->ReportFontSize));
-  setEnabledCaption();
-  DoRuleRuleChange(true);
+  listButton([] {
+    const std::string name = RuleAskNewName();
+    if (name.empty()) return;
+    // A new definition starts as a copy of the one shown.
+    storeAndShow(lineFromDialog(name));
+    dlg()->RuleListRuleNames->setFocus();
+    applyGridFontSize(comboText(dlg()->ReportFontSize));
+    setEnabledCaption();
+    DoRuleRuleChange(true);
+  });
 }
 
 void DoRuleRuleDeleteBtnClick() {
-  if (dlg() == nullptr) return;
-  IOCellarSetModified();
-  MainBlockScope busy(st().BusyListButton);
-  if (!busy.Acquired()) return;
-  const std::string name = selectedName();
-  if (name.empty()) {
-    RuleSaySelectFirst();
-    return;
-  }
-  if (RuleRefuseAutomaticRule(name)) return;
-  RuleRemoveRule(name);
-  RuleCurrentCsv().clear();
-  RuleReloadNameList();
-  dlg()->RuleListRuleNames->setFocus();
-  clearFields();
-  RuleUpdateReportControls();
+  listButton([] {
+    const std::string name = selectedName();
+    if (name.empty()) {
+      RuleSaySelectFirst();
+      return;
+    }
+    if (RuleRefuseAutomaticRule(name)) return;
+    RuleRemoveRule(name);
+    RuleCurrentCsv().clear();
+    RuleReloadNameList();
+    dlg()->RuleListRuleNames->setFocus();
+    clearFields();
+    RuleUpdateReportControls();
+  });
 }
 
 namespace {
 
 void copyOrRename(bool rename) {
-  if (dlg() == nullptr) return;
-  IOCellarSetModified();
-  MainBlockScope busy(st().BusyListButton);
-  if (!busy.Acquired()) return;
-  const std::string selected = selectedName();
-  const std::string dialogLine = selected.empty() ? std::string() : lineFromDialog(selected);
-  const std::string name = RuleCopyOrRename(rename, selected, dialogLine);
-  if (name.empty()) return;
-  RuleReloadNameList();
-  selectName(name);
-  setEnabledCaption();
+  listButton([rename] {
+    const std::string selected = selectedName();
+    const std::string dialogLine = selected.empty() ? std::string() : lineFromDialog(selected);
+    const std::string name = RuleCopyOrRename(rename, selected, dialogLine);
+    if (name.empty()) return;
+    RuleReloadNameList();
+    selectName(name);
+    setEnabledCaption();
+  });
 }
 
 }  // namespace
@@ -1243,11 +1239,10 @@ bool DoRuleSaveRuleOrReport(bool saySaved) {
   return true;
 }
 
-void DoRuleRuleResetButtonClick() {
-  if (dlg() == nullptr || !isReport()) return;
-  IOCellarSetModified();
-  MainBlockScope busy(st().BusyListButton);
-  if (!busy.Acquired()) return;
+namespace {
+
+// The line of the current name as the factory makes it, stored and shown.
+void resetToFactory() {
   const std::string name = currentName();
   if (name.empty()) {
     RuleSaySelectFirst();
@@ -1266,6 +1261,12 @@ void DoRuleRuleResetButtonClick() {
   DoRuleRuleChange(true);
   LogLine("4: " + RuleCurrentCsv());
   scheduleRefresh();
+}
+
+}  // namespace
+
+void DoRuleRuleResetButtonClick() {
+  if (isReport()) listButton(resetToFactory);
 }
 
 void DoRuleButtonRefreshClick() { DoRuleRuleChange(true); }
@@ -1314,10 +1315,7 @@ void DoRuleButtonRuleActionBrowseClick() {
 void DoRuleButtonSortReportClick() {
   TRuleDialog *d = dlg();
   if (d == nullptr) return;
-  if (RuleCurrentCsv().empty()) {
-    RuleSaySelectFirst();
-    return;
-  }
+  if (!haveCurrent()) return;
   st().SortList = CsvSplit(st().Image.sSortCsv);
   DoRuleRuleChange(false);
   TStringList &sort = st().SortList;
@@ -1423,10 +1421,7 @@ void DoRuleDisplayDefaultColumns1Click() {
 
 void DoRuleButtonPrintReportClick() {
   if (dlg() == nullptr) return;
-  if (RuleCurrentCsv().empty()) {
-    RuleSaySelectFirst();
-    return;
-  }
+  if (!haveCurrent()) return;
   LogLine("DoRuleButtonPrintReportClick " + RuleCurrentCsv());
   ConfirmMessage("Print Preview comes with the report engine.");
 }
