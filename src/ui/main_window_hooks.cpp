@@ -18,6 +18,7 @@
 #include "core/commands/guide_update.h"
 #include "core/commands/main_form.h"
 #include "core/commands/main_help.h"
+#include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/tapvel.h"
@@ -38,6 +39,7 @@
 #include "ui/confirm_tapvel.h"
 #include "ui/control_routines.h"
 #include "ui/label_image_window.h"
+#include "ui/label_report_dialog.h"
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
 #include "ui/menu_commands_more.h"
@@ -47,6 +49,7 @@
 #include "ui/page_records_read.h"
 #include "ui/page_switching.h"
 #include "ui/rack_grid.h"
+#include "ui/report_painter.h"
 #include "ui/rules_dialog.h"
 #include "ui/web_cellar_dialog.h"
 #include "ui/web_progress_dialog.h"
@@ -247,6 +250,14 @@ void MainInstallWindowHooks() {
   // The rack grids draw what the placement changes and run the scheduler's
   // two rack slots.
   RackInstallGridHooks();
+  // Reports measure their text for the printer and print or preview there.
+  ReportInstallWindowHooks();
   UndoHooks().MainSetUndoButton = MainSetUndoButton;
   IniSetWindowGeometrySource(MainWindowGeometry);
+  // A sheet of tags or labels asks where on the sheet to start.
+  LabelSheetHooks().SelectFirstTag = [](const std::string &definition) {
+    std::string chosen;
+    LblReportSelectFirstTag(definition, chosen);
+    return chosen;
+  };
 }

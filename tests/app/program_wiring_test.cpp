@@ -37,7 +37,9 @@
 #include "core/commands/guide_update.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
+#include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
+#include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/startup_window.h"
@@ -297,6 +299,12 @@ const std::vector<TSlot> &Slots() {
       DATA_MEMBER(TCellarBackgroundState, FinalWaitSteps),
       TEST_SEAM(TCellarBackgroundState, Sleep),
       DATA_MEMBER(TCellarBackgroundState, Initialized),
+      FILLED_BY_PROGRAM(TReportMeasureHooks, ReportMeasureHooks(), TextSize),
+      FILLED_BY_PROGRAM(TReportMeasureHooks, ReportMeasureHooks(), BarcodeWidth),
+      FILLED_BY_PROGRAM(TReportMeasureHooks, ReportMeasureHooks(), FitPicture),
+      FILLED_BY_PROGRAM(TReportHooks, ReportHooks(), OpenDevice),
+      FILLED_BY_PROGRAM(TReportHooks, ReportHooks(), Output),
+      FILLED_BY_PROGRAM(TLabelSheetHooks, LabelSheetHooks(), SelectFirstTag),
   };
   return table;
 }
@@ -345,6 +353,9 @@ const std::map<std::string, std::size_t> &StructSizes() {
       {"TRestoreOptions", MemberCount<TRestoreOptions>()},
       {"TCellarBackgroundState", MemberCount<TCellarBackgroundState>()},
       {"TRackPlacementHooks", MemberCount<TRackPlacementHooks>()},
+      {"TReportMeasureHooks", MemberCount<TReportMeasureHooks>()},
+      {"TReportHooks", MemberCount<TReportHooks>()},
+      {"TLabelSheetHooks", MemberCount<TLabelSheetHooks>()},
   };
   return sizes;
 }

@@ -15,7 +15,9 @@
 #include "core/commands/list_cellar_import.h"
 #include "core/commands/multi_select.h"
 #include "core/commands/page_commands.h"
+#include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
+#include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
 #include "core/commands/rule_dialog_logic.h"
 #include "core/commands/scheduler.h"
@@ -45,6 +47,10 @@ void testsupport::ResetCommandsState() {
   ResetUpdateHooks();
   ResetRecordMaintenanceHooks();
   ResetTagPrintState();
+  ResetReportEngine();
+  ReportMeasureHooks() = TReportMeasureHooks{};
+  ReportHooks() = TReportHooks{};
+  ResetLabelSheet();
   ResetRuleDialogState();
   FldSelectHooks() = TFldSelectHooks{};
   StartupWindowHooks() = TStartupWindowHooks{};
