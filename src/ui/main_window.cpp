@@ -159,15 +159,18 @@ void keepFieldsWhole(QWidget *panel) {
 
 }  // namespace
 
+QIcon ThemeIcon(const char *theme, QStyle::StandardPixmap fallback) {
+  // Without a desktop's theme (a bare X server) the common theme may still be
+  // installed; the style's pictures ship with the program's toolkit.
+  if (QIcon::fallbackThemeName() != QLatin1String("Adwaita"))
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+  const QIcon themed = QIcon::fromTheme(QString::fromLatin1(theme));
+  return themed.isNull() ? QApplication::style()->standardIcon(fallback) : themed;
+}
+
 QIcon MainToolIcon(std::string_view action) {
   for (const TToolIcon &icon : kToolIcons) {
-    if (action != icon.Action) continue;
-    // Without a desktop's theme (a bare X server) the common theme may still be
-    // installed; the style's pictures ship with the program's toolkit.
-    if (QIcon::fallbackThemeName() != QLatin1String("Adwaita"))
-      QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon.Theme));
-    return themed.isNull() ? QApplication::style()->standardIcon(icon.Fallback) : themed;
+    if (action == icon.Action) return ThemeIcon(icon.Theme, icon.Fallback);
   }
   return {};
 }
