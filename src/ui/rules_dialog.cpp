@@ -25,8 +25,10 @@
 #include "core/commands/file_dialog.h"
 #include "core/commands/grid_columns.h"
 #include "core/commands/main_help.h"
+#include "core/commands/report_engine.h"
 #include "core/model/field_ids.h"
 #include "core/model/grid_object.h"
+#include "core/model/packed_conversion.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/rule_csv.h"
@@ -46,6 +48,7 @@
 #include "ui/main_window.h"
 #include "ui/pref_dialog.h"
 #include "ui/sort_dialog.h"
+#include "ui/tag_layout_dialog.h"
 
 namespace {
 
@@ -1420,8 +1423,51 @@ void DoRuleDisplayDefaultColumns1Click() {
 // ---- Printing ----
 
 void DoRuleButtonPrintReportClick() {
-  if (dlg() == nullptr) return;
-  if (!haveCurrent()) return;
-  LogLine("DoRuleButtonPrintReportClick " + RuleCurrentCsv());
-  ConfirmMessage("Print Preview comes with the report engine.");
+  if (dlg() == nullptr || !haveCurrent()) return;
+  if (typeIs("Wine Tags")) {
+    // Tags print from the tag layout, on the wines the report picks.
+    RuleCurrentCsv() = RuleTagPrintDefinition(RuleCurrentCsv());
+    RuleTagPrintList(RuleCurrentCsv(), ReportEngine().PrintList);
+    DoRuleButtonTagLayoutClick();
+    return;
+  }
+  MainBlockScope print(st().BusyPrint);
+  if (!print.Acquired()) {
+    LogLine("DoRuleButtonPrintReportClick: a preview is running");
+    return;
+  }
+  const std::string current = RuleCurrentCsv();
+  const std::string line = lineFromDialog(currentName());
+  RuleUpdateRule(line);
+  RuleCurrentCsv() = line;
+  if (!DoRuleSaveRuleOrReport(false)) return;
+  RulePreviewReport(line);
+  RuleCurrentCsv() = current;
+}
+
+void DoRuleButtonTagLayoutClick() {
+  TRuleDialog *d = dlg();
+  if (d == nullptr || !haveCurrent()) return;
+  DoRuleRuleChange(true);
+  std::string &current = RuleCurrentCsv();
+  st().ReportSetupText = RuleCsvGetItem(kRuleCsvReportBase + 1, current);
+  std::string definition = StrReplace(current, "[Last-Tag-Printed]", Ini().inisPreviousPrintedTag);
+  LogLine("===");
+  LogLine(RuleCsvGetItem(7, current));
+  LogLine(StrReplace(current, "|_|", " "));
+  TCellar wine = BlankRecord();
+  TListCellar &wines = ReportEngine().PrintList;
+  if (wines.Count() > 1) ToOldRecord(*wines.SelectRecord(1), wine);
+  // Cancel in the designer leaves the report as it was.
+  if (ShowTagLayoutDialog(wine, definition, true, true)) {
+    st().ReportSetupText = RuleCsvGetItem(kRuleCsvReportBase + 1, definition);
+    current = RuleCsvSetItem(7, current, RuleCsvGetItem(7, definition));
+    RuleUpdateRule(current);
+    RuleReloadNameList();
+    RuleShowPreviewColumns(current, true);
+  }
+  const TStringList items = CsvSplit(current);
+  for (int i = 0; i < items.Count(); ++i) LogLine(StrFromInt(i) + ": " + items[i]);
+  LogLine("----");
+  LogLine(RuleCsvGetItem(7, current));
 }

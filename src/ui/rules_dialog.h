@@ -140,6 +140,9 @@ void DoRuleRuleFilterValueChange();
 void DoRuleRuleFilterTestChange();
 void DoRuleButtonSortReportClick();
 void DoRuleButtonPrintReportClick();
+// The tag layout designer on the current "Wine Tags" report; a layout saved
+// there becomes the report's.
+void DoRuleButtonTagLayoutClick();
 void DoRuleReportFontSizeChange();
 void DoRulesReportTypeChange();
 void DoRulePrintPreviewReportGridMouseDown(int col, int row);

@@ -15,6 +15,7 @@
 
 #include "core/commands/file_dialog.h"
 #include "core/commands/grid_columns.h"
+#include "core/commands/report_engine.h"
 #include "core/commands/rule_dialog_logic.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/tapvel.h"
@@ -27,6 +28,7 @@
 #include "core/storage/undo.h"
 #include "ui/grid_view_widget.h"
 #include "ui/page_window_fixture.h"
+#include "ui/tag_layout_dialog.h"
 #include "ui/when_shown.h"
 
 namespace {
@@ -346,4 +348,72 @@ TEST_F(RulesDialogTest, TagPreviewsNeedABarcodeColumn) {
   RuleReportTimerDisplayWines(line("\"Tag,15\",\"Winery,100\""), grid);
   EXPECT_LE(grid->RowCount(), 2);
   EXPECT_EQ(grid->GetCell(1, 1), "");
+}
+
+// Print Preview stores the report and runs it into the preview window, its
+// wines in the report's sort order.
+TEST_F(RulesDialogTest, PrintPreviewRunsTheReportInItsSortOrder) {
+  ShowOn(Wines(3));
+  Ini().inisPrinter = kReportPdfPrinter;
+  std::vector<std::string> texts;
+  ReportHooks().Output = [&](const TReportDocument &document, const TReportTarget &, bool preview,
+                             const std::function<void()> &, std::string &) {
+    EXPECT_TRUE(preview);
+    for (const TReportPage &page : document.Pages)
+      for (const TReportItem &item : page.Items)
+        if (item.Text.rfind("Winery 1", 0) == 0) texts.push_back(item.Text);
+    return TReportOutcome::Previewed;
+  };
+  OpenReports([&](TRuleDialog *d) {
+    // As the sort dialog leaves it.
+    RuleDialogState().SortList = TStringList{"", "Winery", "Down"};
+    Click(d->ButtonPrintReport);
+  });
+  EXPECT_EQ(texts.size(), 3u);
+  if (texts.size() == 3u) {
+    EXPECT_EQ(texts.front().substr(0, 10), "Winery 102");
+    EXPECT_EQ(texts.back().substr(0, 10), "Winery 100");
+  }
+  EXPECT_EQ(RuleCsvGetItem(15, RuleFindRule("[ Inventory Check ]", Ini().inisReportList)),
+            ",Winery,Down");
+}
+
+// A "Wine Tags" report prints through the tag layout: Cancel there keeps the
+// report's layout, a layout kept there becomes the report's.
+TEST_F(RulesDialogTest, WineTagsOpenTheTagLayout) {
+  ShowOn(Wines(2));
+  OpenReports([&](TRuleDialog *d) {
+    answerer->AnswerInput("My Tags");
+    Click(d->RuleNewBtn);
+    d->sReportType->setCurrentText("Wine Tags");
+    answerer->Answer(mrNo);  // no default columns
+    emit d->sReportType->activated(d->sReportType->currentIndex());
+    EXPECT_FALSE(d->ButtonReportSetup->isEnabled());
+    const std::string before = RuleFindRule("My Tags", RuleWorkingList());
+
+    bool designed = false;
+    WhenShown<TLabelDlg>([&](TLabelDlg *tags) {
+      designed = true;
+      tags->CancelBtn->click();
+    });
+    Click(d->ButtonPrintReport);
+    EXPECT_TRUE(designed);
+    EXPECT_EQ(RuleCsvGetItem(14, RuleFindRule("My Tags", RuleWorkingList())),
+              RuleCsvGetItem(14, before));
+    EXPECT_EQ(ReportEngine().PrintList.Count(), 1 + 12);  // a tag a bottle
+
+    std::string fields;
+    WhenShown<TLabelDlg>([&](TLabelDlg *tags) {
+      tags->ButtonDefaultLabel4x14->click();
+      tags->SpeedButtonSave->click();
+      tags->BtnOK->click();
+    });
+    FileDialogHooks().Answer = [&](const TFileDialogRequest &) {
+      return TFileDialogAnswer(Home() + "My.tag");
+    };
+    Click(d->ButtonPrintReport);
+    const std::string after = RuleFindRule("My Tags", RuleWorkingList());
+    EXPECT_NE(RuleCsvGetItem(14, after), RuleCsvGetItem(14, before));
+    EXPECT_EQ(RuleCsvGetItem(10, after), "Report Wine Tags");
+  });
 }

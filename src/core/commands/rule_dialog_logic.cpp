@@ -3,6 +3,7 @@
 #include <QThread>
 #include <algorithm>
 
+#include "core/commands/report_engine.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/wine_list_display.h"
 #include "core/model/field_id_enum.h"
@@ -15,6 +16,7 @@
 #include "core/storage/record_sort.h"
 #include "core/storage/rule_csv.h"
 #include "core/storage/rule_engine.h"
+#include "core/storage/tag_wizard.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/text/csv_codec.h"
@@ -58,12 +60,6 @@ constexpr TTestWord kTestWords[] = {
 
 constexpr int kDateFields[] = {xIDModified, xIDPurchased, xIDTasteNext,   xIDHoldUntil,
                                xIDDrinkBy,  xIDDateAdded, xIDDateTapveled};
-
-// Fields whose columns a report aligns to the right unless told otherwise.
-constexpr const char *kRightAlignedFields[] = {
-    "Vintage",      "Peak",        "Merit",         "Value",       "Stock",      "Price",
-    "Total Price",  "Total Value", "Total Gain",    "Taste Next",  "Hold Until", "Drink By",
-    "Bottles/Case", "Cases",       "Total Bottles", "Actual Cost", "Date Added", "Date Tapveled"};
 
 TStringList listOf(std::initializer_list<std::string> items) {
   TStringList list;
@@ -238,9 +234,7 @@ char RuleColumnAlignment(const std::string &columnItem) {
   const std::string align = AnsiUpperCase(trimmed(StrListGet(3, items)));
   if (align == "L" || align == "R") return align[0];
   const std::string name = IniStripFieldCaption(IniCanonicalFieldName(StrListGet(0, items)));
-  for (const char *field : kRightAlignedFields)
-    if (AnsiSameText(name, field)) return 'R';
-  return 'L';
+  return ReportRightAlignedByDefault(name) ? 'R' : 'L';
 }
 
 // ---- The line built from the dialog ----
@@ -517,4 +511,47 @@ void RuleWaitForPreview() {
     UtilProcessMessages(true);
     QThread::msleep(kTickRoundMs);
   }
+}
+
+// ---- Printing ----
+
+std::string RuleTagPrintDefinition(const std::string &line) {
+  std::string definition = TagMakeTagPrintReport(Ini().inisPrintTagsByDefault != "N", "");
+  for (int index : {0, 1, 2, 3, 4, 6, kRuleCsvReportBase, kRuleCsvReportBase + 1,
+                    kRuleCsvReportBase + 3, kRuleCsvReportBase + 5})
+    definition = RuleCsvSetItem(index, definition, RuleCsvGetItem(index, line));
+  return definition;
+}
+
+void RuleTagPrintList(const std::string &line, TListCellar &list) {
+  list.Clear();
+  if (!CellarStore().IsOpen) return;
+  IOCellarFlushDirtyRecord();
+  TListCellar wines;
+  wines.StringlistToListCellar(CellarStore().Lines.List(), true);
+  const std::string options = RuleCsvGetItem(kRuleCsvReportBase + 3, line);
+  const bool lineEachTag = options.size() >= kRuleReportOptions && options[5] == 'Y';
+  TListCellar entries;
+  if (Ini().inisTagPerBottle != "N" || lineEachTag)
+    wines.ExpandBottleListTo(entries);
+  else
+    wines.CopyTo(entries);
+  TWineFilter filter;
+  TRuleParts parts;
+  RuleParseRule(line, filter, parts);
+  for (std::string &row : parts.Criteria)
+    row = StrReplace(row, kLastTagPrinted, Ini().inisPreviousPrintedTag);
+  entries.SelectTo(list, filter);
+  list.SortBy(RuleCsvGetItem(kRuleCsvReportBase + 5, line));
+}
+
+void RulePreviewReport(const std::string &line) {
+  RuleSetPreviewSortOrder(line);
+  UndoCantUndo();
+  LogCloseLogfile();
+  // The report's run would put the cellar back in file order before it lists.
+  IOCellarAccessBlockResetSortOrder();
+  RunNamedReport(RuleCsvName(line), BlankRecord(), line, false, true, false);
+  IOCellarAccessUnblockResetSortOrder();
+  IOCellarAccessResetSortOrder();
 }

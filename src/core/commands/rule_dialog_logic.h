@@ -22,6 +22,7 @@
 #include "platform/string_list.h"
 
 class TGridObject;
+class TListCellar;
 
 // The two modes and their words.
 inline constexpr const char *kRuleModeRule = "Rule";
@@ -234,3 +235,17 @@ int RuleReportTimerDisplayWines(const std::string &line, TGridObject *grid);
 // Lets the pending preview run: pumps messages while the countdown is above 0,
 // then runs scheduler ticks itself; ends at once when the program closes.
 void RuleWaitForPreview();
+
+// ---- Printing ----
+
+// The tag print of a "Wine Tags" report: the program's tag print definition
+// with the line's name, enabled flag, filter, event, action, mark, type,
+// setup, options and sort list.
+std::string RuleTagPrintDefinition(const std::string &line);
+// The wines a tag report prints: the open cellar's, one entry per bottle
+// (unless "Tag Per Bottle" is "N" and the report does not ask for one line
+// per tag), those the line's filter passes, in its sort order.
+void RuleTagPrintList(const std::string &line, TListCellar &list);
+// Runs the line's report into the preview window, its rows in the report's
+// sort order.
+void RulePreviewReport(const std::string &line);
