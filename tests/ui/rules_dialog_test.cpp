@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/grid_columns.h"
 #include "core/commands/report_engine.h"
@@ -320,6 +321,23 @@ TEST_F(RulesDialogTest, ColumnMenuAndReset) {
     EXPECT_EQ(d->PreviewGrid()->ColCount(), 1);
     const std::string saved = RuleFindRule("[ Inventory Check ]", Ini().inisReportList);
     EXPECT_EQ(CsvSplit(RuleCsvGetItem(14, saved)).Count(), 1);
+
+    // A column inserted before the clicked one, from the fields offered.
+    std::string caption;
+    FldSelectHooks().Answer = [&](TFldSelectMode, const std::string &,
+                                  const std::vector<std::string> &, const std::string &asked) {
+      caption = asked;
+      return std::string("Vintage");
+    };
+    DoRulePrintPreviewReportGridMouseDown(0, 3);
+    d->RulePopupMenu->findChild<QAction *>("Insertacolumnbeforethiscoulmn1")->trigger();
+    EXPECT_EQ(caption, "Select Field For This Column");
+    ASSERT_EQ(d->Columns.size(), 2u);
+    EXPECT_EQ(CsvItem(0, d->Columns[0].Item), "Vintage");
+    EXPECT_EQ(
+        CsvSplit(RuleCsvGetItem(14, RuleFindRule("[ Inventory Check ]", Ini().inisReportList)))
+            .Count(),
+        2);
 
     Click(d->RuleResetButton);
     EXPECT_EQ(d->Columns.size(), 2u);
