@@ -16,27 +16,15 @@
 #include "core/text/system_utils.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
+#include "ui/sheet_grid.h"
 
 namespace {
 
 constexpr int kSetupColumns = kRuleCsvSetupBase + 7;
 constexpr int kSetupRows = kRuleCsvSetupBase + 8;
 constexpr int kSetupStartLabel = kRuleCsvSetupBase + 9;
-// The sheet's picture: about 153 by 178 pixels at 96 pixels per inch.
-constexpr int kSheetWidth = 153;
-constexpr int kSheetHeight = 178;
 constexpr int kGridFrame = 5;
 constexpr uint32_t kChosenColor = 0x808000;  // teal
-constexpr uint32_t kFreeColor = 0xFFFFFF;
-
-// The system's grey-text colour as a grid colour (red in the low byte).
-uint32_t greyTextColor(const QWidget *widget) {
-  const QColor c = widget->palette().color(QPalette::Disabled, QPalette::Text);
-  return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 |
-         static_cast<uint32_t>(c.blue()) << 16;
-}
-
-int scaled(int pixels) { return static_cast<int>(pixels * UtilScreenScale()); }
 
 }  // namespace
 
@@ -89,21 +77,8 @@ void TLabelReportDlg::Setup(const std::string &definition) {
   // A sheet without columns or rows has one of each.
   m_columns = std::max(1, StrToIntTolerant(RuleCsvGetItem(kSetupColumns, definition)));
   m_rows = std::max(1, StrToIntTolerant(RuleCsvGetItem(kSetupRows, definition)));
-  GridObjectSetup(LblReportGrid, m_columns, m_rows, 0, 0, kGridKeepValue);
+  SheetGridSetup(LblReportGrid, m_columns, m_rows, kGridFrame);
   TGridObject *grid = GridObjectOf(LblReportGrid);
-  // The set-up makes room for one cell past the counts it is given.
-  grid->SetColCount(m_columns);
-  grid->SetRowCount(m_rows);
-  const int colWidth = scaled(kSheetWidth) / m_columns - 1;
-  const int rowHeight = scaled(kSheetHeight) / m_rows - 1;
-  grid->SetDefaultColWidth(colWidth);
-  for (int c = 0; c < m_columns; ++c) grid->SetColWidth(c, colWidth);
-  grid->SetDefaultRowHeight(rowHeight);
-  grid->SetScrollBars(0);
-  LblReportGrid->setFixedSize(colWidth * m_columns + kGridFrame, rowHeight * m_rows + kGridFrame);
-  for (int c = 0; c < m_columns; ++c) {
-    for (int r = 0; r < m_rows; ++r) grid->SetCellColor(c, r, kFreeColor);
-  }
   grid->SetCellColor(0, 0, kChosenColor);
 }
 
@@ -113,14 +88,7 @@ void TLabelReportDlg::SelectCell(int column, int row) {
   sheet.Columns = m_columns;
   sheet.Rows = m_rows;
   const int chosen = sheet.Position(column, row);
-  TGridObject *grid = GridObjectOf(LblReportGrid);
-  const uint32_t used = greyTextColor(this);
-  for (int c = 0; c < m_columns; ++c) {
-    for (int r = 0; r < m_rows; ++r) {
-      const int n = sheet.Position(c, r);
-      grid->SetCellColor(c, r, n < chosen ? used : n == chosen ? kChosenColor : kFreeColor);
-    }
-  }
+  SheetGridShowFirst(LblReportGrid, m_columns, m_rows, chosen, kChosenColor);
   m_definition = RuleCsvSetItem(kSetupStartLabel, m_definition, StrFromInt(chosen));
 }
 

@@ -18,6 +18,7 @@
 #include "core/commands/guide_update.h"
 #include "core/commands/main_form.h"
 #include "core/commands/main_help.h"
+#include "core/commands/print_entry.h"
 #include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/scheduler.h"
@@ -48,6 +49,7 @@
 #include "ui/page_fields.h"
 #include "ui/page_records_read.h"
 #include "ui/page_switching.h"
+#include "ui/print_dialog.h"
 #include "ui/rack_grid.h"
 #include "ui/report_painter.h"
 #include "ui/rules_dialog.h"
@@ -250,8 +252,10 @@ void MainInstallWindowHooks() {
   // The rack grids draw what the placement changes and run the scheduler's
   // two rack slots.
   RackInstallGridHooks();
-  // Reports measure their text for the printer and print or preview there.
+  // Reports measure their text for the printer and print or preview there;
+  // every print starts in the print dialog.
   ReportInstallWindowHooks();
+  PrintHooks().ShowPrintDialog = DoPrintShowPrintDialog;
   UndoHooks().MainSetUndoButton = MainSetUndoButton;
   IniSetWindowGeometrySource(MainWindowGeometry);
   // A sheet of tags or labels asks where on the sheet to start.

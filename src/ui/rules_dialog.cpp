@@ -25,6 +25,7 @@
 #include "core/commands/file_dialog.h"
 #include "core/commands/grid_columns.h"
 #include "core/commands/main_help.h"
+#include "core/commands/print_logic.h"
 #include "core/commands/report_engine.h"
 #include "core/model/field_ids.h"
 #include "core/model/grid_object.h"
@@ -1427,7 +1428,9 @@ void DoRuleButtonPrintReportClick() {
   if (typeIs("Wine Tags")) {
     // Tags print from the tag layout, on the wines the report picks.
     RuleCurrentCsv() = RuleTagPrintDefinition(RuleCurrentCsv());
-    RuleTagPrintList(RuleCurrentCsv(), ReportEngine().PrintList);
+    TRuleOrReport definition;
+    definition.FromCsv(RuleCurrentCsv());
+    DoPrintPrepareReport(definition);
     DoRuleButtonTagLayoutClick();
     return;
   }

@@ -37,6 +37,7 @@
 #include "core/commands/guide_update.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
+#include "core/commands/print_entry.h"
 #include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/report_engine.h"
@@ -305,6 +306,7 @@ const std::vector<TSlot> &Slots() {
       FILLED_BY_PROGRAM(TReportHooks, ReportHooks(), OpenDevice),
       FILLED_BY_PROGRAM(TReportHooks, ReportHooks(), Output),
       FILLED_BY_PROGRAM(TLabelSheetHooks, LabelSheetHooks(), SelectFirstTag),
+      FILLED_BY_PROGRAM(TPrintHooks, PrintHooks(), ShowPrintDialog),
   };
   return table;
 }
@@ -356,6 +358,7 @@ const std::map<std::string, std::size_t> &StructSizes() {
       {"TReportMeasureHooks", MemberCount<TReportMeasureHooks>()},
       {"TReportHooks", MemberCount<TReportHooks>()},
       {"TLabelSheetHooks", MemberCount<TLabelSheetHooks>()},
+      {"TPrintHooks", MemberCount<TPrintHooks>()},
   };
   return sizes;
 }

@@ -15,7 +15,9 @@
 #include "core/commands/list_cellar_import.h"
 #include "core/commands/multi_select.h"
 #include "core/commands/page_commands.h"
+#include "core/commands/print_entry.h"
 #include "core/commands/print_geometry.h"
+#include "core/commands/print_logic.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
@@ -51,6 +53,8 @@ void testsupport::ResetCommandsState() {
   ReportMeasureHooks() = TReportMeasureHooks{};
   ReportHooks() = TReportHooks{};
   ResetLabelSheet();
+  ResetPrintState();
+  PrintHooks() = TPrintHooks{};
   ResetRuleDialogState();
   FldSelectHooks() = TFldSelectHooks{};
   StartupWindowHooks() = TStartupWindowHooks{};

@@ -25,6 +25,7 @@
 #include "core/commands/multi_select.h"
 #include "core/commands/page_commands.h"
 #include "core/commands/page_entry.h"
+#include "core/commands/print_logic.h"
 #include "core/commands/search_commands.h"
 #include "core/commands/search_test_fixture.h"
 #include "core/commands/tag_print.h"
@@ -43,6 +44,7 @@
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 #include "ui/page_window_fixture.h"
+#include "ui/print_dialog.h"
 #include "ui/rack_grid.h"
 #include "ui/rack_view_dialog.h"
 #include "ui/row_selection.h"
@@ -271,7 +273,7 @@ TEST_F(MenuCommandsTest, DeleteFromThePopupDeletesTheSelectedWines) {
 
 // The Tools menu places every bottle it can in the chosen rack and saves;
 // the popup hands one record per bottle of the selected wines to the print
-// dialog, which says it is not built.
+// dialog, which opens on "( Selected Tags )".
 TEST_F(MenuCommandsTest, RackAllocationAndTagPrintRunFromTheMenus) {
   OpenThreeWines();
   TCellar unused = BlankRecord();
@@ -301,8 +303,13 @@ TEST_F(MenuCommandsTest, RackAllocationAndTagPrintRunFromTheMenus) {
   MultiSelect().Select(3, kShiftLeft);
   MultiSelect().Select(1, kShiftLeft | kShiftCtrl);
   MainPaintCellarSelection();
+  std::string shown;
+  WhenShown<TFormPrint>([&shown](TFormPrint *dialog) {
+    shown = dialog->ComboReportName->currentText().toStdString();
+  });
   f.Action("PrintTagsForSelectedRecords")->trigger();
-  EXPECT_EQ(answerer->Last().text, "Printing tags is not built yet in this version of Vintrova.");
+  EXPECT_EQ(shown, "( Selected Tags )");
+  EXPECT_EQ(PrintState().PrintList.Count() - 1, 12);
   TListCellar &printed = TagPrintState().Records;
   ASSERT_EQ(printed.Count() - 1, 12);
   EXPECT_EQ(printed.SelectRecord(1)->wID(), CellarDisplayState().RowRecordMap[3]);

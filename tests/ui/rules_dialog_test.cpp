@@ -29,6 +29,7 @@
 #include "core/storage/undo.h"
 #include "ui/grid_view_widget.h"
 #include "ui/page_window_fixture.h"
+#include "ui/print_dialog.h"
 #include "ui/tag_layout_dialog.h"
 #include "ui/when_shown.h"
 
@@ -109,6 +110,14 @@ class RulesDialogTest : public PageWindowTest {
     });
     RuleReportDlg(name);
     EXPECT_TRUE(shown);
+  }
+
+  // Chooses the report in the print dialog's box as the user would.
+  static void setCurrentReport(TFormPrint *print, const char *name) {
+    const int at = print->ComboReportName->findText(name);
+    ASSERT_GE(at, 0) << name;
+    print->ComboReportName->setCurrentIndex(at);
+    emit print->ComboReportName->textActivated(name);
   }
 
   // A new rule through New, named by the answer to its question.
@@ -434,4 +443,27 @@ TEST_F(RulesDialogTest, WineTagsOpenTheTagLayout) {
     EXPECT_NE(RuleCsvGetItem(14, after), RuleCsvGetItem(14, before));
     EXPECT_EQ(RuleCsvGetItem(10, after), "Report Wine Tags");
   });
+}
+
+// The print dialog's Report Wizard opens the reports dialog on the report
+// chosen there; a report made there is then the print dialog's choice.
+TEST_F(RulesDialogTest, ThePrintDialogsReportWizardOpensTheReports) {
+  ShowOn(Wines(2));
+  std::string opened;
+  std::string chosen;
+  WhenShown<TFormPrint>([&](TFormPrint *print) {
+    setCurrentReport(print, "[ Menu ]");
+    WhenShown<TRuleDialog>([&](TRuleDialog *d) {
+      WaitActivated();
+      opened = Selected(d);
+      NewRule(d, "Fresh");
+      Click(d->OKBtn);
+    });
+    Click(print->ButtonReportWizard);
+    chosen = print->ComboReportName->currentText().toStdString();
+  });
+  DoPrintShowPrintDialog("", nullptr);
+  EXPECT_EQ(opened, "[ Menu ]");
+  EXPECT_EQ(chosen, "Fresh");
+  EXPECT_NE(RuleFindRule("Fresh", Ini().inisReportList), "");
 }

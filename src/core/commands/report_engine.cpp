@@ -203,7 +203,7 @@ void setupLabels() {
   TReportForm &f = F();
   for (int i = 0; i < kReportColumnCount; ++i) {
     const TReportColumn &c = e.Columns[static_cast<size_t>(i)];
-    TReportControl &detail = f.QRLabel[static_cast<size_t>(i)];
+    TReportControl &detail = *ReportDetailLabel(f, i);
     TReportControl &heading = f.QRHead[static_cast<size_t>(i)];
     setLabelFont(detail, c);
     detail.Left = c.Left;
@@ -490,13 +490,13 @@ void fitText(TReportControl &label, int i, const std::string &text) {
   if (!e.OneLine && !isTagKind(e.Kind)) {
     label.WordWrap = true;
     label.AutoStretch = true;
-    label.Caption = text;
+    QRLabelCaption(&label, text);
     return;
   }
   label.WordWrap = false;
   label.AutoStretch = false;
   if (isBarcodeColumn(c)) return;
-  label.Caption = ReportFitText(text, label.Font, available, dpi());
+  QRLabelCaption(&label, ReportFitText(text, label.Font, available, dpi()));
   // A cut text shows its start.
   if (label.Caption.size() < text.size()) label.Alignment = 'L';
 }
@@ -507,7 +507,7 @@ void placeBarcode(int i, const std::string &value) {
   TReportEngine &e = E();
   TReportForm &f = F();
   const TReportColumn &c = e.Columns[static_cast<size_t>(i)];
-  TReportControl &label = f.QRLabel[static_cast<size_t>(i)];
+  TReportControl &label = *ReportDetailLabel(f, i);
   label.Caption.clear();
   label.Width = 0.0;
   QRControlEnabled(&label, kReportOff);
@@ -549,7 +549,7 @@ void fillCell(int i, const std::string &text, const std::string &caption, bool h
   TReportEngine &e = E();
   TReportForm &f = F();
   const TReportColumn &c = e.Columns[static_cast<size_t>(i)];
-  TReportControl &label = f.QRLabel[static_cast<size_t>(i)];
+  TReportControl &label = *ReportDetailLabel(f, i);
   if (heading) {
     e.GroupValue = kNeverMatch;
     TReportControl &head = f.QRHead[static_cast<size_t>(i)];
@@ -916,7 +916,7 @@ bool listStep() {
   for (TReportControl &label : f.QRLabel) QRControlEnabled(&label, kReportOff);
   const int count = std::min(items.Count(), kReportColumnCount);
   for (int i = 0; i < count; ++i) {
-    TReportControl &label = f.QRLabel[static_cast<size_t>(i)];
+    TReportControl &label = *ReportDetailLabel(f, i);
     label.Color = kReportWhite;
     label.Transparent = true;
     label.AutoSize = false;
@@ -940,7 +940,7 @@ void fillLabel(const TCellar &wine, int bottle) {
   for (int i = 0; i < kReportColumnCount; ++i) {
     TReportColumn &c = e.Columns[static_cast<size_t>(i)];
     c = TReportColumn();
-    TReportControl &label = f.QRLabel[static_cast<size_t>(i)];
+    TReportControl &label = *ReportDetailLabel(f, i);
     label.Caption.clear();
     if (i >= fields.Count()) continue;
     const TStringList field = CsvSplit(fields[i]);
@@ -975,7 +975,7 @@ void placeColumns() {
   const bool tags = isTagKind(e.Kind);
   for (int i = 0; i < kReportColumnCount; ++i) {
     TReportColumn &c = e.Columns[static_cast<size_t>(i)];
-    TReportControl &label = f.QRLabel[static_cast<size_t>(i)];
+    TReportControl &label = *ReportDetailLabel(f, i);
     if (!tags && i > 0 && c.Left == 0.0 && !c.Name.empty()) {
       const TReportColumn &previous = e.Columns[static_cast<size_t>(i - 1)];
       c.Left = previous.Left + previous.Width + px(kColumnGap);
@@ -1202,7 +1202,7 @@ void summaryBeforePrint() {
       label.Font.Size = c.FontSize;
       label.Height = textHeight(c.FontSize);
       label.Transparent = true;
-      label.Caption = totals[k].second;
+      QRLabelCaption(&label, totals[k].second);
       QRLabelAlignCode(&label, std::string(1, c.Align == '?' ? 'R' : c.Align));
       QRControlEnabled(&label, kReportOn);
       QRControlEnabled(&f.QRSummary, kReportOn);
@@ -1310,8 +1310,6 @@ void applyPrintedTag(const std::string &tag) {
   LogLine("Report Previous Printed Tag=" + tag);
 }
 }  // namespace
-
-void ReportTagsPrinted() { applyPrintedTag(ReportEngine().PrintedTag); }
 
 void Reportsetup(const std::string &definition, const TWineFilter &filter) {
   TReportEngine &e = ReportEngine();

@@ -208,6 +208,3 @@ TReportDocument ReportBuildDocument(const TReportDevice &device);
 // The gap below sheet row n (from 1) for a row pitch: whole units, one more
 // where the rows would otherwise fall behind; carried adds up the gaps.
 double ReportSheetGap(int n, double pitch, double &carried);
-// "Previous Printed Tag" takes the run's last printed tag (a print reached
-// the printer or the file).
-void ReportTagsPrinted();

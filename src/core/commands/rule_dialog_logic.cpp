@@ -3,6 +3,7 @@
 #include <QThread>
 #include <algorithm>
 
+#include "core/commands/print_logic.h"
 #include "core/commands/report_engine.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/wine_list_display.h"
@@ -16,6 +17,7 @@
 #include "core/storage/record_sort.h"
 #include "core/storage/rule_csv.h"
 #include "core/storage/rule_engine.h"
+#include "core/storage/rule_or_report.h"
 #include "core/storage/tag_wizard.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
@@ -104,31 +106,6 @@ std::string columnCsv(const TRuleDialogColumn &column) {
   TStringList out = listOf({items[0], StrFromInt(column.Width)});
   for (int i = kColumnItemsCarried; i < items.Count(); ++i) out.Add(items[i]);
   return CsvJoin(out);
-}
-
-// The keys of the preview's access order and their direction letters.
-void previewSortKeys(const std::string &line, TSortKeyIDs &keys, std::string &direction) {
-  keys.fill(-1);
-  direction.clear();
-  const std::string type = RuleGetReportType(line);
-  if (contains(type, "Cellar Menu")) {
-    std::vector<int> ids = {xIDWineType};
-    const std::string &groupBy = Ini().inisReportMenuGroupBy;
-    if (groupBy == "Country") ids.push_back(xIDCountry);
-    if (groupBy == "Country Plus Region") ids.push_back(xIDCountryPlusRegion);
-    for (int id : {xIDFirstVarietal, xIDVariety, xIDWinery, xIDLabel, xIDVintage, xIDValue})
-      ids.push_back(id);
-    for (size_t k = 0; k < ids.size() && k < keys.size(); ++k) keys[k] = ids[k];
-    return;
-  }
-  const TStringList sort = CsvSplit(RuleCsvGetItem(kRuleCsvReportBase + 5, line));
-  size_t k = 0;
-  for (int item = 1; item <= 7 && k < keys.size(); item += 2) {
-    const int id = IniFieldNameToID(IniCanonicalFieldName(trimmed(SortItem(item, sort))));
-    if (id < 0) continue;
-    keys[k++] = id;
-    direction += SortItem(item + 1, sort).empty() ? " " : "R";
-  }
 }
 
 bool hasBarcodeFont(const std::string &columnItem) {
@@ -419,11 +396,9 @@ std::string RuleCopyOrRename(bool rename, const std::string &selected,
 // ---- The mini preview ----
 
 void RuleSetPreviewSortOrder(const std::string &line) {
-  TSortKeyIDs keys;
-  std::string direction;
-  previewSortKeys(line, keys, direction);
-  TCellar work = BlankRecord();
-  IOCellarAccessSETSortOrder({}, work, direction, keys);
+  TRuleOrReport definition;
+  definition.FromCsv(line);
+  DoPrintMenuGrouping(definition);
 }
 
 int RuleReportTimerDisplayWines(const std::string &line, TGridObject *grid) {
@@ -439,7 +414,7 @@ int RuleReportTimerDisplayWines(const std::string &line, TGridObject *grid) {
     LogCloseLogfile();
 
     const TStringList report = CsvSplit(parts.Report);
-    const std::string type = StrListGet(0, report);
+    const std::string type = RuleGetReportType(line);
     const TStringList columns = CsvSplit(StrListGet(4, report));
     TStringList names;
     int barcodeColumn = -1;
@@ -521,28 +496,6 @@ std::string RuleTagPrintDefinition(const std::string &line) {
                     kRuleCsvReportBase + 3, kRuleCsvReportBase + 5})
     definition = RuleCsvSetItem(index, definition, RuleCsvGetItem(index, line));
   return definition;
-}
-
-void RuleTagPrintList(const std::string &line, TListCellar &list) {
-  list.Clear();
-  if (!CellarStore().IsOpen) return;
-  IOCellarFlushDirtyRecord();
-  TListCellar wines;
-  wines.StringlistToListCellar(CellarStore().Lines.List(), true);
-  const std::string options = RuleCsvGetItem(kRuleCsvReportBase + 3, line);
-  const bool lineEachTag = options.size() >= kRuleReportOptions && options[5] == 'Y';
-  TListCellar entries;
-  if (Ini().inisTagPerBottle != "N" || lineEachTag)
-    wines.ExpandBottleListTo(entries);
-  else
-    wines.CopyTo(entries);
-  TWineFilter filter;
-  TRuleParts parts;
-  RuleParseRule(line, filter, parts);
-  for (std::string &row : parts.Criteria)
-    row = StrReplace(row, kLastTagPrinted, Ini().inisPreviousPrintedTag);
-  entries.SelectTo(list, filter);
-  list.SortBy(RuleCsvGetItem(kRuleCsvReportBase + 5, line));
 }
 
 void RulePreviewReport(const std::string &line) {

@@ -22,7 +22,6 @@
 #include "platform/string_list.h"
 
 class TGridObject;
-class TListCellar;
 
 // The two modes and their words.
 inline constexpr const char *kRuleModeRule = "Rule";
@@ -242,10 +241,6 @@ void RuleWaitForPreview();
 // with the line's name, enabled flag, filter, event, action, mark, type,
 // setup, options and sort list.
 std::string RuleTagPrintDefinition(const std::string &line);
-// The wines a tag report prints: the open cellar's, one entry per bottle
-// (unless "Tag Per Bottle" is "N" and the report does not ask for one line
-// per tag), those the line's filter passes, in its sort order.
-void RuleTagPrintList(const std::string &line, TListCellar &list);
 // Runs the line's report into the preview window, its rows in the report's
 // sort order.
 void RulePreviewReport(const std::string &line);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/commands/cellar_world_fixture.h"
-#include "core/storage/list_cellar.h"
 #include "core/storage/rule_csv.h"
 #include "core/storage/rule_engine.h"
 #include "core/storage/rule_or_report.h"
@@ -221,13 +220,8 @@ TEST_F(RuleDialogLogicTest, TargetMustBeAnotherCellarFile) {
 }
 
 // A "Wine Tags" report prints as the tag print definition carrying the
-// report's own name, filter, type, setup, options and sort; it prints one
-// entry a bottle of the wines its filter passes, in its sort order.
-TEST_F(RuleDialogLogicTest, WineTagsPrintTheBottlesTheReportPicks) {
-  TCellar smith = Wine("Smith", "Reserve", "Shiraz", 2);
-  CellarSetField(smith, xID2005TagN, 0, "T1");
-  CellarSetField(smith, xID2005TagN, 1, "T2");
-  OpenNewCellar({Wine("Jones", "Hill", "Merlot", 1), smith, Wine("Brown", "Block", "Shiraz", 0)});
+// report's own name, filter, type, setup, options and sort.
+TEST_F(RuleDialogLogicTest, WineTagsPrintAsTheTagPrintOfTheReport) {
   TRuleDialogControls controls = Rows({{"Variety", "Contains", "Shiraz"}, {"Stock", ">", "0"}});
   controls.Rows[1].Test = "Is More Than";
   RuleMode() = kRuleModeReport;
@@ -243,11 +237,4 @@ TEST_F(RuleDialogLogicTest, WineTagsPrintTheBottlesTheReportPicks) {
   // The columns are the tag layout's own.
   const std::string tagPrint = TagMakeTagPrintReport(Ini().inisPrintTagsByDefault != "N", "");
   EXPECT_EQ(RuleCsvGetItem(14, definition), RuleCsvGetItem(14, tagPrint));
-
-  TListCellar list;
-  RuleTagPrintList(definition, list);
-  ASSERT_EQ(list.Count(), 3);  // slot 0 and Smith's two bottles
-  // Each entry carries its own bottle's tag.
-  EXPECT_EQ(CsvItem(0, list.SelectRecord(1)->GetStr(rfTagCsv)), "T2");
-  EXPECT_EQ(CsvItem(0, list.SelectRecord(2)->GetStr(rfTagCsv)), "T1");
 }
