@@ -251,6 +251,16 @@ e2e_answer() {
 
 e2e_window_gone() { ! e2e_windows | grep -x "$1" >/dev/null; }
 
+# A window of the program whose title begins with the text (a file dialog's
+# title begins with the caption the program gives it).
+e2e_window_titled() {
+  local w
+  for w in $(e2e_windows); do
+    case "$(xdotool getwindowname "$w")" in "$1"*) echo "$w" && return 0 ;; esac
+  done
+  return 1
+}
+
 # Gives the window the keyboard, as a click on it would, and presses Return.
 e2e_press_return() {
   xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
@@ -299,6 +309,7 @@ E2E_AT_CLEAR_TAG_RANGE="119 50" # the button "Remove Tag Numbers Between"
 E2E_AT_CLEAR_TAG_TO="447 50"    # the range's last number
 E2E_AT_CLEAR_OK="970 340"       # OK
 E2E_AT_TOOL_PICTURE="180 67" # the tool bar's "Image" button: link a label picture
+E2E_AT_TOOL_GRAPH="496 45"   # the tool bar's "Graph" button
 # In the Rules dialog:
 E2E_AT_RULE_NEW="57 274"        # "New"
 E2E_AT_RULE_SAVE="57 332"       # "Save"

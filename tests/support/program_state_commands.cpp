@@ -9,6 +9,7 @@
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
+#include "core/commands/graph_series.h"
 #include "core/commands/guide_update.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/ini_startup.h"
@@ -41,6 +42,7 @@ void testsupport::ResetCommandsState() {
   ResetMultiSelect();
   ResetRestoreOptions();
   ResetFileDialogHooks();
+  ResetGraphState();
   ResetRestoreExportHooks();
   ResetCellarCommandHooks();
   ResetWebOpenHooks();
