@@ -53,8 +53,9 @@
 
 namespace {
 
-constexpr const char *kPreviousWinesActionMove = "Move wine with tags";
-constexpr const char *kPreviousWinesActionCopy = "Copy wine without tags";
+// The action words older rules may hold, shown as the words offered now.
+constexpr const char *kOldActionMove = "Move wine with tags";
+constexpr const char *kOldActionCopy = "Copy wine without tags";
 constexpr const char *kHelpReports = "How Do I\\HowdoI-Print a Report";
 constexpr const char *kHelpRules = "Vintrova\\Rules";
 // The form's smallest size in report mode.
@@ -165,9 +166,11 @@ bool haveCurrent() {
   return false;
 }
 
-// A list button's work: the open cellar marked modified first, one at a time.
+// A list button's work: the open cellar marked modified first, one at a
+// time, never inside the dialog's own filling of its controls (a preview's
+// fill lets waiting clicks through).
 void listButton(const std::function<void()> &work) {
-  if (dlg() == nullptr) return;
+  if (dlg() == nullptr || st().Filling) return;
   IOCellarSetModified();
   MainBlockScope busy(st().BusyListButton);
   if (busy.Acquired()) work();
@@ -195,11 +198,6 @@ TRuleDialogControls readControls() {
   for (int i = 0; i < kRuleReportOptions; ++i)
     c.Options[static_cast<size_t>(i)] =
         CheckBoxFromYesNo(d->ReportOptions[static_cast<size_t>(i)], "") == "Y";
-  TGridObject *grid = d->PreviewGrid();
-  for (int col = 0; col < static_cast<int>(d->Columns.size()); ++col) {
-    TRuleDialogColumn &column = d->Columns[static_cast<size_t>(col)];
-    if (col < grid->ColCount()) column.Width = grid->GetColWidth(col);
-  }
   c.Columns = d->Columns;
   return c;
 }
@@ -467,8 +465,8 @@ void RuleShowRule(const std::string &line) {
     d->sRuleEventCellar->setText(q(StrListGet(1, event)));
     const TStringList action = CsvSplit(items[4]);
     std::string actionWord = StrListGet(0, action);
-    if (actionWord == kPreviousWinesActionMove) actionWord = "Move wine";
-    if (actionWord == kPreviousWinesActionCopy) actionWord = "Copy wine";
+    if (actionWord == kOldActionMove) actionWord = "Move wine";
+    if (actionWord == kOldActionCopy) actionWord = "Copy wine";
     selectExact(d->sRuleAction, actionWord);
     d->sRuleActionCellar->setText(q(StrListGet(1, action)));
   }
@@ -609,20 +607,21 @@ class TRulePreviewGrid : public TGridViewWidget {
 
   void mouseReleaseEvent(QMouseEvent *event) override {
     const int moving = m_moving;
-    const bool heading = m_edge >= 0 || moving >= 0;
+    const int sized = m_edge;
     m_edge = -1;
     m_moving = -1;
-    if (!heading) {
+    if (sized < 0 && moving < 0) {
       TGridViewWidget::mouseReleaseEvent(event);
       DoRulePrintPreviewReportGridMouseUp();
       return;
     }
-    const int to = columnAt(event->position().toPoint().x());
     TRuleDialog *d = dlg();
+    if (d != nullptr && sized >= 0 && sized < static_cast<int>(d->Columns.size()))
+      d->Columns[static_cast<size_t>(sized)].Width = columnWidth(sized);
+    const int to = columnAt(event->position().toPoint().x());
     if (d != nullptr && moving >= 0 && to >= 0 && to != moving &&
         to < static_cast<int>(d->Columns.size()) && moving < static_cast<int>(d->Columns.size())) {
-      // The widths go with their columns.
-      readControls();
+      // The column takes its width along.
       const TRuleDialogColumn column = d->Columns[static_cast<size_t>(moving)];
       d->Columns.erase(d->Columns.begin() + moving);
       d->Columns.insert(d->Columns.begin() + to, column);

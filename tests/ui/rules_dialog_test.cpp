@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <string>
 #include <vector>
@@ -64,6 +65,9 @@ class RulesDialogTest : public PageWindowTest {
     IOCellarSave(true);
     Show();
     StartTicking();
+    // Only the test's own ticks run the scheduler: a preview drawn by the
+    // window's timer could pump the test's next step into its fill.
+    if (QTimer *ticks = MainTimer("Timer1")) ticks->stop();
   }
 
   // Waits until the shown dialog's activation has run and its first preview
