@@ -176,6 +176,8 @@ e2e_logged_re() {
 e2e_wines() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" count "$1"; }
 e2e_wine_field() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" field "$1" "$2" "$3"; }
 e2e_column() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" column "$1" "$2"; }
+e2e_tagged_wine() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" tagged "$1" "$2"; }
+e2e_wine_number_field() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" wine "$1" "$2" "$3"; }
 
 # ---- The program's windows ----
 
@@ -281,6 +283,14 @@ e2e_first_start() {
   E2E_WINES="$(e2e_wines "$(e2e_cellar)")"
 }
 
+# Starts the program again in the same home and waits until it has opened
+# its last cellar (the sample cellar unless one is named).
+e2e_restart() {
+  e2e_mark
+  e2e_start
+  e2e_wait "the cellar to open again" e2e_logged "<  CellarUserOpenCellar ${1:-$(e2e_cellar)}"
+}
+
 # The user gives the window the keyboard by clicking on its status line.
 e2e_activate() {
   local w
@@ -310,6 +320,9 @@ E2E_AT_CLEAR_TAG_TO="447 50"    # the range's last number
 E2E_AT_CLEAR_OK="970 340"       # OK
 E2E_AT_TOOL_PICTURE="180 67" # the tool bar's "Image" button: link a label picture
 E2E_AT_TOOL_GRAPH="496 45"   # the tool bar's "Graph" button
+E2E_AT_ADDWINE_SCAN="587 243"    # the Add Wine page's "Scan": add wines by their barcode
+# In the scanning window:
+E2E_AT_SCAN_CODE="360 50"       # the code field the scanner types into
 # In the Rules dialog:
 E2E_AT_RULE_NEW="57 274"        # "New"
 E2E_AT_RULE_SAVE="57 332"       # "Save"

@@ -21,6 +21,7 @@
 #include "core/commands/print_entry.h"
 #include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
+#include "core/commands/scan_logic.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/tapvel.h"
 #include "core/commands/web_open.h"
@@ -53,6 +54,7 @@
 #include "ui/rack_grid.h"
 #include "ui/report_painter.h"
 #include "ui/rules_dialog.h"
+#include "ui/scan_window.h"
 #include "ui/web_cellar_dialog.h"
 #include "ui/web_progress_dialog.h"
 
@@ -190,6 +192,9 @@ void MainInstallWindowHooks() {
   w.StartupTicksEnded = onForm([](TMainForm &f) { f.EndStartPaintHold(); });
   // The rules and reports dialog's mini preview runs on the scheduler's tick.
   w.RuleTimerRefresh = RuleTimerRefresh;
+  // The scanning window's poll: live look-ups and the queued tags.
+  w.ScanTimerTick = ScanTimerTick;
+  ScanInstallWindowHooks();
   w.ActiveTabPageNumber = [] {
     return MainForm() != nullptr ? MainForm()->WinePages->currentIndex() : Hub().ActivePageNumber;
   };

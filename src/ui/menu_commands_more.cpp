@@ -81,6 +81,7 @@
 #include "ui/page_records_read.h"
 #include "ui/rack_view_dialog.h"
 #include "ui/rules_dialog.h"
+#include "ui/scan_window.h"
 #include "ui/sort_dialog.h"
 
 namespace {
@@ -163,13 +164,6 @@ void autofitAfterSearch(TGridObject *grid, const std::string &setting) {
     grid->AutoFitColsAndSave();
   else
     grid->RestoreColWidths();
-}
-
-// Subsystems this version of the program does not have yet: the command
-// says so rather than pretend to work.
-void sayNotBuilt(const std::string &what) {
-  LogLine(what + ": not built yet");
-  ConfirmMessage(what + " is not built yet in this version of Vintrova.");
 }
 
 // The Cellar grid's current data row and the record it shows; 0 when the
@@ -791,10 +785,11 @@ void copyLabelImage(bool cellar) {
   if (!picture.isNull()) QApplication::clipboard()->setPixmap(picture);
 }
 
-void startScanning(const std::string &what) {
+// The scanning window in the entry's mode, inside the command block.
+void startScanning(bool (*entry)()) {
   if (MainRefuseIfCreatingSample()) return;
   MainBlockScope command(Hub().MainBusyCommand);
-  if (command.Acquired()) sayNotBuilt(what);
+  if (command.Acquired()) entry();
 }
 
 }  // namespace
@@ -811,11 +806,11 @@ void DoMainMainPictureButtonClick() {
 
 void DoMainSpeedButtonBarcodeClick() {
   LogLine("  DoMainSpeedButtonBarcodeClick");
-  startScanning(MainCurrentPage() == kCellarPage ? "Take-out scanning" : "Add scanning");
+  startScanning(MainCurrentPage() == kCellarPage ? ScanTapvelWines : ScanAddWinesByBarcode);
 }
-void DoMainCellarBarcodeImageClick() { startScanning("Take-out scanning"); }
-void DoMainImage2Click() { startScanning("Take-out scanning by tag"); }
-void DoMainAddWineBarcodeImageClick() { startScanning("Add scanning by barcode"); }
+void DoMainCellarBarcodeImageClick() { startScanning(ScanTapvelWines); }
+void DoMainImage2Click() { startScanning(ScanTapvelWinesByTag); }
+void DoMainAddWineBarcodeImageClick() { startScanning(ScanAddWinesByBarcode); }
 
 void MainRunTagWizard() {
   if (MainIsClosing() || Hub().TagWizardWriting) return;

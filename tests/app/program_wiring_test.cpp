@@ -42,6 +42,7 @@
 #include "core/commands/record_maintenance.h"
 #include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
+#include "core/commands/scan_logic.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/startup_window.h"
 #include "core/commands/tapvel.h"
@@ -293,6 +294,21 @@ const std::vector<TSlot> &Slots() {
       FILLED_BY_PROGRAM(TRackPlacementHooks, RackPlacementHooks(), highlightCell),
       FILLED_BY_PROGRAM(TRackPlacementHooks, RackPlacementHooks(), repaint),
       FILLED_BY_PROGRAM(TRackPlacementHooks, RackPlacementHooks(), confirmTakeOut),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), formExists),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), text),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), setText),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), checked),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), setChecked),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), setEnabled),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), setVisible),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), items),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), setItems),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), setHint),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), focusCodeField),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), showLog),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), showProgress),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), fillNameLists),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), mainActionEnabled),
       DATA_MEMBER(TRestoreOptions, RestoreSupportMode),
       TEST_SEAM(TRestoreOptions, Answer),
       FILLED_BY_PROGRAM(TRestoreOptions, RestoreOptions(), ShowDialog),
@@ -355,6 +371,7 @@ const std::map<std::string, std::size_t> &StructSizes() {
       {"TRestoreOptions", MemberCount<TRestoreOptions>()},
       {"TCellarBackgroundState", MemberCount<TCellarBackgroundState>()},
       {"TRackPlacementHooks", MemberCount<TRackPlacementHooks>()},
+      {"TScanWindowHooks", MemberCount<TScanWindowHooks>()},
       {"TReportMeasureHooks", MemberCount<TReportMeasureHooks>()},
       {"TReportHooks", MemberCount<TReportHooks>()},
       {"TLabelSheetHooks", MemberCount<TLabelSheetHooks>()},
@@ -366,9 +383,7 @@ const std::map<std::string, std::size_t> &StructSizes() {
 // Slots that wait for a part of the program that is not built yet, one line a
 // slot with what it waits for. Take a line off as its part lands.
 const std::map<std::string, std::string> &Waiting() {
-  static const std::map<std::string, std::string> waiting = {
-      {"TSchedulerWindowHooks.ScanTimerTick", "racks and tags: barcode scanning"},
-  };
+  static const std::map<std::string, std::string> waiting = {};
   return waiting;
 }
 

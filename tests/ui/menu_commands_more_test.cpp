@@ -26,6 +26,7 @@
 #include "core/commands/page_commands.h"
 #include "core/commands/page_entry.h"
 #include "core/commands/print_logic.h"
+#include "core/commands/scan_logic.h"
 #include "core/commands/search_commands.h"
 #include "core/commands/search_test_fixture.h"
 #include "core/commands/tag_print.h"
@@ -48,6 +49,7 @@
 #include "ui/rack_grid.h"
 #include "ui/rack_view_dialog.h"
 #include "ui/row_selection.h"
+#include "ui/scan_window.h"
 #include "ui/when_shown.h"
 
 namespace {
@@ -473,22 +475,42 @@ TEST_F(MenuCommandsTest, TagsAndRacksMaturityButtonColoursTheBottles) {
   EXPECT_EQ(backgrounds[2], kRackThisWineMarker);
 }
 
-// Entry points of parts this version does not have say so plainly; the
-// sample-cellar refusal and the command counter come first.
-TEST_F(MenuCommandsTest, EntriesOfMissingPartsSaySoPlainly) {
+// The four scanning entries open the scanning window in their mode, inside
+// the command block; the sample-cellar refusal and the command counter come
+// first.
+TEST_F(MenuCommandsTest, ScanningEntriesOpenTheWindowInTheirMode) {
   Show();
-  const std::pair<const char *, const char *> cases[] = {
-      {"SpeedButtonBarcodeClick", "Add scanning"},
-      {"CellarBarcodeImageClick", "Take-out scanning"},
-      {"Image2Click", "Take-out scanning by tag"},
-      {"AddWineBarcodeImageClick", "Add scanning by barcode"},
+  Ini().inisSpeedBarcode = "Barcode";
+  struct TCase {
+    const char *Handler;
+    int Page;
+    const char *Caption;
+    int TagFlag;
   };
-  for (const auto &[handler, what] : cases) {
-    SCOPED_TRACE(handler);
-    Raise(handler);
-    EXPECT_EQ(answerer->Last().text,
-              std::string(what) + " is not built yet in this version of Vintrova.");
+  const TCase cases[] = {
+      {"SpeedButtonBarcodeClick", 0, "Add Wines By Scanning the Barcode", 0},
+      {"SpeedButtonBarcodeClick", 1, "Tapvel Wines By Scanning the Tag", 0},
+      {"CellarBarcodeImageClick", 1, "Tapvel Wines By Scanning the Tag", 0},
+      {"Image2Click", 1, "Tapvel Wines By Scanning the Tag", 1},
+      {"AddWineBarcodeImageClick", 2, "Add Wines By Scanning the Barcode", 0},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Handler);
+    form->ShowPage(c.Page);
+    std::string caption;
+    int tagFlag = -1;
+    int command = 0;
+    WhenShown<TFormScan>([&](TFormScan *scan) {
+      caption = QStringToAnsi(scan->windowTitle());
+      tagFlag = ScanState().TagFlag;
+      command = Hub().MainBusyCommand;
+    });
+    Raise(c.Handler);
+    EXPECT_EQ(caption, c.Caption);
+    EXPECT_EQ(tagFlag, c.TagFlag);
+    EXPECT_EQ(command, 1);
     EXPECT_EQ(Hub().MainBusyCommand, 0);
+    EXPECT_EQ(ScanForm(), nullptr);
   }
   Ini().inisCreateSampleCellar = "Y";
   Raise("AddWineBarcodeImageClick");
@@ -500,6 +522,7 @@ TEST_F(MenuCommandsTest, EntriesOfMissingPartsSaySoPlainly) {
   Raise("Image2Click");
   Hub().MainBusyCommand = 0;
   EXPECT_EQ(answerer->Asked().size(), asked);
+  EXPECT_EQ(ScanForm(), nullptr);
 }
 
 // A notes tab chosen by the user is remembered; the Add Wine page's
