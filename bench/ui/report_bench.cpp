@@ -1,7 +1,8 @@
 // The contents report of a 4,000-wine cellar with every wine's notes and the
 // totals, as the program prints it: the page model measured for a PDF file
 // (aim under 100 ms), the whole PDF written (aim under 3 s and 150 MB), and
-// the first page of its preview from nothing (aim under 300 ms).
+// the first page of its preview from nothing (aim under 300 ms). And a sheet
+// run of 4,000 barcoded tags into a PDF file (aim under 3 s).
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,9 @@
 #include "../bench_cellar.h"
 #include "../bench_home.h"
 #include "../bench_widgets.h"
+#include "core/commands/file_dialog.h"
 #include "core/commands/ini_startup.h"
+#include "core/commands/print_logic.h"
 #include "core/commands/report_engine.h"
 #include "core/text/csv_codec.h"
 #include "ui/report_painter.h"
@@ -100,5 +103,38 @@ void BM_ReportFirstPreviewPage(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_ReportFirstPreviewPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A sheet run of 4,000 new barcoded tags (T0001 to T4000) on the printable
+// tag layout, as the print dialog's "( Print Barcoded Tags )" prints it: the
+// run's entries, the page model and the PDF file (aim under 3 s).
+void BM_BarcodedTagsPdf(benchmark::State &state) {
+  TReportBench &b = bench();
+  constexpr int kTags = 4000;
+  const std::string fields =
+      CsvJoin(TStringList{"Tag,33,68,L,102,247,Barcode:,10,", "Vintage,49,68,L,15,155,Arial,16,",
+                          "Winery,178,68,L,15,178,Arial,10,", "Tag,111,68,L,53,223,Arial,18,"});
+  const std::string definition = CsvJoin(TStringList{
+      "( Print Barcoded Tags )", "Y", "", "", "", "", "---",
+      CsvJoin(TStringList{"Report Wine Tags", "M,72.00,54.00,0.00,0.00,0.00,24.50,3,4,0", "10",
+                          "NNNNNYY", fields, ""})});
+  // Nobody answers the two questions: they keep what they offer.
+  const std::string pdf = b.home->filePath("tags.pdf").toStdString();
+  FileDialogHooks().Answer = [pdf](const TFileDialogRequest &) { return TFileDialogAnswer(pdf); };
+  size_t pages = 0;
+  for (auto _ : state) {
+    Ini().inisTagNext = "T0001";
+    DoPrintBarcodedTags(definition, false, 0, kTags);
+    pages = ReportEngine().PrintList.Count() - 1;
+  }
+  FileDialogHooks().Answer = nullptr;
+  state.counters["tags"] = static_cast<double>(pages);
+  state.counters["pdf_mb"] =
+      static_cast<double>(QFileInfo(QString::fromStdString(pdf)).size()) / 1e6;
+}
+BENCHMARK(BM_BarcodedTagsPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,8 +30,10 @@
 #include "platform/ansi_text.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
+#include "ui/report_painter.h"
 #include "ui/rules_dialog.h"
 #include "ui/sheet_grid.h"
+#include "ui/tag_layout_dialog.h"
 
 namespace {
 
@@ -187,6 +189,9 @@ TFormPrint::TFormPrint(QWidget *parent) : QDialog(parent) {
 
   CancelBtn = new QPushButton("Close", this);
   CancelBtn->setObjectName("CancelBtn");
+  // Return in the dialog prints nothing by surprise: no button is its default.
+  for (QPushButton *button : {ButtonFactoryDefault, ButtonSaveAsDefault, CancelBtn})
+    button->setAutoDefault(false);
   auto *left = new QVBoxLayout;
   left->addLayout(choices);
   left->addWidget(margins);
@@ -419,7 +424,13 @@ void DoPrintButtonClick(bool preview) {
       LogLine("  After FormPrint.close");
       break;
     case TPrintClickResult::StayOpen:
-      f->raise();
+      // A preview stays in front of the dialog until it is closed.
+      if (TReportPreviewForm *preview = ReportPreviewForm(); preview && preview->isVisible()) {
+        preview->raise();
+        preview->activateWindow();
+      } else {
+        f->raise();
+      }
       f->CancelBtn->setFocus();
       break;
     case TPrintClickResult::FocusPrinter:
@@ -429,10 +440,6 @@ void DoPrintButtonClick(bool preview) {
       f->ComboReportName->setFocus();
       break;
   }
-}
-
-std::string DoPrintDialogNotBuiltText(const std::string &dialog) {
-  return "The " + dialog + " is not built yet in this version of Vintrova.";
 }
 
 void DoPrintButtonReportWizardClick() {
@@ -456,8 +463,29 @@ void DoPrintButtonReportWizardClick() {
   LogLine("< DoPrintButtonReportWizardClick");
 }
 
+// The current definition's layout in the designer; a layout saved there is
+// stored under the definition's name (a tag view's as the default tag or
+// label template), and the page settings shown again.
 void DoPrintButtonTagLayoutClick() {
-  ConfirmMessage(DoPrintDialogNotBuiltText("tag layout designer"));
+  TFormPrint *f = PrintForm();
+  TPrintState &s = PrintState();
+  if (f == nullptr || !s.Definition) return;
+  TRuleOrReport &definition = *s.Definition;
+  const std::string name = definition.sName();
+  const TCellar record =
+      AnsiSameText(name, kPrintSelectedTags) ? s.SelectedTagsRecord : BlankRecord();
+  definition.ReadReport(name);
+  DoPrintSaveFormData(f->FormData());
+  const std::string units = definition.sReportSetupUnits();
+  definition.ReportSetTagLayout(units.empty()  ? Ini().inisPrinterMmOrInches
+                                : units == "M" ? "mm"
+                                               : "in");
+  std::string line = definition.ToCsv();
+  if (ShowTagLayoutDialog(record, line, Ini().inisPrintTagsByDefault == "Y", false)) {
+    definition.FromCsv(line);
+    definition.SaveReport(name);
+  }
+  DoPrintShowPageSettings();
 }
 
 void DoPrintFormCloseQuery() { PrintState().FirstActivation = false; }

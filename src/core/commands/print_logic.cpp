@@ -417,23 +417,28 @@ void DoPrintBarcodedTags(const std::string &definitionLine, bool preview, int fi
   std::string start;
   if (ini.inisTagNext != kNoTagsLeft) start = MainNormaliseTagStart(ini.inisTagNext);
   ini.inisTagNext = ini.inisTagNext == kNoTagsLeft ? ini.inisTagNext : start;
+  // The run of tags, one entry a bottle of a blank wine. Each entry is one
+  // bottle: an entry carrying the stock of the whole run would pad its bottle
+  // lists to thousands of entries, and a run of 4,000 tags to 16 million.
   TCellar record = BlankRecord();
-  CellarSetField(record, xID2005Qty, 0, StrFromInt(count));
+  CellarSetField(record, xID2005Qty, 0, "1");
   CellarSetField(record, xIDTag, 0, start);
+  TListRecord base;
+  FromOldRecord(base, record);
+  TListCellar &printList = ReportEngine().PrintList;
+  printList.Clear();
   std::string tag = start;
   for (int b = 0; b < count; ++b) {
-    CellarSetField(record, xID2005TagN, b, tag);
+    TListRecord entry;
+    entry.CopyFrom(base);
+    entry.SetBottleTag(0, tag);
+    printList.Add(entry, 0, "*");
     tag = TagNextTag(tag);
   }
   TRuleOrReport d;
   d.FromCsv(definitionLine);
   d.set_sReportSetupStartlabel(StrFromInt(firstTag));
   d.set_sReportOptionOneRecordOnly("Y");
-  TListCellar one;
-  TListRecord entry;
-  FromOldRecord(entry, record);
-  one.Add(entry, 0, "*");
-  one.ExpandBottleListTo(ReportEngine().PrintList);
   RunNamedReport(kPrintBarcodedTags, BlankRecord(), d.ToCsv(), false, preview, true);
 }
 

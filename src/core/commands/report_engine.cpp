@@ -1020,9 +1020,31 @@ void notePrintedTag(const TCellar &wine, int bottle) {
     e.PrintedTag = tag;
 }
 
+int listedWines() {
+  const int count = E().PrintList.Count();
+  return count > 0 ? count - 1 : 0;
+}
+
+// Whether another label comes: a position left empty, a bottle of the run's
+// wine, or a wine of the prepared list. The sheet moves on to a new column
+// only for one.
+bool labelRemains() {
+  const TReportEngine &e = E();
+  if (e.Done) return false;
+  if (e.PassedPositions < e.EmptyPositions) return true;
+  if (e.OneRecordOnly && listedWines() == 0) return e.Bottle < e.Record.Data.nwStock;
+  return e.PrintListPosition < listedWines();
+}
+
 bool tagStep() {
   TReportEngine &e = E();
   TReportForm &f = F();
+  if (!labelRemains()) {
+    e.Done = true;
+    e.CurrentIndex = -1;
+    e.PassedPositions = 0;
+    return false;
+  }
   if (TReportPack *pack = e.Pack) {
     const bool samePlace = pack->PageNumber() == e.LastPage && pack->Column() == e.LastColumn;
     if (e.SheetRow >= e.RowsPerSheet && samePlace) pack->NewColumn();
@@ -1035,7 +1057,6 @@ bool tagStep() {
   }
   ++e.SheetRow;
   f.QRMemoBelowBand.Height = ReportSheetGap(e.SheetRow, e.RowPitch, e.CarriedHeight);
-  if (e.Done) return false;
   for (TReportControl &label : f.QRLabel) QRControlEnabled(&label, kReportOff);
   QRControlEnabled(&f.QRBarcode2, kReportOff);
   f.QRLabelBorder.Enabled = f.QRLabelBorder.Visible = false;
@@ -1044,7 +1065,7 @@ bool tagStep() {
 
   TCellar wine;
   int bottle = 0;
-  const int listed = e.PrintList.Count() > 0 ? e.PrintList.Count() - 1 : 0;
+  const int listed = listedWines();
   bool taken = false;
   // One wine's bottles, when no prepared list names the wines.
   if (e.OneRecordOnly && listed == 0) {
