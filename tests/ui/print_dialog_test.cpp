@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/main_menu.h"
 #include "core/commands/multi_select.h"
@@ -35,6 +36,7 @@
 #include "ui/report_painter.h"
 #include "ui/row_selection.h"
 #include "ui/rules_dialog.h"
+#include "ui/tag_layout_dialog.h"
 #include "ui/when_shown.h"
 
 namespace {
@@ -299,6 +301,51 @@ TEST_F(PrintDialogTest, TheOptionsPreviewShowsHeaderAndFooter) {
   for (const char *text : {"The Hill Cellar", "Kept since 1998", "Page 1"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
   preview->close();
+}
+
+}  // namespace
+
+namespace {
+
+// The field list of a definition line.
+std::string FieldsOf(const std::string &line) {
+  TRuleOrReport definition;
+  definition.FromCsv(line);
+  return definition.sReportFieldListCsv();
+}
+
+// "Tag Layout" opens the designer on the tag view shown; a layout saved there
+// becomes the default tag template, and Cancel keeps the one before.
+TEST_F(PrintDialogTest, TagLayoutOpensTheDesignerOnTheTagsShown) {
+  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz", 2)});
+  Show();
+  FldSelectHooks().Answer = [](TFldSelectMode, const std::string &,
+                               const std::vector<std::string> &,
+                               const std::string &) { return std::string("Text:Cellar door"); };
+  int designed = 0;
+  WhenShown<TFormPrint>([&designed](TFormPrint *print) {
+    EXPECT_EQ(print->ComboReportName->currentText(), "( Print a Sheet of Tags )");
+    ASSERT_TRUE(print->ButtonTagLayout->isEnabled());
+    WhenShown<TLabelDlg>([&designed](TLabelDlg *d) {
+      ++designed;
+      EXPECT_TRUE(d->TagMode);
+      EXPECT_FALSE(d->PrintButton->isVisible());
+      d->SpeedButtonText->click();
+      QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+    });
+    print->ButtonTagLayout->click();
+    WhenShown<TLabelDlg>([&designed](TLabelDlg *d) {
+      ++designed;
+      d->ButtonDefaultTag->click();
+      QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+    });
+    print->ButtonTagLayout->click();
+    print->reject();
+  });
+  DoPrintShowPrintDialog("( Print a Sheet of Tags )", nullptr);
+  EXPECT_EQ(designed, 2);
+  EXPECT_NE(FieldsOf(Ini().inisTagDefaultFieldsPrintable).find("Text:Cellar door"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -475,22 +475,3 @@ TEST_F(RulesDialogTest, ThePrintDialogsReportWizardOpensTheReports) {
   EXPECT_EQ(chosen, "Fresh");
   EXPECT_NE(RuleFindRule("Fresh", Ini().inisReportList), "");
 }
-
-// The print dialog's Tag Layout opens the designer on the tag print chosen;
-// Cancel there keeps the default tag template.
-TEST_F(RulesDialogTest, ThePrintDialogsTagLayoutOpensTheDesigner) {
-  ShowOn(Wines(1));
-  const std::string templateBefore = Ini().inisTagDefaultFieldsPrintable;
-  bool designed = false;
-  WhenShown<TFormPrint>([&](TFormPrint *print) {
-    EXPECT_TRUE(print->ButtonTagLayout->isEnabled());
-    WhenShown<TLabelDlg>([&](TLabelDlg *tags) {
-      designed = true;
-      tags->CancelBtn->click();
-    });
-    Click(print->ButtonTagLayout);
-  });
-  DoPrintShowPrintDialog("( Print a Sheet of Tags )", nullptr);
-  EXPECT_TRUE(designed);
-  EXPECT_EQ(Ini().inisTagDefaultFieldsPrintable, templateBefore);
-}
