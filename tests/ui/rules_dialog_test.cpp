@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,9 +46,6 @@ class RulesDialogTest : public PageWindowTest {
     PageWindowTest::SetUp();
     Ini().inisCreateSampleCellar = "N";
     MainSetDefaultCellarColumns();
-    // The designer keeps the selected tags' template here, as in the program.
-    Ini().TEMPLATE_DIR = Home() + "Templates/";
-    QDir().mkpath(QString::fromStdString(Ini().TEMPLATE_DIR));
     Ini().inisRuleList = TStringList{kRuleHeadingLine};
     Ini().inisReportList.Clear();
     RuleEnsureHeadings();
