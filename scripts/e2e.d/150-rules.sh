@@ -21,6 +21,7 @@ e2e_type Variety
 e2e_key Return
 e2e_click_in "$dialog" $E2E_AT_RULE_VALUE1
 e2e_type Shiraz
+import -window "$dialog" "$E2E_DIR/rules.png" 2>/dev/null || true
 e2e_click_in "$dialog" $E2E_AT_RULE_SAVE
 e2e_answer "Vintrova"           # "Saved"
 e2e_click_in "$dialog" $E2E_AT_RULE_CLOSE
