@@ -1196,8 +1196,15 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
 
   UndoCantUndo();
   IOCellarFlushDirtyRecord();
-  if (s.IsOpen) {
-    IOCellarClose();
+  if (s.IsOpen && !IOCellarClose()) {
+    // The open cellar's changes exist only in memory (its save failed and
+    // said why): it stays open with them, lock and all, and the other waits.
+    const std::string loaded = s.sCellarFileName;
+    ConfirmMessage(IOCellarKeptOpenText("Cannot open " + path));
+    Ini().inisActiveCellar = loaded;
+    s.OpenFailed = true;
+    LogLine("< IOCellarOpenTheCellar " + path + " not opened: " + loaded + " stays open");
+    return answer;
   }
   s.OpenFailed = true;
   s.FileReadOnly = false;

@@ -400,7 +400,11 @@ void IOCellarCreateCellar(const std::string &file) {
   }
 
   UndoCantUndo();
-  IOCellarClose();
+  if (!IOCellarClose()) {
+    // Emptying the store now would lose the open cellar's unsaved changes.
+    ConfirmMessage(IOCellarKeptOpenText("Cannot create " + file));
+    return;
+  }
   IOCellarWaitForWebQueue();
   TCellarStore &store = CellarStore();
   store.Lines.Clear();

@@ -131,7 +131,11 @@ void IOCellarQueueWebUpload(const std::string &fileName) {
   WebQueueUploadFile(fileName, "", true);
 }
 
-bool IOCellarClose() {
+namespace {
+
+// Closes the loaded cellar; dropChanges closes it without writing what changed
+// in memory (nor its backup on close, which would keep those changes).
+bool closeLoadedCellar(bool dropChanges) {
   TCellarSaveState &state = CellarSaveState();
   if (state.Closing) return false;
   TFlagScope closing(state.Closing);
@@ -152,6 +156,12 @@ bool IOCellarClose() {
   TCellarStore &s = CellarStore();
   const std::string loaded = s.sCellarFileName;
   if (s.IsOpen) IOCellarDeleteOldBackups(loaded);
+  if (dropChanges) {
+    if (s.IsOpen && (s.IsChanged || s.DirtyIndex != 0))
+      LogLine("  IO: " + loaded + " closed without its unsaved changes");
+    s.DirtyIndex = 0;
+    s.IsChanged = false;
+  }
   IOCellarFlushDirtyRecord();
   IOCellarSave(true);
   if (s.IsOpen && s.IsChanged) {
@@ -167,7 +177,7 @@ bool IOCellarClose() {
   }
   LogCloseLogfile();
   if (s.IsOpen) {
-    IOCellarSaveBackupCsv();
+    if (!dropChanges) IOCellarSaveBackupCsv();
     if (!Ini().IniIsTerminating) LogLine("  IO: Closed  \"" + loaded + "\"");
     s.IsOpen = false;
     if (isWebName(loaded)) WebQueueCommand("AspxCLOSE", loaded, "");
@@ -189,6 +199,17 @@ bool IOCellarClose() {
   SetIOResult(0);
   return true;
 }
+
+}  // namespace
+
+bool IOCellarClose() { return closeLoadedCellar(false); }
+
+std::string IOCellarKeptOpenText(const std::string &refused) {
+  return refused + "\r\n\r\nThe open cellar " + CellarStore().sCellarFileName +
+         " could not be saved, so it stays open with its changes. Try again once it can be saved.";
+}
+
+bool IOCellarCloseDroppingChanges() { return closeLoadedCellar(true); }
 
 void IOCellarWaitForWebQueue() {
   LogLineFlush("> IOCellarWaitForWebQueue");
