@@ -15,6 +15,7 @@
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/web_queue.h"
+#include "core/storage/web_sync.h"
 #include "core/storage/winery_file.h"
 #include "core/text/file_routines.h"
 #include "core/text/hub.h"
@@ -195,7 +196,20 @@ bool closeLoadedCellar(bool dropChanges) {
   s.IsChanged = false;
   WineryState().DetailsChanged = false;
   CellarRackList().Clear();
-  if (Hub().MainBgndStartCountdown == 0) WebWaitForQueueEmpty();
+  // A web cellar's last upload and its CLOSE go before the close ends; a
+  // local cellar waits for nothing (another cellar's uploads, queued by a
+  // save under a new name that closes this one, go on by themselves).
+  if (Hub().MainBgndStartCountdown == 0 && isWebName(loaded)) WebWaitForQueueEmpty();
+  // At the program's end no failure is shown any more: a change the server
+  // has not had says here, once, that it waits (with the reason the queue
+  // gave, when it gave one).
+  // (A run ended by a signal has no one to answer it: the note beside the
+  // cellar still has the next opening send the change.)
+  if (Hub().MainClosing && !UtilIsTerminating() && isWebName(loaded) &&
+      (WebUploadIsPending(loaded) || WebUploadIsPending(LogLogfileName(loaded)))) {
+    const std::string told = WebTakeWaitingChange(loaded);
+    ConfirmMessage(told.empty() ? WebWaitingChangeText(loaded, "") : told);
+  }
   SetIOResult(0);
   return true;
 }
