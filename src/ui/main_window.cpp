@@ -126,6 +126,14 @@ constexpr TToolIcon kToolIcons[] = {
     {"SpeedButtonMap", "mark-location", QStyle::SP_DirHomeIcon},
     {"SpeedButtonClearOtherWines", "view-list", QStyle::SP_FileDialogListView},
     {"SearchWWWButton", "system-search", QStyle::SP_FileDialogContentsView},
+    // The rules and reports dialog's list buttons.
+    {"RuleNewBtn", "document-new", QStyle::SP_FileIcon},
+    {"RuleDeleteBtn", "edit-delete", QStyle::SP_TrashIcon},
+    {"RuleRenameBtn", "document-properties", QStyle::SP_FileDialogDetailedView},
+    {"RuleCopyBtn", "edit-copy", QStyle::SP_FileDialogNewFolder},
+    {"RuleSaveBtn", "document-save", QStyle::SP_DialogSaveButton},
+    {"RuleResetButton", "document-revert", QStyle::SP_DialogResetButton},
+    {"ButtonRefresh", "view-refresh", QStyle::SP_BrowserReload},
 };
 
 // The fields of a details panel keep the width they need while the panel has

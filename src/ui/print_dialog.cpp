@@ -31,6 +31,7 @@
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 #include "ui/report_painter.h"
+#include "ui/rules_dialog.h"
 #include "ui/sheet_grid.h"
 #include "ui/tag_layout_dialog.h"
 
@@ -451,12 +452,24 @@ void DoPrintButtonClick(bool preview) {
   }
 }
 
-std::string DoPrintDialogNotBuiltText(const std::string &dialog) {
-  return "The " + dialog + " is not built yet in this version of Vintrova.";
-}
-
 void DoPrintButtonReportWizardClick() {
-  ConfirmMessage(DoPrintDialogNotBuiltText("Report Wizard (the rules and reports dialog)"));
+  TFormPrint *f = PrintForm();
+  TPrintState &s = PrintState();
+  if (f == nullptr || !s.Definition) return;
+  const std::string name = s.Definition->sName();
+  setComboText(f->ComboReportName, name);
+  s.Definition->ReadReport(a(f->ComboReportName->currentText()));
+  DoPrintSaveFormData(f->FormData());
+  RuleReportDlg(name);
+  // The templates may have been added to, renamed or changed there: the
+  // report box lists them again, on the one chosen in the dialog.
+  std::string selected;
+  f->ComboReportName->clear();
+  for (const std::string &report : DoPrintFillReportList(Ini().inisReportName, selected))
+    f->ComboReportName->addItem(q(report));
+  setComboText(f->ComboReportName, selected);
+  s.Definition->ReadReport(a(f->ComboReportName->currentText()));
+  DoPrintShowPageSettings();
   LogLine("< DoPrintButtonReportWizardClick");
 }
 

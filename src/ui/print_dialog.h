@@ -103,7 +103,3 @@ void DoPrintButtonClick(bool preview);
 void DoPrintButtonReportWizardClick();
 void DoPrintButtonTagLayoutClick();
 void DoPrintFormCloseQuery();
-
-// The dialog that the Report Wizard button will open is not part of this
-// version yet: what it says meanwhile.
-std::string DoPrintDialogNotBuiltText(const std::string &dialog);

@@ -35,6 +35,7 @@
 #include "ui/page_window_fixture.h"
 #include "ui/report_painter.h"
 #include "ui/row_selection.h"
+#include "ui/rules_dialog.h"
 #include "ui/tag_layout_dialog.h"
 #include "ui/when_shown.h"
 
@@ -258,11 +259,14 @@ TEST_F(PrintDialogTest, TheDialogsControls) {
     TGridObject *grid = GridObjectOf(dialog->Print_LblReportGrid);
     EXPECT_EQ(grid->GetCellColor(1, 1), grid->GetCellColor(0, 0)) << "used tags are grey";
     EXPECT_EQ(grid->GetCellColor(1, 2), 0xF0CAA6U);
-    const size_t before = answerer->Asked().size();
+    bool reports = false;
+    WhenShown<TRuleDialog>([&](TRuleDialog *rules) {
+      reports = true;
+      rules->CancelBtn->click();
+    });
     QTest::mouseClick(dialog->ButtonReportWizard, Qt::LeftButton);
-    QTest::qWait(50);
-    ASSERT_GE(answerer->Asked().size(), before + 1);
-    EXPECT_NE(answerer->Asked()[before].text.find("not built yet"), std::string::npos);
+    EXPECT_TRUE(reports) << "the Report Wizard opens the reports dialog";
+    EXPECT_EQ(dialog->ComboReportName->currentText(), "[ Tag Inventory ]");
     Choose(dialog->ComboReportName, "[ Inventory Check ]");
     EXPECT_EQ(DoPrintFirstTagPosition(), 0) << "a new report starts at the first tag";
 
