@@ -9,6 +9,7 @@
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
+#include "core/commands/grid_columns.h"
 #include "core/commands/guide_update.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/ini_startup.h"
@@ -52,4 +53,6 @@ void testsupport::ResetCommandsState() {
   ResetPageCommandState();
   TapvelWindowHooks() = TTapvelWindowHooks{};
   CellarPageWindowHooks() = TCellarPageWindowHooks{};
+  CellarTagBox() = TCellarTagBox{};
+  CellarGridClick() = TCellarGridClick{};
 }

@@ -177,6 +177,8 @@ bool IOCellarClose() {
   s.AccessPassword.clear();
   s.FileReadOnly = false;
   s.OverCapacity = false;
+  s.RepairNotKept = false;
+  s.SortedByID = -1;
   s.FileOnDisk = {};
   s.DivertedTo.clear();
   s.Lines.Clear();
