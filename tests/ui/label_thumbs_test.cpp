@@ -40,6 +40,10 @@ class LabelThumbsTest : public PageWindowTest {
   void ShowWines(const std::vector<TCellar> &wines) {
     OpenNewCellar(wines);
     Show();
+    // What the window's own start fetched is over: the counts below are of
+    // the fetches the test's steps start.
+    ASSERT_TRUE(WaitUntil([] { return ThumbThreadCount() == 0; }));
+    requestsBefore = ImageRequestsSoFar();
     form->ShowPage(1);
     TGridObject *grid = CellarGridObject();
     grid->SetRowCount(static_cast<int>(wines.size()) + 1);
@@ -55,7 +59,9 @@ class LabelThumbsTest : public PageWindowTest {
     return wine;
   }
   QLabel *CellarImage() const { return form->findChild<QLabel *>("CellarLabelImage"); }
-  int ImageRequests() const {
+  // The image requests the server received since the window had started.
+  int ImageRequests() const { return ImageRequestsSoFar() - requestsBefore; }
+  int ImageRequestsSoFar() const {
     int count = 0;
     for (const std::string &command : server.Commands())
       if (command.find("IMAGEGET") != std::string::npos) ++count;
@@ -63,6 +69,7 @@ class LabelThumbsTest : public PageWindowTest {
   }
 
   TLoopbackServer server;
+  int requestsBefore = 0;
   std::string serverImage = PngBytes(40, 20, Qt::red);
 };
 
