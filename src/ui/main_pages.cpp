@@ -116,18 +116,6 @@ QLabel *caption(QWidget *parent, const QString &name, const QString &text) {
   return label;
 }
 
-// The characters a number box must keep: years, merits, alcohol and values.
-// A letter typed there is refused at once rather than dropped on reading.
-QValidator *numberValidator(QObject *parent, const QString &box) {
-  QString pattern = R"(\d{0,4})";
-  if (box.endsWith("VR") || box.endsWith("Merit")) pattern = R"(\d{0,3})";
-  if (box.endsWith("Alc")) pattern = R"(\d{0,3}([.,]\d{0,2})?)";
-  if (box.endsWith("Value")) pattern = R"(\$?\d{0,7}([.,]\d{0,2})?\*?|n/a|n/|n)";
-  if (box.endsWith("Bottles") || box.endsWith("Cases") || box.endsWith("Total"))
-    pattern = R"(\d{0,4})";
-  return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
-}
-
 // The Cellar page's tag box: its commands need to know when its list opens,
 // each typed character and the text it is left with.
 class TTagCombo : public QComboBox {
@@ -305,7 +293,7 @@ void addNumberFields(TMainForm &form, const TPageNames &n, QWidget *fields, QGri
     if (name == "sCellarVR" || name == "sAddWineMerit")
       form.BindMouseDown(label, "LabelRatingOrMeritClick");
     QLineEdit *edit = keyEdit(form, fields, name, kNumberChars);
-    edit->setValidator(numberValidator(edit, name));
+    edit->setValidator(MainNumberValidator(edit, name));
     if (exitFields.contains(name)) form.BindExit(edit, intern((name + "Exit").toStdString()));
     row->addWidget(captioned(fields, label, spinHolder(fields, edit)));
   }
@@ -566,6 +554,20 @@ QWidget *browserPage(TMainForm &form, const QString &pageName, const QString &br
 }
 
 }  // namespace
+
+// The characters a number box must keep: years, merits, alcohol, values and
+// sums of money. A letter typed there is refused at once rather than dropped
+// on reading.
+QValidator *MainNumberValidator(QObject *parent, const QString &box) {
+  QString pattern = R"(\d{0,4})";
+  if (box.endsWith("VR") || box.endsWith("Merit")) pattern = R"(\d{0,3})";
+  if (box.endsWith("Alc")) pattern = R"(\d{0,3}([.,]\d{0,2})?)";
+  if (box.endsWith("Value")) pattern = R"(\$?\d{0,7}([.,]\d{0,2})?\*?|n/a|n/|n)";
+  if (box.endsWith("Price")) pattern = R"(\$?\d{0,7}([.,]\d{0,2})?)";
+  if (box.endsWith("Bottles") || box.endsWith("Cases") || box.endsWith("Total"))
+    pattern = R"(\d{0,4})";
+  return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
+}
 
 void MainBuildPages(TMainForm &form, QTabWidget &pages) {
   pages.addTab(buildSearchPage(form), "Search for a Wine");
