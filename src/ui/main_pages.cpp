@@ -164,6 +164,8 @@ TGridViewWidget *grid(QWidget *parent, const QString &name) {
   auto *g = new TGridViewWidget(name, parent);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // The wines' columns take the width the page gives the grid.
+  g->setFillWidth(true);
   return g;
 }
 
@@ -345,10 +347,16 @@ void addTypeRow(TMainForm &form, const TPageNames &n, QWidget *fields, QGridLayo
   maturity->setFrameShape(QFrame::StyledPanel);
   form.BindMouseDown(maturity, "MaturityCurveGraph1Click");
   types->addWidget(maturity, 1);
-  // Shown only beside a maturity word: a wine without one has no curve.
-  types->addWidget(
+  // Shown only beside a maturity word: a wine without one has no curve. Its
+  // place is kept while it is hidden, so the fields keep their width when a
+  // wine is shown.
+  QWidget *curve =
       compact(button(form, fields, cellar ? "CellarButtonMaturity" : "ButtonAddwineMaturity",
-                     "Curve", "MaturityCurveGraph1Click")));
+                     "Curve", "MaturityCurveGraph1Click"));
+  QSizePolicy kept = curve->sizePolicy();
+  kept.setRetainSizeWhenHidden(true);
+  curve->setSizePolicy(kept);
+  types->addWidget(curve);
   // Barcode scanning.
   const QStringList scans = cellar ? QStringList{"CellarBarcodeImage", "CellarBarcodeButton"}
                                    : QStringList{"AddWineBarcodeImage"};
@@ -435,7 +443,10 @@ QWidget *buildSearchBar(TMainForm &form, const TPageNames &n, QWidget *parent) {
 QTabWidget *buildNotesPages(TMainForm &form, const TPageNames &n, QWidget *parent) {
   const bool cellar = n.Cellar;
   auto *notes = named<QTabWidget>(parent, n.NotesPages);
-  notes->setUsesScrollButtons(true);
+  // Every tab stays in view: where the panel is too narrow for their whole
+  // captions they are shortened, rather than hidden behind scroll arrows.
+  notes->setUsesScrollButtons(false);
+  notes->setElideMode(Qt::ElideRight);
   notes->setDocumentMode(true);
   const QStringList memos =
       cellar ? QStringList{"CellarWineryDetailsMemo", "CellarWinemakerNotesMemo",

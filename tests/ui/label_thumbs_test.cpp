@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -59,6 +60,13 @@ class LabelThumbsTest : public PageWindowTest {
     return wine;
   }
   QLabel *CellarImage() const { return form->findChild<QLabel *>("CellarLabelImage"); }
+  // A window with room for a label picture beside the fields and the notes.
+  void RoomForThePicture() {
+    form->resize(1600, 900);
+    ASSERT_TRUE(WaitUntil([this] { return form->width() == 1600; }));
+    form->MainLayoutDetailPanels();
+    QApplication::processEvents();
+  }
   // The image requests the server received since the window had started.
   int ImageRequests() const { return ImageRequestsSoFar() - requestsBefore; }
   int ImageRequestsSoFar() const {
@@ -75,6 +83,7 @@ class LabelThumbsTest : public PageWindowTest {
 
 TEST_F(LabelThumbsTest, AnImageOnlyOnTheServerIsShownOnceFetched) {
   ShowWines({Australian("Merlot")});
+  RoomForThePicture();
   MainCellarDisplayWineFromRow(1, "");
   EXPECT_EQ(ThumbCellar().ShownFile(), IniPlaceholderPictures().Wait);
   ASSERT_TRUE(WaitUntil([] { return ThumbThreadCount() == 0; }));
@@ -93,6 +102,7 @@ TEST_F(LabelThumbsTest, AnImageOnlyOnTheServerIsShownOnceFetched) {
 
 TEST_F(LabelThumbsTest, TheSameWineTwiceDrawsOnce) {
   ShowWines({Australian("Merlot")});
+  RoomForThePicture();
   WriteBytes(Ini().WINE_IMAGE_DIR + "AU Merlot.png", PngBytes(30, 30, Qt::blue));
   MainCellarDisplayWineFromRow(1, "");
   const qint64 first = CellarImage()->pixmap().cacheKey();
