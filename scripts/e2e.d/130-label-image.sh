@@ -23,16 +23,8 @@ open(sys.argv[1], "wb").write(
     chunk(b"IEND", b""))
 EOF
 e2e_click $E2E_AT_TOOL_PICTURE
-# The file dialog: its title begins with the caption the program gives it.
-file_dialog() {
-  local w
-  for w in $(e2e_windows); do
-    case "$(xdotool getwindowname "$w")" in "Open a Label"*) echo "$w" && return 0 ;; esac
-  done
-  return 1
-}
-e2e_wait "the file dialog" file_dialog
-dialog="$(file_dialog)"
+e2e_wait "the file dialog" e2e_window_titled "Open a Label"
+dialog="$(e2e_window_titled "Open a Label")"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 e2e_type "$picture"
 e2e_key Return

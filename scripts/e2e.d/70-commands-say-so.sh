@@ -1,7 +1,6 @@
-# A command that cannot do its work says so in a window, not only in the
-# status line: Cellar > Cellar Summary and Cellar > Web Cellar bring up a
-# window (a message, or the command's own once it is built), and so do
-# View > Selected Wine In Browser and View > Winery Map where nothing opens
+# Commands bring up a window, not only a line in the status bar: Cellar >
+# Cellar Summary the print dialog, Cellar > Web Cellar its dialog, and View >
+# Selected Wine In Browser and View > Winery Map a message where nothing opens
 # web pages. Escape closes each.
 e2e_first_start
 
@@ -18,7 +17,7 @@ e2e_command_window() {
   e2e_wait "the window of $* to close" e2e_window_gone "$w"
 }
 
-e2e_command_window alt+c u      # Cellar > Cellar Summary
+e2e_command_window alt+c u      # Cellar > Cellar Summary: the print dialog
 e2e_command_window alt+c w      # Cellar > Web Cellar
 
 # Qt opens web pages with xdg-open or a browser it knows by name.

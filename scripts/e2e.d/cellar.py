@@ -5,6 +5,9 @@
   cellar.py field FILE LABEL COLUMN    COLUMN of the wine whose label is LABEL
                                        (the first such wine)
   cellar.py column FILE COLUMN         COLUMN of every wine, one a line
+  cellar.py tagged FILE TAG            the number of the wine (1 the first) one
+                                       of whose bottles carries TAG
+  cellar.py wine FILE N COLUMN         COLUMN of wine N
 """
 import csv
 import sys
@@ -34,6 +37,20 @@ def main():
     elif command == "column":
         for wine in wines(path):
             print(wine.get(sys.argv[3], ""))
+    elif command == "tagged":
+        tag = sys.argv[3]
+        for n, wine in enumerate(wines(path), 1):
+            if tag in wine.get("Tags", "").replace(";", ",").split(","):
+                print(n)
+                return
+        sys.exit(f"no wine with the tag {tag} in {path}")
+    elif command == "wine":
+        number, column = int(sys.argv[3]), sys.argv[4]
+        for n, wine in enumerate(wines(path), 1):
+            if n == number:
+                print(wine.get(column, ""))
+                return
+        sys.exit(f"no wine {number} in {path}")
 
 
 if __name__ == "__main__":

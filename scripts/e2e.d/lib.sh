@@ -176,6 +176,8 @@ e2e_logged_re() {
 e2e_wines() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" count "$1"; }
 e2e_wine_field() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" field "$1" "$2" "$3"; }
 e2e_column() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" column "$1" "$2"; }
+e2e_tagged_wine() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" tagged "$1" "$2"; }
+e2e_wine_number_field() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" wine "$1" "$2" "$3"; }
 
 # ---- The program's windows ----
 
@@ -251,6 +253,16 @@ e2e_answer() {
 
 e2e_window_gone() { ! e2e_windows | grep -x "$1" >/dev/null; }
 
+# A window of the program whose title begins with the text (a file dialog's
+# title begins with the caption the program gives it).
+e2e_window_titled() {
+  local w
+  for w in $(e2e_windows); do
+    case "$(xdotool getwindowname "$w")" in "$1"*) echo "$w" && return 0 ;; esac
+  done
+  return 1
+}
+
 # Gives the window the keyboard, as a click on it would, and presses Return.
 e2e_press_return() {
   xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
@@ -269,6 +281,14 @@ e2e_first_start() {
   e2e_wait "the sample cellar's wines listed" \
     e2e_logged_re "BgndDisplayTask Cellar [1-9][0-9]* Wines displayed"
   E2E_WINES="$(e2e_wines "$(e2e_cellar)")"
+}
+
+# Starts the program again in the same home and waits until it has opened
+# its last cellar (the sample cellar unless one is named).
+e2e_restart() {
+  e2e_mark
+  e2e_start
+  e2e_wait "the cellar to open again" e2e_logged "<  CellarUserOpenCellar ${1:-$(e2e_cellar)}"
 }
 
 # The user gives the window the keyboard by clicking on its status line.
@@ -299,6 +319,10 @@ E2E_AT_CLEAR_TAG_RANGE="119 50" # the button "Remove Tag Numbers Between"
 E2E_AT_CLEAR_TAG_TO="447 50"    # the range's last number
 E2E_AT_CLEAR_OK="970 340"       # OK
 E2E_AT_TOOL_PICTURE="180 67" # the tool bar's "Image" button: link a label picture
+E2E_AT_TOOL_GRAPH="496 45"   # the tool bar's "Graph" button
+E2E_AT_ADDWINE_SCAN="587 243"    # the Add Wine page's "Scan": add wines by their barcode
+# In the scanning window:
+E2E_AT_SCAN_CODE="360 50"       # the code field the scanner types into
 
 # The run log is written in batches and drops lines while a burst of them
 # waits (it keeps at most 101), so a line a journey waits for can be missing

@@ -18,7 +18,10 @@
 #include "core/commands/guide_update.h"
 #include "core/commands/main_form.h"
 #include "core/commands/main_help.h"
+#include "core/commands/print_entry.h"
+#include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
+#include "core/commands/scan_logic.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/tapvel.h"
 #include "core/commands/web_open.h"
@@ -38,6 +41,7 @@
 #include "ui/confirm_tapvel.h"
 #include "ui/control_routines.h"
 #include "ui/label_image_window.h"
+#include "ui/label_report_dialog.h"
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
 #include "ui/menu_commands_more.h"
@@ -46,7 +50,10 @@
 #include "ui/page_fields.h"
 #include "ui/page_records_read.h"
 #include "ui/page_switching.h"
+#include "ui/print_dialog.h"
 #include "ui/rack_grid.h"
+#include "ui/report_painter.h"
+#include "ui/scan_window.h"
 #include "ui/web_cellar_dialog.h"
 #include "ui/web_progress_dialog.h"
 
@@ -182,6 +189,9 @@ void MainInstallWindowHooks() {
   w.ShowWebSearchPage =
       onForm([](TMainForm &f, const std::string &url) { showStartPage(f, "SearchBrowser", url); });
   w.StartupTicksEnded = onForm([](TMainForm &f) { f.EndStartPaintHold(); });
+  // The scanning window's poll: live look-ups and the queued tags.
+  w.ScanTimerTick = ScanTimerTick;
+  ScanInstallWindowHooks();
   w.ActiveTabPageNumber = [] {
     return MainForm() != nullptr ? MainForm()->WinePages->currentIndex() : Hub().ActivePageNumber;
   };
@@ -244,6 +254,16 @@ void MainInstallWindowHooks() {
   // The rack grids draw what the placement changes and run the scheduler's
   // two rack slots.
   RackInstallGridHooks();
+  // Reports measure their text for the printer and print or preview there;
+  // every print starts in the print dialog.
+  ReportInstallWindowHooks();
+  PrintHooks().ShowPrintDialog = DoPrintShowPrintDialog;
   UndoHooks().MainSetUndoButton = MainSetUndoButton;
   IniSetWindowGeometrySource(MainWindowGeometry);
+  // A sheet of tags or labels asks where on the sheet to start.
+  LabelSheetHooks().SelectFirstTag = [](const std::string &definition) {
+    std::string chosen;
+    LblReportSelectFirstTag(definition, chosen);
+    return chosen;
+  };
 }

@@ -80,6 +80,7 @@
 #include "ui/page_display.h"
 #include "ui/page_records_read.h"
 #include "ui/rack_view_dialog.h"
+#include "ui/scan_window.h"
 #include "ui/sort_dialog.h"
 
 namespace {
@@ -790,10 +791,11 @@ void copyLabelImage(bool cellar) {
   if (!picture.isNull()) QApplication::clipboard()->setPixmap(picture);
 }
 
-void startScanning(const std::string &what) {
+// The scanning window in the entry's mode, inside the command block.
+void startScanning(bool (*entry)()) {
   if (MainRefuseIfCreatingSample()) return;
   MainBlockScope command(Hub().MainBusyCommand);
-  if (command.Acquired()) sayNotBuilt(what);
+  if (command.Acquired()) entry();
 }
 
 }  // namespace
@@ -810,11 +812,11 @@ void DoMainMainPictureButtonClick() {
 
 void DoMainSpeedButtonBarcodeClick() {
   LogLine("  DoMainSpeedButtonBarcodeClick");
-  startScanning(MainCurrentPage() == kCellarPage ? "Take-out scanning" : "Add scanning");
+  startScanning(MainCurrentPage() == kCellarPage ? ScanTapvelWines : ScanAddWinesByBarcode);
 }
-void DoMainCellarBarcodeImageClick() { startScanning("Take-out scanning"); }
-void DoMainImage2Click() { startScanning("Take-out scanning by tag"); }
-void DoMainAddWineBarcodeImageClick() { startScanning("Add scanning by barcode"); }
+void DoMainCellarBarcodeImageClick() { startScanning(ScanTapvelWines); }
+void DoMainImage2Click() { startScanning(ScanTapvelWinesByTag); }
+void DoMainAddWineBarcodeImageClick() { startScanning(ScanAddWinesByBarcode); }
 
 void MainRunTagWizard() {
   if (MainIsClosing() || Hub().TagWizardWriting) return;

@@ -37,8 +37,12 @@
 #include "core/commands/guide_update.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
+#include "core/commands/print_entry.h"
+#include "core/commands/print_geometry.h"
 #include "core/commands/record_maintenance.h"
+#include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
+#include "core/commands/scan_logic.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/startup_window.h"
 #include "core/commands/tapvel.h"
@@ -290,6 +294,21 @@ const std::vector<TSlot> &Slots() {
       FILLED_BY_PROGRAM(TRackPlacementHooks, RackPlacementHooks(), highlightCell),
       FILLED_BY_PROGRAM(TRackPlacementHooks, RackPlacementHooks(), repaint),
       FILLED_BY_PROGRAM(TRackPlacementHooks, RackPlacementHooks(), confirmTakeOut),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), formExists),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), text),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), setText),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), checked),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), setChecked),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), setEnabled),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), setVisible),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), items),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), setItems),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), setHint),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), focusCodeField),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), showLog),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), showProgress),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), fillNameLists),
+      FILLED_BY_PROGRAM(TScanWindowHooks, ScanWindowHooks(), mainActionEnabled),
       DATA_MEMBER(TRestoreOptions, RestoreSupportMode),
       TEST_SEAM(TRestoreOptions, Answer),
       FILLED_BY_PROGRAM(TRestoreOptions, RestoreOptions(), ShowDialog),
@@ -297,6 +316,13 @@ const std::vector<TSlot> &Slots() {
       DATA_MEMBER(TCellarBackgroundState, FinalWaitSteps),
       TEST_SEAM(TCellarBackgroundState, Sleep),
       DATA_MEMBER(TCellarBackgroundState, Initialized),
+      FILLED_BY_PROGRAM(TReportMeasureHooks, ReportMeasureHooks(), TextSize),
+      FILLED_BY_PROGRAM(TReportMeasureHooks, ReportMeasureHooks(), BarcodeWidth),
+      FILLED_BY_PROGRAM(TReportMeasureHooks, ReportMeasureHooks(), FitPicture),
+      FILLED_BY_PROGRAM(TReportHooks, ReportHooks(), OpenDevice),
+      FILLED_BY_PROGRAM(TReportHooks, ReportHooks(), Output),
+      FILLED_BY_PROGRAM(TLabelSheetHooks, LabelSheetHooks(), SelectFirstTag),
+      FILLED_BY_PROGRAM(TPrintHooks, PrintHooks(), ShowPrintDialog),
   };
   return table;
 }
@@ -345,6 +371,11 @@ const std::map<std::string, std::size_t> &StructSizes() {
       {"TRestoreOptions", MemberCount<TRestoreOptions>()},
       {"TCellarBackgroundState", MemberCount<TCellarBackgroundState>()},
       {"TRackPlacementHooks", MemberCount<TRackPlacementHooks>()},
+      {"TScanWindowHooks", MemberCount<TScanWindowHooks>()},
+      {"TReportMeasureHooks", MemberCount<TReportMeasureHooks>()},
+      {"TReportHooks", MemberCount<TReportHooks>()},
+      {"TLabelSheetHooks", MemberCount<TLabelSheetHooks>()},
+      {"TPrintHooks", MemberCount<TPrintHooks>()},
   };
   return sizes;
 }
@@ -353,7 +384,6 @@ const std::map<std::string, std::size_t> &StructSizes() {
 // slot with what it waits for. Take a line off as its part lands.
 const std::map<std::string, std::string> &Waiting() {
   static const std::map<std::string, std::string> waiting = {
-      {"TSchedulerWindowHooks.ScanTimerTick", "racks and tags: barcode scanning"},
       {"TSchedulerWindowHooks.RuleTimerRefresh", "rules and reports: the rules dialog"},
   };
   return waiting;

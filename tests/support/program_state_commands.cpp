@@ -9,6 +9,7 @@
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
+#include "core/commands/graph_series.h"
 #include "core/commands/grid_columns.h"
 #include "core/commands/guide_update.h"
 #include "core/commands/hub_page_routines.h"
@@ -16,8 +17,14 @@
 #include "core/commands/list_cellar_import.h"
 #include "core/commands/multi_select.h"
 #include "core/commands/page_commands.h"
+#include "core/commands/print_entry.h"
+#include "core/commands/print_geometry.h"
+#include "core/commands/print_logic.h"
 #include "core/commands/record_maintenance.h"
+#include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
+#include "core/commands/scan_logic.h"
+#include "core/commands/scan_queue.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/startup_window.h"
@@ -37,6 +44,7 @@ void testsupport::ResetCommandsState() {
   ResetMultiSelect();
   ResetRestoreOptions();
   ResetFileDialogHooks();
+  ResetGraphState();
   ResetRestoreExportHooks();
   ResetCellarCommandHooks();
   ResetWebOpenHooks();
@@ -45,6 +53,12 @@ void testsupport::ResetCommandsState() {
   ResetUpdateHooks();
   ResetRecordMaintenanceHooks();
   ResetTagPrintState();
+  ResetReportEngine();
+  ReportMeasureHooks() = TReportMeasureHooks{};
+  ReportHooks() = TReportHooks{};
+  ResetLabelSheet();
+  ResetPrintState();
+  PrintHooks() = TPrintHooks{};
   FldSelectHooks() = TFldSelectHooks{};
   StartupWindowHooks() = TStartupWindowHooks{};
   WineTransferHooks() = TWineTransferHooks{};
@@ -52,7 +66,11 @@ void testsupport::ResetCommandsState() {
   MainResetBackupCellarOnce();
   ResetPageCommandState();
   TapvelWindowHooks() = TTapvelWindowHooks{};
+  TapvelOfferedDate().clear();
   CellarPageWindowHooks() = TCellarPageWindowHooks{};
   CellarTagBox() = TCellarTagBox{};
   CellarGridClick() = TCellarGridClick{};
+  ResetScanState();
+  ResetScanQueue();
+  ScanWindowHooks() = TScanWindowHooks{};
 }

@@ -7,6 +7,7 @@
 #include "core/model/list_record.h"
 #include "core/model/page_records.h"
 #include "core/model/rack_read.h"
+#include "core/model/scan_prompts.h"
 #include "support/program_state.h"
 
 void testsupport::ResetModelState() {
@@ -14,6 +15,7 @@ void testsupport::ResetModelState() {
   ResetGridObjects();
   ResetPageRecords();
   CellarRackList().Clear();
+  ScanShowTagsAndRacks() = true;
   CellarFieldNeighbours() = TCellarFieldNeighbours{};
   ListRecordNeighbours() = TListRecordNeighbours{};
 }

@@ -6,6 +6,7 @@
 #include "ui/label_thumbs.h"
 #include "ui/page_display.h"
 #include "ui/page_events.h"
+#include "ui/print_dialog.h"
 #include "ui/rack_grid.h"
 #include "ui/row_selection.h"
 
@@ -16,4 +17,6 @@ void testsupport::ResetUiState() {
   ResetThumbs();
   MainTypedAddWineBarcode().clear();
   ResetRackGridState();
+  // The print dialog is made on first use and kept; each test makes its own.
+  delete PrintForm();
 }

@@ -36,6 +36,7 @@
 #include "ui/memo_helpers.h"
 #include "ui/page_display.h"
 #include "ui/page_fields.h"
+#include "ui/scan_window.h"
 #include "ui/when_shown.h"
 #include "ui/window_side.h"
 
@@ -161,16 +162,17 @@ TEST_F(MainWindowTest, EveryLoggingRuleOfTheEventTable) {
     const std::string line = std::string("== EVENT: ") + name + " " + name + "Exit";
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
-  // A key in a Cellar memo, a click on a scanning image.
+  // A key in a Cellar memo, a click on a scanning image: the scanning window.
   f.WinePages->setCurrentIndex(1);
+  bool scanning = false;
+  WhenShown<TFormScan>([&](TFormScan *) { scanning = true; });
   log = EventsOf([&] {
     QTest::keyClick(f.findChild<QWidget *>("sCellarNotes1"), Qt::Key_A);
     QTest::mouseClick(f.findChild<QWidget *>("CellarBarcodeButton"), Qt::LeftButton);
   });
   EXPECT_NE(log.find("== EVENT: sCellarNotes1 sCellarNotesKeyDown"), std::string::npos);
   EXPECT_NE(log.find("== EVENT: CellarBarcodeButton Image2Click"), std::string::npos);
-  // A command that is not built yet says so.
-  EXPECT_NE(answerer->Last().text.find("not built yet"), std::string::npos);
+  EXPECT_TRUE(scanning);
 }
 
 TEST_F(MainWindowTest, CreationRestoresNotesTabsAndShowsTheProgramPicture) {

@@ -25,6 +25,8 @@
 #include "core/commands/multi_select.h"
 #include "core/commands/page_commands.h"
 #include "core/commands/page_entry.h"
+#include "core/commands/print_logic.h"
+#include "core/commands/scan_logic.h"
 #include "core/commands/search_commands.h"
 #include "core/commands/search_test_fixture.h"
 #include "core/commands/tag_print.h"
@@ -43,9 +45,11 @@
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 #include "ui/page_window_fixture.h"
+#include "ui/print_dialog.h"
 #include "ui/rack_grid.h"
 #include "ui/rack_view_dialog.h"
 #include "ui/row_selection.h"
+#include "ui/scan_window.h"
 #include "ui/when_shown.h"
 
 namespace {
@@ -271,7 +275,7 @@ TEST_F(MenuCommandsTest, DeleteFromThePopupDeletesTheSelectedWines) {
 
 // The Tools menu places every bottle it can in the chosen rack and saves;
 // the popup hands one record per bottle of the selected wines to the print
-// dialog, which says it is not built.
+// dialog, which opens on "( Selected Tags )".
 TEST_F(MenuCommandsTest, RackAllocationAndTagPrintRunFromTheMenus) {
   OpenThreeWines();
   TCellar unused = BlankRecord();
@@ -301,8 +305,13 @@ TEST_F(MenuCommandsTest, RackAllocationAndTagPrintRunFromTheMenus) {
   MultiSelect().Select(3, kShiftLeft);
   MultiSelect().Select(1, kShiftLeft | kShiftCtrl);
   MainPaintCellarSelection();
+  std::string shown;
+  WhenShown<TFormPrint>([&shown](TFormPrint *dialog) {
+    shown = dialog->ComboReportName->currentText().toStdString();
+  });
   f.Action("PrintTagsForSelectedRecords")->trigger();
-  EXPECT_EQ(answerer->Last().text, "Printing tags is not built yet in this version of Vintrova.");
+  EXPECT_EQ(shown, "( Selected Tags )");
+  EXPECT_EQ(PrintState().PrintList.Count() - 1, 12);
   TListCellar &printed = TagPrintState().Records;
   ASSERT_EQ(printed.Count() - 1, 12);
   EXPECT_EQ(printed.SelectRecord(1)->wID(), CellarDisplayState().RowRecordMap[3]);
@@ -470,19 +479,48 @@ TEST_F(MenuCommandsTest, TagsAndRacksMaturityButtonColoursTheBottles) {
 // sample-cellar refusal and the command counter come first.
 TEST_F(MenuCommandsTest, EntriesOfMissingPartsSaySoPlainly) {
   Show();
-  const std::pair<const char *, const char *> cases[] = {
-      {"SpeedButtonBarcodeClick", "Add scanning"},
-      {"CellarBarcodeImageClick", "Take-out scanning"},
-      {"Image2Click", "Take-out scanning by tag"},
-      {"AddWineBarcodeImageClick", "Add scanning by barcode"},
-      {"MenuRulesClick", "The rules dialog"},
+  Raise("MenuRulesClick");
+  EXPECT_EQ(answerer->Last().text,
+            "The rules dialog is not built yet in this version of Vintrova.");
+  EXPECT_EQ(Hub().MainBusyCommand, 0);
+}
+
+// The four scanning entries open the scanning window in their mode, inside
+// the command block; the sample-cellar refusal and the command counter come
+// first.
+TEST_F(MenuCommandsTest, ScanningEntriesOpenTheWindowInTheirMode) {
+  Show();
+  Ini().inisSpeedBarcode = "Barcode";
+  struct TCase {
+    const char *Handler;
+    int Page;
+    const char *Caption;
+    int TagFlag;
   };
-  for (const auto &[handler, what] : cases) {
-    SCOPED_TRACE(handler);
-    Raise(handler);
-    EXPECT_EQ(answerer->Last().text,
-              std::string(what) + " is not built yet in this version of Vintrova.");
+  const TCase cases[] = {
+      {"SpeedButtonBarcodeClick", 0, "Add Wines By Scanning the Barcode", 0},
+      {"SpeedButtonBarcodeClick", 1, "Tapvel Wines By Scanning the Tag", 0},
+      {"CellarBarcodeImageClick", 1, "Tapvel Wines By Scanning the Tag", 0},
+      {"Image2Click", 1, "Tapvel Wines By Scanning the Tag", 1},
+      {"AddWineBarcodeImageClick", 2, "Add Wines By Scanning the Barcode", 0},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Handler);
+    form->ShowPage(c.Page);
+    std::string caption;
+    int tagFlag = -1;
+    int command = 0;
+    WhenShown<TFormScan>([&](TFormScan *scan) {
+      caption = QStringToAnsi(scan->windowTitle());
+      tagFlag = ScanState().TagFlag;
+      command = Hub().MainBusyCommand;
+    });
+    Raise(c.Handler);
+    EXPECT_EQ(caption, c.Caption);
+    EXPECT_EQ(tagFlag, c.TagFlag);
+    EXPECT_EQ(command, 1);
     EXPECT_EQ(Hub().MainBusyCommand, 0);
+    EXPECT_EQ(ScanForm(), nullptr);
   }
   Ini().inisCreateSampleCellar = "Y";
   Raise("AddWineBarcodeImageClick");
@@ -494,6 +532,7 @@ TEST_F(MenuCommandsTest, EntriesOfMissingPartsSaySoPlainly) {
   Raise("Image2Click");
   Hub().MainBusyCommand = 0;
   EXPECT_EQ(answerer->Asked().size(), asked);
+  EXPECT_EQ(ScanForm(), nullptr);
 }
 
 // A notes tab chosen by the user is remembered; the Add Wine page's

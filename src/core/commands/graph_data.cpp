@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/guide/country_switch.h"
 #include "core/model/field_id_enum.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-// A single year's tally is capped so that one huge entry cannot flatten the
-// graph of every other year.
-constexpr double kCellarArrayCap = 10000.0;
-constexpr double kTypeArrayCap = 30000.0;
 // Codes that name a real year; the none codes at both ends are never divided.
 constexpr int kFirstYearCode = -125;
 constexpr int kLastYearCode = 125;
@@ -59,8 +56,29 @@ TTallyWine readWine(int index, char axis) {
   return wine;
 }
 
+// What the filter asks of a wine, worked out once for a whole tally.
+struct TTallyKeys {
+  int typeBits = 0;
+  std::string countryCode;
+  std::string countryName;
+  std::string region;
+  std::string variety;
+};
+
+TTallyKeys keysOf(char mode, const TWineFilter &filter) {
+  TTallyKeys keys;
+  keys.typeBits = filter.Wine.bWineType;
+  if (mode == 'C') {
+    keys.countryCode = AnsiUpperCase(filter.Data.sCountryCode);
+    keys.countryName = AnsiUpperCase(IniCountryCodeToName(filter.Data.sCountryCode));
+  }
+  keys.region = filter.Wine.Names.sRegion;
+  keys.variety = AnsiUpperCase(filter.Wine.Names.sVariety);
+  return keys;
+}
+
 // What a wine adds to its year, or false when the mode does not count it.
-bool tallyOf(char mode, const TTallyWine &wine, const TWineFilter &filter, double &amount) {
+bool tallyOf(char mode, const TTallyWine &wine, const TTallyKeys &keys, double &amount) {
   switch (mode) {
     case 'A':
     case 'V':
@@ -72,41 +90,80 @@ bool tallyOf(char mode, const TTallyWine &wine, const TWineFilter &filter, doubl
     case 'W':
       amount = 1.0;
       return true;
-    case 'C': {
-      const std::string code = AnsiUpperCase(filter.Data.sCountryCode);
-      const std::string name = AnsiUpperCase(IniCountryCodeToName(filter.Data.sCountryCode));
+    case 'C':
       amount = wine.stock;
-      return !wine.country.empty() && (wine.country == code || wine.country == name);
-    }
+      return !wine.country.empty() &&
+             (wine.country == keys.countryCode || wine.country == keys.countryName);
     case 'R':
       amount = wine.stock;
-      return StrSameText(RefRegionName(wine.region), filter.Wine.Names.sRegion);
+      return StrSameText(RefRegionName(wine.region), keys.region);
     case 'Y':
       amount = wine.stock;
-      return wine.variety.find(AnsiUpperCase(filter.Wine.Names.sVariety)) != std::string::npos;
+      return wine.variety.find(keys.variety) != std::string::npos;
     default:
       return false;
   }
 }
 
+// The wines read by the tally scope, for one axis.
+struct TTallyCache {
+  int depth = 0;
+  bool filled = false;
+  char axis = 0;
+  std::vector<TTallyWine> wines;
+};
+
+TTallyCache &tallyCache() {
+  static TTallyCache cache;
+  return cache;
+}
+
+// Calls visit with each wine of the open cellar, read for the axis.
+template <class TVisit>
+void forEachWine(char axis, TVisit visit) {
+  TTallyCache &cache = tallyCache();
+  const int records = IOCellarRecordCount();
+  if (cache.depth == 0) {
+    for (int index = 1; index <= records; ++index) visit(readWine(index, axis));
+    return;
+  }
+  if (!cache.filled || cache.axis != axis) {
+    cache.wines.clear();
+    cache.wines.reserve(static_cast<size_t>(std::max(records, 0)));
+    for (int index = 1; index <= records; ++index) cache.wines.push_back(readWine(index, axis));
+    cache.axis = axis;
+    cache.filled = true;
+  }
+  for (const TTallyWine &wine : cache.wines) visit(wine);
+}
+
 }  // namespace
+
+TCellarTallyScope::TCellarTallyScope() { ++tallyCache().depth; }
+
+TCellarTallyScope::~TCellarTallyScope() {
+  TTallyCache &cache = tallyCache();
+  if (--cache.depth > 0) return;
+  cache.filled = false;
+  cache.wines.clear();
+}
 
 void CellarArray(char mode, char axis, const TWineFilter &filter, TYearArray &sums,
                  TYearArray &counts) {
   LogLine("  > CellarArray");
   sums.fill(0.0);
   counts.fill(0.0);
-  const int bits = filter.Wine.bWineType;
-  const int records = IOCellarRecordCount();
-  for (int index = 1; index <= records; ++index) {
-    const TTallyWine wine = readWine(index, axis);
-    if (bits != 0 && bits != kAnyWineType && WineTypeFromText(wine.type) != bits) continue;
+  const TTallyKeys keys = keysOf(mode, filter);
+  const int bits = keys.typeBits;
+  forEachWine(axis, [&](const TTallyWine &wine) {
+    if (bits != 0 && bits != kAnyWineType && WineTypeFromText(wine.type) != bits) return;
     double amount = 0.0;
-    if (!tallyOf(mode, wine, filter, amount)) continue;
-    double &sum = sums[YearSlot(wine.code)];
-    sum = std::min(sum + amount, kCellarArrayCap);
+    if (!tallyOf(mode, wine, keys, amount)) return;
+    // No cap: a year worth more than any cap would show a wrong total; the
+    // graph's axis scales to it instead.
+    sums[YearSlot(wine.code)] += amount;
     counts[YearSlot(wine.code)] += wine.stock;
-  }
+  });
   if (mode == 'A') {
     for (int code = kFirstYearCode; code <= kLastYearCode; ++code) {
       if (counts[YearSlot(code)] != 0.0) sums[YearSlot(code)] /= counts[YearSlot(code)];
@@ -119,18 +176,16 @@ void CellarArrayRWSBO(char mode, char axis, TTypeYearArray &sums, TTypeYearArray
   LogLine("  > CellarArrayRWSBO");
   for (TYearArray &row : sums) row.fill(0.0);
   for (TYearArray &row : counts) row.fill(0.0);
-  const TWineFilter &all = BlankFilter();
-  const int records = IOCellarRecordCount();
-  for (int index = 1; index <= records; ++index) {
-    const TTallyWine wine = readWine(index, axis);
+  // Per type the variety mode counts bottles of every wine.
+  const char tally = mode == 'Y' ? 'B' : mode;
+  const TTallyKeys keys = keysOf(tally, BlankFilter());
+  forEachWine(axis, [&](const TTallyWine &wine) {
     double amount = 0.0;
-    // Per type the variety mode counts bottles of every wine.
-    if (!tallyOf(mode == 'Y' ? 'B' : mode, wine, all, amount)) continue;
+    if (!tallyOf(tally, wine, keys, amount)) return;
     const int row = WineTypeNumber(wine.type.substr(0, 1), WineTypeFromText(wine.type));
-    double &sum = sums[row][YearSlot(wine.code)];
-    sum = std::min(sum + amount, kTypeArrayCap);
+    sums[row][YearSlot(wine.code)] += amount;
     counts[row][YearSlot(wine.code)] += wine.stock;
-  }
+  });
   if (mode == 'A') {
     for (int row = 1; row < static_cast<int>(sums.size()); ++row) {
       for (int code = kFirstYearCode; code <= kLastYearCode; ++code) {

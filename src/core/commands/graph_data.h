@@ -23,3 +23,14 @@ void CellarArray(char mode, char axis, const TWineFilter &filter, TYearArray &su
 // The same per wine type over every wine, for modes "A", "B", "V", "W" and "Y"
 // (bottles).
 void CellarArrayRWSBO(char mode, char axis, TTypeYearArray &sums, TTypeYearArray &counts);
+
+// While one lives, the tallies read the open cellar's wines once (per axis)
+// and answer every further tally from what they read: a graph of five items
+// tallies the same wines five times. The cellar must not change meanwhile.
+class TCellarTallyScope {
+ public:
+  TCellarTallyScope();
+  ~TCellarTallyScope();
+  TCellarTallyScope(const TCellarTallyScope &) = delete;
+  TCellarTallyScope &operator=(const TCellarTallyScope &) = delete;
+};

@@ -7,6 +7,8 @@
 #include "core/commands/field_select.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/main_help.h"
+#include "core/commands/print_entry.h"
+#include "core/commands/print_logic.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/settings/data_folders.h"
@@ -28,15 +30,6 @@
 
 namespace {
 
-constexpr const char *kCellarPageView = "( Cellar Page View )";
-constexpr const char *kAddWinePageView = "( Add Wine Page View )";
-
-void showPrintDialog(const std::string &report) {
-  // The print dialog and its report engine are not part of this program yet.
-  LogLine("Print dialog: " + (report.empty() ? std::string("(last report)") : report));
-  ConfirmMessage("Printing reports is not available in this version yet.");
-}
-
 std::string engineAddress(const std::string &name) {
   for (const std::string &line : Ini().inisMainSearchWWWList) {
     if (AnsiSameText(CsvItem(0, line), name)) return CsvItem(1, line);
@@ -52,7 +45,7 @@ void DoMainPrint(const std::string &report) {
   // A print never starts inside a scheduler tick that pumps messages.
   if (Hub().MainBusyTick > 0) return;
   LogLine("> DoMainPrint");
-  showPrintDialog(report);
+  DoPrintShowPrintDialogFor(report);
   LogLine("< DoMainPrint");
 }
 
@@ -64,9 +57,9 @@ void DoMainPrintBlankTags1Click() { DoMainPrint("( Print Barcoded Tags )"); }
 void DoMainPrintButtonClick(int page) {
   MainBlockScope command(Hub().MainBusyCommand);
   if (!command.Acquired()) return;
-  showPrintDialog(page == kCellarPage    ? kCellarPageView
-                  : page == kAddWinePage ? kAddWinePageView
-                                         : "");
+  DoPrintShowPrintDialogFor(page == kCellarPage    ? kPrintCellarPageView
+                            : page == kAddWinePage ? kPrintAddWinePageView
+                                                   : "");
 }
 
 // ---- Exit, undo and help ----

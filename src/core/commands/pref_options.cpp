@@ -1,5 +1,8 @@
 #include "core/commands/pref_options.h"
+
 #include "core/commands/info_contribute.h"
+#include "core/commands/report_engine.h"
+#include "core/storage/rule_csv.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -513,9 +516,34 @@ void PrefAfterOK() {
 
 void PrefPreviewReport() {
   LogLine("PrefPreviewReport: Cellar Summary");
-  // The report engine and its preview are not part of this program yet; the
-  // settings were stored all the same, as the preview stores them.
-  ConfirmMessage("The report preview is not available in this version yet.");
+  // A list report of one line shows the page header and footer as they
+  // stand in the dialog.
+  std::string line;
+  const std::pair<int, const char *> items[] = {{0, "Cellar Summary"},
+                                                {1, "Y"},
+                                                {2, ""},
+                                                {3, ""},
+                                                {4, ""},
+                                                {6, "---"},
+                                                {10, "List Report"},
+                                                {11, ""},
+                                                {12, ""},
+                                                {13, "NNNNNNN"},
+                                                {14, ""},
+                                                {15, ""},
+                                                {20, ""},
+                                                {21, ""},
+                                                {22, ""},
+                                                {23, "0"},
+                                                {24, "0"},
+                                                {25, ""},
+                                                {27, ""},
+                                                {28, ""},
+                                                {29, "3"},
+                                                {30, ""}};
+  for (const auto &[index, value] : items) line = RuleCsvSetItem(index, line, value);
+  const TStringList lines = {"."};
+  RunNamedReport("Cellar Summary", BlankRecord(), line, false, true, false, &lines);
 }
 
 void PrefSendWineNamesNow() {

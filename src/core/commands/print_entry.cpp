@@ -1,13 +1,23 @@
 #include "core/commands/print_entry.h"
 
-#include <string>
-
+#include "core/commands/print_logic.h"
 #include "core/storage/list_cellar.h"
-#include "core/text/message_boxes.h"
 #include "core/text/run_log.h"
 
-void DoPrintShowSelectedTags(TListCellar &records) {
-  const int count = records.Count() > 0 ? records.Count() - 1 : 0;
-  LogLine("DoPrintShowSelectedTags: " + std::to_string(count) + " records: not built yet");
-  ConfirmMessage("Printing tags is not built yet in this version of Vintrova.");
+TPrintHooks &PrintHooks() {
+  static TPrintHooks hooks;
+  return hooks;
 }
+
+namespace {
+
+void showDialog(const std::string &name, TListCellar *records) {
+  LogLine("Print dialog: " + (name.empty() ? std::string("(last report)") : name));
+  if (PrintHooks().ShowPrintDialog) PrintHooks().ShowPrintDialog(name, records);
+}
+
+}  // namespace
+
+void DoPrintShowSelectedTags(TListCellar &records) { showDialog(kPrintSelectedTags, &records); }
+
+void DoPrintShowPrintDialogFor(const std::string &name) { showDialog(name, nullptr); }

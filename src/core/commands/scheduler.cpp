@@ -240,15 +240,6 @@ void debugLine(const char *step, int count) {
 
 // ---- The background load's lists ----
 
-TStringList varietyChoices(const std::string &file) {
-  TStringList choices;
-  TStringList entries;
-  entries.LoadFromFile(file);
-  for (const std::string &entry : entries)
-    if (entry.find(',') == std::string::npos) choices.Add(entry);
-  return choices;
-}
-
 void blankFirst(TStringList &list) {
   if (list.Empty() || !list[0].empty()) list.Insert(0, "");
 }
@@ -396,7 +387,7 @@ void MainBgndInit(bool selectStartPage) {
 
     TBgndInitLists lists;
     const std::string varietyFile = RefVarietyFileName();
-    lists.Varieties = varietyChoices(varietyFile);
+    lists.Varieties = MainVarietyChoices(varietyFile);
     LogLine("> bgndinit:01.1 " + varietyFile);
     if (firstRun) FileDeleteIfExists(RefFiles().sVarietyDatFile);
     lists.Countries = ini.inisCountries;
@@ -473,4 +464,13 @@ void MainSchedulerArm() {
   hub.CountdownContribute = kContributeTicks;
   hub.CountdownUpdateCheck = kUpdateCheckTicks;
   hub.CountdownResize = kResizeTicks;
+}
+
+TStringList MainVarietyChoices(const std::string &file) {
+  TStringList choices;
+  TStringList entries;
+  entries.LoadFromFile(file);
+  for (const std::string &entry : entries)
+    if (entry.find(',') == std::string::npos) choices.Add(entry);
+  return choices;
 }

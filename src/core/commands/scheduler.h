@@ -29,6 +29,10 @@ struct TBgndInitLists {
   TStringList Regions;    // the guide's regions normalised and sorted, a blank choice first
 };
 
+// The variety list's entries without a comma: the varieties the program
+// offers (the Add Wine drop-down, the cellar summary's lines).
+TStringList MainVarietyChoices(const std::string &file);
+
 // The window's side of the scheduler's jobs. An uninstalled slot does nothing
 // (a query answers false, or the state the hub already holds).
 struct TSchedulerWindowHooks {

@@ -21,6 +21,7 @@
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/record_sort.h"
+#include "core/storage/tag_routines.h"
 #include "core/storage/transaction_log.h"
 #include "core/text/csv_codec.h"
 #include "core/text/date_routines.h"
@@ -853,7 +854,7 @@ int CellarFindTag(TCellar &record, int target, int vintagesPerWine, TWineFilter 
     if (position <= 0) break;
     const TStringList tags = CellarSplitBottleList(record.Data.sTags);
     for (int i = 0; i < tags.Count(); ++i) {
-      if (StrStripLeadingZeros(trimBlanks(tags[i])) == tag) {
+      if (TagSameTag(tags[i], tag)) {
         record.Data.sFirstTag = std::string(trimBlanks(tags[i]));
         record.Data.wAccessBottleIndex = static_cast<uint16_t>(i);
         return position;

@@ -94,9 +94,9 @@ int CellarFindBarcode(const std::string &cellarFile, TCellar &record, const std:
 int RefFindWineWithBarcode(const std::string &cellarFile, TCellar &record,
                            const std::string &barcode);
 
-// The first wine of the source whose tag list holds the filter's tag, leading
-// zeros ignored on both sides; the matching entry becomes the record's tag and
-// its bottle its bottle index.
+// The first wine of the source whose tag list holds the filter's tag, compared
+// as TagSameTag does (leading zeros and letter case ignored); the matching
+// entry becomes the record's tag and its bottle its bottle index.
 int CellarFindTag(TCellar &record, int target, int vintagesPerWine, TWineFilter &filter);
 // The next (previous) record of the open cellar after (before) index with
 // stock that passes the filter becomes the current one: index and record are

@@ -15,6 +15,7 @@
 #include "core/model/field_ids.h"
 #include "core/model/grid_object.h"
 #include "core/model/page_records.h"
+#include "core/model/scan_prompts.h"
 #include "core/model/tag_list.h"
 #include "core/model/wine_names.h"
 #include "core/storage/cellar_records.h"
@@ -118,7 +119,13 @@ std::string noteFieldDisplayName(const std::string &field) {
 
 // ---- The take-out question ----
 
-TConfirmTapvelClass::TConfirmTapvelClass() : sFieldValue(Ini().sIniToday) {}
+TConfirmTapvelClass::TConfirmTapvelClass()
+    : sFieldValue(TapvelOfferedDate().empty() ? Ini().sIniToday : TapvelOfferedDate()) {}
+
+std::string &TapvelOfferedDate() {
+  static std::string date;
+  return date;
+}
 
 namespace {
 // The wine the kept note was typed for; blank until a note is typed in this run.
@@ -276,10 +283,10 @@ void MainTapvelOrModifyRecord(bool noTagGiven, bool interactive, bool silent) {
   }
   MainHourglassOff();
   if (deleted) return;
-  MainHourglassOn();
+  // Two record reads need no hourglass, whose "Please wait..." would wipe
+  // the take-out's own status line.
   if (readStored(page, n)) pages.CellarPageShown = page;
   readStored(pages.CellarPageShown, cellarCurrentIndex());
-  MainHourglassOff();
 }
 
 bool TapvelConfirmPopup(TCellar &record, int reminder, const std::string &message, int buttons) {
@@ -383,7 +390,7 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
 
   bool ok = true;
   if (tag.empty() && bottle < 0) {
-    if (RackCountLocatedBottles(stored) > 0) {
+    if (ScanShowTagsAndRacks() && RackCountLocatedBottles(stored) > 0) {
       ok = TagEditTags(stored, std::to_string(kWizardTapvelMessage), 0,
                        MessageText(kWizardTapvelMessage));
       wine.Data.sFirstTag.clear();

@@ -39,6 +39,10 @@ class TConfirmTapvelClass {
   std::string sWine;
 };
 
+// The date the take-out question offers ("dd mmm yyyy"); blank offers today.
+// The scanning window offers the take-out date typed in it while it scans.
+std::string &TapvelOfferedDate();
+
 // The take-out question as reminder number reminder with the message; on OK
 // (true) the record takes the date chosen ("Date Tapveled") and the note,
 // appended to the notes field chosen.

@@ -5,3 +5,8 @@
 void ScanPromptsEnabled(bool callerAsksForPrompts, bool showTagsAndRacksTicked) {
   ConfirmSetPromptsEnabled(callerAsksForPrompts || showTagsAndRacksTicked);
 }
+
+bool &ScanShowTagsAndRacks() {
+  static bool on = true;
+  return on;
+}

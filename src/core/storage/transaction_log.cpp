@@ -665,56 +665,91 @@ void LogTrimOldLines(const std::string &cellarFile) {
   writeLogFile(name, kept);
 }
 
-void LogMonthlyTotals(std::string_view mode, std::string_view direction, TLogMonthlyTotals &table) {
-  if (!runlog::LoggingOn()) return;
+namespace {
+
+// The month number (year x 12 + month) of a log line, read from its first two
+// fields alone; -1 when those are quoted, which only the whole split reads.
+int lineMonthNumber(std::string_view line) {
+  const char separator = line.find(',') != std::string_view::npos ? ',' : ';';
+  const size_t first = line.find(separator);
+  const size_t second = first == std::string_view::npos ? first : line.find(separator, first + 1);
+  const std::string_view head = line.substr(0, second);
+  if (head.find('"') != std::string_view::npos) return -1;
+  const std::string_view year = head.substr(0, first);
+  const std::string_view month =
+      first == std::string_view::npos ? std::string_view() : head.substr(first + 1);
+  return StrToIntTolerant(year) * 12 + StrToIntTolerant(month);
+}
+
+// The monthly totals of bottles, of values or of both from one reading of
+// the open cellar's log; a null table is not counted. False when nothing was
+// read: logging is off or no cellar is open.
+bool monthlyTotals(std::string_view direction, TLogMonthlyTotals *bottles,
+                   TLogMonthlyTotals *values) {
+  if (!runlog::LoggingOn()) return false;
   UndoCantUndo();
   const std::string name = LogLogfileName({});
-  if (name.empty() || CellarStore().sCellarFileName.empty()) return;
-  table.fill(0.0F);
-  const char kind = mode.empty() ? ' ' : (mode.front() == 'A' ? 'V' : mode.front());
+  if (name.empty() || CellarStore().sCellarFileName.empty()) return false;
+  for (TLogMonthlyTotals *table : {bottles, values})
+    if (table != nullptr) table->fill(0.0F);
   const int current = monthNumberOf(AppToday());
 
-  if (fileExists(name)) {
+  if ((bottles != nullptr || values != nullptr) && fileExists(name)) {
     TTransactionLog &log = L();
     LogCloseLogfile();
     loadLogFile(name, log.lines);
     for (int i = 1; i < log.lines.Count(); ++i) {
-      if (trimBlanks(log.lines[i]).empty()) continue;
-      const TStringList fields = CsvSplit(log.lines[i]);
+      const std::string &line = log.lines[i];
+      if (trimBlanks(line).empty()) continue;
+      // Most lines of a long log are older than a year: they are not split.
+      const int quick = lineMonthNumber(line);
+      if (quick >= 0 && (quick <= current - 12 || quick > current)) continue;
+      const TStringList fields = CsvSplit(line);
       auto number = [&](int n) { return StrToFloatTolerant(StrListItem(n, fields)); };
       const int month = StrToIntTolerant(StrListItem(lfYear, fields)) * 12 +
                         StrToIntTolerant(StrListItem(lfMonth, fields));
       if (month <= current - 12 || month > current) continue;
       if (StrToIntTolerant(StrListItem(lfAdjust, fields)) != 0) continue;
-      const int row = month - (current - 12);
+      const size_t row = static_cast<size_t>(month - (current - 12) - 1);
       const int column = WineTypeNumber(StrListItem(lfType, fields).substr(0, 1), 0);
-      float &all = table[static_cast<size_t>((row - 1) * kLogTotalsColumns + 5)];
-      float &ofType = table[static_cast<size_t>((row - 1) * kLogTotalsColumns + column - 1)];
       const double o = number(lfOldQty);
       const double n = number(lfNewQty);
-      double up = 0.0, down = 0.0, net = 0.0;
-      if (kind == 'B') {
-        all += static_cast<float>(n - o);
-        up = n - o;
-        down = o - n;
-        net = n - o;
-      } else if (kind == 'V') {
-        all = static_cast<float>(number(lfTotal));
-        up = n * number(lfNewValue) - o * number(lfOldValue);
-        down = -up;
-        net = up;
-      } else {
-        continue;
+      const auto add = [&](TLogMonthlyTotals &table, double up) {
+        float &ofType = table[row * kLogTotalsColumns + static_cast<size_t>(column - 1)];
+        if (direction == "+" && n > o)
+          ofType += static_cast<float>(up);
+        else if (direction == "-" && n < o)
+          ofType += static_cast<float>(-up);
+        else if (direction == " ")
+          ofType += static_cast<float>(up);
+      };
+      if (bottles != nullptr) {
+        (*bottles)[row * kLogTotalsColumns + 5] += static_cast<float>(n - o);
+        add(*bottles, n - o);
       }
-      if (direction == "+" && n > o)
-        ofType += static_cast<float>(up);
-      else if (direction == "-" && n < o)
-        ofType += static_cast<float>(down);
-      else if (direction == " ")
-        ofType += static_cast<float>(net);
+      if (values != nullptr) {
+        (*values)[row * kLogTotalsColumns + 5] = static_cast<float>(number(lfTotal));
+        add(*values, n * number(lfNewValue) - o * number(lfOldValue));
+      }
     }
   }
   LogCloseLogfile();
+  return true;
+}
+
+}  // namespace
+
+void LogMonthlyTotals(std::string_view mode, std::string_view direction, TLogMonthlyTotals &table) {
+  const char kind = mode.empty() ? ' ' : (mode.front() == 'A' ? 'V' : mode.front());
+  const bool read =
+      monthlyTotals(direction, kind == 'B' ? &table : nullptr, kind == 'V' ? &table : nullptr);
+  // Another measure counts nothing: the table is only cleared.
+  if (read && kind != 'B' && kind != 'V') table.fill(0.0F);
+}
+
+void LogMonthlyBottleAndValueTotals(std::string_view direction, TLogMonthlyTotals &bottles,
+                                    TLogMonthlyTotals &values) {
+  monthlyTotals(direction, &bottles, &values);
 }
 
 void LogConvertOldLogfile(const std::string &cellarFile) {

@@ -98,6 +98,9 @@ void LogTrimOldLines(const std::string &cellarFile);
 // Monthly totals of the open cellar's log over the last twelve months. Mode
 // "B" bottles, "V" (or "A") values; direction "+", "-" or " ".
 void LogMonthlyTotals(std::string_view mode, std::string_view direction, TLogMonthlyTotals &table);
+// LogMonthlyTotals of "B" and of "V" from one reading of the log.
+void LogMonthlyBottleAndValueTotals(std::string_view direction, TLogMonthlyTotals &bottles,
+                                    TLogMonthlyTotals &values);
 // Rewrites a log of the older format (lines split over several physical lines)
 // with one line per transaction and the current header.
 void LogConvertOldLogfile(const std::string &cellarFile);

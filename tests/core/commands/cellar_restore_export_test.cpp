@@ -1,4 +1,5 @@
 #include "core/commands/cellar_restore_export.h"
+#include "core/commands/print_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -186,11 +187,15 @@ TEST_F(CellarRestoreExportTest, LogFileImportAndSummaryEntries) {
   DoMainImportLogFileClick();
   EXPECT_TRUE(Logged("Sorry, this function is not yet implemented"));
 
-  // The summary goes to the print dialog, which says it is not built yet
-  // rather than doing nothing.
+  // The summary goes to the print dialog.
+  std::vector<std::string> opened;
+  PrintHooks().ShowPrintDialog = [&opened](const std::string &name, TListCellar *records) {
+    EXPECT_EQ(records, nullptr);
+    opened.push_back(name);
+  };
   DoMainMenuCellarSummaryClick();
+  EXPECT_EQ(opened, std::vector<std::string>{"( Cellar Summary )"});
   EXPECT_TRUE(Logged("Print dialog: ( Cellar Summary )"));
-  EXPECT_NE(answerer->Last().text.find("not available"), std::string::npos);
 }
 
 // ---- Restore and import ----

@@ -43,10 +43,12 @@ TEST_F(GraphDataTest, ModesTallyTheVintage) {
   }
 }
 
-TEST_F(GraphDataTest, OneYearIsCappedAndUndatedWinesCountAsNone) {
+// No cap on a year: a valuable year shows its whole value (the graph's axis
+// scales to it).
+TEST_F(GraphDataTest, YearsAreNotCappedAndUndatedWinesCountAsNone) {
   OpenNewCellar({Vintage("Acme", 100, "200", "2010", "W")});
   CellarArray('V', 'G', BlankFilter(), sums, counts);
-  EXPECT_DOUBLE_EQ(sums[k2010], 10000.0);
+  EXPECT_DOUBLE_EQ(sums[k2010], 20000.0);
   TTypeYearArray typeSums{};
   TTypeYearArray typeCounts{};
   CellarArrayRWSBO('V', 'G', typeSums, typeCounts);
@@ -54,7 +56,7 @@ TEST_F(GraphDataTest, OneYearIsCappedAndUndatedWinesCountAsNone) {
 
   // No best year: the wine counts under none, and "A" leaves that slot undivided.
   CellarArray('A', 'P', BlankFilter(), sums, counts);
-  EXPECT_DOUBLE_EQ(sums[YearSlot(kNoYearCode)], 10000.0);
+  EXPECT_DOUBLE_EQ(sums[YearSlot(kNoYearCode)], 20000.0);
   EXPECT_DOUBLE_EQ(counts[YearSlot(kNoYearCode)], 100.0);
 }
 

@@ -108,14 +108,7 @@ class SampleCellarTest : public CellarTest {
   }
 
   // Writes the shipped sample guide into the home's "Ref" folder.
-  void InstallShippedGuide() {
-    guidetest::WriteShippedGuide(Ini().REF_DIR);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(
-        QFile::copy(QString::fromStdString(testsupport::TestDataPath("../../data/Ref/Country.txt")),
-                    QString::fromStdString(Ini().REF_DIR + "Country.txt")));
-    IniLoadCountryList();
-  }
+  void InstallShippedGuide() { guidetest::WriteShippedGuideAndCountries(Ini().REF_DIR); }
 
   static std::vector<GuideWine> TwelveWines() {
     std::vector<GuideWine> wines;

@@ -282,7 +282,7 @@ TEST_F(SearchTest, GuideWineOfABarcodeKeepsTheVintageOnlyForItsFirstCode) {
   EXPECT_EQ(record.Data.sBarcode, "12345");
 }
 
-TEST_F(SearchTest, TagMatchesAnEntryWithoutLeadingZerosAndNamesTheBottle) {
+TEST_F(SearchTest, TagMatchesAnEntryAsTagsCompareAndNamesTheBottle) {
   OpenNewCellar(
       {With(Wine("Acme Cellars", "Reserve", "Cabernet Sauvignon", 2), xID2005Tags, "12,130"),
        With(Wine("Acme Cellars", "Estate Red", "Merlot", 3), xID2005Tags, "7,8,013")});
@@ -295,6 +295,14 @@ TEST_F(SearchTest, TagMatchesAnEntryWithoutLeadingZerosAndNamesTheBottle) {
   filter = BlankFilter();
   filter.Data.sFirstTag = "3";  // in "130" and "013", the tag of neither
   EXPECT_EQ(CellarFindTag(record, kSearchCellar, 1, filter), 0);
+  // Letter case does not count either.
+  TCellar lettered = Stored(1);
+  CellarSetField(lettered, xID2005Tags, 0, "12,ab7");
+  ASSERT_TRUE(IOCellarWriteRecord({}, lettered, 1, false, false));
+  filter = BlankFilter();
+  filter.Data.sFirstTag = "AB7";
+  EXPECT_EQ(CellarFindTag(record, kSearchCellar, 1, filter), 1);
+  EXPECT_EQ(record.Data.sFirstTag, "ab7");
 }
 
 TEST_F(SearchTest, NextAndPreviousMatchStepOverEmptyAndFailingWines) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/commands/cellar_world_fixture.h"
+#include "core/commands/print_entry.h"
 #include "core/storage/rule_csv.h"
 #include "core/storage/tag_wizard.h"
 
@@ -32,7 +33,7 @@ class TagPrintTest : public CellarWorldTest {
 
 // One entry per bottle unless tags are given per record; the selection's
 // order is kept; the tag report is made from the printable or the adhesive
-// template; the print dialog, not built, says so.
+// template; the print dialog opens on "( Selected Tags )" with the records.
 TEST_F(TagPrintTest, SelectedWinesBecomeTheRecordsToPrint) {
   const struct {
     const char *perBottle;
@@ -44,6 +45,11 @@ TEST_F(TagPrintTest, SelectedWinesBecomeTheRecordsToPrint) {
       {"N", "N", {"Jones:#2", "Smith:T1#1", "Brown:#3"}, "Vintage"},
   };
   OpenCellar();
+  std::vector<std::string> opened;
+  PrintHooks().ShowPrintDialog = [&opened](const std::string &name, TListCellar *records) {
+    ASSERT_NE(records, nullptr);
+    opened.push_back(name + " " + std::to_string(records->Count() - 1));
+  };
   Ini().inisTagDefaultFieldsPrintable = RuleCsvSetItem(14, "", "Winery,Tag");
   Ini().inisTagDefaultFieldsAdhesive = RuleCsvSetItem(14, "", "Vintage");
   const TRowSelection selection = {MainCaptureSelectedRow(3, 2), MainCaptureSelectedRow(1, 1),
@@ -52,7 +58,6 @@ TEST_F(TagPrintTest, SelectedWinesBecomeTheRecordsToPrint) {
     SCOPED_TRACE(c.perBottle);
     Ini().inisTagPerBottle = c.perBottle;
     Ini().inisPrintTagsByDefault = c.printsTags;
-    const size_t before = answerer->Asked().size();
     const std::string log = RunLog();
     MainPrintTagsForSelected(selection);
 
@@ -62,8 +67,8 @@ TEST_F(TagPrintTest, SelectedWinesBecomeTheRecordsToPrint) {
     EXPECT_EQ(RuleCsvGetItem(14, state.Definition), c.fields);
     EXPECT_TRUE(RunLog().substr(log.size()).find("MainPrintTagsForSelected: " + state.Definition) !=
                 std::string::npos);
-    ASSERT_EQ(answerer->Asked().size(), before + 1);
-    EXPECT_EQ(answerer->Last().text, "Printing tags is not built yet in this version of Vintrova.");
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back(), "( Selected Tags ) " + std::to_string(c.entries.size()));
   }
 }
 

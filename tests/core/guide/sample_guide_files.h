@@ -7,6 +7,7 @@
 #include <QFile>
 #include <string>
 
+#include "core/guide/country_list.h"
 #include "core/guide/guide_description.h"
 #include "support/test_support.h"
 
@@ -20,6 +21,18 @@ inline void WriteShippedGuide(const std::string &refDir) {
   std::string error;
   ASSERT_TRUE(RefReadGuideDescription(description.readAll().toStdString(), guide, error)) << error;
   ASSERT_TRUE(RefWriteGuideDescription(guide, refDir));
+}
+
+// The shipped guide with the shipped country list (which names more
+// countries than the guide has, the United States last), read as the
+// program reads it.
+inline void WriteShippedGuideAndCountries(const std::string &refDir) {
+  WriteShippedGuide(refDir);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(
+      QFile::copy(QString::fromStdString(testsupport::TestDataPath("../../data/Ref/Country.txt")),
+                  QString::fromStdString(refDir + "Country.txt")));
+  IniLoadCountryList();
 }
 
 }  // namespace guidetest

@@ -357,7 +357,8 @@ TEST_F(TransactionLogTest, MonthlyTotalsCountBottlesAndValuesPerType) {
                    "2026,12,2,W,,W,L,V,2,4,10,10,0,0,0,0,0,140",
                    "2026,12,3,R,,W,L,V,3,0,20,20,0,0,0,0,0,80,-3",  // identity change
                    "2026,11,5,R,,W,L,V,4,1,20,20,0,0,0,0,0,60",
-                   "2025,12,5,R,,W,L,V,9,1,20,20,0,0,0,0,0,60",  // thirteen months ago
+                   "2025,12,5,R,,W,L,V,9,1,20,20,0,0,0,0,0,60",         // thirteen months ago
+                   "\"2026\",\"10\",5,S,,W,L,V,0,7,20,20,0,0,0,0,0,0",  // quoted month
                });
   TLogMonthlyTotals table{};
   auto cell = [&](int row, int column) { return table[(row - 1) * 6 + column - 1]; };
@@ -375,6 +376,21 @@ TEST_F(TransactionLogTest, MonthlyTotalsCountBottlesAndValuesPerType) {
   EXPECT_FLOAT_EQ(cell(12, 2), 20.0F);
   EXPECT_FLOAT_EQ(cell(12, 6), 140.0F);  // the month's last counted Total$
   EXPECT_FLOAT_EQ(cell(13, 6), 0.0F);
+
+  LogMonthlyTotals("B", "+", table);
+  EXPECT_FLOAT_EQ(cell(10, 4), 7.0F);
+
+  // Bottles and values from one reading are the two readings' tables.
+  for (const char *direction : {"+", "-", " "}) {
+    SCOPED_TRACE(direction);
+    TLogMonthlyTotals bottles{};
+    TLogMonthlyTotals values{};
+    LogMonthlyBottleAndValueTotals(direction, bottles, values);
+    LogMonthlyTotals("B", direction, table);
+    EXPECT_EQ(bottles, table);
+    LogMonthlyTotals("V", direction, table);
+    EXPECT_EQ(values, table);
+  }
 }
 
 TEST_F(TransactionLogTest, OldFormatIsJoinedAndRewrittenAfterABackup) {

@@ -1,0 +1,54 @@
+# Printing on a machine without printers: File > Print a Report (Ctrl+P)
+# opens the print dialog, whose printer box offers "PDF file"; a report of
+# the sample cellar is printed there under a typed file name, and the PDF
+# holds the sample wines. Then File > Print Barcoded Tags (Ctrl+T) prints a
+# run of new tags to a PDF file, whose barcodes scan as the tags.
+e2e_first_start
+cellar="$(e2e_cellar)"
+printed="$E2E_HOME/Documents/Sample wines.pdf"
+tags="$E2E_HOME/Documents/New tags.pdf"
+
+# Types the file name into the save dialog that a print to "PDF file" opens.
+e2e_pdf_file_name() {
+  e2e_wait "the file dialog" e2e_dialog "Print to a PDF File — Vintrova"
+  local w
+  w="$(e2e_dialog "Print to a PDF File — Vintrova")"
+  xdotool windowfocus --sync "$w" 2>/dev/null || xdotool windowfocus "$w"
+  e2e_key ctrl+a
+  e2e_type "$1"
+  e2e_key Return
+  e2e_wait "the file dialog to close" e2e_window_gone "$w"
+}
+
+e2e_activate
+e2e_key ctrl+p
+e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
+dialog="$(e2e_dialog "Print — Vintrova")"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+# The report box has the keyboard: the first report, "[ Inventory Check ]".
+e2e_key Down
+import -window "$dialog" "$E2E_DIR/print-dialog.png" 2>/dev/null || true
+e2e_key alt+p
+e2e_pdf_file_name "$printed"
+e2e_wait "the PDF of the report" test -s "$printed"
+e2e_wait "the print dialog to close" e2e_window_gone "$dialog"
+text="$(pdftotext -layout "$printed" -)"
+grep -q "Page 1" <<<"$text" || e2e_fail "the report has no page header"
+while read -r winery; do
+  [ -n "$winery" ] || continue
+  grep -qF "$winery" <<<"$text" || e2e_fail "the report does not show the winery $winery"
+done < <(e2e_column "$cellar" Winery | sort -u | head -5)
+
+e2e_activate
+e2e_key ctrl+t
+e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
+dialog="$(e2e_dialog "Print — Vintrova")"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+e2e_key alt+p
+e2e_answer "( Print Barcoded Tags ) — Vintrova" # Number of Tags: the sheet's 12
+e2e_answer "( Print Barcoded Tags ) — Vintrova" # Starting Tag Number: as offered
+e2e_pdf_file_name "$tags"
+e2e_wait "the PDF of the tags" test -s "$tags"
+pdftoppm -r 300 -png -f 1 -l 1 "$tags" "$E2E_DIR/tags"
+scanned="$(zbarimg --raw -q "$E2E_DIR"/tags*.png | sort | tr '\n' ' ')"
+[ "$(wc -w <<<"$scanned")" = 12 ] || e2e_fail "12 tags printed, $scanned scanned"

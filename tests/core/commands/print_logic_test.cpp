@@ -1,0 +1,324 @@
+#include "core/commands/print_logic.h"
+
+#include <gtest/gtest.h>
+
+#include "core/commands/print_geometry.h"
+#include "core/commands/report_test_fixture.h"
+#include "core/settings/ini_config.h"
+#include "core/storage/record_sort.h"
+#include "core/storage/rule_csv.h"
+#include "core/text/hub.h"
+
+namespace {
+
+class PrintLogicTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    // A new user's settings, as the program reads them at start: the report
+    // list and the tag defaults seeded.
+    Ini().IniFileExisted = false;
+    IniReadWriteIniFile(kIniReadTag, "", "test");
+    Ini().inisPrinter = kReportPdfPrinter;
+    Ini().IniPrinterOrientation = 0;
+  }
+
+  // The dialog's controls as a new user finds them, for a report or view.
+  TPrintFormData Form(const std::string &report) {
+    TPrintFormData form;
+    form.ReportName = report;
+    form.Printer = kReportPdfPrinter;
+    form.Paper = "A4";
+    form.Top = form.Bottom = form.Left = form.Right = "0.39";
+    form.CustomWidth = "5.91";
+    form.CustomHeight = "9.84";
+    return form;
+  }
+
+  static std::vector<std::string> Barcodes(const TReportDocument &document) {
+    std::vector<std::string> values;
+    for (const TReportPage &page : document.Pages)
+      for (const TReportItem &item : page.Items)
+        if (item.Kind == TReportItemKind::Barcode) values.push_back(item.Text);
+    return values;
+  }
+};
+
+TEST_F(PrintLogicTest, LengthsInEitherUnit) {
+  const struct {
+    const char *text;
+    bool toMm;
+    const char *converted;
+  } cases[] = {{"0.39", true, "9.91"},
+               {"9.91", false, "0.39"},
+               {"5.91", true, "150.11"},
+               {"150.11", false, "5.91"},
+               {"", true, "0.00"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(DoPrintConvertLength(c.text, c.toMm), c.converted) << c.text;
+  Ini().inisPrinterMmOrInches = "mm";
+  EXPECT_EQ(DoPrintMmToFormValue("10.0"), "10.0");
+  Ini().inisPrinterMmOrInches.clear();
+  EXPECT_EQ(DoPrintMmToFormValue("10.0"), "0.39");
+  EXPECT_EQ(DoPrintFormValueToMm("0.39"), "9.91");
+}
+
+// The page the settings give: "Default" paper is A4; a custom page of 8 x 10
+// inches is 2032 x 2540 tenths of a millimetre, and no custom page is
+// smaller than 100 mm.
+TEST_F(PrintLogicTest, PageSettingsReachTheReport) {
+  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz")});
+  DoPrintOpen("[ Inventory Check ]", nullptr);
+  TPrintFormData form = Form("[ Inventory Check ]");
+  form.Paper = "Default";
+  form.OrientationIndex = 1;
+  DoPrintSaveFormData(form);
+  EXPECT_EQ(Ini().inisPrinterPageSize, "A4");
+  EXPECT_EQ(Ini().inisPrinterTopMargin, "9.91");
+  EXPECT_EQ(Ini().inisPrinter, kReportPdfPrinter);
+  TReportTarget target = ReportTargetFromSettings(false);
+  EXPECT_EQ(target.Paper, "A4");
+  EXPECT_TRUE(target.Landscape);
+
+  form.Paper = "Custom";
+  form.CustomWidth = "8";
+  form.CustomHeight = "10";
+  form.Top = "0.5";
+  DoPrintSaveFormData(form);
+  target = ReportTargetFromSettings(false);
+  EXPECT_EQ(target.Paper, "Custom");
+  EXPECT_DOUBLE_EQ(target.CustomWidth, 2032.0);
+  EXPECT_DOUBLE_EQ(target.CustomHeight, 2540.0);
+  EXPECT_EQ(Ini().inisPrinterCustomTopMargin, "12.70");
+  EXPECT_EQ(Ini().inisPrinterTopMargin, "9.91") << "the named papers keep theirs";
+  form.Millimetres = true;
+  form.CustomWidth = "80";
+  form.Top = "12.70";
+  DoPrintSaveFormData(form);
+  EXPECT_DOUBLE_EQ(ReportTargetFromSettings(false).CustomWidth, 1000.0);
+
+  // The paper box shows the custom margins for a custom page, in the unit
+  // the radio buttons show.
+  const TPrintPageSettings shown = DoPrintComboPaperSizeChange(form, false);
+  EXPECT_TRUE(shown.CustomEnabled);
+  EXPECT_EQ(shown.Top, "12.70");
+  form.Paper = "Letter";
+  form.Millimetres = false;
+  EXPECT_EQ(DoPrintComboPaperSizeChange(form, false).Top, "0.39");
+}
+
+TEST_F(PrintLogicTest, ThePrinterTheSettingNames) {
+  const std::vector<std::string> printers = {"Office", "Laser 7", "7", kReportPdfPrinter};
+  const struct {
+    const char *setting;
+    int chosen;
+    bool noted;
+  } cases[] = {{"", 0, false},  {"Laser 7", 1, false}, {"7", 2, false},
+               {"1", 1, false}, {"Gone", 0, true},     {kReportPdfPrinter, 3, false}};
+  for (const auto &c : cases) {
+    Ini().inisPrinter = c.setting;
+    std::string note;
+    EXPECT_EQ(DoPrintChoosePrinter(printers, note), c.chosen) << c.setting;
+    EXPECT_EQ(!note.empty(), c.noted) << c.setting;
+  }
+  Ini().inisPrinter = "Gone";
+  std::string note;
+  EXPECT_EQ(DoPrintChoosePrinter({kReportPdfPrinter}, note), 0);
+  EXPECT_EQ(note, "The printer \"Gone\" is not available: \"PDF file\" is chosen instead.");
+}
+
+TEST_F(PrintLogicTest, FirstTagPositionCountsDownTheColumns) {
+  EXPECT_EQ(DoPrintFirstTagPositionOf(1, 2, 4), 6);
+  EXPECT_EQ(DoPrintFirstTagPositionOf(0, 1, 14), 1);
+  EXPECT_EQ(DoPrintFirstTagPositionOf(1, 0, 14), 14);
+}
+
+// A run of new tags: three from T0098 print T0098 to T0100 and "Tag Next"
+// stays where it was; a preview moves no tag, a print moves "Previous
+// Printed Tag" to the last.
+TEST_F(PrintLogicTest, BarcodedTagsRunFromTagNext) {
+  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz")});
+  const struct {
+    const char *tagNext;
+    const char *first;
+  } starts[] = {{"b7-12", "B0712"}, {"T98", "0098"}};
+  for (const auto &s : starts) {
+    Ini().inisTagNext = s.tagNext;
+    DoPrintOpen(kPrintBarcodedTags, nullptr);
+    answerer->AnswerInput("1");
+    answerer->AnswerInput(s.tagNext);
+    DoPrintButtonClick(Form(kPrintBarcodedTags), true);
+    ASSERT_FALSE(documents.empty());
+    EXPECT_EQ(Barcodes(documents.back()), std::vector<std::string>{s.first});
+  }
+  Ini().inisTagNext = "T0098";
+  Ini().inisPreviousPrintedTag = "T0050";
+  DoPrintOpen(kPrintBarcodedTags, nullptr);
+  answerer->AnswerInput("3");
+  answerer->AnswerInput("T0098");
+  EXPECT_EQ(DoPrintButtonClick(Form(kPrintBarcodedTags), true), TPrintClickResult::StayOpen);
+  EXPECT_EQ(Barcodes(documents.back()), (std::vector<std::string>{"T0098", "T0099", "T0100"}));
+  EXPECT_EQ(Ini().inisTagNext, "T0098");
+  EXPECT_EQ(Ini().inisPreviousPrintedTag, "T0050") << "a preview prints nothing";
+  answerer->AnswerInput("3");
+  answerer->AnswerInput("T0098");
+  EXPECT_EQ(DoPrintButtonClick(Form(kPrintBarcodedTags), false), TPrintClickResult::Close);
+  EXPECT_EQ(Ini().inisPreviousPrintedTag, "T0100");
+  // A full sheet is one page: no empty page after its last tag.
+  answerer->AnswerInput("12");
+  answerer->AnswerInput("T0098");
+  DoPrintButtonClick(Form(kPrintBarcodedTags), true);
+  EXPECT_EQ(Barcodes(documents.back()).size(), 12U);
+  EXPECT_EQ(documents.back().Pages.size(), 1U);
+  // No number of tags, no print.
+  const size_t printed = documents.size();
+  answerer->AnswerInput("0");
+  DoPrintButtonClick(Form(kPrintBarcodedTags), false);
+  EXPECT_EQ(documents.size(), printed);
+}
+
+TEST_F(PrintLogicTest, ASheetOfTagsPrintsARangeOfTags) {
+  std::vector<TCellar> wines;
+  for (int tag : {99, 100, 105, 111, 112}) {
+    TCellar wine = Wine("Winery " + std::to_string(tag), "Reserve", "Shiraz", 1);
+    CellarSetField(wine, xID2005TagN, 0, std::to_string(tag));
+    wines.push_back(wine);
+  }
+  OpenNewCellar(wines);
+  Ini().inisTagPerBottle = "Y";
+  DoPrintOpen(kPrintSheetOfTags, nullptr);
+  answerer->AnswerInput("100");
+  answerer->AnswerInput("12");
+  DoPrintButtonClick(Form(kPrintSheetOfTags), false);
+  ASSERT_EQ(documents.size(), 1U);
+  const std::string definition = ReportEngine().Definition;
+  EXPECT_EQ(RuleCsvGetItem(2, definition), "\"Tag,>=,100,And\",\"Tag,<,112,And\"");
+  std::vector<std::string> tags = Barcodes(documents[0]);
+  std::sort(tags.begin(), tags.end());
+  EXPECT_EQ(tags, (std::vector<std::string>{"100", "105", "111"}));
+  // Cancelled: nothing is printed.
+  DoPrintButtonClick(Form(kPrintSheetOfTags), false);
+  EXPECT_EQ(documents.size(), 1U);
+}
+
+// The cellar summary: varieties (one line whatever their case, those not in
+// the variety list too; one called like a type stays a variety), the types,
+// lines without bottles left out, and the total.
+TEST_F(PrintLogicTest, CellarSummaryLines) {
+  TCellar a = PricedWine("Smith", "Reserve", "shiraz", 1, "10.50", "12");
+  TCellar b = PricedWine("Jones", "Hill", "Shiraz", 1, "10.50", "12");
+  TCellar c = PricedWine("Brown", "Block", "Red", 2, "5", "6");
+  TCellar d = PricedWine("Green", "Gone", "Merlot", 0, "5", "6");
+  for (TCellar *wine : {&a, &b, &c}) CellarSetField(*wine, xIDWineType, 0, "Red");
+  OpenNewCellar({a, b, c, d});
+  EXPECT_EQ(CsvSplit(DoPrintCellarSummary()).Items(),
+            (std::vector<std::string>{"Shiraz,2,21.00,24.00", "Red,2,10.00,12.00", "",
+                                      "Red,4,31.00,36.00", "", "Total,4,31.00,36.00"}));
+  // Opened from the page-view print, which holds the command block, it still
+  // reads the cellar.
+  MainBlockScope held(Hub().MainBusyCommand);
+  EXPECT_NE(DoPrintCellarSummary().find("Total,4,"), std::string::npos);
+}
+
+TEST_F(PrintLogicTest, CellarSummaryPrintsItsLines) {
+  OpenNewCellar({PricedWine("Smith", "Reserve", "Shiraz", 3, "20", "30")});
+  DoPrintOpen(kPrintCellarSummary, nullptr);
+  EXPECT_EQ(DoPrintButtonClick(Form(kPrintCellarSummary), false), TPrintClickResult::Close);
+  ASSERT_EQ(documents.size(), 1U);
+  const std::vector<std::string> texts = Texts(documents[0]);
+  for (const char *text : {"Shiraz", "Total", "60.00", "90.00"})
+    EXPECT_GE(Count(texts, text), 1) << text;
+}
+
+TEST_F(PrintLogicTest, NothingPrintsWithoutPrinterOrReport) {
+  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz")});
+  DoPrintOpen({}, nullptr);
+  TPrintFormData form = Form("[ Inventory Check ]");
+  form.Printer.clear();
+  EXPECT_EQ(DoPrintButtonClick(form, false), TPrintClickResult::FocusPrinter);
+  EXPECT_TRUE(Told("Please Select a Printer"));
+  EXPECT_EQ(DoPrintButtonClick(Form(""), false), TPrintClickResult::FocusReport);
+  EXPECT_TRUE(Told("Please Select a Report to print"));
+  EXPECT_TRUE(documents.empty());
+  EXPECT_EQ(DoPrintButtonClick(Form(kPrintCellarChanges), false), TPrintClickResult::Close);
+  EXPECT_TRUE(documents.empty());
+}
+
+// A saved report prints the cellar's wines through its filter, in the order
+// of its sort list (a menu by the grouping setting), and the cellar's
+// visiting order is back to the file's afterwards.
+TEST_F(PrintLogicTest, SavedReportsInTheirOrder) {
+  OpenNewCellar({Wine("Cobb", "A", "Shiraz", 1), Wine("Abel", "B", "Merlot", 2),
+                 Wine("Bell", "C", "Riesling", 0)});
+  TRuleOrReport report;
+  report.DefaultReport("By Winery", false);
+  report.set_sReportSortCsv(CsvJoin(TStringList{"", "Winery", "Up"}));
+  report.set_sReportFieldListCsv(CsvJoin(TStringList{"Winery,200"}));
+  report.SaveReport("By Winery");
+  DoPrintOpen("By Winery", nullptr);
+  DoPrintButtonClick(Form("By Winery"), false);
+  ASSERT_EQ(documents.size(), 1U);
+  std::vector<std::string> wineries;
+  for (const std::string &text : Texts(documents[0]))
+    if (text == "Abel" || text == "Bell" || text == "Cobb") wineries.push_back(text);
+  EXPECT_EQ(wineries, (std::vector<std::string>{"Abel", "Cobb"}));
+  EXPECT_FALSE(AccessSortOrder().Active);
+
+  Ini().inisReportMenuGroupBy = "Country";
+  TRuleOrReport menu;
+  menu.DefaultReport("[ Menu ]", false);
+  EXPECT_EQ(DoPrintMenuSortList(menu),
+            ",Wine Type,Down,Country,Down,First Varietal,Down,Variety,Down,Winery,Down,Label,"
+            "Down,Vintage,Down,Value,Down");
+}
+
+// Sheets: positions left empty at the start, one wine's bottles, and labels
+// that flow down each column and on to the next page.
+TEST_F(PrintLogicTest, SheetsFillTheirPositions) {
+  TCellar four = Wine("Smith", "Reserve", "Shiraz", 4);
+  for (int b = 0; b < 4; ++b) CellarSetField(four, xID2005TagN, b, "T" + std::to_string(b));
+  OpenNewCellar({four, Wine("Jones", "Hill", "Merlot", 0)});
+  const std::string labels =
+      Definition("Report Wine Tags", "NNNNNYY", {"Tag,40,20,L,60,10,Barcode:,10"},
+                 "M,20.00,48.00,0.00,3.00,5.00,2.00,4,14,3,,Y,");
+  ReportEngine().Record = Stored(1);
+  const TReportDocument started = Build(labels);
+  const std::vector<std::string> tags = Barcodes(started);
+  EXPECT_EQ(tags, (std::vector<std::string>{"T0", "T1", "T2", "T3"}));
+  // Three positions left empty: the first tag in the fourth row.
+  const TSheetGeometry sheet = PrintSheetGeometry(labels);
+  double top = 0.0;
+  for (const TReportItem &item : started.Pages[0].Items)
+    if (item.Kind == TReportItemKind::Barcode && item.Text == "T0") top = item.Top;
+  EXPECT_NEAR(top - ReportPx(10), sheet.PlaceOf(3).Top, 1.0);
+
+  ReportEngine().Record = Stored(2);
+  EXPECT_TRUE(Barcodes(Build(labels)).empty()) << "no bottles, no labels";
+
+  // 60 wines on a 4 x 14 sheet: 56 on the first page, down each column.
+  std::vector<TCellar> wines;
+  for (int n = 0; n < 60; ++n) {
+    TCellar wine = Wine("Winery", "Label", "Shiraz", 1);
+    CellarSetField(wine, xID2005TagN, 0, "L" + std::to_string(100 + n));
+    wines.push_back(wine);
+  }
+  OpenNewCellar(wines, "Sheet.clr");
+  Ini().inisTagPerBottle = "Y";
+  TRuleOrReport d;
+  d.FromCsv(RuleCsvSetItem(13, RuleCsvSetItem(29, labels, "0"), "NNNNNY"));
+  DoPrintPrepareReport(d);
+  const TReportDocument sheets = Build(d.ToCsv());
+  ASSERT_EQ(sheets.Pages.size(), 2U);
+  std::vector<const TReportItem *> first;
+  for (const TReportItem &item : sheets.Pages[0].Items)
+    if (item.Kind == TReportItemKind::Barcode) first.push_back(&item);
+  ASSERT_EQ(first.size(), 56U);
+  for (int n = 0; n < 56; ++n) {
+    const TSheetPlace place = sheet.PlaceOf(n);
+    EXPECT_EQ(first[static_cast<size_t>(n)]->Text, "L" + std::to_string(100 + n));
+    EXPECT_NEAR(first[static_cast<size_t>(n)]->Top - ReportPx(10), place.Top, 14.0) << n;
+  }
+  EXPECT_EQ(Barcodes(sheets).back(), "L159");
+}
+
+}  // namespace
