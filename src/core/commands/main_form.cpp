@@ -267,6 +267,13 @@ bool DoMainFormCloseQuery() {
     ConfirmMessage(kCloseRefusedMessage);
     return false;
   }
+  // A cellar being opened (its check lets the window's events run) is not
+  // closed under it: a half-checked cellar is never saved. The opening is
+  // short; the close is asked again (the system's request holds until then).
+  if (CellarStore().IsOpening) {
+    LogLine("Close Query refused: a cellar is being opened");
+    return false;
+  }
   // An edit of the wine on the Cellar page is saved with the cellar, as
   // closing the cellar saves it.
   if (hub.CellarPageState == 2) swallow([] { MainTapvelOrModify(); });
