@@ -1,8 +1,10 @@
 // A full-size web cellar (4,000 wines) kept in step with a web-cellar server on
-// 127.0.0.1: one step of the web command queue that uploads it whole (the file
-// read and summed, the multipart post, the server's reading of it and its
-// reply); the changed lines found against its mirror; and a round of one
-// changed line sent and the lock taken again with SYNC.
+// 127.0.0.1: one step of the web command queue that uploads it without a
+// mirror (the server's copy looked at with TIME, then the 2.4 MB file read and
+// sent in parts of 1 MB: UPLOADOPEN, three UPLOADNEXT, UPLOADCLOSE, each a
+// multipart post the server reads and answers); the changed lines found
+// against its mirror; and a round of one changed line sent and the lock taken
+// again with SYNC.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/storage/web_commands.h"
 #include "core/storage/web_protocol.h"
@@ -59,12 +62,13 @@ BenchWebCellar &benchWebCellar() {
   return cellar;
 }
 
-void BM_WebQueueStepUploadsCellar(benchmark::State &state) {
+void BM_WebQueueStepUploadsCellarInParts(benchmark::State &state) {
   BenchWebCellar &cellar = benchWebCellar();
   for (auto _ : state) {
     state.PauseTiming();
     cellar.server->ClearRequests();
-    // Without a mirror the file goes whole.
+    // Without a mirror no changed lines can go: the file, larger than a part,
+    // goes in parts.
     std::filesystem::remove(std::filesystem::path(WebMirrorFileName(cellar.path)));
     WebQueueCommand("AspxUPLOAD", cellar.path, "");
     state.ResumeTiming();
@@ -74,7 +78,7 @@ void BM_WebQueueStepUploadsCellar(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(cellar.server->File("bench cellar.clr")->size()));
 }
-BENCHMARK(BM_WebQueueStepUploadsCellar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebQueueStepUploadsCellarInParts)->Unit(benchmark::kMillisecond);
 
 std::string readText(const std::string &path) {
   std::string text;
@@ -128,8 +132,10 @@ void BM_WebSyncRoundOneChangedLine(benchmark::State &state) {
                                            cellar.path, name, kAccount, "-1");
     const std::string sync = WebDoCommand("AspxSYNC", nickname, check, kAccount, kPassword,
                                           cellar.path, name, kAccount, "-1");
+    // The server's copy looked at, the line sent, the lock taken.
     if (CsvItem(0, upload) != kWebStatusOk || CsvItem(0, sync) != kWebStatusOk ||
-        cellar.server->Commands().front() != "UPLOADOPENLINESCHANGED")
+        cellar.server->Commands() !=
+            std::vector<std::string>{"TIME", "UPLOADOPENLINESCHANGED", "SYNC"})
       state.SkipWithError("the round was not one changed line and a lock");
   }
 }

@@ -1,8 +1,9 @@
 # The graphs: the tool bar's Graph button and each graph of the View menu
 # open the graph window on the sample cellar with the graph of their kind
-# drawn and titled; Escape closes it. Print, with no printer set, writes the
-# chart to a PDF file the user names, and the PDF's text holds the chart's
-# title.
+# drawn and titled; Escape closes it. Print goes where the print dialog's
+# printer choice says: on a machine without printers that is "PDF file", which
+# writes the chart to a PDF file the user names, and the PDF's text holds the
+# chart's title.
 e2e_first_start
 # A wine on the Cellar page, for its maturity curve.
 e2e_activate
@@ -65,8 +66,8 @@ close_graph
 open_graph Contents "Bottles by Vintage: Sample Cellar" button
 eval "$(xdotool getwindowgeometry --shell "$GRAPH")"
 xdotool mousemove --window "$GRAPH" $((WIDTH - 30)) 16 click 1
-e2e_wait "the file dialog of the print" e2e_window_titled "Print the Graph"
-dialog="$(e2e_window_titled "Print the Graph")"
+e2e_wait "the file dialog of the print" e2e_window_titled "Print to a PDF File"
+dialog="$(e2e_window_titled "Print to a PDF File")"
 pdf="$E2E_HOME/graph.pdf"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 e2e_type "$pdf"

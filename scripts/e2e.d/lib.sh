@@ -44,6 +44,7 @@ e2e_end() {
 
 e2e_cleanup() {
   local pid
+  { exec 7>&-; } 2>/dev/null || true
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   E2E_PIDS=()
@@ -80,6 +81,8 @@ e2e_fail() {
 e2e_home() {
   E2E_HOMES=$((E2E_HOMES + 1))
   E2E_HOME="$E2E_DIR/home$E2E_HOMES"
+  # A new home has a run log of its own, read from its start.
+  E2E_MARK=0
   rm -rf "$E2E_HOME"
   mkdir -p "$E2E_HOME/.config" "$E2E_HOME/.local/share" "$E2E_HOME/.cache" "$E2E_HOME/runtime"
   chmod 700 "$E2E_HOME/runtime"
@@ -87,7 +90,8 @@ e2e_home() {
 
 # Starts the program in E2E_HOME with the arguments given, as a user's
 # desktop would: only the display and the home in its environment (and a
-# sanitizer's options when set). E2E_PID
+# sanitizer's options when set, and the trial web-cellar server when
+# E2E_TRIAL_SERVER names one, see e2e_trial_server). E2E_PID
 # names it; its output goes to program-N.out.
 e2e_start() {
   local n=${#E2E_PIDS[@]}
@@ -95,6 +99,7 @@ e2e_start() {
   # window toolkit keeps memory to the end).
   env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$E2E_HOME" LANG=C.UTF-8 \
     ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
+    ${E2E_TRIAL_SERVER:+VINTROVA_TRIAL_SERVER="$E2E_TRIAL_SERVER"} \
     XDG_CONFIG_HOME="$E2E_HOME/.config" XDG_DATA_HOME="$E2E_HOME/.local/share" \
     XDG_CACHE_HOME="$E2E_HOME/.cache" XDG_RUNTIME_DIR="$E2E_HOME/runtime" \
     "$E2E_PROGRAM" "$@" >"$E2E_DIR/program-$n.out" 2>&1 &
@@ -112,6 +117,34 @@ e2e_wait_exit() {
   E2E_STATUS=0
   wait "$E2E_PID" || E2E_STATUS=$?
 }
+
+# ---- The trial web-cellar server ----
+
+# Starts the tests' web-cellar server (built with the tests beside the program
+# as tests/vintrova_trial_server) on 127.0.0.1 for the programs this journey
+# starts next: E2E_TRIAL_SERVER names it. False when it is not built.
+e2e_trial_server() {
+  local server
+  server="$(dirname "$E2E_PROGRAM")/../tests/vintrova_trial_server"
+  [ -x "$server" ] || return 1
+  mkfifo "$E2E_DIR/server.in"
+  "$server" <"$E2E_DIR/server.in" >"$E2E_DIR/server.out" 2>&1 &
+  E2E_PIDS+=($!)
+  # The journey's shell holds the server's input open: a line at a time.
+  exec 7>"$E2E_DIR/server.in"
+  e2e_wait "the trial server's address" test -s "$E2E_DIR/server.out"
+  E2E_TRIAL_SERVER="$(head -n1 "$E2E_DIR/server.out")"
+}
+
+# Stops the trial server taking connections (down) or lets it take them again
+# (up), keeping what it holds; returns once it says so.
+e2e_trial_server_say() {
+  local before
+  before="$(grep -c -x "$1" "$E2E_DIR/server.out" || true)"
+  echo "$1" >&7
+  e2e_wait "the trial server to be $1" e2e_trial_server_said "$1" "$before"
+}
+e2e_trial_server_said() { [ "$(grep -c -x "$1" "$E2E_DIR/server.out" || true)" -gt "$2" ]; }
 
 # ---- Waiting ----
 

@@ -4,7 +4,6 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -16,9 +15,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -33,6 +30,7 @@
 #include <vector>
 
 #include "core/commands/file_dialog.h"
+#include "core/commands/report_engine.h"
 #include "core/storage/cellar_store.h"
 #include "core/text/csv_codec.h"
 #include "core/text/file_routines.h"
@@ -43,8 +41,9 @@
 #include "core/text/run_log.h"
 #include "core/text/system_utils.h"
 #include "platform/ansi_text.h"
-#include "platform/atomic_file.h"
 #include "ui/main_window.h"
+#include "ui/print_dialog.h"
+#include "ui/report_painter.h"
 
 namespace {
 
@@ -589,6 +588,9 @@ bool isCheckable(B id) {
   return id != B::ButtonBack && id != B::ButtonForward && id != B::ButtonPrint;
 }
 
+// The printed chart's margin on each side.
+constexpr double kGraphPrintMarginMm = 10.0;
+
 // Renders the view proportionally, as large as the page allows, in the
 // middle of the page.
 bool renderChart(QPaintDevice &device, QChartView *view) {
@@ -822,46 +824,40 @@ void GraphBuildChart(const TGraphChart &data, QChart *chart) {
 
 bool GraphPrint(QChartView *view) {
   LogLine("> GraphPrint");
-  // The chart as it is shown; the first title line names the file.
+  // The chart as it is shown, on the printer and paper the print dialog
+  // chooses, in landscape; the first title line names the document.
   const std::vector<std::string> &title = GraphState().Chart.Title;
-  const std::string name = Ini().inisPrinter;
-  const QPrinterInfo printerInfo =
-      name.empty() ? QPrinterInfo() : QPrinterInfo::printerInfo(AnsiToQString(name));
-  bool printed = false;
-  if (!printerInfo.isNull()) {
-    WaitCursorPush();
-    QPrinter printer(printerInfo, QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(AnsiToQString(title.empty() ? "Vintrova" : title.front()));
-    printed = renderChart(printer, view);
-    WaitCursorPop();
-    if (!printed) ConfirmError("Cannot print to " + name);
-  } else {
-    const std::string path = FileDialogSave("Print the Graph to a PDF File", Ini().sUserDir, "pdf",
-                                            "PDF file (*.pdf)|*.pdf", "Cellar Graph.pdf");
-    if (path.empty()) {
+  const QString name = AnsiToQString(title.empty() ? "Vintrova" : title.front());
+  std::string note;
+  TReportTarget target = ReportTargetFromSettings(false);
+  target.Printer = DoPrintChosenPrinter(note);
+  target.Landscape = true;
+  if (!note.empty()) LogLine("  " + note);
+  if (target.Printer == kReportPdfPrinter) {
+    target.PdfFile = FileDialogSave("Print to a PDF File", Ini().sIniCellarFolder, "pdf",
+                                    "PDF Files (*.pdf)|*.pdf", "Cellar Graph.pdf");
+    if (target.PdfFile.empty()) {
       LogLine("< GraphPrint cancelled");
       return false;
     }
-    WaitCursorPush();
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-      QPdfWriter writer(&pdf);
-      writer.setPageOrientation(QPageLayout::Landscape);
-      writer.setResolution(300);
-      writer.setTitle(AnsiToQString(title.empty() ? "Vintrova" : title.front()));
-      writer.setCreator("Vintrova");
-      printed = renderChart(writer, view);
-    }
-    std::string error;
-    printed = printed &&
-              AtomicWriteFile(
-                  path, std::string_view(pdf.data().constData(), static_cast<size_t>(pdf.size())),
-                  &error);
-    WaitCursorPop();
-    if (!printed) ConfirmError("Cannot save " + path);
   }
+  WaitCursorPush();
+  std::string error;
+  const bool printed = ReportPrintOnTarget(
+      target, "graph",
+      [view, &name](QPrinter &printer, std::string &failed) {
+        printer.setDocName(name);
+        printer.setFullPage(false);
+        printer.setPageMargins(QMarginsF(kGraphPrintMarginMm, kGraphPrintMarginMm,
+                                         kGraphPrintMarginMm, kGraphPrintMarginMm),
+                               QPageLayout::Millimeter);
+        if (renderChart(printer, view)) return true;
+        failed = "The graph could not be printed on " + QStringToAnsi(printer.printerName()) + ".";
+        return false;
+      },
+      error);
+  WaitCursorPop();
+  if (!printed) ConfirmMessage(error);
   LogLine(std::string("< GraphPrint ") + (printed ? "printed" : "failed"));
   return printed;
 }

@@ -79,7 +79,7 @@ void GraphTypeButtonClick(char letter, bool down);
 
 // The chart of the plain data, drawn into chart (empty, not yet shown).
 void GraphBuildChart(const TGraphChart &data, QChart *chart);
-// Prints the window's chart in landscape, to the "Printer" setting's printer
-// or, without one, to a PDF file the user names. False when nothing was
-// printed.
+// Prints the window's chart in landscape on the printer and paper of the
+// print dialog, or into a PDF file the user names when it chooses "PDF file",
+// as a report prints. False when nothing was printed.
 bool GraphPrint(QChartView *view);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -58,11 +59,6 @@ std::unique_ptr<TListRecord> &selectionRecord() {
 }
 
 const std::string kCrLf2 = "\r\n\r\n";
-
-std::string extensionOf(const std::string &file) {
-  const QFileInfo info(AnsiToQString(file));
-  return info.suffix().isEmpty() ? std::string() : "." + QStringToAnsi(info.suffix());
-}
 
 std::string folderOf(const std::string &file) {
   const size_t cut = file.find_last_of('/');
@@ -219,6 +215,25 @@ void DoImageSelectClearTiles() {
   form->LabelHint->clear();
 }
 
+void DoImageSelectServerFailed(const std::string &reply) {
+  TFormImageSelect *form = ImageSelectForm();
+  if (form == nullptr) return;
+  const TResponse response(reply);
+  // No picture of this wine on the server yet: the tiles stay empty.
+  if (response.sStatus() == kWebStatusNotOnServer) {
+    DoImageSelectShowTiles({});
+    DoImageSelectStatus("The server has no picture of this wine yet");
+    return;
+  }
+  for (int i = 0; i < 5; ++i) DoImageSelectSetTile(i, "");
+  DoImageSelectSetTile(5, IniPlaceholderPictures().Upload);
+  form->PlaceAddTile(false);
+  const std::string why = response.sMessage();
+  DoImageSelectStatus("The image server cannot be reached" + (why.empty() ? "" : ": " + why));
+  form->LabelHint->setText("Press \"Add\" to choose a picture of your own for this wine");
+  EndWaitCursor();
+}
+
 void DoImageSelectShowTiles(const TStringList &files) {
   if (TFormImageSelect *form = ImageSelectForm()) {
     for (int i = 0; i < 5; ++i) DoImageSelectSetTile(i, i < files.Count() ? files[i] : "");
@@ -247,8 +262,8 @@ void DoImageSelectClick(int number) {
     DoImageSelectStatus("Retrieving Image from server");
     MainSetStatus("Retrieving Image from server");
     std::string message;
-    const std::string file =
-        WebGetImage(record, 600, 600, true, number, message, std::string(kWineImageStd));
+    const std::string file = WebGetImage(WebImageWineOf(record, std::string(kWineImageStd)), 600,
+                                         600, true, number, message);
     ThumbRefreshAll();
     record.sImage(file);
     if (Hub().ActivePageNumber == kCellarPage) {
@@ -306,49 +321,56 @@ void DoImageAddClick(bool fromPage) {
   const std::string reply = DoImageSendImageFile(file);
   WaitCursorPop();
   DoImageSelectStatus("");
+  // Blank: nothing was kept, and the user has been told why.
+  if (reply.empty()) return;
   const TResponse response(reply);
   if (response.sStatus() != kWebStatusOk) {
-    ConfirmMessage("Unable to upload " + file + kCrLf2 + response.sMessage());
-  } else if (!fromPage) {
-    if (TFormImageSelect *form = ImageSelectForm()) form->accept();
+    const std::string why = response.sMessage();
+    ConfirmMessage(file +
+                   " is now the wine's label picture on this computer, but it could not be "
+                   "sent to the server" +
+                   (why.empty() ? " (status " + response.sStatus() + ")" : " (" + why + ")") + "." +
+                   kCrLf2 + "The picture stays with the wine.");
   }
+  if (!fromPage)
+    if (TFormImageSelect *form = ImageSelectForm()) form->accept();
 }
 
 std::string DoImageSendImageFile(const std::string &file) {
   TListRecord &record = ImageSelectRecord();
   takeActivePageWine(record);
-  if (Hub().ActivePageNumber == kCellarPage) {
-    record.sImage("");
-    if (!record.sGenericWineName().empty() && record.sTapvelID().empty())
-      record.SearchForTapvelId();
-    TCellar packed = PageRecords().CellarPageRecord;
-    ToOldRecord(record, packed);
-    PageRecords().CellarPageRecord = packed;
-    record.ModifyRecord();
-  }
   if (record.sGenericWineName().empty()) {
     ConfirmMessage("Please select a wine first");
     return {};
   }
+  // The picture becomes the wine's first, in the images folder and in its
+  // image field; the server is told after, and whatever it answers the
+  // picture stays.
+  std::string error;
+  const std::string kept = WineImageFilePicture(record, file, &error);
+  if (kept.empty()) {
+    ConfirmMessage("Unable to use " + file + kCrLf2 + error);
+    return {};
+  }
+  record.sImage(kept);
+  TPageRecords &pages = PageRecords();
+  if (Hub().ActivePageNumber == kCellarPage) {
+    TCellar packed = pages.CellarPageRecord;
+    ToOldRecord(record, packed);
+    pages.CellarPageRecord = packed;
+    record.ModifyRecord();
+  } else if (Hub().ActivePageNumber == kAddWinePage) {
+    TCellar packed = pages.AddWinePageRecord;
+    ToOldRecord(record, packed);
+    pages.AddWinePageRecord = packed;
+  }
+  ThumbRefreshAll();
+  showOnActivePage(record);
   WaitCursorPush();
   TWineImage image;
   image.ListRecord(record);
-  const std::string reply = image.UploadImage(file);
-  const TResponse response(reply);
-  if (response.sStatus() != kWebStatusOk) {
-    ConfirmMessage(response.sMessage() + kCrLf2 + "Cannot upload " + file);
-  } else {
-    const std::string target =
-        Ini().WINE_IMAGE_DIR + record.sWineImageFilenameNoExtent("") + extensionOf(file);
-    DoImageDeleteVariants(target);
-    if (Ini().inisRetrieveWineImagesFromServer != "Y" && !AnsiSameText(file, target)) {
-      IOCellarCopyFile(file, target, true);
-    } else {
-      ThumbRefreshAll();
-      showOnActivePage(record);
-    }
-  }
-  ThumbRefreshAll();
+  std::string reply = image.UploadImage(kept);
+  if (reply.empty()) reply = WebCannotConnectReply();
   WaitCursorPop();
   return reply;
 }
@@ -374,4 +396,13 @@ void DoImageOpenSelectForPage() {
   const int page = Hub().ActivePageNumber;
   if (page == kCellarPage || page == kAddWinePage) takeActivePageWine(wine);
   DoImageSelectDlg(wine);
+}
+
+bool DoImagePictureFits(const std::string &file) {
+  QImageReader reader(AnsiToQString(file));
+  reader.setDecideFormatFromContent(true);
+  const QSize size = reader.size();
+  return size.isValid() && size.width() <= kWineImageMostSide &&
+         size.height() <= kWineImageMostSide &&
+         static_cast<long long>(size.width()) * size.height() <= kWineImageMostPixels;
 }

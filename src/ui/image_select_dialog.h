@@ -54,6 +54,9 @@ void DoImageSelectDlg(TListRecord &wine);
 void DoImageSelectStatus(const std::string &text);
 void DoImageSelectClearTiles();
 void DoImageSelectShowTiles(const TStringList &files);
+// The images could not be fetched (the reply says why): the dialog says so
+// and offers only the user's own picture.
+void DoImageSelectServerFailed(const std::string &reply);
 void DoImageSelectSetTile(int tile, const std::string &file);
 void DoImageSelectClick(int number);
 // A tile's double click adds nothing to the click it begins with.
@@ -63,3 +66,6 @@ void DoImageAddClick(bool fromPage);
 // Uploads the picture as the active page wine's image; the reply line.
 std::string DoImageSendImageFile(const std::string &file);
 void DoImageReportImageClick();
+// The picture is small enough to show: at most kWineImageMostSide pixels a
+// side and kWineImageMostPixels in all, read from its header alone.
+bool DoImagePictureFits(const std::string &file);

@@ -212,6 +212,9 @@ void TThumb::Show(TListRecord &record) {
   if (IsImageWait && !TagWizardIsRunning()) {
     auto *thread = new TThumbThread;
     thread->RecordCsv = m_recordCsv;
+    // The guide is read here, on the window thread; the fetch gets plain values.
+    thread->Wine =
+        WebImageWineOf(record, std::string(IsGetLarge ? kWineImageStd : kWineImageThumb));
     thread->Large = IsGetLarge;
     thread->Multi = IsGetMulti;
     thread->Height = m_height;
@@ -273,12 +276,11 @@ void TThumb::SyncFinished(TThumbThread &thread) {
   } else if (thread.Multi && places.select.IsActive) {
     LogLine("  Thread SyncFinished:getMulti");
     const TResponse reply(thread.MultiReply);
-    if (reply.sStatus() != kWebStatusOk) {
-      ConfirmMessage(reply.sMessage());
-    } else {
-      places.select.IsImageWait = false;
+    places.select.IsImageWait = false;
+    if (reply.sStatus() != kWebStatusOk)
+      DoImageSelectServerFailed(thread.MultiReply);
+    else
       DoImageSelectShowTiles(writeMultiImages(reply));
-    }
   } else if (Hub().ActivePageNumber == thread.Page) {
     const std::string &upload = IniPlaceholderPictures().Upload;
     std::string result = thread.ResultFile;

@@ -40,6 +40,7 @@
 #include "ui/command_availability.h"
 #include "ui/confirm_tapvel.h"
 #include "ui/control_routines.h"
+#include "ui/image_select_dialog.h"
 #include "ui/label_image_window.h"
 #include "ui/label_report_dialog.h"
 #include "ui/main_window.h"
@@ -114,8 +115,11 @@ void MainInstallWindowHooks() {
   });
   h.MainDoResetCellarPage = MainDoResetCellarPage;
   hub.CloseQuery = DoMainFormCloseQuery;
-  // Whether a file holds a picture is asked of the window's decoders.
-  WineImageHooks().PictureDecodes = DoImagePictureDecodes;
+  // Whether a file holds a picture is asked of the window's decoders; one
+  // too large to show counts as none.
+  WineImageHooks().PictureDecodes = [](const std::string &file) {
+    return DoImagePictureDecodes(file) && DoImagePictureFits(file);
+  };
 
   TConfirmWindowHooks confirm;
   confirm.paintStatusLine = onForm(

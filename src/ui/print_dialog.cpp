@@ -324,9 +324,7 @@ void FormPrintActivate() {
   LogLine("<- FormPrintActivate ");
 }
 
-void DoPrintFillPrinterList() {
-  TFormPrint *f = PrintForm();
-  if (f == nullptr) return;
+std::vector<std::string> DoPrintPrinterList() {
   std::vector<std::string> printers;
   for (const QString &printer : QPrinterInfo::availablePrinterNames())
     printers.push_back(a(printer));
@@ -335,6 +333,18 @@ void DoPrintFillPrinterList() {
   const std::string standard = a(QPrinterInfo::defaultPrinterName());
   auto found = std::find(printers.begin(), printers.end(), standard);
   if (!standard.empty() && found != printers.end()) std::rotate(printers.begin(), found, found + 1);
+  return printers;
+}
+
+std::string DoPrintChosenPrinter(std::string &note) {
+  const std::vector<std::string> printers = DoPrintPrinterList();
+  return printers[static_cast<size_t>(DoPrintChoosePrinter(printers, note))];
+}
+
+void DoPrintFillPrinterList() {
+  TFormPrint *f = PrintForm();
+  if (f == nullptr) return;
+  const std::vector<std::string> printers = DoPrintPrinterList();
   std::string note;
   const int chosen = DoPrintChoosePrinter(printers, note);
   f->sRepSetupPrinter->clear();

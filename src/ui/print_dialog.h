@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -85,6 +86,12 @@ TFormPrint *PrintForm();
 // The handlers' routines.
 void FormPrintActivate();
 void DoPrintFillPrinterList();
+// The printer box's items: the machine's printers, the default one first, and
+// "PDF file" last.
+std::vector<std::string> DoPrintPrinterList();
+// The printer the dialog chooses from the "Printer" setting (note says why a
+// named printer was not found).
+std::string DoPrintChosenPrinter(std::string &note);
 void DoPrintShowPageSettings();
 void DoPrintComboPaperSizeChange();
 void DoPrintComboReportNameChange();

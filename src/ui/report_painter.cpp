@@ -393,7 +393,8 @@ bool ReportPrintDocument(const TReportDocument &document, QPrinter &printer, std
   return true;
 }
 
-bool ReportPrintToTarget(const TReportDocument &document, const TReportTarget &target,
+bool ReportPrintOnTarget(const TReportTarget &target, const std::string &what,
+                         const std::function<bool(QPrinter &, std::string &)> &paint,
                          std::string &error) {
   if (!isPdf(target)) {
     QPrinter printer(QPrinter::HighResolution);
@@ -402,12 +403,12 @@ bool ReportPrintToTarget(const TReportDocument &document, const TReportTarget &t
       error = "The printer " + target.Printer + " cannot be found.";
       return false;
     }
-    return ReportPrintDocument(document, printer, error);
+    return paint(printer, error);
   }
   // The PDF goes to a file beside the target first, which then takes the
   // target's place: a failed print leaves no half-written file behind.
   const QFileInfo file(qPath(target.PdfFile));
-  const std::string failed = "The report could not be written to " + target.PdfFile + ".";
+  const std::string failed = "The " + what + " could not be written to " + target.PdfFile + ".";
   QTemporaryFile part(file.absolutePath() + "/.report-XXXXXX.pdf");
   part.setAutoRemove(true);
   if (target.PdfFile.empty() || !part.open()) {
@@ -419,7 +420,7 @@ bool ReportPrintToTarget(const TReportDocument &document, const TReportTarget &t
   partTarget.PdfFile = QStringToAnsi(part.fileName());
   QPrinter printer(QPrinter::HighResolution);
   ReportSetupPrinter(printer, partTarget);
-  if (!ReportPrintDocument(document, printer, error)) {
+  if (!paint(printer, error)) {
     error = failed;
     return false;
   }
@@ -429,8 +430,18 @@ bool ReportPrintToTarget(const TReportDocument &document, const TReportTarget &t
     return false;
   }
   part.setAutoRemove(false);
-  LogLine("Report written to " + target.PdfFile);
+  LogLine("The " + what + " written to " + target.PdfFile);
   return true;
+}
+
+bool ReportPrintToTarget(const TReportDocument &document, const TReportTarget &target,
+                         std::string &error) {
+  return ReportPrintOnTarget(
+      target, "report",
+      [&document](QPrinter &printer, std::string &failed) {
+        return ReportPrintDocument(document, printer, failed);
+      },
+      error);
 }
 
 // ---- The preview window ----

@@ -42,6 +42,13 @@ QImage ReportPaintToImage(const TReportDocument &document, int index, int dpi);
 // Prints every page on the printer; false (error says why) when the printer
 // or the file cannot be written.
 bool ReportPrintDocument(const TReportDocument &document, QPrinter &printer, std::string &error);
+// Prints on the target (set up by ReportSetupPrinter) what paint draws on the
+// printer it is given; paint answers false, with error, when it cannot. A PDF
+// file is written whole or not at all; what names the work in its messages
+// ("report").
+bool ReportPrintOnTarget(const TReportTarget &target, const std::string &what,
+                         const std::function<bool(QPrinter &printer, std::string &error)> &paint,
+                         std::string &error);
 // Prints the document on the target; a PDF file is written whole or not at all.
 bool ReportPrintToTarget(const TReportDocument &document, const TReportTarget &target,
                          std::string &error);

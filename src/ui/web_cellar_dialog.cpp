@@ -167,6 +167,13 @@ void openChosenCellar(TDlgOpenWebCellar &d) {
     ConfirmMessage("Please login then click on a cellar name to select it.");
     return;
   }
+  // A name of the server's list (or typed) becomes a file of the cellar
+  // folder, never a path elsewhere.
+  if (!WebServerNameIsSafe(name)) {
+    LogLine("openChosenCellar: the name is no file name: " + WebPrintableName(name));
+    ConfirmMessage("Sorry, a web cellar of that name cannot be kept on this computer.");
+    return;
+  }
   THourglass hourglass;
   if (!AnsiSameText(name.size() >= 4 ? name.substr(name.size() - 4) : name, ".clr"))
     name += "." + std::string("clr");
@@ -429,7 +436,11 @@ void WebCellarRefresh(bool announce) {
       const size_t next = list.find(separator, at + 1);
       const std::string item = trimmed(
           list.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
-      if (!item.empty()) {
+      // A name that is no file name of the cellar folder is left out.
+      if (!item.empty() && !WebServerNameIsSafe("www." + item + ".clr")) {
+        LogLine("WebCellarRefresh: the server listed a name that is left out: " +
+                WebPrintableName(item));
+      } else if (!item.empty()) {
         LogLine("WebCellar www." + item);
         d->ListboxWebCellars->addItem(AnsiToQString("www." + item));
       }

@@ -7,9 +7,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include "core/storage/web_http.h"
 #include "core/storage/web_progress.h"
 #include "platform/ansi_text.h"
 #include "ui/main_window.h"
@@ -34,9 +37,9 @@ void centreOnScreen(QWidget &window) {
 TfWebUploadDialog::TfWebUploadDialog(QWidget *parent) : QDialog(parent) {
   setObjectName("fWebUploadDialog");
   setWindowTitle(QStringLiteral("Web Cellar Progress"));
-  // A window without buttons: it goes by itself.
+  // It goes by itself; its one button ends a request the user will not wait for.
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-  setFixedSize(323, 176);
+  setFixedSize(323, 206);
 
   PanelWaiting = new QWidget(this);
   PanelWaiting->setObjectName("PanelWaiting");
@@ -64,9 +67,14 @@ TfWebUploadDialog::TfWebUploadDialog(QWidget *parent) : QDialog(parent) {
   panel->addWidget(WebWaitImage, 0, Qt::AlignHCenter);
   panel->addWidget(fWebFileListMemo);
   panel->addWidget(WebProgressBar);
+  ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  ButtonCancel->setObjectName("ButtonCancel");
+  ButtonCancel->setToolTip(QStringLiteral("Stop waiting for the web cellar server"));
+  connect(ButtonCancel, &QPushButton::clicked, this, [] { WebCancelRequests(); });
   auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(0, 0, 0, 8);
   layout->addWidget(PanelWaiting);
+  layout->addWidget(ButtonCancel, 0, Qt::AlignHCenter);
 }
 
 void TfWebUploadDialog::showEvent(QShowEvent *event) {
@@ -107,6 +115,12 @@ void WebProgressInstallWindow() {
       dialog->WebWaitImage->setPixmap(picture);
     else
       dialog->WebWaitImage->clear();
+  };
+  window.acceptsInput = [](const QObject *target) {
+    const TfWebUploadDialog *dialog = dialogPointer().data();
+    for (const QObject *at = target; dialog != nullptr && at != nullptr; at = at->parent())
+      if (at == dialog || at == static_cast<const QObject *>(dialog->windowHandle())) return true;
+    return false;
   };
   window.showCommands = [](const TStringList &commands) {
     TfWebUploadDialog *dialog = WebProgressDialog();

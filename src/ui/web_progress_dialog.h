@@ -9,6 +9,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
 class QWidget;
 
 class TfWebUploadDialog : public QDialog {
@@ -22,6 +23,7 @@ class TfWebUploadDialog : public QDialog {
   QLabel *WebWaitImage;
   QPlainTextEdit *fWebFileListMemo;
   QProgressBar *WebProgressBar;
+  QPushButton *ButtonCancel;
 
  protected:
   void showEvent(QShowEvent *event) override;

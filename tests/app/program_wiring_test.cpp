@@ -1,6 +1,6 @@
 // The program's own wiring fills every slot the core declares. The core reaches
-// what lies above it only through slot structs (the *Hooks and *Neighbours
-// structs and the hub's own slots); a slot that nothing installs does nothing,
+// what lies above it only through slot structs (every struct of a header that
+// holds a std::function, whatever its name); a slot that nothing installs does nothing,
 // so the feature behind it silently does not happen. This test runs what the
 // program runs at start-up (InstallProgramHooks, the window side, the main
 // window's creation) and then asks every slot whether it is filled.
@@ -61,6 +61,7 @@
 #include "core/storage/rule_engine.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
+#include "core/storage/web_progress.h"
 #include "core/storage/wine_clipboard.h"
 #include "core/storage/wine_html.h"
 #include "core/storage/wine_image.h"
@@ -316,6 +317,12 @@ const std::vector<TSlot> &Slots() {
       DATA_MEMBER(TCellarBackgroundState, FinalWaitSteps),
       TEST_SEAM(TCellarBackgroundState, Sleep),
       DATA_MEMBER(TCellarBackgroundState, Initialized),
+      FILLED_BY_PROGRAM(TWebProgressWindow, WebProgressWindow(), exists),
+      FILLED_BY_PROGRAM(TWebProgressWindow, WebProgressWindow(), isVisible),
+      FILLED_BY_PROGRAM(TWebProgressWindow, WebProgressWindow(), setVisible),
+      FILLED_BY_PROGRAM(TWebProgressWindow, WebProgressWindow(), showPicture),
+      FILLED_BY_PROGRAM(TWebProgressWindow, WebProgressWindow(), showCommands),
+      FILLED_BY_PROGRAM(TWebProgressWindow, WebProgressWindow(), acceptsInput),
       FILLED_BY_PROGRAM(TReportMeasureHooks, ReportMeasureHooks(), TextSize),
       FILLED_BY_PROGRAM(TReportMeasureHooks, ReportMeasureHooks(), BarcodeWidth),
       FILLED_BY_PROGRAM(TReportMeasureHooks, ReportMeasureHooks(), FitPicture),
@@ -371,6 +378,7 @@ const std::map<std::string, std::size_t> &StructSizes() {
       {"TRestoreOptions", MemberCount<TRestoreOptions>()},
       {"TCellarBackgroundState", MemberCount<TCellarBackgroundState>()},
       {"TRackPlacementHooks", MemberCount<TRackPlacementHooks>()},
+      {"TWebProgressWindow", MemberCount<TWebProgressWindow>()},
       {"TScanWindowHooks", MemberCount<TScanWindowHooks>()},
       {"TReportMeasureHooks", MemberCount<TReportMeasureHooks>()},
       {"TReportHooks", MemberCount<TReportHooks>()},
@@ -433,17 +441,22 @@ TEST_F(ProgramWiringTest, TheListNamesEveryMemberOfEverySlotStruct) {
   for (const auto &[type, members] : StructSizes())
     EXPECT_EQ(listed[type], members)
         << type << " has " << members << " members, the list names " << listed[type];
-  // A slot struct the list does not know yet.
-  const QRegularExpression declaration(R"(^struct (T\w+(?:Hooks|Neighbours)) \{)",
-                                       QRegularExpression::MultilineOption);
+  // A slot struct the list does not know yet: any struct of a header with a
+  // std::function among its members, whatever its name. (A class owns its
+  // callbacks; a struct hands them to whoever fills them.)
+  const QRegularExpression declaration(
+      R"(^struct (T\w+)[^;{\n]*\{(.*?)^\};)",
+      QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
   QDirIterator headers(VINTROVA_SOURCE_DIR, {"*.h"}, QDir::Files, QDirIterator::Subdirectories);
   while (headers.hasNext()) {
     QFile header(headers.next());
     ASSERT_TRUE(header.open(QIODevice::ReadOnly));
     auto found = declaration.globalMatch(QString::fromUtf8(header.readAll()));
     while (found.hasNext()) {
-      const std::string type = found.next().captured(1).toStdString();
-      EXPECT_TRUE(type == "THub" || listed.count(type) > 0)
+      const QRegularExpressionMatch match = found.next();
+      if (!match.captured(2).contains(QLatin1String("std::function<"))) continue;
+      const std::string type = match.captured(1).toStdString();
+      EXPECT_TRUE(listed.count(type) > 0)
           << type << " in " << header.fileName().toStdString() << " is not on the list";
     }
   }

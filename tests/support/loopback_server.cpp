@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
@@ -83,6 +84,8 @@ std::string reasonOf(int status) {
   switch (status) {
     case 200:
       return "OK";
+    case 307:
+      return "Temporary Redirect";
     case 404:
       return "Not Found";
     case 500:
@@ -269,6 +272,7 @@ struct TLoopbackServer::TState {
   std::vector<THeld> held;
   // Set once; the objects live in the server's thread.
   quint16 port = 0;
+  QTcpServer *listener = nullptr;
   QThread *thread = nullptr;
   QObject *context = nullptr;
 
@@ -290,15 +294,37 @@ struct TLoopbackServer::TState {
 
 namespace {
 
+std::string headOf(const TLoopbackReply &reply) {
+  return "HTTP/1.1 " + std::to_string(reply.HttpStatus) + " " + reasonOf(reply.HttpStatus) +
+         "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(reply.Body.size()) +
+         (reply.Location.empty() ? std::string() : "\r\nLocation: " + reply.Location) +
+         "\r\nConnection: close\r\n\r\n";
+}
+
 void respond(QTcpSocket *socket, const TLoopbackReply &reply) {
   if (!socket) return;
-  const std::string head =
-      "HTTP/1.1 " + std::to_string(reply.HttpStatus) + " " + reasonOf(reply.HttpStatus) +
-      "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(reply.Body.size()) +
-      "\r\nConnection: close\r\n\r\n";
+  const std::string head = headOf(reply);
   socket->write(head.data(), static_cast<qint64>(head.size()));
   socket->write(reply.Body.data(), static_cast<qint64>(reply.Body.size()));
   socket->disconnectFromHost();
+}
+
+// The head at once, then the body a byte a tick, as a slow line delivers it.
+void trickle(QTcpSocket *socket, const TLoopbackReply &reply, int intervalMs) {
+  const std::string head = headOf(reply);
+  socket->write(head.data(), static_cast<qint64>(head.size()));
+  auto *timer = new QTimer(socket);
+  auto sent = std::make_shared<size_t>(0);
+  QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = reply.Body] {
+    if (*sent >= body.size()) {
+      timer->stop();
+      socket->disconnectFromHost();
+      return;
+    }
+    socket->write(body.data() + *sent, 1);
+    ++*sent;
+  });
+  timer->start(intervalMs);
 }
 
 TLoopbackReply ok(const std::string &body) { return {200, body}; }
@@ -341,6 +367,10 @@ void TLoopbackServer::TState::serve(QTcpSocket *socket, const TLoopbackRequest &
       return;
     case TLoopbackFault::Kind::Silent:
       return;
+    case TLoopbackFault::Kind::Trickle:
+      return trickle(socket, route(request), fault->IntervalMs);
+    case TLoopbackFault::Kind::Redirect:
+      return respond(socket, {fault->HttpStatus, "Moved", fault->Body});
   }
 }
 
@@ -650,6 +680,7 @@ TLoopbackServer::TLoopbackServer() : m_state(std::make_shared<TState>()) {
     auto *server = new QTcpServer(state->context);
     server->listen(QHostAddress::LocalHost, 0);
     state->port = server->serverPort();
+    state->listener = server;
     QObject::connect(server, &QTcpServer::newConnection, server, [state, server] {
       while (QTcpSocket *socket = server->nextPendingConnection()) {
         // One request per connection: the answer closes it.
@@ -684,6 +715,16 @@ TLoopbackServer::~TLoopbackServer() {
 }
 
 std::string TLoopbackServer::BaseUrl() const { return m_state->baseUrl(); }
+
+void TLoopbackServer::SetListening(bool listening) {
+  TState *state = m_state.get();
+  inServerThread(state->context, [state, listening] {
+    if (!listening)
+      state->listener->close();
+    else if (!state->listener->isListening())
+      state->listener->listen(QHostAddress::LocalHost, state->port);
+  });
+}
 std::string TLoopbackServer::ConfigurationUrl() const { return BaseUrl() + kConfigurationPath; }
 std::string TLoopbackServer::CommandUrl() const { return BaseUrl() + kCommandPath; }
 
@@ -724,6 +765,31 @@ void TLoopbackServer::PutFile(const std::string &webFile, const std::string &dat
   file.data = data;
   file.fileTime = ++m_state->stampCounter;
   file.lockTime = file.fileTime;
+}
+
+void TLoopbackServer::StoreAsOtherComputer(const std::string &webFile, const std::string &data) {
+  std::lock_guard lock(m_state->mutex);
+  TState::TFile &file = m_state->files[webFile];
+  file.data = data;
+  file.fileTime = ++m_state->stampCounter;
+}
+
+void TLoopbackServer::ServeForgedDownload(const std::string &webFile, const std::string &body,
+                                          int times) {
+  std::lock_guard lock(m_state->mutex);
+  const auto found = m_state->files.find(webFile);
+  const int fileTime = found == m_state->files.end() ? 0 : found->second.fileTime;
+  m_state->faults.push_back(TLoopbackFault::Reply("DOWNLOAD", body, times));
+  m_state->faults.push_back(TLoopbackFault::Reply(
+      "TIME",
+      "0,,," + std::to_string(fileTime) + "," + std::to_string(fileTime) + "," + Checksum(body),
+      times));
+}
+
+void TLoopbackServer::ReleaseLock(const std::string &webFile) {
+  std::lock_guard lock(m_state->mutex);
+  const auto found = m_state->files.find(webFile);
+  if (found != m_state->files.end()) found->second.holder.clear();
 }
 
 std::string TLoopbackServer::LockHolder(const std::string &webFile) const {

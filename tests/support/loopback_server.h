@@ -15,9 +15,13 @@
 //     first lines, parts are gathered from UPLOADOPEN to UPLOADCLOSE;
 //   - any other path through a handler a test installs.
 // Every request is recorded. Faults are injected per command: a reply line of
-// the test's choosing (status 14, 17, a wrong checksum), an HTTP status
-// (500), a reply held back until the test releases it, a dropped connection
-// or no answer at all.
+// the test's choosing (status 14, 17, a wrong checksum, a body cut short or
+// foreign), an HTTP status (500), a redirect elsewhere (307), a reply held
+// back until the test releases it, one that trickles a byte at a time, a
+// dropped connection or no answer at all. Scenarios the web cellar tests
+// share: another computer's upload between two of ours (StoreAsOtherComputer),
+// a download whose body is not the file but whose checksum matches
+// (ServeForgedDownload).
 //
 // The server shares no code with the program: it sums checksums itself and
 // knows an account by the "hashpass" the test gives it, so that a fault in
@@ -52,10 +56,14 @@ struct TLoopbackRequest {
   std::string Command() const { return Field("command"); }
 };
 
-// What a handler answers: an HTTP status and a body.
+// What a handler answers: an HTTP status and a body (and, for a redirect,
+// where to).
 struct TLoopbackReply {
-  int HttpStatus = 200;
+  TLoopbackReply(int status = 200, std::string body = {}, std::string location = {})
+      : HttpStatus(status), Body(std::move(body)), Location(std::move(location)) {}
+  int HttpStatus;
   std::string Body;
+  std::string Location;
 };
 
 // A fault for the next Times requests whose command (or, with a blank
@@ -67,12 +75,15 @@ struct TLoopbackFault {
     Hold,        // run the command but hold the answer until ReleaseHeld
     Drop,        // close the connection without an answer
     Silent,      // keep the connection open and never answer
+    Trickle,     // run the command, then send its answer a byte every IntervalMs
+    Redirect,    // answer 307 with Body as the place to go
   };
   std::string Command;  // the sent command name ("UPLOAD", "APPEND-12"); blank: any
   Kind Type = Kind::Reply;
   std::string Body;
   int HttpStatus = 500;
   int Times = 1;
+  int IntervalMs = 0;
 
   static TLoopbackFault Reply(std::string command, std::string body, int times = 1) {
     return {std::move(command), Kind::Reply, std::move(body), 200, times};
@@ -82,6 +93,12 @@ struct TLoopbackFault {
   }
   static TLoopbackFault Of(Kind kind, std::string command, int times = 1) {
     return {std::move(command), kind, {}, 200, times};
+  }
+  static TLoopbackFault Trickling(std::string command, int intervalMs) {
+    return {std::move(command), Kind::Trickle, {}, 200, 1, intervalMs};
+  }
+  static TLoopbackFault RedirectTo(std::string command, std::string location, int times = 1) {
+    return {std::move(command), Kind::Redirect, std::move(location), 307, times};
   }
 };
 
@@ -96,6 +113,9 @@ class TLoopbackServer {
 
   // "http://127.0.0.1:port".
   std::string BaseUrl() const;
+  // Stops taking connections (a stopped server: every connection is refused)
+  // and takes them again on the same port; what it holds stays.
+  void SetListening(bool listening);
   std::string ConfigurationUrl() const;
   std::string CommandUrl() const;
   // The address of a port nobody listens on.
@@ -115,9 +135,18 @@ class TLoopbackServer {
   void SetSessionPerLogin(bool perLogin);
   // Files the server holds, by web file name.
   void PutFile(const std::string &webFile, const std::string &data);
+  // Another computer on the same account stores the file: its bytes and a new
+  // time stamp, the lock left as it was.
+  void StoreAsOtherComputer(const std::string &webFile, const std::string &data);
+  // The next DOWNLOAD of the file answers the body, and the TIME after it
+  // (times times each) the body's own checksum: a body cut short or foreign
+  // that no checksum test catches.
+  void ServeForgedDownload(const std::string &webFile, const std::string &body, int times = 1);
   std::optional<std::string> File(const std::string &webFile) const;
   // The nickname holding the file's lock; blank when none does.
   std::string LockHolder(const std::string &webFile) const;
+  // The lock given back, as a CLOSE of its holder does.
+  void ReleaseLock(const std::string &webFile);
 
   // Replaces or adds the handler of a command (its sent name up to "-") or,
   // with a leading "/", of a path.

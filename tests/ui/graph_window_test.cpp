@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGraphicsItem>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include <cmath>
 
 #include "core/commands/file_dialog.h"
+#include "core/commands/report_engine.h"
 #include "core/commands/wine_transfer.h"
 #include "core/model/field_id_enum.h"
 #include "core/storage/multi_section_file.h"
@@ -201,32 +203,61 @@ TEST_F(GraphWindowTest, SpeedBarButtonsRedraw) {
   EXPECT_TRUE(shown);
 }
 
-// Print with no printer set writes the chart to a PDF file the user names;
-// its text holds the chart's title.
-TEST_F(GraphWindowTest, PrintWritesTheChartToAPdfFile) {
+// Print goes where the print dialog's printer choice says, as a report does:
+// "PDF file" asks for the file and writes the chart into it, a landscape page
+// of the report paper with the chart's title; a file that cannot be written
+// is said and left unmade.
+TEST_F(GraphWindowTest, PrintOnThePrintDialogsPdfFileWritesTheChart) {
   OpenStartCellar();
   Show();
-  Ini().inisPrinter.clear();
+  Ini().inisPrinter = kReportPdfPrinter;
+  Ini().inisPrinterPageSize = "A4";
+  Ini().IniPrinterOrientation = 0;
   const std::string pdf = Home() + "Cellar Graph.pdf";
-  FileDialogHooks().Answer = [pdf](const TFileDialogRequest &) { return pdf; };
+  const std::string nowhere = Home() + "no such folder/graph.pdf";
+  std::vector<std::string> answers{pdf, nowhere};
+  FileDialogHooks().Answer = [&answers](const TFileDialogRequest &) {
+    const std::string answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  };
   bool shown = false;
   WhenShown<TFormGraph1>([&](TFormGraph1 *window) {
     shown = true;
     Drawn(window);
     window->Button(TGraphButton::ButtonPrint)->click();
+    EXPECT_FALSE(GraphPrint(window->GraphChart));
   });
   DoMainSpeedButtonGraphClick();
   ASSERT_TRUE(shown);
+  ASSERT_EQ(FileDialogHooks().Asked.size(), 2u);
+  EXPECT_EQ(FileDialogHooks().Asked[0].Title, "Print to a PDF File");
+  bool told = false;
+  for (const AskedMessage &asked : answerer->Asked())
+    told = told || asked.text == "The graph could not be written to " + nowhere + ".";
+  EXPECT_TRUE(told);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(nowhere)));
+
   QFile file(QString::fromStdString(pdf));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.read(5) == "%PDF-");
   const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-  QProcess reader;
-  reader.start(pdftotext, {QString::fromStdString(pdf), "-"});
-  ASSERT_TRUE(reader.waitForFinished(kConditionWaitMs));
-  const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+  const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+  if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+    GTEST_SKIP() << "pdftotext and pdfinfo (poppler-utils) are not installed";
+  const auto run = [](const QString &program, const QStringList &arguments) {
+    QProcess reader;
+    reader.start(program, arguments);
+    EXPECT_TRUE(reader.waitForFinished(kConditionWaitMs));
+    return QString::fromUtf8(reader.readAllStandardOutput());
+  };
+  const QString text = run(pdftotext, {QString::fromStdString(pdf), "-"});
   EXPECT_TRUE(text.contains("Bottles by Vintage: Test Cellar")) << text.toStdString();
+  // A4 on its side, in points.
+  const QString info = run(pdfinfo, {QString::fromStdString(pdf)});
+  EXPECT_TRUE(info.contains(QRegularExpression("Page size: +842\\.?\\d* x 595")))
+      << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression("Pages: +1\\b"))) << info.toStdString();
 }
 
 TEST_F(GraphWindowTest, GraphsNeedAWineAndAnOpenCellar) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include "core/commands/file_dialog.h"
@@ -46,6 +47,20 @@ class ImageSelectTest : public PageWindowTest {
       }
       return TLoopbackReply{200, "0,,,,,\"" + extensions + "\",\"" + data + "\""};
     });
+  }
+  // The user adds a picture of their own to the Add Wine page's Merlot; the file.
+  std::string AddPictureOnTheAddWinePage() {
+    Show();
+    form->ShowPage(2);
+    TListRecord wine = Merlot();
+    ToOldRecord(wine, PageRecords().AddWinePageRecord);
+    const std::string picture = Home() + "label.png";
+    WriteBytes(picture, PngBytes(30, 40));
+    FileDialogHooks().Answer = [picture](const TFileDialogRequest &) {
+      return TFileDialogAnswer(picture);
+    };
+    DoImageAddClick(true);
+    return picture;
   }
   static TListRecord Merlot() {
     TListRecord wine;
@@ -175,14 +190,7 @@ TEST_F(ImageSelectTest, AnAddedPictureIsSentAsTheAddWinePagesWine) {
     return TLoopbackReply{200, "0,,,,,Thanks"};
   });
   Ini().inisRetrieveWineImagesFromServer = "N";
-  Show();
-  form->ShowPage(2);
-  TListRecord wine = Merlot();
-  ToOldRecord(wine, PageRecords().AddWinePageRecord);
-  const std::string picture = Home() + "label.png";
-  WriteBytes(picture, PngBytes(30, 40));
-  FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return TFileDialogAnswer(picture); };
-  DoImageAddClick(true);
+  const std::string picture = AddPictureOnTheAddWinePage();
   EXPECT_TRUE(answerer->Asked().empty());
   const std::vector<TLoopbackRequest> requests = server.Requests();
   ASSERT_FALSE(requests.empty());
@@ -190,6 +198,42 @@ TEST_F(ImageSelectTest, AnAddedPictureIsSentAsTheAddWinePagesWine) {
   EXPECT_EQ(requests.back().Field("searchfor"), "AU Merlot");
   // Not retrieved from the server: the picture is kept here under the wine's name.
   EXPECT_EQ(FileBytes(Ini().WINE_IMAGE_DIR + "AU Merlot.png"), FileBytes(picture));
+}
+
+TEST_F(ImageSelectTest, AnAddedPictureStaysWithTheWineWhenTheServerCannotTakeIt) {
+  server.AddFault(TLoopbackFault::Http("AspxIMAGEUPLOAD", 500));
+  const std::string picture = AddPictureOnTheAddWinePage();
+  // Kept first, under the wine's name and in its image field; then told why
+  // the server did not take it.
+  EXPECT_EQ(FileBytes(Ini().WINE_IMAGE_DIR + "AU Merlot.png"), FileBytes(picture));
+  TListRecord shown;
+  TCellar page = PageRecords().AddWinePageRecord;
+  FromOldRecord(shown, page);
+  EXPECT_EQ(shown.sImage(), Ini().WINE_IMAGE_DIR + "AU Merlot.png");
+  ASSERT_FALSE(answerer->Asked().empty());
+  EXPECT_NE(answerer->Last().text.find("could not be sent to the server"), std::string::npos)
+      << answerer->Last().text;
+  EXPECT_NE(answerer->Last().text.find("500"), std::string::npos) << answerer->Last().text;
+}
+
+TEST_F(ImageSelectTest, WithoutTheServerTheDialogSaysSoAndOffersAPictureOfYourOwn) {
+  server.AddFault(TLoopbackFault::Http("AspxIMAGEGETMULTI-5", 500));
+  Show();
+  std::string status;
+  std::string hint;
+  bool addShown = false;
+  WhenShown<TFormImageSelect>([&](TFormImageSelect *dialog) {
+    ASSERT_TRUE(QTest::qWaitFor([] { return !ThumbSelect().IsImageWait; }, 20000));
+    status = dialog->SelectImageStatusLineText->currentMessage().toStdString();
+    hint = dialog->LabelHint->text().toStdString();
+    addShown = dialog->Panel[5]->isVisibleTo(dialog);
+    dialog->reject();
+  });
+  TListRecord wine = Merlot();
+  DoImageSelectDlg(wine);
+  EXPECT_NE(status.find("The image server cannot be reached"), std::string::npos) << status;
+  EXPECT_NE(hint.find("Press \"Add\""), std::string::npos) << hint;
+  EXPECT_TRUE(addShown);
 }
 
 TEST_F(ImageSelectTest, TheLabelWindowShowsTheCellarWinesPicture) {

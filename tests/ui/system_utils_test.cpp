@@ -17,6 +17,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <cstdlib>
+#include <thread>
 
 #include "core/text/ini_globals.h"
 #include "core/text/message_driver.h"
@@ -272,13 +273,19 @@ TEST_F(SystemUtils, SystemFacts) {
   EXPECT_EQ(UtilOsVersion().rfind("Linux ", 0), 0u);
 }
 
-TEST_F(SystemUtils, PriorityGoesBelowNormalAndBack) {
+TEST_F(SystemUtils, OnlyAWorkersPriorityGoesBelowNormal) {
+  // The window thread could not raise its priority again: it is never lowered.
   const int before = ::getpriority(PRIO_PROCESS, 0);
   UtilPriorityBelowNormal();
-  EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), 10);
-  UtilPriorityNormal();
-  if (::geteuid() == 0) EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), 0);
-  ::setpriority(PRIO_PROCESS, 0, before);
+  EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), before);
+  int lowered = -100;
+  std::thread worker([&lowered] {
+    UtilPriorityBelowNormal();
+    lowered = ::getpriority(PRIO_PROCESS, 0);
+  });
+  worker.join();
+  EXPECT_EQ(lowered, 10);
+  EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), before);
 }
 
 // One copy per folder: a copy that holds a folder's lock is refused to a

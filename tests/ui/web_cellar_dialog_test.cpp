@@ -5,10 +5,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "core/commands/scheduler.h"
 #include "core/commands/web_open.h"
 #include "core/storage/cellar_file.h"
+#include "core/storage/web_commands.h"
 #include "core/storage/web_progress.h"
 #include "core/storage/web_test_fixture.h"
 #include "main_window_fixture.h"
@@ -54,7 +57,7 @@ TEST_F(WebCellarDialogTest, ListsNamesChecksAndAddresses) {
   Show();
   server.PutFile("beta.clr", EmptyCellarBytes());
   server.PutFile("alpha.clr", EmptyCellarBytes());
-  server.PutFile("alpha.log", "log\r\n");
+  server.PutFile("alpha.log", "Cellar Log\r\nDate,Wine\r\n");
   QStringList listed;
   std::vector<std::string> messages;
   WhenShown<TDlgOpenWebCellar>([&](TDlgOpenWebCellar *dialog) {
@@ -87,6 +90,47 @@ TEST_F(WebCellarDialogTest, ListsNamesChecksAndAddresses) {
   EXPECT_EQ(RunLog().find(kWebPassword), std::string::npos);
 }
 
+TEST_F(WebCellarDialogTest, ServerNamesThatAreNoFileNamesAreLeftOut) {
+  Show();
+  server.SetHandler("DIR", [](const TLoopbackRequest &) {
+    return TLoopbackReply{200, "0,,,,,3;good;old/../../x;" + std::string(250, 'y')};
+  });
+  QStringList listed;
+  std::string refusal;
+  WhenShown<TDlgOpenWebCellar>([&](TDlgOpenWebCellar *dialog) {
+    listed = Listed(*dialog);
+    // A name typed in is held to the same rule.
+    dialog->EditWebCellar->setText("old/../../x");
+    dialog->BtnOpen->click();
+    refusal = answerer->Last().text;
+  });
+  WebOpenDlg();
+  EXPECT_EQ(listed, QStringList{"www.good"});
+  EXPECT_EQ(refusal, "Sorry, a web cellar of that name cannot be kept on this computer.");
+  EXPECT_TRUE(Logged("the server listed a name that is left out: old/../../x"));
+  EXPECT_EQ(server.Commands(), std::vector<std::string>{"DIR"});
+}
+
+TEST_F(WebCellarDialogTest, WhileARequestWaitsOnlyTheProgressWindowsCancelTakesInput) {
+  Show();
+  const std::string path = Ini().sIniCellarFolder + "www.Shop.clr";
+  WriteBytes(path, "wine\r\n");
+  ASSERT_EQ(TResponse(WebImmediateLogin()).sStatus(), "0");
+  server.AddFault(TLoopbackFault::Of(TLoopbackFault::Kind::Silent, "SYNC"));
+  QLineEdit *typedInto = form->findChild<QLineEdit *>();
+  ASSERT_NE(typedInto, nullptr);
+  typedInto->clear();
+  QTimer::singleShot(300, [&] {
+    QTest::keyClicks(typedInto, "abc");
+    TfWebUploadDialog *progress = WebProgressDialog();
+    progress->show();
+    QTest::mouseClick(progress->ButtonCancel, Qt::LeftButton);
+  });
+  const std::string reply = WebImmediateCommand("AspxSYNC", path, "www.Shop.clr");
+  EXPECT_NE(reply.find("cancelled by the user"), std::string::npos) << reply;
+  EXPECT_EQ(typedInto->text(), "");
+}
+
 TEST_F(WebCellarDialogTest, NewAccountEntriesAreChecked) {
   const struct {
     const char *email, *password, *repeat, *message;
@@ -106,7 +150,7 @@ TEST_F(WebCellarDialogTest, NewAccountEntriesAreChecked) {
 TEST_F(WebCellarDialogTest, OpeningAWebCellarFromTheDialogEndsHoldingTheLock) {
   Show();
   server.PutFile("alpha.clr", EmptyCellarBytes());
-  server.PutFile("alpha.log", "log\r\n");
+  server.PutFile("alpha.log", "Cellar Log\r\nDate,Wine\r\n");
   WhenShown<TDlgOpenWebCellar>([](TDlgOpenWebCellar *dialog) {
     dialog->EditWebCellar->setText("alpha");
     dialog->BtnOpen->click();

@@ -69,10 +69,12 @@ void webSyncStep() {
 }
 
 void webFailureStep() {
+  // The program's close tells of a change that waits itself, once; other
+  // failures of its last requests are not shown.
+  if (Hub().MainClosing) return;
   std::string reply;
   if (!WebTakeFailure(reply)) return;
-  ConfirmMessage("Error while communicating via the internet : " + CsvItem(5, reply) +
-                 "\r\n\r\nPlease try again later");
+  ConfirmMessage(WebFailureText(reply));
 }
 
 }  // namespace

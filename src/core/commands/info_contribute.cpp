@@ -91,7 +91,8 @@ void MainInfoContribute() {
   MainInfoContributeSend(true);
 }
 
-void MainInfoContributeSend(bool automatic) {
+TContribution MainInfoContributeSend(bool automatic) {
+  TContribution outcome;
   TIniGlobals &ini = Ini();
   if (automatic && ini.inisContributeWineNames.empty()) {
     // On unless switched off, but nothing leaves the computer before the user
@@ -100,39 +101,43 @@ void MainInfoContributeSend(bool automatic) {
         ConfirmYesNo(0, MessageText(kContributeQuestion)) == mrYes ? "Y" : "N";
     ini.IniForceWrite = true;
   }
-  if (ini.inisContributeWineNames == "N") return;
+  if (ini.inisContributeWineNames == "N") {
+    outcome.SwitchedOff = true;
+    return outcome;
+  }
   TWineImage images;
   images.SendAllImagesInCellar(false);
   const TCellarStore &store = CellarStore();
-  if (!store.IsOpen || AnsiFindText(fileNameOf(store.sCellarFileName), "www.") == 0) return;
+  if (!store.IsOpen || AnsiFindText(fileNameOf(store.sCellarFileName), "www.") == 0) return outcome;
   MainSetStatus("");
   MainHourglassOn();
   TStringList wines;
   std::vector<int> records;
   MainProgressStart(kProgressJobContribution, 0, IOCellarRecordCount(), "Checking wines in cellar",
                     "Checking");
-  // The scan of the whole cellar gives way to whatever else the computer does.
-  UtilPriorityBelowNormal();
+  // The scan runs on the window thread at its own priority: a thread whose
+  // priority were lowered could not raise it again.
   MainInfoContributeCollect(wines, records);
-  UtilPriorityNormal();
   MainProgressEnd(kProgressJobContribution);
   if (wines.Empty()) {
     MainHourglassOff();
     MainSetStatus("");
-    return;
+    return outcome;
   }
   const std::string text = MainInfoContributeText(wines);
   MainSetStatus("Please wait... sending list of wine names to Tapvel");
-  const TResponse reply(WebSendInfo(kSubject, text));
   // Marked only when the information page took the list: a failed post sends
   // the same wines next time.
-  if (reply.sStatus() == kWebStatusOk) {
+  outcome.Failure = WebSendInfo(kSubject, text);
+  if (outcome.Failure.empty()) {
     MainInfoContributeMarkRecords(records, ini.sIniToday);
+    outcome.Sent = wines.Count();
     // The Cellar page shows its wines as they are stored now.
     MainResetCellarPage();
   } else {
-    LogLine("MainInfoContributeSend: not sent (" + reply.sStatus() + ")");
+    LogLine("MainInfoContributeSend: not sent (" + outcome.Failure + ")");
   }
   MainHourglassOff();
   MainSetStatus("");
+  return outcome;
 }

@@ -10,10 +10,17 @@
 
 // The scheduler's check whether to contribute, run once shortly after start-up.
 void MainInfoContribute();
+// What a contribution came to.
+struct TContribution {
+  int Sent = 0;              // wines sent (and marked contributed)
+  std::string Failure;       // why the wines found were not sent; blank when they were
+  bool SwitchedOff = false;  // the user does not contribute
+};
 // Sends the pictures and the new wines. automatic: the periodic check, which
 // asks the user once before the first contribution; the options' button does
-// not ask. A wine is marked contributed only once its line was sent.
-void MainInfoContributeSend(bool automatic);
+// not ask. A wine is marked contributed only once the information page took
+// its line.
+TContribution MainInfoContributeSend(bool automatic);
 // The information message's text for the new wines' lines, escaped for the
 // query-string post.
 std::string MainInfoContributeText(const TStringList &wines);

@@ -548,8 +548,17 @@ void PrefPreviewReport() {
 
 void PrefSendWineNamesNow() {
   LogLine("PrefSendWineNamesNow");
-  MainInfoContributeSend(false);
+  const TContribution outcome = MainInfoContributeSend(false);
   MainHourglassOff();
-  // Message 47: the thanks for the contribution.
-  ConfirmMessage(MessageText(47));
+  if (outcome.Sent > 0) {
+    // Message 47: the thanks for the contribution.
+    ConfirmMessage(MessageText(47));
+  } else if (outcome.SwitchedOff) {
+    ConfirmMessage("Sending wine names is switched off in the options.");
+  } else if (!outcome.Failure.empty()) {
+    ConfirmMessage("The wine names could not be sent (" + outcome.Failure +
+                   ").\r\n\r\nPlease try again later.");
+  } else {
+    ConfirmMessage("There are no new wine names in the open cellar to send.");
+  }
 }

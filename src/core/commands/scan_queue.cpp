@@ -327,6 +327,9 @@ void ScanSaveOtherCellar(const std::string &cellar, const std::string &tag) {
   if (!CellarStore().IsChanged || IOCellarSave(true)) return;
   ScanLogError("The cellar " + IOCellarBaseName(cellar) +
                " could not be saved: the bottle of tag " + tag + " was not taken out");
+  // The take-out is given up: the other cellar closes without it, so the
+  // first cellar can open again.
+  IOCellarCloseDroppingChanges();
 }
 
 bool ScanSearchOtherCellars() {

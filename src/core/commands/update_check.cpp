@@ -1,5 +1,7 @@
 #include "core/commands/update_check.h"
 
+#include <QUrl>
+
 #include "core/commands/about_support.h"
 #include "core/commands/ini_startup.h"
 #include "core/model/field_ids.h"
@@ -42,12 +44,44 @@ void endCheck() {
   state.Quiet = false;
 }
 
+// The notes as one message box shows them: a screenful at most.
+std::string shownNotes(const std::string &notes) {
+  constexpr size_t kMostLines = 20;
+  constexpr size_t kMostCharacters = 1500;
+  std::string shown;
+  size_t lines = 0;
+  for (size_t start = 0; start < notes.size() && lines < kMostLines; ++lines) {
+    size_t end = notes.find('\n', start);
+    if (end == std::string::npos) end = notes.size();
+    shown.append(notes, start, end + 1 - start);
+    start = end + 1;
+  }
+  if (shown.size() > kMostCharacters) shown.resize(kMostCharacters);
+  if (shown.size() < notes.size()) shown = trimmed(shown) + "\r\n...";
+  return shown;
+}
+
+// The download page is offered only over https on the maker's own hosts:
+// the configured download host, or the host of the information page.
+bool pageIsTheMakers(const std::string &page, const std::string &infoUrl) {
+  const QUrl url(AnsiToQString(page), QUrl::StrictMode);
+  if (!url.isValid() || url.scheme() != QLatin1String("https") || !url.userInfo().isEmpty())
+    return false;
+  const QString host = url.host().toLower();
+  for (const std::string &allowed : {Ini().sIniDownloadFolderUrl, infoUrl}) {
+    const QUrl known(AnsiToQString(allowed));
+    if (!known.host().isEmpty() && known.host().toLower() == host) return true;
+  }
+  return false;
+}
+
 // A newer version: its notes, and OK opens its download page.
-void announce(const TWebUpdateInfo &info) {
+void announce(const TWebUpdateInfo &info, const std::string &infoUrl) {
   std::string text = "A new version of Vintrova is available (build " + info.Version + ").";
-  if (!info.Notes.empty()) text += "\r\n\r\n" + info.Notes;
-  const bool pageUsable = info.Url.rfind("https://", 0) == 0 || info.Url.rfind("http://", 0) == 0;
+  if (!info.Notes.empty()) text += "\r\n\r\n" + shownNotes(info.Notes);
+  const bool pageUsable = pageIsTheMakers(info.Url, infoUrl);
   if (!pageUsable) {
+    if (!info.Url.empty()) LogLine("WebUpdate: the download page " + info.Url + " is not offered");
     ConfirmMessage(text);
     return;
   }
@@ -176,7 +210,7 @@ bool WebUpdateGetInfo(const std::string &url) {
   // Build numbers are nine digits: the larger is the newer.
   if (StrToInt64Digits(info.Version) > StrToInt64Digits(kIniProgramBuild)) {
     state.Status = kNewerFound;
-    announce(info);
+    announce(info, url);
     return true;
   }
   if (!quiet) {

@@ -3,6 +3,7 @@
 #include "core/storage/web_commands.h"
 #include "core/storage/web_http.h"
 #include "core/storage/web_protocol.h"
+#include "core/storage/web_queue.h"
 #include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
 #include "core/text/message_table.h"
@@ -96,7 +97,7 @@ std::string WebOpenLoginForSave(bool ask) {
 }
 
 std::string WebOpenCheckCellarName(const std::string &name) {
-  const std::string trimmed(trimBlanks(name));
+  const std::string trimmed = WebTidyCellarName(name);
   const size_t cut = trimmed.find_last_of("/\\");
   const std::string folder = cut == std::string::npos ? std::string() : trimmed.substr(0, cut + 1);
   const std::string part(
@@ -108,7 +109,7 @@ std::string WebOpenCheckCellarName(const std::string &name) {
   }
   // A folder a sync tool mirrors would send the file to other computers behind
   // the server's lock.
-  if (trimmed.find("Dropbox") != std::string::npos) {
+  if (AnsiFindText(trimmed, "Dropbox") != std::string::npos) {
     ConfirmMessage(kWebSyncedFolderMessage);
     return {};
   }

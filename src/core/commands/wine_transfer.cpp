@@ -380,6 +380,8 @@ bool CellarTransfer(TCellarTransferRequest &r) {
       // The target kept its bottles only in memory: the source keeps its own.
       LogLine("CellarTransfer: the target could not be saved; the source is not adjusted");
       ok = false;
+      // The bottles stay where they are, in the source only.
+      IOCellarCloseDroppingChanges();
     }
   }
   LogLine("- CellarIO: CellarTransfer");
@@ -604,7 +606,11 @@ void CellarMoveWinesToCellar(const std::string &target, bool all) {
     MainSetStatus("Backing up " + target + " after adding records");
     IOCellarBackupChangedCsv(target);
   }
-  IOCellarClose();
+  // A target that could not be saved gives the wines up: they stay in the source.
+  if (targetSaved)
+    IOCellarClose();
+  else
+    IOCellarCloseDroppingChanges();
   const bool sourceOpen = IOCellarEnsureOpen(source) && store.sCellarFileName == source;
 
   // Wines leave the source only once the target holds them on disk, and only

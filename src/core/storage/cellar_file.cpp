@@ -826,20 +826,6 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   }
 }
 
-// Where a save puts the open cellar when another program saved the cellar
-// file meanwhile: "<name> (changes of <date> <time>).clr" beside it, a name no
-// file has yet.
-std::string divertedFileName(const std::string &path) {
-  std::string stem = path;
-  if (stem.size() >= 4 && AnsiSameText(std::string_view(stem).substr(stem.size() - 4), ".clr"))
-    stem.resize(stem.size() - 4);
-  stem += " (changes of " + StrDateDMY(dateToday()) + " " +
-          QStringToAnsi(AppTimeOfDay().toString("HH.mm.ss"));
-  std::string name = stem + ").clr";
-  for (int n = 2; fileExists(name); ++n) name = stem + " " + std::to_string(n) + ").clr";
-  return name;
-}
-
 void failOpen(bool clearOpen) {
   TCellarStore &s = CellarStore();
   Ini().inisActiveCellar.clear();
@@ -1004,7 +990,7 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     } else if (s.FileOnDisk.Known) {
       const TFileIdentity onDisk = FileIdentityOf(target);
       if (onDisk.Known && !(onDisk == s.FileOnDisk)) {
-        target = divertedFileName(target);
+        target = IOCellarChangesFileName(target);
         diverting = true;
         LogLineFlush("IOCellarSaveCellarFile: " + ownName +
                      " was saved by another program; this cellar goes to " + target);
@@ -1159,6 +1145,94 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   return ok;
 }
 
+std::string IOCellarChangesFileName(const std::string &path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string extension = hasExtension ? path.substr(dot) : std::string(".clr");
+  const std::string stem = (hasExtension ? path.substr(0, dot) : path) + " (changes of " +
+                           StrDateDMY(dateToday()) + " " +
+                           QStringToAnsi(AppTimeOfDay().toString("HH.mm.ss"));
+  std::string name = stem + ")" + extension;
+  for (int n = 2; fileExists(name); ++n) name = stem + " " + std::to_string(n) + ")" + extension;
+  return name;
+}
+
+namespace {
+
+// The sections that follow the wines in a cellar file, in their order.
+constexpr std::array<std::string_view, 6> kSectionsAfterWines = {
+    kCellarLogSection, kWineryDetailsSection,   kRacksSection,
+    kRulesSection,     kReportTemplatesSection, kBackupsSection};
+
+bool refuse(std::string *why, const std::string &reason) {
+  if (why) *why = reason;
+  return false;
+}
+
+// The bytes as the cellar reader reads them: every section in its place, each
+// ended by its "EOF" line, the wine lines numbered, nothing cut off.
+bool cellarTextIsWhole(std::string_view text, std::string *why) {
+  TEscapedLineReader reader{std::string(text)};
+  std::string line;
+  bool cut = false;
+  // The next whole line; false at the end of the bytes, or (setting cut) at
+  // a line the end cut short.
+  const auto next = [&]() {
+    if (reader.AtEnd()) return false;
+    if (StrReadEscapedLine(reader, line, true)) return true;
+    cut = !line.empty();
+    return false;
+  };
+  if (!next() || CsvItem(0, line) != kCellarMagic)
+    return refuse(why, "it does not begin as a cellar file");
+  if (!next()) return refuse(why, "it ends before its wines");
+  int wines = 0;
+  for (;;) {
+    if (!next()) return refuse(why, "it ends in its wine lines");
+    if (line == "EOF") break;
+    ++wines;
+    // A line may begin with a reference to an earlier one; any other begins
+    // with the wine's number.
+    if (line.empty() || static_cast<unsigned char>(line[0]) >= 128) continue;
+    const std::string number = CsvItem(0, line);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+      return refuse(why, "its wine line " + std::to_string(wines) + " is no wine");
+  }
+  for (const std::string_view section : kSectionsAfterWines) {
+    if (!next() || line != section)
+      return refuse(why, "its section \"" + std::string(section) + "\" is missing");
+    do {
+      if (!next()) return refuse(why, "it ends in its section \"" + std::string(section) + "\"");
+    } while (line != "EOF");
+  }
+  // Then an unnamed empty section and the "Config" trailer, each when present.
+  if (!next()) return !cut || refuse(why, "its last line is cut off");
+  if (line == "EOF" && !next()) return !cut || refuse(why, "its last line is cut off");
+  if (line != kConfigTrailer) return refuse(why, "it does not end as a cellar file");
+  bool ended = false;
+  while (next()) ended = line == "EOF";
+  if (!ended || cut) return refuse(why, "it ends in its section \"Config\"");
+  return true;
+}
+
+}  // namespace
+
+bool IOCellarTextIsWhole(const std::string &fileName, std::string_view text, std::string *why) {
+  const std::string name = IOCellarFileNamePart(fileName);
+  const auto endsWith = [&name](std::string_view extension) {
+    return name.size() >= extension.size() &&
+           AnsiSameText(std::string_view(name).substr(name.size() - extension.size()), extension);
+  };
+  if (endsWith(".clr")) return cellarTextIsWhole(text, why);
+  if (endsWith(".log")) {
+    // A one-section file under its marker line, every line ended.
+    if (!text.starts_with(kCellarLogSection)) return refuse(why, "it does not begin as a log");
+    if (!text.ends_with("\n")) return refuse(why, "its last line is cut off");
+  }
+  return true;
+}
+
 std::string IOCellarSaveFailedText(const std::string &fileName, const std::string &reason) {
   const std::string text = "Exception occurred when attempting to save to " + fileName;
   return reason.empty() ? text : text + kCRLF + reason;
@@ -1221,8 +1295,15 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
 
   UndoCantUndo();
   IOCellarFlushDirtyRecord();
-  if (s.IsOpen) {
-    IOCellarClose();
+  if (s.IsOpen && !IOCellarClose()) {
+    // The open cellar's changes exist only in memory (its save failed and
+    // said why): it stays open with them, lock and all, and the other waits.
+    const std::string loaded = s.sCellarFileName;
+    ConfirmMessage(IOCellarKeptOpenText("Cannot open " + path));
+    Ini().inisActiveCellar = loaded;
+    s.OpenFailed = true;
+    LogLine("< IOCellarOpenTheCellar " + path + " not opened: " + loaded + " stays open");
+    return answer;
   }
   s.OpenFailed = true;
   s.FileReadOnly = false;

@@ -54,6 +54,17 @@ TCellarFileHooks &CellarFileHooks();
 // cellar with an access password is readable by its owner only.
 bool IOCellarSaveCellarFile(const std::string &fileName, const std::string &kind, bool withLog,
                             const std::string &logFileName, bool winesOnly);
+// Where this program's copy of a cellar file goes when the file must be left
+// as another program or computer made it: "<name> (changes of <date>
+// <time>)" + the file's extension (".clr" without one), beside it, a name no
+// file has yet.
+std::string IOCellarChangesFileName(const std::string &path);
+// True when the bytes read as a whole file of their kind: for a ".clr" name
+// the cellar reader's header line, numbered wine lines and every section
+// ended by its "EOF" line, for a ".log" name the log's marker line and an
+// ended last line; any other name as it stands. why says what is wrong.
+bool IOCellarTextIsWhole(const std::string &fileName, std::string_view text,
+                         std::string *why = nullptr);
 // The message of a failed save: "Exception occurred when attempting to save
 // to " + the file, and on its own line the system's reason when known ("No
 // space left on device").

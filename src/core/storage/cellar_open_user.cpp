@@ -15,8 +15,10 @@
 #include "core/storage/rule_engine.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
+#include "core/storage/web_http.h"
 #include "core/storage/web_protocol.h"
 #include "core/storage/web_queue.h"
+#include "core/storage/web_sync.h"
 #include "core/storage/winery_file.h"
 #include "core/text/csv_codec.h"
 #include "core/text/file_routines.h"
@@ -104,15 +106,27 @@ std::string webUnavailableText(const std::string &file, const std::string &reply
   const std::string viewLocal = std::string(kCrLf) + kCrLf +
                                 "You can still view the local copy of " + file +
                                 " in Read-Only Mode";
+  // Changes of this computer that the server has not had stay where they are.
+  const std::string waiting =
+      WebUploadIsPending(file) || WebUploadIsPending(LogLogfileName(file))
+          ? std::string(kCrLf) + kCrLf +
+                "The changes made on this computer that the server has not had yet are kept, "
+                "and are sent when the cellar is next opened."
+          : std::string();
   // 99: the server's configuration could not be fetched.
   if (status(reply) == "98" || status(reply) == "99")
-    return "Sorry, the Web Cellar Server is currently unavailable" + viewLocal;
+    return "Sorry, the Web Cellar Server is currently unavailable" + viewLocal + waiting;
+  // Something failed on this computer, not on the way to the server.
+  if (status(reply) == kWebStatusLocalFailure)
+    return "Sorry, " + file +
+           " could not be made ready as a web cellar on this computer: " + serverMessage(reply) +
+           viewLocal + waiting;
   std::string text = "Sorry, the Web Cellar is currently unavailable" + viewLocal + kCrLf + kCrLf;
   if (WebHasAccount())
     text += serverMessage(reply);
   else
     text += "Please log in to your Web Cellar Account via the menu command \"Cellar, Web Cellar\")";
-  return text;
+  return text + waiting;
 }
 
 std::string lockedByText(const std::string &reply) {
@@ -127,20 +141,21 @@ std::string lockForOpening(const std::string &file) {
   TCellarOpenUserHooks &hooks = CellarOpenUserHooks();
   LogLine(" CellarUserOpenCellar > lock " + file);
   std::string reply = webLock(file);
-  LogLine(" CellarUserOpenCellar  lock CSV " + reply);
+  LogLine(" CellarUserOpenCellar  lock CSV " + WebRedactedReply(reply));
   if (status(reply) == "15") {
     if (!ConfirmOK(0, std::string("You are already logged in via another session.") + kCrLf +
                           kCrLf + "Do you want to logout the other session?"))
       return {};
-    LogLine(" CellarUserOpenCellar Force Unlock CSV " + serverCommand(hooks.webForceLogout, file));
+    LogLine(" CellarUserOpenCellar Force Unlock CSV " +
+            WebRedactedReply(serverCommand(hooks.webForceLogout, file)));
     reply = webLock(file);
-    LogLine(" CellarUserOpenCellar Force lock CSV " + reply);
+    LogLine(" CellarUserOpenCellar Force lock CSV " + WebRedactedReply(reply));
   }
   if (status(reply) == "7") {
     LogLine(" WebOpen: Upload non existent web cellar " + file);
     if (fileExists(file)) {
       const std::string upload = serverCommand(hooks.webUploadFile, file);
-      LogLine(" CellarUserOpenCellar Immediate Upload CSV " + upload);
+      LogLine(" CellarUserOpenCellar Immediate Upload CSV " + WebRedactedReply(upload));
       if (status(upload) == "0") {
         const std::string logfile = LogLogfileName(file);
         if (fileExists(logfile)) {
@@ -149,11 +164,27 @@ std::string lockForOpening(const std::string &file) {
           LogLine("< CellarUserOpenCellar upload Logfile " + logfile);
         }
         reply = webLock(file);
-        LogLine(" CellarUserOpenCellar Force lock after upload CSV " + reply);
+        LogLine(" CellarUserOpenCellar Force lock after upload CSV " + WebRedactedReply(reply));
       }
     }
   }
   return reply;
+}
+
+// The file of the folder whose name differs from the given one only in
+// letter case, when there is one: web cellar names are lower case on the
+// server, and that file is the same cellar.
+std::string sameFileIgnoringCase(const std::string &file) {
+  if (fileExists(file)) return file;
+  const std::filesystem::path path(file);
+  const std::string name = path.filename().string();
+  std::error_code error;
+  for (const auto &entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+    const std::string found = entry.path().filename().string();
+    if (AnsiSameText(found, name) && entry.is_regular_file(error))
+      return (path.parent_path() / found).string();
+  }
+  return file;
 }
 
 void moveDefaultFolders(const std::string &file) {
@@ -229,7 +260,7 @@ bool openCellar(const std::string &file) {
   }
   std::string readOnlyText;
   if (store.WebReadOnly) {
-    LogLine(" CellarUserOpenCellar Make Read-Only CSV " + reply);
+    LogLine(" CellarUserOpenCellar Make Read-Only CSV " + WebRedactedReply(reply));
     // Only a lock of this program or a left-over one: another program of
     // this user that has the cellar open keeps its lock, and the opening asks.
     IOCellarDeleteLock(file);
@@ -239,7 +270,7 @@ bool openCellar(const std::string &file) {
   if (web) call(hooks.webProgressEnd);
   step();
 
-  LogLine(" CellarUserOpenCellar OK to Open " + reply);
+  LogLine(" CellarUserOpenCellar OK to Open " + WebRedactedReply(reply));
   if (!IOCellarEnsureOpen(file)) return false;
   step();
 
@@ -340,12 +371,23 @@ void CellarUserOpenWebCellar(const std::string &name) {
   std::string file = name;
   if (file.find('/') == std::string::npos && file.find('\\') == std::string::npos)
     file = IOCellarDefaultFolder() + file;
+  // The name came from the server's list: it must name a file of the folder,
+  // and no part of the path may climb out of it.
+  const std::string folderPart = file.substr(0, file.size() - IOCellarFileNamePart(file).size());
+  if (!WebServerNameIsSafe(IOCellarFileNamePart(file)) ||
+      ("/" + folderPart).find("/../") != std::string::npos) {
+    LogLine("  CellarUserOpenWebCellar refused the name " + WebPrintableName(name));
+    ConfirmMessage("Sorry, a web cellar of that name cannot be kept on this computer.");
+    LogLine("< CellarUserOpenWebCellar " + name);
+    return;
+  }
+  file = sameFileIgnoringCase(file);
   if (fileExists(file)) {
     CellarUserOpenCellar(file);
   } else {
     LogLine("  CellarUserOpenWebCellar No Local File " + file);
     const std::string reply = webLock(file);
-    LogLine("  CellarUserOpenWebCellar Lock CSV " + reply);
+    LogLine("  CellarUserOpenWebCellar Lock CSV " + WebRedactedReply(reply));
     const std::string code = status(reply);
     if (code == "7")
       ConfirmMessage("Sorry, we could not retrieve " + IOCellarFileNamePart(file) + kCrLf + kCrLf +
@@ -402,7 +444,11 @@ void IOCellarCreateCellar(const std::string &file) {
   }
 
   UndoCantUndo();
-  IOCellarClose();
+  if (!IOCellarClose()) {
+    // Emptying the store now would lose the open cellar's unsaved changes.
+    ConfirmMessage(IOCellarKeptOpenText("Cannot create " + file));
+    return;
+  }
   IOCellarWaitForWebQueue();
   TCellarStore &store = CellarStore();
   store.Lines.Clear();

@@ -15,6 +15,7 @@
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/web_queue.h"
+#include "core/storage/web_sync.h"
 #include "core/storage/winery_file.h"
 #include "core/text/file_routines.h"
 #include "core/text/hub.h"
@@ -131,7 +132,11 @@ void IOCellarQueueWebUpload(const std::string &fileName) {
   WebQueueUploadFile(fileName, "", true);
 }
 
-bool IOCellarClose() {
+namespace {
+
+// Closes the loaded cellar; dropChanges closes it without writing what changed
+// in memory (nor its backup on close, which would keep those changes).
+bool closeLoadedCellar(bool dropChanges) {
   TCellarSaveState &state = CellarSaveState();
   if (state.Closing) return false;
   TFlagScope closing(state.Closing);
@@ -152,6 +157,12 @@ bool IOCellarClose() {
   TCellarStore &s = CellarStore();
   const std::string loaded = s.sCellarFileName;
   if (s.IsOpen) IOCellarDeleteOldBackups(loaded);
+  if (dropChanges) {
+    if (s.IsOpen && (s.IsChanged || s.DirtyIndex != 0))
+      LogLine("  IO: " + loaded + " closed without its unsaved changes");
+    s.DirtyIndex = 0;
+    s.IsChanged = false;
+  }
   IOCellarFlushDirtyRecord();
   IOCellarSave(true);
   if (s.IsOpen && s.IsChanged) {
@@ -167,7 +178,7 @@ bool IOCellarClose() {
   }
   LogCloseLogfile();
   if (s.IsOpen) {
-    IOCellarSaveBackupCsv();
+    if (!dropChanges) IOCellarSaveBackupCsv();
     if (!Ini().IniIsTerminating) LogLine("  IO: Closed  \"" + loaded + "\"");
     s.IsOpen = false;
     if (isWebName(loaded)) WebQueueCommand("AspxCLOSE", loaded, "");
@@ -187,10 +198,34 @@ bool IOCellarClose() {
   s.IsChanged = false;
   WineryState().DetailsChanged = false;
   CellarRackList().Clear();
-  if (Hub().MainBgndStartCountdown == 0) WebWaitForQueueEmpty();
+  // A web cellar's last upload and its CLOSE go before the close ends; a
+  // local cellar waits for nothing (another cellar's uploads, queued by a
+  // save under a new name that closes this one, go on by themselves).
+  if (Hub().MainBgndStartCountdown == 0 && isWebName(loaded)) WebWaitForQueueEmpty();
+  // At the program's end no failure is shown any more: a change the server
+  // has not had says here, once, that it waits (with the reason the queue
+  // gave, when it gave one).
+  // (A run ended by a signal has no one to answer it: the note beside the
+  // cellar still has the next opening send the change.)
+  if (Hub().MainClosing && !UtilIsTerminating() && isWebName(loaded) &&
+      (WebUploadIsPending(loaded) || WebUploadIsPending(LogLogfileName(loaded)))) {
+    const std::string told = WebTakeWaitingChange(loaded);
+    ConfirmMessage(told.empty() ? WebWaitingChangeText(loaded, "") : told);
+  }
   SetIOResult(0);
   return true;
 }
+
+}  // namespace
+
+bool IOCellarClose() { return closeLoadedCellar(false); }
+
+std::string IOCellarKeptOpenText(const std::string &refused) {
+  return refused + "\r\n\r\nThe open cellar " + CellarStore().sCellarFileName +
+         " could not be saved, so it stays open with its changes. Try again once it can be saved.";
+}
+
+bool IOCellarCloseDroppingChanges() { return closeLoadedCellar(true); }
 
 void IOCellarWaitForWebQueue() {
   LogLineFlush("> IOCellarWaitForWebQueue");

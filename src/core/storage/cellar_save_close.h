@@ -42,6 +42,13 @@ void IOCellarQueueWebUpload(const std::string &fileName);
 // a message and the answer is false. A cellar whose save failed stays loaded
 // (false), except one opened read-only, which is never written.
 bool IOCellarClose();
+// What the user is told when another cellar waits for the loaded one, which
+// could not be closed: refused ("Cannot open <file>"), then why.
+std::string IOCellarKeptOpenText(const std::string &refused);
+// Closes the loaded cellar without writing what changed in memory since its
+// last save, for a command that gives up its own changes after their save
+// failed (and said so). Refused, false, only under a save or sort that runs on.
+bool IOCellarCloseDroppingChanges();
 // Waits up to 30 s for the web worker to empty the queue, pumping messages.
 void IOCellarWaitForWebQueue();
 // Writes the open cellar under a new name; true when written.

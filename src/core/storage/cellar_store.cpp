@@ -330,7 +330,9 @@ bool IOCellarEnsureOpen(const std::string &cellarFile, bool rebuild) {
   IOCellarInvalidateBottleListCache();
   std::string passwords;
   passwords = IOCellarOpenTheCellar(cellarFile, rebuild);
-  if (s.OpenFailed || !s.IsOpen) {
+  // A cellar that stays open, as it could not be closed, keeps its passwords
+  // (the answer is its own).
+  if (!s.IsOpen) {
     s.ReadOnlyPassword.clear();
     s.AccessPassword.clear();
   } else {
@@ -346,8 +348,9 @@ int IOCellarRecordCount(const std::string &cellarFile) {
   TCellarStore &s = S();
   UndoSetRecordCountFlag(true);
   if (s.ClipboardMode) return lineRecordCount(s.ClipboardLines);
-  IOCellarEnsureOpen(cellarFile);
-  const int count = lineRecordCount(s.Lines);
+  // A cellar that did not open has no records, even while another stays open.
+  const bool open = IOCellarEnsureOpen(cellarFile);
+  const int count = open ? lineRecordCount(s.Lines) : 0;
   UndoSetRecordCountFlag(false);
   return count;
 }

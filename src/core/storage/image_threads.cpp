@@ -108,16 +108,14 @@ void TThumbThread::run() {
   LogLine(" Thread Running ... " + std::to_string(Page));
   if (!isInterruptionRequested() && !UtilIsTerminating()) {
     try {
-      TListRecord record;
-      record.FromCsv(RecordCsv);
+      // Plain values only: the wine guide and the settings stay the window thread's.
       ResultFile.clear();
       if (Large)
-        ResultFile = WebGetImage(record, 0, 0, false, -1, Message, std::string(kWineImageStd));
+        ResultFile = WebGetImage(Wine, 0, 0, false, -1, Message);
       else if (Multi)
-        MultiReply = WebGetImageMulti(record, Height, Width, 5);
+        MultiReply = WebGetImageMulti(Wine, Height, Width, 5);
       else
-        ResultFile =
-            WebGetImage(record, Height, Width, false, -1, Message, std::string(kWineImageThumb));
+        ResultFile = WebGetImage(Wine, Height, Width, false, -1, Message);
     } catch (...) {
       ResultFile.clear();
     }

@@ -19,6 +19,8 @@
 #include <mutex>
 #include <string>
 
+#include "core/storage/web_protocol.h"
+
 #include "core/storage/wine_image.h"
 #include "platform/string_list.h"
 
@@ -39,7 +41,11 @@ class TThumbThread : public QThread {
   int Height = 0;
   int Width = 0;
   int Page = 0;
+  // The wine whose image is fetched: the slot's record (which the result is
+  // matched against) and its values for the request, worked out on the
+  // window thread.
   std::string RecordCsv;
+  TWebImageWine Wine;
   // The results.
   std::string ResultFile;
   std::string MultiReply;

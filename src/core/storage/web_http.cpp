@@ -1,15 +1,22 @@
 #include "core/storage/web_http.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
+#include <atomic>
+#include <memory>
 
+#include "core/storage/web_progress.h"
 #include "core/storage/web_protocol.h"
 #include "core/storage/web_state.h"
 #include "core/text/csv_codec.h"
@@ -20,7 +27,15 @@
 
 namespace {
 
-constexpr std::string_view kLoopbackHttp = "http://127.0.0.1";
+constexpr std::string_view kLoopbackHost = "127.0.0.1";
+// How often a request looks at its deadline and at the user's Cancel.
+constexpr int kWatchStepMs = 100;
+
+// Raised by every Cancel of the user: a request started before ends.
+std::atomic<int> &cancelGeneration() {
+  static std::atomic<int> generation{0};
+  return generation;
+}
 
 bool startsWithText(std::string_view text, std::string_view start) {
   return text.size() >= start.size() && AnsiSameText(text.substr(0, start.size()), start);
@@ -41,38 +56,132 @@ struct THttpResult {
 QNetworkRequest requestFor(const QUrl &url, const TWebSettings &settings) {
   QNetworkRequest request(url);
   request.setTransferTimeout(settings.TransferTimeoutMs);
-  // Redirects are followed, but never from https to plain http.
+  // A redirect is followed only to the same scheme, host and port: the
+  // log-in's values never go to another host.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::NoLessSafeRedirectPolicy);
+                       QNetworkRequest::SameOriginRedirectPolicy);
   request.setHeader(QNetworkRequest::UserAgentHeader,
                     QString::fromLatin1(settings.ProductName.empty() ? std::string("Vintrova")
                                                                      : settings.ProductName));
   return request;
 }
 
-// Waits in an event loop of this thread until the reply is in. A loop the
-// thread was told to leave (QThread::quit) ends at once, and the request is
-// then given up.
-THttpResult finish(QNetworkReply *reply) {
+// What a request may take: its whole time, and the size of its body. With
+// a sink file the body goes there as it comes, never whole into memory.
+struct TRequestLimits {
+  int deadlineMs = 0;
+  qint64 maxBytes = 0;
+  std::string sinkFile;
+};
+
+// On the window thread, while a request waits: the user's input reaches only
+// the progress window (its Cancel), never the windows the request serves.
+class TInputGate : public QObject {
+ public:
+  TInputGate() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TInputGate() override { QCoreApplication::instance()->removeEventFilter(this); }
+  TInputGate(const TInputGate &) = delete;
+  TInputGate &operator=(const TInputGate &) = delete;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (!event->isInputEvent()) return false;
+    const auto &accepts = WebProgressWindow().acceptsInput;
+    return !(accepts && accepts(watched));
+  }
+};
+
+// Waits in an event loop of this thread until the reply is in, the deadline
+// has passed, the body grows beyond its limit or the user cancels. A loop
+// the thread was told to leave (QThread::quit) ends at once, and the request
+// is then given up.
+THttpResult finish(QNetworkReply *reply, const TRequestLimits &limits) {
   THttpResult result;
+  QFile sink;
+  std::string given;  // why the request was given up
+  qint64 received = 0;
+  if (!limits.sinkFile.empty()) {
+    sink.setFileName(AnsiToQString(limits.sinkFile));
+    if (!sink.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      given = "cannot write " + limits.sinkFile;
+  }
+  const auto drain = [&] {
+    if (!given.empty() || !reply->isOpen()) return;
+    const QByteArray chunk = reply->readAll();
+    received += chunk.size();
+    if (limits.maxBytes > 0 && received > limits.maxBytes) {
+      given = "the reply is larger than " + std::to_string(limits.maxBytes) + " bytes";
+    } else if (sink.isOpen()) {
+      if (sink.write(chunk) != chunk.size()) given = "cannot write " + limits.sinkFile;
+    } else {
+      result.body += chunk;
+    }
+    if (!given.empty()) reply->abort();
+  };
+  if (!given.empty()) reply->abort();
   if (!reply->isFinished()) {
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec(onWindowThread() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
+    const QDeadlineTimer deadline(limits.deadlineMs > 0 ? limits.deadlineMs : -1);
+    const int generation = cancelGeneration().load();
+    QTimer watch;
+    watch.setInterval(kWatchStepMs);
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+      if (deadline.hasExpired())
+        given = "no whole answer within " + std::to_string(limits.deadlineMs) + " ms";
+      else if (cancelGeneration().load() != generation)
+        given = "cancelled by the user";
+      else
+        return;
+      reply->abort();
+    });
+    watch.start();
+    std::unique_ptr<TInputGate> gate;
+    if (onWindowThread()) gate = std::make_unique<TInputGate>();
+    loop.exec(QEventLoop::AllEvents);
   }
-  if (!reply->isFinished()) reply->abort();
+  if (!reply->isFinished()) {
+    if (given.empty()) given = "stopped";
+    reply->abort();
+  }
+  drain();
+  sink.close();
   result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (reply->isOpen()) result.body = reply->readAll();
-  if (result.status != 200 || reply->error() != QNetworkReply::NoError) {
+  const QUrl redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+  if (!given.empty()) {
+    result.failure = given;
+  } else if (reply->error() == QNetworkReply::InsecureRedirectError ||
+             (result.status >= 300 && result.status < 400)) {
+    const QUrl target = redirect.isEmpty() ? QUrl() : reply->url().resolved(redirect);
+    result.failure = "the server sent the request on to " +
+                     QStringToAnsi(target.toDisplayString(QUrl::RemoveUserInfo)) +
+                     ", which is not the same server; it was not followed";
+  } else if (result.status != 200 || reply->error() != QNetworkReply::NoError) {
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     result.failure = result.status != 0 && result.status != 200
                          ? std::to_string(result.status) + " " + QStringToAnsi(reason)
                          : QStringToAnsi(reply->errorString());
     if (result.failure.empty()) result.failure = "no reply";
+  }
+  if (!result.failure.empty()) {
     LogLine("Web -- Except occurred - QNetworkReply Error message is " + result.failure);
+    result.body.clear();
+    if (!limits.sinkFile.empty()) QFile::remove(AnsiToQString(limits.sinkFile));
   }
   reply->deleteLater();
   return result;
+}
+
+// The limits of a request: a transfer of a file (attached or received) may
+// take longer than a command.
+TRequestLimits limitsFor(const TWebSettings &settings, bool transfer,
+                         const std::string &sink = {}) {
+  TRequestLimits limits;
+  limits.deadlineMs = transfer ? settings.TransferDeadlineMs : settings.RequestDeadlineMs;
+  limits.maxBytes = settings.MaxReplyBytes;
+  limits.sinkFile = sink;
+  return limits;
 }
 
 QUrl urlOf(const std::string &address) { return QUrl(AnsiToQString(address), QUrl::StrictMode); }
@@ -125,15 +234,23 @@ QNetworkAccessManager &WebThreadNetworkManager() {
 std::string WebNormaliseUrl(std::string_view url) {
   const std::string text(trimmed(url));
   if (!startsWithText(text, "http://")) return text;
-  const bool loopback = startsWithText(text, kLoopbackHttp) &&
-                        (text.size() == kLoopbackHttp.size() || text[kLoopbackHttp.size()] == ':' ||
-                         text[kLoopbackHttp.size()] == '/');
+  // The host as the network reads it: "http://127.0.0.1:80@elsewhere" goes
+  // to elsewhere.
+  const QUrl parsed(AnsiToQString(text), QUrl::StrictMode);
+  const bool loopback = parsed.isValid() && parsed.userInfo().isEmpty() &&
+                        parsed.host() == QLatin1String(kLoopbackHost.data(), kLoopbackHost.size());
   if (loopback && WebGetSettings().AllowLoopbackHttp) return text;
   return "https://" + text.substr(7);
 }
 
+void WebCancelRequests() {
+  LogLine("Web: the user cancels the running requests");
+  ++cancelGeneration();
+}
+
 void WebPostMultipart(const std::string &url, const std::string &file, const TStringList &names,
-                      const TStringList &values, std::string &reply, std::string &statusText) {
+                      const TStringList &values, std::string &reply, std::string &statusText,
+                      const std::string &sinkFile) {
   LogLine("> WebPostMultipart ");
   reply.clear();
   statusText.clear();
@@ -178,7 +295,8 @@ void WebPostMultipart(const std::string &url, const std::string &file, const TSt
   QNetworkReply *pending =
       WebThreadNetworkManager().post(requestFor(address, settings), form.get());
   form.release()->setParent(pending);
-  const THttpResult result = finish(pending);
+  const THttpResult result =
+      finish(pending, limitsFor(settings, !file.empty() || !sinkFile.empty(), sinkFile));
   reply.assign(result.body.constData(), static_cast<size_t>(result.body.size()));
   LogLine("< WebPostMultipart Post");
   LogLine("response=" +
@@ -196,8 +314,9 @@ bool WebGetUrlToFile(const std::string &url, const std::string &target, std::str
     return false;
   };
   if (!usable(address)) return fail("no address");
-  const THttpResult result =
-      finish(WebThreadNetworkManager().get(requestFor(address, WebGetSettings())));
+  const TWebSettings settings = WebGetSettings();
+  const THttpResult result = finish(WebThreadNetworkManager().get(requestFor(address, settings)),
+                                    limitsFor(settings, false));
   if (!result.failure.empty()) return fail(result.failure);
   std::string why;
   if (!AtomicWriteFile(

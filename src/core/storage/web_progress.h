@@ -14,6 +14,8 @@
 
 #include "platform/string_list.h"
 
+class QObject;
+
 // What the logic reaches of the window.
 struct TWebProgressWindow {
   std::function<bool()> exists;
@@ -23,6 +25,9 @@ struct TWebProgressWindow {
   std::function<void(const std::string &file)> showPicture;
   // The window's hidden list of the commands running and queued.
   std::function<void(const TStringList &commands)> showCommands;
+  // The object is the window or one of its controls: the user's input
+  // reaches it (its Cancel) while a request waits on the window thread.
+  std::function<bool(const QObject *target)> acceptsInput;
 };
 TWebProgressWindow &WebProgressWindow();
 

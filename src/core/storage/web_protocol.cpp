@@ -1,8 +1,16 @@
 #include "core/storage/web_protocol.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "core/model/guide_interface.h"
@@ -26,6 +34,9 @@ constexpr std::string_view kCrLf = "\r\n";
 // replies of kTraceReplyLimit characters or more.
 constexpr size_t kLogReplyLimit = 512;
 constexpr size_t kTraceReplyLimit = 100;
+// So much of a download is read to tell a reply line from the file: a reply
+// line is short.
+constexpr size_t kDownloadHeadBytes = 65536;
 // The "client" field of every server command.
 constexpr std::string_view kClient = "VTV";
 
@@ -52,6 +63,15 @@ std::string remember(const std::string &reply) {
   lock.Web().LastStatus = response.sStatus();
   lock.Web().LastMessage = response.sMessage();
   return reply;
+}
+
+// Up to the first count bytes of the file; blank when it cannot be read.
+std::string fileHead(const std::string &path, size_t count) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  std::string head(count, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(count));
+  head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return head;
 }
 
 // A DOWNLOAD is answered by a reply line or by the file's text; a reply line
@@ -278,25 +298,49 @@ std::string WebDoSendHttpCommand(const std::string &command, std::string &nickna
     for (int i = 0; i < names.Count(); ++i) shown.Add(WebRedactedValue(names[i], values[i]));
     LogLine("WebDoSendHttpCommand PostDataStringNames  = " + CsvJoin(names));
     LogLine("WebDoSendHttpCommand PostDataStringValues = " + CsvJoin(shown));
-    WebPostMultipart(endpoint, attached, names, values, reply, statusText);
+    // A download's body goes to its file as it comes; it is either a reply
+    // line or the file's text.
+    const bool download = WebSameCommand(sent, "DOWNLOAD");
+    bool received = false;
+    const auto post = [&] {
+      received = false;
+      WebPostMultipart(endpoint, attached, names, values, reply, statusText,
+                       download ? pcFileName : std::string());
+      if (!download || !statusText.empty()) return;
+      const std::string head = fileHead(pcFileName, kDownloadHeadBytes);
+      if (!head.empty() && !downloadAnswerIsReply(head, nickname)) {
+        received = true;
+        return;
+      }
+      reply = head;
+      FileDeleteIfExists(pcFileName);
+    };
+    post();
     LogLine("WebDoSendHttpCommand < WebPostMultipart " +
             (reply.size() < kTraceReplyLimit ? WebRedactedReply(reply) : std::string()));
     if (CsvItem(0, reply) == kWebStatusRetry) {
       LogLine("Web <- Retry Http Post");
-      WebPostMultipart(endpoint, attached, names, values, reply, statusText);
+      post();
       LogLine("Web <- Http Post");
     }
-    // A body that came with a failed post is never taken for the file.
-    if (WebSameCommand(sent, "DOWNLOAD") && statusText.empty() && !reply.empty() &&
-        !downloadAnswerIsReply(reply, nickname)) {
-      std::string text = reply;
-      if (text.find(kCrLf) == std::string::npos) StrReplaceInPlace(text, "\n", std::string(kCrLf));
+    if (received) {
+      // A text with bare LF line ends gets CR LF ones.
+      std::string text;
       std::string error;
-      if (AtomicWriteFile(pcFileName, text, &error)) {
+      const bool read = ReadWholeFile(pcFileName, text);
+      if (read && text.find(kCrLf) == std::string::npos && text.find('\n') != std::string::npos) {
+        StrReplaceInPlace(text, "\n", std::string(kCrLf));
+        if (!AtomicWriteFile(pcFileName, text, &error))
+          error = "cannot write " + pcFileName + ": " + error;
+      } else if (!read) {
+        error = "cannot read " + pcFileName;
+      }
+      if (error.empty()) {
         reply = "0,,,";
       } else {
-        LogLine("Web DOWNLOAD cannot write " + pcFileName + ": " + error);
-        reply = WebCannotConnectReply("cannot write " + pcFileName);
+        LogLine("Web DOWNLOAD " + error);
+        FileDeleteIfExists(pcFileName);
+        reply = WebReplyLine(kWebStatusLocalFailure, error);
       }
     }
     LogLine(reply.size() > kLogReplyLimit ? std::string("Web sResponseCSV > 512 bytes")
@@ -331,10 +375,14 @@ std::string WebDoSendHttpCommand(const std::string &command, std::string &nickna
 
 // ---- Query-string posts ----
 
-std::string WebPostQueryString(const std::string &url, const std::string &fields) {
+std::string WebPostQueryString(const std::string &url, const std::string &fields,
+                               std::string *failure) {
   {
     TWebLock lock;
-    if (lock.Web().Unreachable) return WebCannotConnectReply();
+    if (lock.Web().Unreachable) {
+      if (failure) *failure = std::string(kWebServerNotReached);
+      return WebCannotConnectReply();
+    }
   }
   std::string query = url;
   if (!fields.empty()) {
@@ -359,6 +407,7 @@ std::string WebPostQueryString(const std::string &url, const std::string &fields
   std::string statusText;
   WebPostMultipart(address, {}, names, values, reply, statusText);
   if (!statusText.empty()) LogLine("WebPostQueryString " + address + ": " + statusText);
+  if (failure) *failure = statusText;
   return reply.empty() ? reply : StrUrlDecode(reply);
 }
 
@@ -401,9 +450,17 @@ void WebLogWebError(const std::string &error, const std::string &command,
     line("Error             :=" + WebRedactedReply(error));
     block += kCrLf;
     std::lock_guard guard(errorLogMutex());
-    std::string text;
-    ReadWholeFile(file, text);
-    AtomicWriteFile(file, text + block);
+    // Appended, and never through a link planted in the log folder.
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    for (size_t written = 0; written < block.size();) {
+      const ssize_t n = ::write(fd, block.data() + written, block.size() - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      written += static_cast<size_t>(n);
+    }
+    ::close(fd);
   } catch (...) {
     // The error log never reports a failure of its own.
   }
@@ -433,10 +490,12 @@ std::string WebEmailSupport(const std::string &subject, const std::string &body)
 
 std::string WebSendInfo(const std::string &subject, const std::string &text) {
   const std::string address = WebGetSettings().SendInfoAddress;
-  if (address.empty()) return {};
+  if (address.empty()) return "no information page is known";
   const std::string fields = CsvJoin(TStringList{
       "subject=" + subject, "lastname=", "recipient=information", "Text=" + text + "\\n"});
-  return WebPostQueryString(address, fields);
+  std::string failure;
+  WebPostQueryString(address, fields, &failure);
+  return failure;
 }
 
 // ---- Label images ----
@@ -444,13 +503,10 @@ std::string WebSendInfo(const std::string &subject, const std::string &text) {
 namespace {
 
 // The image request's fields: command, cc, searchfor, id, height, width.
-std::string imageRequest(TListRecord &record, const std::string &command, int height, int width) {
-  const std::string code = GuideCountryToCode(record.sCountry());
-  std::string id = record.sTapvelID();
-  if (StrToIntTolerant(id) > 0) id = code.substr(0, 2) + id;
-  const std::string searchFor = StrWineFileName(record.sGenericWineName(), code);
-  return CsvJoin(TStringList{"command=" + command, "cc=" + queryValue(code),
-                             "searchfor=" + queryValue(searchFor), "id=" + queryValue(id),
+std::string imageRequest(const TWebImageWine &wine, const std::string &command, int height,
+                         int width) {
+  return CsvJoin(TStringList{"command=" + command, "cc=" + queryValue(wine.CountryCode),
+                             "searchfor=" + queryValue(wine.SearchFor), "id=" + queryValue(wine.Id),
                              "height=" + std::to_string(height), "width=" + std::to_string(width)});
 }
 
@@ -464,29 +520,46 @@ std::string extensionOf(const std::string &name) {
   return name.substr(dot);
 }
 
-void deleteImageVariant(const std::string &folder, TListRecord &record, std::string_view variant) {
-  const std::string name = AnsiLowerCase(record.sWineImageFilenameNoExtent(variant));
+void deleteImageVariant(const std::string &folder, const std::string &name) {
+  if (name.empty()) return;
   for (std::string_view extension : kWineImageExtensions)
     FileDeleteIfExists(folder + name + std::string(extension));
 }
 
+// A name of its own for each fetch's received data.
+std::string receivedName(const std::string &target) {
+  static std::atomic<unsigned> serial{0};
+  return target + "." + std::to_string(QCoreApplication::applicationPid()) + "-" +
+         std::to_string(++serial) + ".download";
+}
+
 }  // namespace
 
-std::string WebGetImage(TListRecord &record, int height, int width, bool select, int number,
-                        std::string &message, const std::string &variant) {
+TWebImageWine WebImageWineOf(TListRecord &record, const std::string &variant) {
+  if (!record.sGenericWineName().empty() && record.sTapvelID().empty()) record.SearchForTapvelId();
+  TWebImageWine wine;
+  wine.CountryCode = GuideCountryToCode(record.sCountry());
+  wine.Id = record.sTapvelID();
+  if (StrToIntTolerant(wine.Id) > 0) wine.Id = wine.CountryCode.substr(0, 2) + wine.Id;
+  wine.SearchFor = StrWineFileName(record.sGenericWineName(), wine.CountryCode);
+  wine.Variant = variant;
+  wine.Name = AnsiLowerCase(record.sWineImageFilenameNoExtent(variant));
+  wine.NameStd = AnsiLowerCase(record.sWineImageFilenameNoExtent("-std"));
+  wine.NameThumb = AnsiLowerCase(record.sWineImageFilenameNoExtent("-thumb"));
+  return wine;
+}
+
+std::string WebGetImage(const TWebImageWine &wine, int height, int width, bool select, int number,
+                        std::string &message) {
   try {
     if (!WebSetupWebCommandURLs().empty()) return {};
-    std::string name = AnsiLowerCase(record.sWineImageFilenameNoExtent(variant));
+    const std::string &name = wine.Name;
     if (name.empty()) return {};
-    if (record.sTapvelID().empty()) {
-      record.SearchForTapvelId();
-      name = AnsiLowerCase(record.sWineImageFilenameNoExtent(variant));
-    }
     const std::string command =
         std::string(select ? "IMAGEGETANDSELECT" : "IMAGEGET") + imageSuffix(number);
     const TWebState web = WebStateSnapshot();
     const TResponse reply(
-        WebPostQueryString(web.CommandEndpoint, imageRequest(record, command, height, width)));
+        WebPostQueryString(web.CommandEndpoint, imageRequest(wine, command, height, width)));
     if (reply.sStatus() != kWebStatusOk || reply.sHexData().empty()) return {};
     const std::string extension = AnsiLowerCase(extensionOf(reply.sMessage()));
     // The server names the picture type; nothing but a picture is written.
@@ -500,8 +573,11 @@ std::string WebGetImage(TListRecord &record, int height, int width, bool select,
       target = WebWorkFolder() + "wine image" + extension;
     // The data goes to a file of its own first and replaces the image only
     // once it decodes as a picture.
-    const std::string received = target + ".download";
-    if (!StrHexToFile(received, reply.sHexData(), message).empty()) return {};
+    const std::string received = receivedName(target);
+    if (!StrHexToFile(received, reply.sHexData(), message).empty()) {
+      FileDeleteIfExists(received);
+      return {};
+    }
     if (!WineImagePictureDecodes(received) || !AtomicMoveFile(received, target)) {
       FileDeleteIfExists(received);
       LogLine("WebGetImage: the server's data for " + target + " is no picture");
@@ -509,8 +585,8 @@ std::string WebGetImage(TListRecord &record, int height, int width, bool select,
     }
     if (select) {
       // The other sizes of the chosen image are made again from it.
-      if (variant != "-std") deleteImageVariant(web.WineImageDir, record, "-std");
-      if (variant != "-thumb") deleteImageVariant(web.WineImageDir, record, "-thumb");
+      if (wine.Variant != "-std") deleteImageVariant(web.WineImageDir, wine.NameStd);
+      if (wine.Variant != "-thumb") deleteImageVariant(web.WineImageDir, wine.NameThumb);
     }
     return target;
   } catch (...) {
@@ -518,13 +594,15 @@ std::string WebGetImage(TListRecord &record, int height, int width, bool select,
   }
 }
 
-std::string WebGetImageMulti(TListRecord &record, int height, int width, int count) {
+std::string WebGetImageMulti(const TWebImageWine &wine, int height, int width, int count) {
   try {
     const std::string setup = WebSetupWebCommandURLs();
     if (!setup.empty()) return setup;
     const std::string command = "AspxIMAGEGETMULTI" + imageSuffix(count);
-    return WebPostQueryString(WebStateSnapshot().CommandEndpoint,
-                              imageRequest(record, command, height, width));
+    std::string failure;
+    const std::string reply = WebPostQueryString(
+        WebStateSnapshot().CommandEndpoint, imageRequest(wine, command, height, width), &failure);
+    return failure.empty() ? reply : WebCannotConnectReply(failure);
   } catch (...) {
     return WebCannotConnectReply();
   }

@@ -36,6 +36,12 @@ inline constexpr std::string_view kWebStatusServerFailure = "14";
 inline constexpr std::string_view kWebStatusLoggedInElsewhere = "15";
 // Try again: the post is repeated once.
 inline constexpr std::string_view kWebStatusRetry = "17";
+// Made by the program: a change did not reach the server and waits on this
+// computer; field 5 is the whole text to show.
+inline constexpr std::string_view kWebStatusChangeWaits = "95";
+// Made by the program: something failed on this computer, not on the way to
+// the server (a file that cannot be written); field 5 says what.
+inline constexpr std::string_view kWebStatusLocalFailure = "96";
 // Made by the program: a file-bearing command had no file to send.
 inline constexpr std::string_view kWebStatusNothingSent = "97";
 // Made by the program: the server cannot be reached.
@@ -118,8 +124,10 @@ std::string WebDoSendHttpCommand(const std::string &command, std::string &nickna
 
 // A multipart post of the fields of a query string: the address, "?" and
 // "name=value" items joined by "," (or "&"). Values hold no ",", "&", "?",
-// "=" or line break; callers escape them. The reply is URL-decoded.
-std::string WebPostQueryString(const std::string &url, const std::string &fields);
+// "=" or line break; callers escape them. The reply is URL-decoded; failure,
+// when given, receives why the post did not succeed (blank when it did).
+std::string WebPostQueryString(const std::string &url, const std::string &fields,
+                               std::string *failure = nullptr);
 
 // GET of the address into the file (blank: "TempWeb.txt" in the work folder);
 // the file's text, blank when the address could not be read.
@@ -135,21 +143,37 @@ void WebLogWebError(const std::string &error, const std::string &command,
 
 // A support message; the reply line.
 std::string WebEmailSupport(const std::string &subject, const std::string &body);
-// An information message; the information page's reply line ("0" in field 0
-// when it took the message), blank when nothing could be posted.
+// An information message. Blank when the information page took it (the
+// post succeeded; its reply says nothing more), else why it did not.
 std::string WebSendInfo(const std::string &subject, const std::string &text);
 
+// What an image request needs of a wine, as plain values: worked out on the
+// window thread (the wine guide is read there only), then handed to the
+// thread that fetches.
+struct TWebImageWine {
+  std::string CountryCode;  // "cc"
+  std::string Id;           // "id": the Tapvel id, prefixed with the code's first two letters
+  std::string SearchFor;    // "searchfor"
+  std::string Name;         // the image's name for the variant asked for, lower case
+  std::string NameStd;      // the names of the large and the small variant
+  std::string NameThumb;
+  std::string Variant;
+};
+// Window thread: the wine's values, its Tapvel id looked up in the guide
+// when it has none.
+TWebImageWine WebImageWineOf(TListRecord &record, const std::string &variant);
+
 // Fetches a label image of the wine and writes it: into the images folder as
-// the wine's image (lower-cased name + variant + the server's extension) when
-// select is set or number is below 0, else as "wine image" in the work folder.
-// The file's path; blank when the server has none or the request failed.
-// Write failures go into message when it is not blank on entry, else are
-// shown.
-std::string WebGetImage(TListRecord &record, int height, int width, bool select, int number,
-                        std::string &message, const std::string &variant);
+// the wine's image (its name + the server's extension) when select is set or
+// number is below 0, else as "wine image" in the work folder. The file's
+// path; blank when the server has none or the request failed. Write failures
+// go into message when it is not blank on entry, else are shown. Each fetch
+// receives into a file of its own.
+std::string WebGetImage(const TWebImageWine &wine, int height, int width, bool select, int number,
+                        std::string &message);
 // The raw reply of a request for up to count images of the wine: field 5 the
 // extensions, field 6 the hexadecimal data, one per image in the same order.
-std::string WebGetImageMulti(TListRecord &record, int height, int width, int count);
+std::string WebGetImageMulti(const TWebImageWine &wine, int height, int width, int count);
 
 // The login's values.
 std::string WebLoginNickname();

@@ -14,6 +14,7 @@
 #include "core/storage/web_sync.h"
 #include "core/storage/web_worker.h"
 #include "core/text/csv_codec.h"
+#include "core/text/hub.h"
 #include "core/text/main_progress.h"
 #include "core/text/run_log.h"
 #include "core/text/system_utils.h"
@@ -149,10 +150,13 @@ void showCaption(const std::string &command, const std::string &fileName) {
   });
 }
 
-// An upload that failed left the file's stamp PC-newer: the SYNC that finds it
-// so sends it again.
+// An upload that failed left the file's stamp PC-newer and its change
+// noted as waiting: the SYNC that finds it so sends it again.
 void requeueDueUpload(const std::string &file) {
-  if (!WebStampPcIsNewer(file) && !WebStampPcIsNewer(LogLogfileName(file))) return;
+  const std::string log = LogLogfileName(file);
+  if (!WebStampPcIsNewer(file) && !WebStampPcIsNewer(log) && !WebUploadIsPending(file) &&
+      !WebUploadIsPending(log))
+    return;
   WebPostToWindowThread([file] {
     const std::string upload = WebQueueEntry("AspxUPLOAD", WebTidyCellarName(file), "");
     if (WebQueueEntries().IndexOf(upload) >= 0) return;
@@ -181,6 +185,23 @@ std::string WebTidyCellarName(std::string_view name) {
   StrReplaceInPlace(tidied, "www. ", "www.");
   StrReplaceInPlace(tidied, "www.%20", "www.");
   return tidied;
+}
+
+bool WebServerNameIsSafe(std::string_view name) {
+  constexpr size_t kLongestName = 200;
+  if (trimmed(name).empty() || name.size() > kLongestName) return false;
+  if (name.find_first_of("/\\") != std::string_view::npos) return false;
+  if (name.find("..") != std::string_view::npos) return false;
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
+  return true;
+}
+
+std::string WebPrintableName(std::string_view name) {
+  std::string shown(name.substr(0, 200));
+  for (char &c : shown)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return shown;
 }
 
 std::string WebQueueEntry(std::string_view command, std::string_view file, std::string_view extra) {
@@ -356,10 +377,15 @@ TWebStepOutcome WebProcessWebServerTick(const std::string &command, const std::s
   }
   if (outcome.Reply.empty()) outcome.Reply = WebCannotConnectReply();
   const std::string status = TResponse(outcome.Reply).sStatus();
+  // A change that did not go says that it waits, and until when.
+  std::string failure = outcome.Reply;
+  if (status != kWebStatusOk && WebSameCommand(command, "UPLOAD") && WebUploadIsPending(file))
+    failure = WebReplyLine(kWebStatusChangeWaits,
+                           WebWaitingChangeText(file, TResponse(outcome.Reply).sMessage()));
   bool waiting = false;
   {
     TWebLock lock;
-    if (status != kWebStatusOk && !sync) lock.Queue().WebFailureList.Add(outcome.Reply);
+    if (status != kWebStatusOk && !sync) lock.Queue().WebFailureList.Add(failure);
     waiting = lock.Queue().Waiting > 0;
   }
   LogLine("Web " + command + " " + file + " to [" + web.AccountName + "]" + name);
@@ -379,11 +405,21 @@ bool WebWaitForQueue(int boundMs) {
     LogLine("WebWaitForQueue: no web worker runs; the queue waits for it");
     return false;
   }
+  std::chrono::milliseconds bound{boundMs};
   {
     TWebLock lock;
-    ++lock.Queue().Waiting;
+    TWebQueueState &q = lock.Queue();
+    ++q.Waiting;
+    // The program's close waits for the server once, however many waits it
+    // makes: together they end at the close's bound.
+    if (Hub().MainClosing || UtilIsTerminating()) {
+      const auto now = std::chrono::steady_clock::now();
+      if (!q.CloseDeadline) q.CloseDeadline = now + std::chrono::milliseconds(q.WaitBoundMs);
+      bound = std::min(bound, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::max(*q.CloseDeadline - now, now - now)));
+    }
   }
-  const QDeadlineTimer deadline(boundMs);
+  const QDeadlineTimer deadline(bound.count());
   for (;;) {
     WebShowQueueInDialog();
     // Runs what the worker hands to this thread (the lock of an upload).
@@ -417,9 +453,11 @@ void WebDropQueue(std::string_view why) {
   TStringList before;
   TStringList kept;
   std::string release;
+  TWebQueueState paths;
   {
     TWebLock lock;
     before = lock.Queue().WebCommandQueue;
+    paths.PcPaths = lock.Queue().PcPaths;
     release = trimQueue(lock.Queue(), false);
     kept = lock.Queue().WebCommandQueue;
   }
@@ -434,7 +472,12 @@ void WebDropQueue(std::string_view why) {
   }
   if (!dropped.Empty()) {
     LogLineFlush(std::string(why) + "; dropped " + std::to_string(dropped.Count()) + " entries");
-    for (const std::string &entry : dropped) LogLine("  dropped " + entry);
+    for (const std::string &entry : dropped) {
+      LogLine("  dropped " + entry);
+      // A change that was never sent waits for the next opening.
+      if (WebSameCommand(CsvItem(0, entry), "UPLOAD"))
+        WebMarkUploadPending(pcPathOf(paths, CsvItem(1, entry)), "not sent in time");
+    }
   }
   giveBackLock(release, "WebDropQueue");
 }
@@ -451,6 +494,15 @@ bool WebQueueIsEmpty() {
   return lock.Queue().WebCommandQueue.Empty();
 }
 
+std::string WebFailureText(const std::string &reply) {
+  const TResponse response(reply);
+  if (response.sStatus() == kWebStatusChangeWaits) return response.sMessage();
+  if (response.sStatus() == kWebStatusLocalFailure)
+    return "A web cellar file could not be written on this computer: " + response.sMessage();
+  return "Error while communicating via the internet : " + response.sMessage() +
+         "\r\n\r\nPlease try again later";
+}
+
 bool WebTakeFailure(std::string &reply) {
   TWebLock lock;
   TStringList &failures = lock.Queue().WebFailureList;
@@ -458,6 +510,25 @@ bool WebTakeFailure(std::string &reply) {
   reply = failures[0];
   failures.Delete(0);
   return true;
+}
+
+std::string WebTakeWaitingChange(const std::string &cellar) {
+  // The text with a reason and without one agree up to the reason.
+  const std::string bare = WebWaitingChangeText(cellar, "");
+  const std::string prefix = bare.substr(0, bare.find(" server.") + 7);
+  std::string first;
+  TWebLock lock;
+  TStringList &failures = lock.Queue().WebFailureList;
+  for (int i = 0; i < failures.Count();) {
+    const TResponse response(failures[i]);
+    if (response.sStatus() != kWebStatusChangeWaits || !response.sMessage().starts_with(prefix)) {
+      ++i;
+      continue;
+    }
+    if (first.empty()) first = response.sMessage();
+    failures.Delete(i);
+  }
+  return first;
 }
 
 TWebQueueState &WebQueue() { return TWebLock().Queue(); }

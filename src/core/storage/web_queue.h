@@ -22,6 +22,12 @@ bool WebIsWwwFileName(std::string_view fileName);
 bool WebIsWebCellar(std::string_view fileName);
 // Trimmed, with "www. " and "www.%20" made "www.".
 std::string WebTidyCellarName(std::string_view name);
+// A name the server chose (a cellar of its list) that may name a file in the
+// cellar folder: not blank, at most 200 bytes, and no "/", "\\", ".." or
+// control character. Every other is left out where it is met, and logged.
+bool WebServerNameIsSafe(std::string_view name);
+// The name as a log may show it: control characters as "?", at most 200 bytes.
+std::string WebPrintableName(std::string_view name);
 // The entry "COMMAND,file in lower case,extra".
 std::string WebQueueEntry(std::string_view command, std::string_view file, std::string_view extra);
 
@@ -71,8 +77,14 @@ void WebDropQueue(std::string_view why);
 // Copies and small reads of the queue, taken under the lock.
 TStringList WebQueueEntries();
 bool WebQueueIsEmpty();
+// The text that shows a failure reply of the list to the user.
+std::string WebFailureText(const std::string &reply);
 // The first failure reply, taken off the list; false when there is none.
 bool WebTakeFailure(std::string &reply);
+// The text of the first failure saying that a change of the cellar (or of its
+// log) waits to be sent, taking every such failure of the cellar off the
+// list; blank when there is none.
+std::string WebTakeWaitingChange(const std::string &cellar);
 // The queue's state without the lock: only while no worker runs (tests, the
 // program's start and end).
 TWebQueueState &WebQueue();

@@ -11,9 +11,11 @@
 // copies in here (WebPublishAccount), and what a queue step must do to the
 // cellar it hands to the window thread.
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/string_list.h"
@@ -33,6 +35,12 @@ struct TWebSettings {
   bool AllowLoopbackHttp = false;
   // The longest a transfer may stall before it is given up.
   int TransferTimeoutMs = 60000;
+  // The longest a command may take in all, and a transfer of a file.
+  int RequestDeadlineMs = 30000;
+  int TransferDeadlineMs = 180000;
+  // The largest reply body taken: a cellar of the format's limit with its
+  // log fits in far less.
+  long long MaxReplyBytes = 64LL * 1024 * 1024;
 };
 
 // The protocol's values (see web_protocol.h).
@@ -94,8 +102,11 @@ struct TWebQueueState {
   std::string RunningCaption;
   // The progress window is wanted while the queue drains in the foreground.
   bool ProgressDialogWanted = false;
-  // How long a wait for an empty queue lasts at most (WebWaitForQueueEmpty).
+  // How long a wait for an empty queue lasts at most (WebWaitForQueueEmpty),
+  // and all the waits of the program's close together.
   int WaitBoundMs = 10000;
+  // When the waits of the program's close end; set by the first of them.
+  std::optional<std::chrono::steady_clock::time_point> CloseDeadline;
 };
 
 // The one mutex of the shared state, and the condition the worker waits on

@@ -1,23 +1,31 @@
 #include "core/storage/web_sync.h"
 
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <system_error>
 
+#include "core/storage/backups.h"
+#include "core/storage/cellar_file.h"
+#include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/web_commands.h"
+#include "core/storage/web_http.h"
 #include "core/storage/web_protocol.h"
 #include "core/storage/web_queue.h"
 #include "core/storage/web_state.h"
 #include "core/storage/web_worker.h"
+#include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/message_boxes.h"
 #include "core/text/number_routines.h"
 #include "core/text/run_log.h"
 #include "core/text/system_utils.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
+#include "platform/app_clock.h"
 #include "platform/atomic_file.h"
 
 namespace {
@@ -38,6 +46,7 @@ constexpr int kTransferAutosaveHoldSeconds = 300;
 // Call id of the immediate upload on the store's save-or-sort trace.
 constexpr int kImmediateUploadCallId = 6003;
 constexpr std::string_view kChecksumFailed = "Internet communication error - please retry";
+constexpr std::string_view kCrLf2 = "\r\n\r\n";
 
 std::string fileNameOf(const std::string &path) {
   const size_t slash = path.find_last_of("/\\");
@@ -228,7 +237,7 @@ std::string changedLines(const TSender &sender, const TSnapshot &file, bool &not
   if (!writeFile(lineFile, payload)) return {};
   const std::string checksum = StrChecksum(payload);
   const std::string reply = sender.send("UPLOADOPENLINESCHANGED", lineFile, checksum);
-  LogLine("WebCommandUploadLinesChanged ResponseCSV= " + reply);
+  LogLine("WebCommandUploadLinesChanged ResponseCSV= " + WebRedactedReply(reply));
   if (!isOk(reply)) {
     for (size_t i = 0; i < changed.Numbers.size(); ++i)
       LogLine("Line " + std::to_string(changed.Numbers[i]) + "=" + std::string(changed.Texts[i]));
@@ -274,7 +283,7 @@ std::string appendedLines(const TSender &sender, const TSnapshot &file) {
   const std::string payloadFile = WebWorkFolder() + "AspxAPPEND" + extensionOf(file.path);
   const std::string payload = readText(payloadFile);
   std::string reply = sender.send(command, payloadFile, StrChecksum(payload));
-  LogLine("Web: Append " + command + " " + payloadFile + " : " + reply);
+  LogLine("Web: Append " + command + " " + payloadFile + " : " + WebRedactedReply(reply));
   LogLine("Web: Append FirstLine =" + payload.substr(0, payload.find_first_of("\r\n")));
   if (status(reply) == kWebStatusNotOnServer) reply.clear();
   return reply;
@@ -296,7 +305,8 @@ std::string largeFile(const TSender &sender, const TSnapshot &file) {
     }
     const std::string_view part = text.substr(at, end - at);
     at = end;
-    if (!writeFile(partFile, part)) return WebCannotConnectReply("cannot write " + partFile);
+    if (!writeFile(partFile, part))
+      return WebReplyLine(kWebStatusLocalFailure, "Cannot write " + partFile);
     reply = sender.send("UPLOADNEXT", partFile, StrChecksum(part));
   }
   if (isOk(reply)) reply = sender.send("UPLOADCLOSE", file.path, "-1");
@@ -304,15 +314,8 @@ std::string largeFile(const TSender &sender, const TSnapshot &file) {
 }
 
 // Mirror and stamp after a successful upload of the snapshot.
-void afterUpload(const TSnapshot &file, const std::string &reply, bool nothingChanged, bool whole) {
+void afterUpload(const TSnapshot &file, const std::string &reply, bool whole) {
   const std::string &path = file.path;
-  if (nothingChanged) {
-    // The server had these bytes already: the stamp says so.
-    TWebStamp stamp = TWebStamp::FromCsv(WebLoadWebStampCSVFile(path));
-    stamp.PcFileTime = stamp.WebFileTime;
-    WebSaveWebStampCSVFile(path, stamp.ToCsv());
-    return;
-  }
   writeFile(WebMirrorFileName(path), file.text);
   WebSaveWebStampCSVFile(path, WebStampFromReply(path, reply, WebLinesBeforeEof(file.lines)));
   if (readText(path) == file.text) return;
@@ -321,6 +324,179 @@ void afterUpload(const TSnapshot &file, const std::string &reply, bool nothingCh
   LogLine("WebDoUpload " + path + " changed while it was sent");
   if (whole) removeFile(WebMirrorFileName(path));
   WebStampSetPcNewer(path);
+}
+
+// The file is as it was last sent or fetched: nothing to send, and the PC
+// copy stands for the server's text of that time.
+void afterNothingChanged(const std::string &path) {
+  TWebStamp stamp = TWebStamp::FromCsv(WebLoadWebStampCSVFile(path));
+  stamp.PcFileTime = stamp.MirrorTime.empty() ? stamp.WebFileTime : stamp.MirrorTime;
+  WebSaveWebStampCSVFile(path, stamp.ToCsv());
+}
+
+// ---- The server's copy before an upload ----
+
+enum class TServerCopy {
+  None,      // the server has no copy: the whole file may go
+  Mirror,    // the server holds the mirror's text: any method may go
+  LastSent,  // unchanged since the last transfer, but no mirror says how: whole only
+  Other,     // another computer changed it: nothing may go
+  Unknown,   // the server could not be asked
+};
+
+struct TServerLook {
+  TServerCopy Copy = TServerCopy::Unknown;
+  std::string Reply;
+};
+
+// Asks the server (TIME) for its copy's time and checksum, and compares them
+// with what this computer last sent or fetched.
+TServerLook lookAtServer(const TSender &sender, const TSnapshot &file,
+                         const std::string &mirrorText, bool hasMirror) {
+  TServerLook look;
+  look.Reply = sender.send("AspxTIME", file.path, "-1");
+  const std::string code = status(look.Reply);
+  if (code == kWebStatusNotOnServer) {
+    look.Copy = TServerCopy::None;
+    return look;
+  }
+  if (code != kWebStatusOk) return look;
+  const TResponse time(look.Reply);
+  const TWebStamp stamp = TWebStamp::FromCsv(WebLoadWebStampCSVFile(file.path));
+  const bool sameTime = stamp.MirrorTime == time.sDateOfFile();
+  if (hasMirror && (sameTime || stamp.MirrorTime.empty()) &&
+      StrChecksum(mirrorText) == time.sMessage())
+    look.Copy = TServerCopy::Mirror;
+  else if (!stamp.MirrorTime.empty() && sameTime)
+    look.Copy = TServerCopy::LastSent;
+  else
+    look.Copy = TServerCopy::Other;
+  LogLine("WebDoUpload " + file.path + ": the server's copy of time " + time.sDateOfFile() +
+          (look.Copy == TServerCopy::Other
+               ? " is not the one this computer last had (time " + stamp.MirrorTime + ")"
+               : " is the one this computer last had"));
+  return look;
+}
+
+// ---- Keeping this computer's copy ----
+
+// The copies kept beside their files in this run: each file's path (lower
+// case) and the copy. Window thread.
+std::map<std::string, std::string> &keptCopies() {
+  static std::map<std::string, std::string> kept;
+  return kept;
+}
+
+// The copy of the file kept in this run, while it still holds the file's bytes.
+std::string keptCopyOf(const std::string &file) {
+  const auto found = keptCopies().find(AnsiLowerCase(file));
+  if (found == keptCopies().end() || !fileExists(found->second)) return {};
+  return readText(found->second) == readText(file) ? found->second : std::string();
+}
+
+std::string folderOf(const std::string &path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The web cellar's name without its "www.": a copy of its own is a local
+// cellar, which no upload takes to the server as a new web cellar.
+std::string localNameOf(const std::string &cellar) {
+  std::string name = fileNameOf(cellar);
+  const size_t bracket = name.find(']');
+  const size_t at = bracket == std::string::npos ? 0 : bracket + 1;
+  if (name.size() >= at + 4 && AnsiSameText(std::string_view(name).substr(at, 4), "www."))
+    name.erase(at, 4);
+  return folderOf(cellar) + name;
+}
+
+struct TKept {
+  std::string Copy;    // the cellar the copies went to; blank when they could not be made
+  bool Fresh = false;  // made now (not kept before as they stand)
+  bool Open = false;   // the open cellar's saves go there from now on
+};
+
+// Window thread: copies the web cellar and its log beside them as a local
+// cellar "<name> (changes of <date time>).clr" with its log, unless this run
+// kept them as they stand already. When it is the open cellar, its saves and
+// its log go on in the copy.
+TKept keepLocalBeside(const std::string &cellar) {
+  TKept kept;
+  const std::string log = LogLogfileName(cellar);
+  const std::string cellarCopy = fileExists(cellar) ? keptCopyOf(cellar) : std::string();
+  const bool logKept = !fileExists(log) || !keptCopyOf(log).empty();
+  if (!cellarCopy.empty() && logKept) {
+    kept.Copy = cellarCopy;
+    return kept;
+  }
+  kept.Copy = IOCellarChangesFileName(localNameOf(cellar));
+  TCellarStore &store = CellarStore();
+  kept.Open = store.IsOpen && AnsiSameText(store.sCellarFileName, cellar);
+  // The log's lines in memory go into its file before it is copied.
+  if (kept.Open) LogCloseLogfile();
+  bool copied = true;
+  for (const auto &[from, to] : {std::pair{cellar, kept.Copy}, {log, LogLogfileName(kept.Copy)}}) {
+    if (!fileExists(from)) continue;
+    if (IOCellarCopyFile(from, to, false).empty()) {
+      LogLineFlush("WebKeepLocalCopy: cannot copy " + from + " to " + to);
+      copied = false;
+      continue;
+    }
+    keptCopies()[AnsiLowerCase(from)] = to;
+  }
+  if (!copied) {
+    if (kept.Open) LogOpenLogfile(cellar);
+    return {};
+  }
+  if (kept.Open) {
+    store.DivertedTo = kept.Copy;
+    LogOpenLogfile(kept.Copy);
+  }
+  kept.Fresh = true;
+  LogLineFlush("WebKeepLocalCopy: " + cellar + " kept as " + kept.Copy);
+  return kept;
+}
+
+// Window thread: the file copied to the backups folder before a download
+// replaces it; false when the copy could not be made.
+bool backupBeforeReplace(const std::string &file) {
+  const std::string prefix = "Backup " + StrDateDMY(dateToday()) + " " +
+                             QStringToAnsi(AppTimeOfDay().toString("HH.mm.ss")) +
+                             " before download";
+  std::string target = IOCellarBackupCellarName(file, prefix, kBackupSeparator);
+  if (AnsiSameText(extensionOf(file), ".log")) target.insert(target.size() - 4, " log");
+  const bool copied = !IOCellarCopyFile(file, target, false).empty();
+  LogLine("WebDoDownload: " + file + (copied ? " backed up to " : " could not be backed up to ") +
+          target);
+  return copied;
+}
+
+void tellUser(const std::string &text) {
+  WebPostToWindowThread([text] { ConfirmMessage(text); });
+}
+
+std::string keptText(const std::string &cellar, const TKept &kept,
+                     const std::string &fetchFailure) {
+  std::string text = fileNameOf(cellar) +
+                     " has changed on the web cellar server since this computer last sent or "
+                     "fetched it, and this computer's copy holds changes the server has not had." +
+                     std::string(kCrLf2) +
+                     "So that neither copy's changes are lost, this computer's copy has been "
+                     "saved as" +
+                     std::string(kCrLf) + kept.Copy + std::string(kCrLf);
+  if (fetchFailure.empty())
+    text += "and " + cellar + " now holds the server's copy.";
+  else
+    text += "but the server's copy could not be fetched (" + fetchFailure + "), so " + cellar +
+            " has been left as it was.";
+  if (kept.Open)
+    text += std::string(kCrLf2) + "Until the cellar is opened again, its changes are saved there.";
+  return text;
+}
+
+// A reply of the program's own for a failure on this computer.
+std::string localFailure(const std::string &what) {
+  return WebReplyLine(kWebStatusLocalFailure, what);
 }
 
 }  // namespace
@@ -343,6 +519,43 @@ std::string WebLineFileName(const std::string &file) {
   return WebWorkFolder() + fileNameOf(file) + "-WebLine";
 }
 
+std::string WebPendingFileName(const std::string &file) { return file + "-WebPending"; }
+
+// ---- Changes that wait to be sent ----
+
+void WebMarkUploadPending(const std::string &file, const std::string &why) {
+  if (file.empty() || !fileExists(file)) return;
+  const std::string note =
+      "The change of " + file + " has not reached the web cellar server yet (" +
+      QStringToAnsi(AppNow().toString("yyyy-MM-dd HH:mm:ss")) + ": " + why + ").\r\n";
+  if (writeFile(WebPendingFileName(file), note))
+    LogLine("Web: the change of " + file + " waits to be sent: " + why);
+}
+
+void WebClearUploadPending(const std::string &file) {
+  if (file.empty() || !fileExists(WebPendingFileName(file))) return;
+  removeFile(WebPendingFileName(file));
+  LogLine("Web: the change of " + file + " no longer waits");
+}
+
+bool WebUploadIsPending(const std::string &file) {
+  return !file.empty() && fileExists(WebPendingFileName(file));
+}
+
+std::string WebWaitingChangeText(const std::string &file, const std::string &why) {
+  const std::string name = fileNameOf(WebCellarOfFile(file));
+  return "The changes to " + name + " could not be sent to the web cellar server" +
+         (why.empty() ? std::string() : " (" + why + ")") + "." + std::string(kCrLf2) +
+         "They are kept on this computer and are sent when the server can be reached again, at "
+         "the latest when " +
+         name + " is next opened.";
+}
+
+std::string WebCellarOfFile(const std::string &file) {
+  if (!AnsiSameText(extensionOf(file), ".log")) return file;
+  return file.substr(0, file.size() - 4) + ".clr";
+}
+
 // ---- The web stamp ----
 
 std::string TWebStamp::ToCsv() const {
@@ -350,6 +563,7 @@ std::string TWebStamp::ToCsv() const {
   for (const std::string *field :
        {&LockedBy, &WebFileTime, &PcFileTime, &TimeLastLocked, &LinesBeforeEof})
     line += "," + quotedField(*field);
+  if (!MirrorTime.empty()) line += "," + quotedField(MirrorTime);
   return line;
 }
 
@@ -357,7 +571,8 @@ TWebStamp TWebStamp::FromCsv(std::string_view line) {
   const std::vector<std::string> fields = splitQuoted(line);
   TWebStamp stamp;
   std::string *targets[] = {&stamp.File,       &stamp.LockedBy,       &stamp.WebFileTime,
-                            &stamp.PcFileTime, &stamp.TimeLastLocked, &stamp.LinesBeforeEof};
+                            &stamp.PcFileTime, &stamp.TimeLastLocked, &stamp.LinesBeforeEof,
+                            &stamp.MirrorTime};
   for (size_t i = 0; i < std::size(targets); ++i)
     *targets[i] = i < fields.size() ? fields[i] : std::string();
   return stamp;
@@ -397,17 +612,25 @@ void WebSaveWebStampCSVFile(const std::string &file, const std::string &stamp) {
   LogLine("Webstamp 3 pc file time     " + fields.PcFileTime);
   LogLine("Webstamp 4 time last locked " + fields.TimeLastLocked);
   LogLine("Webstamp 5 lines before eof " + fields.LinesBeforeEof);
+  if (!fields.MirrorTime.empty()) LogLine("Webstamp 6 mirror time      " + fields.MirrorTime);
   std::string text = stamp;
   StrReplaceInPlace(text, ",", std::string(kCrLf));
   std::lock_guard guard(stampMutex());
   writeFile(WebStampFileName(file), text + std::string(kCrLf));
 }
 
-void WebDeleteWebStamp(const std::string &file) { removeFile(WebStampFileName(file)); }
+void WebDeleteWebStamp(const std::string &file) {
+  removeFile(WebStampFileName(file));
+  WebClearUploadPending(file);
+}
 
 void WebStampSetPcNewer(const std::string &file) {
   TWebStamp stamp = TWebStamp::FromCsv(WebLoadWebStampCSVFile(file));
-  stamp.PcFileTime = std::to_string(StrToIntDigits(stamp.TimeLastLocked) + 1ULL);
+  // Above every time the server gave, so the PC copy counts as newer than
+  // the server's on this computer whatever the order of the times.
+  const unsigned long long latest =
+      std::max(StrToIntDigits(stamp.TimeLastLocked), StrToIntDigits(stamp.WebFileTime));
+  stamp.PcFileTime = std::to_string(latest + 1ULL);
   WebSaveWebStampCSVFile(file, stamp.ToCsv());
 }
 
@@ -436,6 +659,7 @@ std::string WebStampFromReply(const std::string &file, const std::string &reply,
   stamp.TimeLastLocked =
       response.sDateOfLock().empty() ? response.sDateOfFile() : response.sDateOfLock();
   stamp.LinesBeforeEof = std::to_string(lineCount);
+  stamp.MirrorTime = response.sDateOfFile();
   return stamp.ToCsv();
 }
 
@@ -486,61 +710,37 @@ void WebCheckForAppend(std::string &command, const std::string &file, std::strin
   rearmAutosave();
 }
 
-// ---- Uploads ----
+// ---- Transfers ----
 
-std::string WebUploadAppendedLines(const std::string &file, std::string &nickname,
-                                   std::string &check, const std::string &userName,
-                                   const std::string &password, const std::string &userEmail,
-                                   const std::string &webFileName) {
-  const TSender sender{nickname, check, userName, password, userEmail, webFileName};
-  const TSnapshot snapshot(file);
-  return appendedLines(sender, snapshot);
+namespace {
+
+TKept keepOnWindowThread(const std::string &cellar) {
+  TKept kept;
+  WebRunOnWindowThread([&kept, &cellar] {
+    kept = keepLocalBeside(cellar);
+    return true;
+  });
+  return kept;
 }
 
-std::string WebDoUpload(const std::string &command, std::string &nickname, std::string &check,
-                        const std::string &userName, const std::string &password,
-                        const std::string &pcFileName, const std::string &webFileName,
-                        const std::string &userEmail, const std::string &checksum) {
-  holdAutosave();
-  LogLine(">  WebDoUpload " + pcFileName);
-  const TSender sender{nickname, check, userName, password, userEmail, webFileName};
-  const TSnapshot file(pcFileName);
-  bool nothingChanged = false;
-  bool whole = false;
-  std::string reply = file.read ? changedLines(sender, file, nothingChanged) : std::string();
-  if (status(reply) == kWebStatusNotOnServer || status(reply) == kWebStatusRetry) reply.clear();
-  if (reply.empty() && file.read) {
-    LogLine("   WebDoUpload Line-by-line failed - try Append");
-    reply = appendedLines(sender, file);
-  }
-  if (reply.empty() && static_cast<long long>(file.text.size()) > kLargeFileBytes) {
-    LogLine("   WebDoUpload - Upload large file");
-    reply = largeFile(sender, file);
-  }
-  if (reply.empty()) {
-    LogLine("   WebDoUpload full upload");
-    whole = true;
-    reply = sender.send(command, pcFileName, checksum);
-  }
-  if (isOk(reply))
-    afterUpload(file, reply, nothingChanged, whole);
-  else
-    UtilProcessMessages(true);
-  LogLine("Web: WebDoUpload " + command + " " + WebMirrorFileName(pcFileName) + " : " + reply);
-  rearmAutosave();
-  return reply;
+// The file holds changes the server has not had: one waits to be sent, or
+// the file is not what was last sent or fetched.
+bool holdsUnsentChanges(const std::string &path, const std::string &localText) {
+  if (WebUploadIsPending(path)) return true;
+  const std::string mirror = WebMirrorFileName(path);
+  return !fileExists(mirror) || readText(mirror) != localText;
 }
 
-// ---- The download ----
-
-std::string WebDoDownload(const std::string &command, std::string &nickname, std::string &check,
-                          const std::string &userName, const std::string &password,
-                          const std::string &pcFileName, const std::string &webFileName,
-                          const std::string &userEmail, const std::string &checksum) {
-  holdAutosave();
-  const std::string temp = WebTempFileName(pcFileName);
+// The download: the server's text into "-WebTemp", its checksum compared
+// with TIME's (once more when it differs), then read as a whole file of its
+// kind. Only then is the PC file replaced: kept beside first when it holds
+// changes the server has not had (unless the caller kept it), copied to the
+// backups folder when it differs. Mirror and stamp follow; nothing is left
+// in the work folder by a download that fails.
+std::string receive(const TSender &sender, const std::string &command, const std::string &path,
+                    const std::string &checksum, bool keptAlready, TKept *kept) {
+  const std::string temp = WebTempFileName(path);
   LogLine(">  WebDoDownload " + temp);
-  const TSender sender{nickname, check, userName, password, userEmail, webFileName};
   // The text and the server's checksum of it; blank text when either failed.
   std::string text;
   const auto fetch = [&]() -> std::string {
@@ -560,23 +760,183 @@ std::string WebDoDownload(const std::string &command, std::string &nickname, std
       reply = fetch();
       local = StrChecksum(text);
       if (!isOk(reply) || local != TResponse(reply).sMessage()) {
-        LogLine("   WebDoDownload Checksum failed " + reply);
+        LogLine("   WebDoDownload Checksum failed " + WebRedactedReply(reply));
         reply = WebReplyLine(kWebStatusRetry, kChecksumFailed);
       }
     }
   }
-  if (isOk(reply)) {
-    LogLine("   WebDoDownload success " + reply);
-    // The PC file first: its mirror, written after, is then never older.
-    if (writeFile(pcFileName, text) && writeFile(WebMirrorFileName(pcFileName), text)) {
-      removeFile(temp);
-      WebSaveWebStampCSVFile(
-          pcFileName, WebStampFromReply(pcFileName, reply, WebLinesBeforeEof(WebTextLines(text))));
-    } else {
-      reply = WebReplyLine(kWebStatusRetry, "Cannot save " + pcFileName);
+  const std::string name = fileNameOf(path);
+  std::string why;
+  if (isOk(reply) && !IOCellarTextIsWhole(path, text, &why)) {
+    LogLineFlush("   WebDoDownload refused: the server's copy of " + path +
+                 " is not whole: " + why);
+    reply = WebReplyLine(kWebStatusRetry, "The server's copy of " + name + " cannot be used (" +
+                                              why + "), so " + name + " has been left as it was");
+  }
+  if (isOk(reply) && fileExists(path)) {
+    const std::string localText = readText(path);
+    if (localText != text) {
+      if (!keptAlready && holdsUnsentChanges(path, localText)) {
+        const TKept made = keepOnWindowThread(WebCellarOfFile(path));
+        if (made.Copy.empty())
+          reply = localFailure("Cannot keep this computer's copy of " + name + " beside it");
+        else if (kept && made.Fresh)
+          *kept = made;
+      }
+      if (isOk(reply) && !WebRunOnWindowThread([&path] { return backupBeforeReplace(path); }))
+        reply = localFailure("Cannot copy " + path + " to the backups folder");
     }
   }
-  LogLine("<   WebDoDownload " + reply);
+  if (isOk(reply)) {
+    LogLine("   WebDoDownload success " + WebRedactedReply(reply));
+    // The PC file first: its mirror, written after, is then never older.
+    if (writeFile(path, text) && writeFile(WebMirrorFileName(path), text)) {
+      WebSaveWebStampCSVFile(path,
+                             WebStampFromReply(path, reply, WebLinesBeforeEof(WebTextLines(text))));
+      WebClearUploadPending(path);
+    } else {
+      reply = localFailure("Cannot save " + path);
+    }
+  }
+  removeFile(temp);
+  // A file fetched for the first time leaves no stamp when it was not fetched.
+  if (!isOk(reply) && !fileExists(path)) removeFile(WebStampFileName(path));
+  LogLine("<   WebDoDownload " + WebRedactedReply(reply));
+  return reply;
+}
+
+// Another computer changed the server's copy: this computer's cellar and log
+// are kept beside them and the server's copies fetched in their place. The
+// answer is the fetch of the file.
+std::string keepAndFetch(const TSender &sender, const std::string &path) {
+  const std::string cellar = WebCellarOfFile(path);
+  LogLineFlush("WebDoUpload " + path + ": the server's copy changed meanwhile; it is kept");
+  const TKept kept = keepOnWindowThread(cellar);
+  if (kept.Copy.empty())
+    return localFailure("Cannot keep this computer's copy of " + fileNameOf(cellar) + " beside it");
+  std::string answer;
+  std::string failure;
+  for (const std::string &each : {cellar, LogLogfileName(cellar)}) {
+    const std::string webName = fileNameOf(each);
+    const TSender forFile{sender.nickname, sender.check,     sender.userName,
+                          sender.password, sender.userEmail, webName};
+    const std::string reply = receive(forFile, "AspxDOWNLOAD", each, "-1", true, nullptr);
+    if (AnsiSameText(each, path)) answer = reply;
+    // A server without the log keeps nothing of it to fetch.
+    if (!isOk(reply) && status(reply) != kWebStatusNotOnServer && failure.empty())
+      failure = TResponse(reply).sMessage().empty() ? "status " + status(reply)
+                                                    : TResponse(reply).sMessage();
+  }
+  if (kept.Fresh) tellUser(keptText(cellar, kept, failure));
+  return answer;
+}
+
+}  // namespace
+
+std::string WebUploadAppendedLines(const std::string &file, std::string &nickname,
+                                   std::string &check, const std::string &userName,
+                                   const std::string &password, const std::string &userEmail,
+                                   const std::string &webFileName) {
+  const TSender sender{nickname, check, userName, password, userEmail, webFileName};
+  const TSnapshot snapshot(file);
+  return appendedLines(sender, snapshot);
+}
+
+std::string WebDoUpload(const std::string &command, std::string &nickname, std::string &check,
+                        const std::string &userName, const std::string &password,
+                        const std::string &pcFileName, const std::string &webFileName,
+                        const std::string &userEmail, const std::string &checksum) {
+  holdAutosave();
+  LogLine(">  WebDoUpload " + pcFileName);
+  const TSender sender{nickname, check, userName, password, userEmail, webFileName};
+  const TSnapshot file(pcFileName);
+  const std::string mirror = WebMirrorFileName(pcFileName);
+  const bool hasMirror = fileExists(mirror);
+  const std::string mirrorText = hasMirror ? readText(mirror) : std::string();
+  std::string reply;
+  bool whole = false;
+  bool settled = false;  // nothing to send, or the server's copy was kept
+  if (file.read && hasMirror && file.text == mirrorText) {
+    LogLine("Nothing changed in " + pcFileName);
+    afterNothingChanged(pcFileName);
+    WebClearUploadPending(pcFileName);
+    reply = std::string(kWebStatusOk);
+    settled = true;
+  } else if (file.read) {
+    const TServerLook look = lookAtServer(sender, file, mirrorText, hasMirror);
+    if (look.Copy == TServerCopy::Unknown) {
+      reply = look.Reply.empty() ? WebCannotConnectReply() : look.Reply;
+    } else if (look.Copy == TServerCopy::Other) {
+      reply = keepAndFetch(sender, pcFileName);
+      settled = isOk(reply);
+    } else {
+      if (look.Copy == TServerCopy::Mirror) {
+        bool nothingChanged = false;
+        reply = changedLines(sender, file, nothingChanged);
+        if (nothingChanged) {
+          afterNothingChanged(pcFileName);
+          WebClearUploadPending(pcFileName);
+          settled = true;
+        }
+        if (status(reply) == kWebStatusNotOnServer || status(reply) == kWebStatusRetry)
+          reply.clear();
+        if (reply.empty()) {
+          LogLine("   WebDoUpload Line-by-line failed - try Append");
+          reply = appendedLines(sender, file);
+        }
+      }
+      if (reply.empty() && static_cast<long long>(file.text.size()) > kLargeFileBytes) {
+        LogLine("   WebDoUpload - Upload large file");
+        reply = largeFile(sender, file);
+      }
+      if (reply.empty()) {
+        LogLine("   WebDoUpload full upload");
+        whole = true;
+        reply = sender.send(command, pcFileName, checksum);
+      }
+    }
+  } else {
+    // A file that cannot be read is not sent (the command says why).
+    reply = sender.send(command, pcFileName, checksum);
+  }
+  // A "0" that names no time of the server's copy is checked: only a server
+  // that holds the file's bytes took it.
+  if (!settled && isOk(reply) && TResponse(reply).sDateOfFile().empty() && file.read) {
+    const std::string time = sender.send("AspxTIME", pcFileName, "-1");
+    if (isOk(time) && TResponse(time).sMessage() == StrChecksum(file.text)) {
+      reply = time;
+    } else {
+      LogLine("WebDoUpload " + pcFileName + ": the server answered 0 but does not hold the file");
+      reply = WebReplyLine(kWebStatusRetry, "the server did not keep " + fileNameOf(pcFileName));
+    }
+  }
+  if (!settled) {
+    if (isOk(reply)) {
+      afterUpload(file, reply, whole);
+      WebClearUploadPending(pcFileName);
+    } else {
+      const std::string why = TResponse(reply).sMessage();
+      if (file.read)
+        WebMarkUploadPending(pcFileName, why.empty() ? "status " + status(reply) : why);
+      UtilProcessMessages(true);
+    }
+  }
+  LogLine("Web: WebDoUpload " + command + " " + mirror + " : " + WebRedactedReply(reply));
+  rearmAutosave();
+  return reply;
+}
+
+std::string WebDoDownload(const std::string &command, std::string &nickname, std::string &check,
+                          const std::string &userName, const std::string &password,
+                          const std::string &pcFileName, const std::string &webFileName,
+                          const std::string &userEmail, const std::string &checksum) {
+  holdAutosave();
+  const TSender sender{nickname, check, userName, password, userEmail, webFileName};
+  TKept kept;
+  const std::string reply = receive(sender, command, pcFileName, checksum, false, &kept);
+  if (kept.Fresh)
+    tellUser(keptText(WebCellarOfFile(pcFileName), kept,
+                      isOk(reply) ? std::string() : TResponse(reply).sMessage()));
   rearmAutosave();
   return reply;
 }
@@ -587,15 +947,28 @@ std::string WebImmediateSimpleLock(const std::string &file) {
   LogLine("> WebImmediateSimpleLock ");
   const std::string name = fileNameOf(file);
   if (!WebIsWwwFileName(name)) return std::string(kWebStatusOk);
-  if (isNewer(file, WebMirrorFileName(file))) {
-    const std::string upload = WebImmediateCommand("AspxUPLOAD", file, name);
-    LogLine("  WebImmediateSimpleLock upload Response=" + upload);
+  // What this computer changed goes first. An upload that fails leaves the
+  // change waiting and takes no lock: the cellar then opens read-only, and
+  // nothing is fetched over the change.
+  std::vector<std::string> due;
+  if (fileExists(file) && (isNewer(file, WebMirrorFileName(file)) || WebUploadIsPending(file)))
+    due.push_back(file);
+  const std::string log = LogLogfileName(file);
+  if (!AnsiSameText(log, file) && fileExists(log) && WebUploadIsPending(log)) due.push_back(log);
+  for (const std::string &each : due) {
+    std::string upload = WebImmediateCommand("AspxUPLOAD", each, fileNameOf(each));
+    LogLine("  WebImmediateSimpleLock upload Response=" + WebRedactedReply(upload));
+    if (!isOk(upload)) {
+      if (upload.empty()) upload = WebCannotConnectReply();
+      LogLine("< WebImmediateSimpleLock Response=" + WebRedactedReply(upload));
+      return upload;
+    }
   }
   // The lock is the SYNC's whatever the upload did: an upload that sent
   // nothing never stands for a lock.
   std::string reply = WebImmediateCommand("AspxSYNC", file, name);
   if (reply.empty()) reply = WebCannotConnectReply();
-  LogLine("< WebImmediateSimpleLock Response=" + reply);
+  LogLine("< WebImmediateSimpleLock Response=" + WebRedactedReply(reply));
   return reply;
 }
 
@@ -605,7 +978,7 @@ std::string WebImmediateCellarLock(const std::string &file) {
   if (!WebIsWwwFileName(name)) return std::string(kWebStatusOk);
   std::string reply = WebImmediateSimpleLock(file);
   if (!isOk(reply)) {
-    LogLine("< WebImmediateCellarLock Response=" + reply);
+    LogLine("< WebImmediateCellarLock Response=" + WebRedactedReply(reply));
     return reply;
   }
   const std::string line = WebLoadWebStampCSVFile(file);
@@ -617,14 +990,15 @@ std::string WebImmediateCellarLock(const std::string &file) {
   const unsigned pc = StrToIntDigits(pcTime);
   LogLine(" WebImmediateCellarLock: stamp " + line + " iWebFileTime=" + std::to_string(web) +
           " iPCFileTime=" + std::to_string(pc));
+  const std::string shown = WebRedactedReply(reply);
   if (webTime == pcTime) {
     LogLine(" WebImmediateCellarLock: Web timestamp = PC  timestamp " + file);
   } else if (web < pc) {
-    LogLine(" WebImmediateCellarLock: Web Older [" + reply + "] - " + file + " : " + pcTime + ">" +
+    LogLine(" WebImmediateCellarLock: Web Older [" + shown + "] - " + file + " : " + pcTime + ">" +
             webTime + " - UPLOAD " + file);
     WebQueueUploadFilePlusLog(file, "", false);
   } else if (pc < web) {
-    LogLine(" WebImmediateCellarLock:Web newer [" + reply + "] - " + file + " : " + webTime +
+    LogLine(" WebImmediateCellarLock:Web newer [" + shown + "] - " + file + " : " + webTime +
             " > " + pcTime);
     std::string download = WebImmediateCommand("AspxDOWNLOAD", file, name);
     if (isOk(download) && AnsiFindText(name, ".clr") != std::string::npos) {
@@ -641,11 +1015,12 @@ std::string WebImmediateCellarLock(const std::string &file) {
       }
     }
     if (!isOk(download)) {
-      LogLine(" WebImmediateCellarLock:Web download failed for " + file + " : " + download);
+      LogLine(" WebImmediateCellarLock:Web download failed for " + file + " : " +
+              WebRedactedReply(download));
       reply = download.empty() ? WebCannotConnectReply() : download;
     }
   }
-  LogLine("< WebImmediateCellarLock Response=" + reply);
+  LogLine("< WebImmediateCellarLock Response=" + WebRedactedReply(reply));
   return reply;
 }
 
@@ -654,7 +1029,8 @@ std::string WebImmediateDownloadFile(const std::string &file) {
   std::string reply = WebImmediateCommand("AspxDOWNLOAD", file, fileNameOf(file));
   if (isOk(reply)) {
     reply = WebImmediateSimpleLock(file);
-    LogLine(" WebImmediateDownloadFile: Lock Response = " + reply + "[" + file + "]");
+    LogLine(" WebImmediateDownloadFile: Lock Response = " + WebRedactedReply(reply) + "[" + file +
+            "]");
     if (isOk(reply)) {
       const std::string text = readText(file);
       const std::string stamp =

@@ -5,16 +5,28 @@
 // holds side files named after the file's name F:
 //   F + "-WebImage"  the mirror: the file as last transferred
 //   F + "-WebStamp"  the web stamp: six lines (file, locked by, web file time,
-//                    PC file time, time last locked, lines before "EOF")
+//                    PC file time, time last locked, lines before "EOF"), and
+//                    a seventh once known: the server's time of the mirror
 //   F + "-WebTemp"   a download before it is verified
 //   F + "-WebLine"   the payload of a changed-lines upload
 //   "AspxAPPEND" + F's extension, "Part " + F   the append and parts payloads
 // The stamp's times are the server's integer counters, compared as numbers.
+// Beside the file itself, F + "-WebPending" says that a change of the file
+// has not reached the server yet; it outlives the program's run.
 //
-// An upload tries the methods from the smallest payload up: the changed lines,
-// the lines appended, the file in parts, the whole file. A download is checked
-// against the server's checksum before it replaces anything. The mirror and
-// the stamp change only when the server took or gave the file.
+// Before an upload of a changed file the server's copy is looked at (TIME):
+// the file goes only when the server holds what this computer last sent or
+// fetched (the mirror), or nothing. Otherwise the server's copy is kept and
+// this computer's copy of the cellar and its log is saved beside them as a
+// local cellar "<name> (changes of <date time>).clr", the server's copies
+// are fetched, and the user is told. An upload tries the methods from the
+// smallest payload up: the changed lines (only onto the mirror's text), the
+// lines appended, the file in parts, the whole file. A download replaces a
+// file only when its text matches the server's checksum and reads as a whole
+// file of its kind, and after the file was copied to the backups folder; a
+// file holding changes the server has not had is first kept beside it as
+// above. The mirror and the stamp change only when the server took or gave
+// the file.
 //
 // Uploads and downloads run on the web worker (queued) or on the window
 // thread (immediate); they touch no window and no open cellar. The immediate
@@ -30,6 +42,20 @@ std::string WebStampFileName(const std::string &file);
 std::string WebMirrorFileName(const std::string &file);
 std::string WebTempFileName(const std::string &file);
 std::string WebLineFileName(const std::string &file);
+// Beside the file: its change waits to be sent.
+std::string WebPendingFileName(const std::string &file);
+
+// ---- Changes that wait to be sent ----
+
+// Notes beside the file that its change has not reached the server (why).
+void WebMarkUploadPending(const std::string &file, const std::string &why);
+void WebClearUploadPending(const std::string &file);
+bool WebUploadIsPending(const std::string &file);
+// What the user is told of a change of the file (or of its cellar's log)
+// that did not reach the server: why, and that it waits to be sent.
+std::string WebWaitingChangeText(const std::string &file, const std::string &why);
+// The web cellar of a file: the cellar itself, or the cellar of its log.
+std::string WebCellarOfFile(const std::string &file);
 
 // ---- The web stamp ----
 
@@ -41,6 +67,8 @@ struct TWebStamp {
   std::string PcFileTime = "0";
   std::string TimeLastLocked = "0";
   std::string LinesBeforeEof = "0";
+  // The server's time of the text the mirror holds; blank while unknown.
+  std::string MirrorTime;
 
   // The stamp as one CSV line and back; a path holding a comma is quoted.
   std::string ToCsv() const;
@@ -53,8 +81,10 @@ struct TWebStamp {
 std::string WebLoadWebStampCSVFile(const std::string &file);
 // Writes the stamp (one field a line) and logs its fields.
 void WebSaveWebStampCSVFile(const std::string &file, const std::string &stamp);
+// Deletes the stamp file, and the note that a change waits to be sent.
 void WebDeleteWebStamp(const std::string &file);
-// The PC copy counts as newer than the server's: PC time := time last locked + 1.
+// The PC copy counts as newer than the server's: PC time := the later of the
+// web file time and the time last locked, + 1.
 void WebStampSetPcNewer(const std::string &file);
 // The stamp says the PC copy is newer than the server's: an upload is due.
 bool WebStampPcIsNewer(const std::string &file);
@@ -111,9 +141,11 @@ std::string WebUploadAppendedLines(const std::string &file, std::string &nicknam
 
 // ---- Immediate transfers on opening (window thread) ----
 
-// Takes the server's lock: a file newer than its mirror is uploaded first;
-// the lock itself is always a SYNC. "0" without a request for a file whose
-// name does not start "www.".
+// Takes the server's lock: a file newer than its mirror, or whose change
+// waits to be sent, is uploaded first (and a log whose change waits, too); an
+// upload that fails is the answer and no lock is taken. The lock itself is
+// always a SYNC. "0" without a request for a file whose name does not start
+// "www.".
 std::string WebImmediateSimpleLock(const std::string &file);
 // The handshake when a web cellar is opened or created: the lock, then an
 // upload queued when the PC copy is newer, or the cellar and its log

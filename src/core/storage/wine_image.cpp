@@ -190,7 +190,8 @@ std::string postImageCommand(const std::string &file, const TStringList &names,
     WebPostMultipart(WebStateSnapshot().CommandEndpoint, file, names, values, reply, statusText);
     if (!statusText.empty() || trimmed(reply).empty()) {
       LogLine("Image command: " + failure + " " + statusText);
-      return refusedReply(failure);
+      // The reply says why, as far as the line told.
+      return refusedReply(failure + " (" + (statusText.empty() ? "no reply" : statusText) + ")");
     }
     return StrUrlDecode(trimmed(reply));
   } catch (...) {
@@ -295,6 +296,11 @@ std::string WineImageFilePicture(TListRecord &record, const std::string &file, s
   std::string data;
   if (!ReadWholeFile(file, data)) {
     if (error != nullptr) *error = "Cannot find " + file;
+    return {};
+  }
+  // Only a picture the program can show is kept.
+  if (!WineImagePictureDecodes(file)) {
+    if (error != nullptr) *error = file + " " + std::string(kWineImageNotShown);
     return {};
   }
   if (!AtomicWriteFile(target, data, error)) return {};

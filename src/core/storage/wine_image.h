@@ -29,10 +29,18 @@ inline constexpr std::string_view kWineImageThumb = "-thumb";
 
 // What the images need of the window: its picture decoders.
 struct TWineImageHooks {
-  // True when the file decodes as a picture. Uninstalled, a file counts as a
+  // True when the file decodes as a picture the program can show (not
+  // larger than kWineImageMostPixels). Uninstalled, a file counts as a
   // picture when it begins as a PNG, JPEG, GIF or BMP file does.
   std::function<bool(const std::string &file)> PictureDecodes;
 };
+// The most pixels a label picture may have, and on either side.
+inline constexpr long long kWineImageMostPixels = 40000000;
+inline constexpr int kWineImageMostSide = 10000;
+// Why a file is not taken as a label picture.
+inline constexpr std::string_view kWineImageNotShown =
+    "is no picture that can be shown (a label picture has at most 10,000 pixels a side and "
+    "40 million in all)";
 TWineImageHooks &WineImageHooks();
 bool WineImagePictureDecodes(const std::string &file);
 

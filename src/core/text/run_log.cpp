@@ -72,7 +72,9 @@ std::string fileNameOfDay() { return Ini().LOG_DIR + "Tapvel " + dayText() + ".l
 // caller holds the mutex. A line leaves the buffer only once it is written
 // whole, so a failed write keeps it for the next batch.
 void writeBatch(TLogger &log) {
-  const int fd = ::open(fileNameOfDay().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // A link planted in the log folder is never followed.
+  const int fd =
+      ::open(fileNameOfDay().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return;
   const size_t lineCount = std::min<size_t>(kLinesPerBatch, log.buffer.size());
   std::string batch;

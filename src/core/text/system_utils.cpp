@@ -351,10 +351,15 @@ void UtilOpenUrl(std::string_view address) {
 
 // ---- Priority ----
 
-void UtilPriorityBelowNormal() { ::setpriority(PRIO_PROCESS, 0, 10); }
+// Only a worker thread's priority goes down: raising it again needs a nice
+// limit that allows it, and without one the window thread would stay slow
+// for the rest of the run.
+void UtilPriorityBelowNormal() {
+  const QCoreApplication *app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() == app->thread()) return;
+  ::setpriority(PRIO_PROCESS, 0, 10);
+}
 
-// Raising the priority again needs a nice limit that allows it; without one the
-// process stays below normal, which harms nothing.
 void UtilPriorityNormal() { ::setpriority(PRIO_PROCESS, 0, 0); }
 
 // ---- System facts ----

@@ -284,9 +284,10 @@ TEST_F(HubPageRoutinesTest, DroppedPicturesOnTheCellarWine) {
   OpenNewCellar({Wine("Ab", "Cd", "Ef", 5)});
   Ini().WINE_IMAGE_DIR = Home() + "Images/";
   QDir().mkpath(QString::fromStdString(Ini().WINE_IMAGE_DIR));
+  // A file that begins as a JPEG picture does; only a picture is kept.
   const auto picture = [this](const std::string &name, size_t size) {
     const std::string path = Home() + name;
-    WriteBytes(path, std::string(size, 'x'));
+    WriteBytes(path, std::string("\xFF\xD8\xFF", 3) + std::string(size - 3, 'x'));
     return path;
   };
   // No wine shown yet.
@@ -315,6 +316,14 @@ TEST_F(HubPageRoutinesTest, DroppedPicturesOnTheCellarWine) {
   EXPECT_EQ(stored.Data.nwStock, 5);
   EXPECT_EQ(PageRecords().CellarPageRecord.Data.nwStock, 99);
   EXPECT_EQ(PageRecords().CellarPageRecord.Data.sImage, stored.Data.sImage);
+  // A file that is no picture the program can show is not kept, and the user hears why.
+  const std::string shown = stored.Data.sImage;
+  const std::string notPicture = Home() + "notes.png";
+  WriteBytes(notPicture, "just text");
+  MainDropImageOnCellarWine(notPicture);
+  EXPECT_NE(answerer->Last().text.find("is no picture that can be shown"), std::string::npos);
+  ASSERT_TRUE(IOCellarReadRecord({}, stored, 1));
+  EXPECT_EQ(stored.Data.sImage, shown);
 
   // The wine shown is no longer the one stored there: nothing is linked, and
   // the user hears so.

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/commands/page_entry.h"
+#include "core/commands/pref_options.h"
 #include "core/model/cellar_field_access.h"
 #include "core/storage/web_test_fixture.h"
 #include "core/text/hub.h"
 #include "core/text/main_progress.h"
 #include "core/text/message_boxes.h"
 #include "core/text/message_driver.h"
+#include "core/text/message_table.h"
 
 namespace {
 
@@ -56,19 +58,42 @@ TEST_F(ContributionTest, TheTextEscapesWhatAQueryStringCannotCarry) {
 TEST_F(ContributionTest, WinesAreMarkedOnlyWhenTheirListWasTaken) {
   OpenNewCellar({Wine("Smith, Jones", "Red", "Merlot"), Wine("Acme", "White", "Riesling")});
   Ini().inisContributeWineNames = "Y";
-  infoReply = "98,,,,,Cannot Connect";
-  MainInfoContributeSend(false);
+  // A post that failed marks nothing, and says why.
+  infoStatus = 500;
+  TContribution outcome = MainInfoContributeSend(false);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_NE(sent[0].find("Smith{c} Jones"), std::string::npos);
   EXPECT_EQ(Contributed(1), "");
+  EXPECT_EQ(outcome.Sent, 0);
+  EXPECT_NE(outcome.Failure.find("500"), std::string::npos) << outcome.Failure;
 
-  infoReply = "0,,,,,Thank you";
-  MainInfoContributeSend(false);
+  // The information page's reply says nothing more than that it took them.
+  infoStatus = 200;
+  infoReply = "OK";
+  outcome = MainInfoContributeSend(false);
+  EXPECT_EQ(outcome.Sent, 2);
   EXPECT_EQ(Contributed(1), "14 Dec 2026");
   EXPECT_EQ(Contributed(2), "14 Dec 2026");
-  // Nothing new: nothing sent.
-  MainInfoContributeSend(false);
+  // Nothing new: nothing sent, and nothing to thank for.
+  outcome = MainInfoContributeSend(false);
   EXPECT_EQ(sent.size(), 2u);
+  EXPECT_EQ(outcome.Sent, 0);
+  EXPECT_EQ(outcome.Failure, "");
+}
+
+TEST_F(ContributionTest, SendWineNamesNowThanksOnlyForWhatWasSent) {
+  StartupDone();
+  OpenNewCellar({Wine("Acme", "White", "Riesling")});
+  Ini().inisContributeWineNames = "Y";
+  infoStatus = 500;
+  PrefSendWineNamesNow();
+  EXPECT_NE(answerer->Last().text.find("The wine names could not be sent"), std::string::npos)
+      << answerer->Last().text;
+  infoStatus = 200;
+  PrefSendWineNamesNow();
+  EXPECT_EQ(answerer->Last().text, MessageText(47));
+  PrefSendWineNamesNow();
+  EXPECT_EQ(answerer->Last().text, "There are no new wine names in the open cellar to send.");
 }
 
 TEST_F(ContributionTest, TheScanOfTheCellarShowsItsProgress) {

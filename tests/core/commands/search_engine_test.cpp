@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "core/commands/search_test_fixture.h"
 #include "core/model/list_record.h"
+#include "core/storage/cellar_locks.h"
+#include "core/storage/cellar_save_close.h"
 #include "core/storage/record_sort.h"
 #include "core/text/hub.h"
 
@@ -262,6 +267,45 @@ TEST_F(SearchTest, FindBarcodeTriesTheCellarThenTheAlternateCellarThenTheGuide) 
   EXPECT_EQ(record.Data.sCountryCode, "USA");
   EXPECT_EQ(record.Data.sBarcode, "555");
   EXPECT_EQ(CellarFindBarcode({}, record, "999"), 0);
+}
+
+// The user's cellar cannot be saved (its folder has gone, and a file stands
+// in its place): looking a barcode up in the alternate cellar must not open
+// that one over the user's unsaved wine.
+TEST_F(SearchTest, AnAlternateCellarWaitsWhileTheOpenCellarCannotBeSaved) {
+  OpenNewCellar({With(Wine("Old Vines", "Zinfandel", "Zinfandel"), xID2005Barcode, "777")},
+                "Alternate.clr");
+  const std::string alternate = CellarPath("Alternate.clr");
+  const QString folder = QString::fromStdString(CellarPath("Own"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  OpenNewCellar({Wine("Acme Cellars", "Reserve", "Cabernet Sauvignon")}, "Own/Test Cellar.clr");
+  const std::string own = CellarPath("Own/Test Cellar.clr");
+  const std::string before = FileBytes(own);
+  Ini().inisAlternateCellar = alternate;
+  ASSERT_TRUE(QDir().rename(folder, folder + " away"));
+  WriteBytes(CellarPath("Own"), "not a folder");
+
+  TCellar record;
+  EXPECT_EQ(CellarFindBarcode({}, record, "777"), 0);
+  EXPECT_TRUE(Logged("Exception occurred when attempting to save to " + own));
+  EXPECT_TRUE(Logged("Cannot open " + alternate + "\r\n\r\nThe open cellar " + own +
+                     " could not be saved, so it stays open with its changes."));
+  const TCellarStore &store = CellarStore();
+  EXPECT_TRUE(store.IsOpen);
+  EXPECT_EQ(store.sCellarFileName, own);
+  EXPECT_EQ(Ini().inisActiveCellar, own);
+  EXPECT_TRUE(store.IsChanged);
+  EXPECT_EQ(IOCellarRecordCount(), 1);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(IOCellarLockPath(alternate))));
+
+  // The folder back, the close saves the wine and gives the lock up.
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(CellarPath("Own"))));
+  ASSERT_TRUE(QDir().rename(folder + " away", folder));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(IOCellarLockPath(own))));
+  EXPECT_EQ(FileBytes(own), before);
+  EXPECT_TRUE(IOCellarClose());
+  EXPECT_NE(FileBytes(own).find("Acme Cellars"), std::string::npos);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(IOCellarLockPath(own))));
 }
 
 TEST_F(SearchTest, GuideWineOfABarcodeKeepsTheVintageOnlyForItsFirstCode) {

@@ -63,6 +63,7 @@ TEST_F(UpdateCheckTest, TheLatestVersionIsReportedOnlyWhenTheUserAsked) {
 }
 
 TEST_F(UpdateCheckTest, ANewerVersionIsAnnouncedAndNothingIsDownloaded) {
+  Ini().sIniDownloadFolderUrl = "https://download.vintrova.example/Downloads/2027/";
   page = "version=999999999\nurl=https://download.vintrova.example/new\nnotes=Faster racks\n";
   answerer->Answer(mrCancel);
   WebUpdateGetInfo(Url());
@@ -71,6 +72,26 @@ TEST_F(UpdateCheckTest, ANewerVersionIsAnnouncedAndNothingIsDownloaded) {
   EXPECT_NE(Asked()[0].find("Press OK to open the download page."), std::string::npos);
   EXPECT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(FilesIn(Ini().TEMP_DIR), std::vector<std::string>{});
+}
+
+TEST_F(UpdateCheckTest, OnlyAnHttpsPageOfTheMakersHostIsOfferedAndTheNotesFitTheScreen) {
+  Ini().sIniDownloadFolderUrl = "https://download.vintrova.example/Downloads/2027/";
+  for (const char *refused :
+       {"http://download.vintrova.example/new", "https://evil.example/new",
+        "https://download.vintrova.example@evil.example/new", "file:///bin/sh"}) {
+    page = std::string("version=999999999\nurl=") + refused + "\nnotes=Faster racks\n";
+    WebUpdateGetInfo(Url());
+    EXPECT_EQ(Asked().back().find("Press OK to open the download page."), std::string::npos)
+        << refused;
+  }
+  std::string notes;
+  for (int i = 0; i < 5000; ++i) notes += "notes=A line of the notes " + std::to_string(i) + "\n";
+  page = "version=999999999\nurl=https://download.vintrova.example/new\n" + notes;
+  answerer->Answer(mrCancel);
+  WebUpdateGetInfo(Url());
+  EXPECT_LT(Asked().back().size(), 2000u);
+  EXPECT_NE(Asked().back().find("..."), std::string::npos);
+  EXPECT_NE(Asked().back().find("Press OK to open the download page."), std::string::npos);
 }
 
 TEST_F(UpdateCheckTest, AFailedCheckTellsOnlyTheUserWhoAskedIt) {

@@ -827,8 +827,9 @@ TEST_F(CellarFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
   int oldSeen = 0;
   int newSeen = 0;
   for (int k = 0; k < kills; ++k) {
-    // The child opens the cellar and says so; it saves when told to go, and
-    // after its first save (the old wines) it says so and waits to be told again.
+    // The child opens the cellar and says so, then waits for its orders: how
+    // many saves to make before it says so and stops ('0': saves on and on).
+    // Its saves write the old wines, then the new ones, in turn.
     int opened[2];
     int go[2];
     int saved[2];
@@ -842,12 +843,16 @@ TEST_F(CellarFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
       if (!OpenAsAnotherProgram()) ::_exit(1);
       char token = 'r';
       if (::write(opened[1], &token, 1) != 1) ::_exit(1);
-      if (::read(go[0], &token, 1) != 1) ::_exit(0);
+      char saves = 0;
+      if (::read(go[0], &saves, 1) != 1) ::_exit(0);
       for (int round = 0;; ++round) {
         CellarStore().Lines[1] = round % 2 ? newLine : oldLine;
         IOCellarSaveCellarFile({}, "", false, "", false);
-        if (round == 0 && (::write(saved[1], "s", 1) != 1 || ::read(go[0], &token, 1) != 1))
-          ::_exit(0);
+        if (saves != '0' && round + 1 == saves - '0') {
+          // Said, it waits for the kill.
+          const bool told = ::write(saved[1], "s", 1) == 1 && ::read(go[0], &token, 1) == 1;
+          ::_exit(told ? 0 : 1);
+        }
       }
     }
     ::close(opened[1]);
@@ -857,18 +862,21 @@ TEST_F(CellarFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
     ASSERT_TRUE(childOpened) << "the child could not open the cellar";
     // Most kills land at a random moment of the saves (a save with its syncs
     // takes tens of milliseconds). Some land where the file's state is known
-    // whatever the machine's speed: before the first save (the new wines the
-    // setup saved last), or once the first save (the old wines) is done.
-    const bool beforeAnySave = k % 20 == 9;
-    const bool afterFirstSave = k % 20 == 19;
-    if (!beforeAnySave) {
-      ASSERT_EQ(::write(go[1], "gg", afterFirstSave ? 1 : 2), afterFirstSave ? 1 : 2);
-      if (afterFirstSave) {
-        char token = 0;
-        ASSERT_EQ(::read(saved[0], &token, 1), 1);
-      } else {
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 50000));
-      }
+    // whatever the machine's speed or load, as the child said how far it got:
+    // before any save, once the first save (the old wines) is done, or once
+    // the second (the new wines) is.
+    const char *expected = nullptr;
+    if (k % 20 == 4) {
+      // Killed before it was told to save.
+    } else if (k % 20 == 9 || k % 20 == 19) {
+      const bool first = k % 20 == 19;
+      ASSERT_EQ(::write(go[1], first ? "1" : "2", 1), 1);
+      char token = 0;
+      ASSERT_EQ(::read(saved[0], &token, 1), 1) << "the child died in its save, kill " << k;
+      expected = first ? "old" : "new";
+    } else {
+      ASSERT_EQ(::write(go[1], "0", 1), 1);
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 50000));
     }
     ::kill(child, SIGKILL);
     for (const int fd : {go[0], go[1], saved[0], saved[1]}) ::close(fd);
@@ -876,6 +884,8 @@ TEST_F(CellarFileTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
     ::waitpid(child, &status, 0);
     const std::string bytes = FileBytes(CellarPath());
     ASSERT_TRUE(bytes == oldBytes || bytes == newBytes) << "after kill " << k;
+    if (expected != nullptr)
+      ASSERT_EQ(bytes == oldBytes ? "old" : "new", std::string(expected)) << "after kill " << k;
     (bytes == oldBytes ? oldSeen : newSeen)++;
   }
   // Both states seen: the children did replace the file between kills.

@@ -249,7 +249,9 @@ TEST_F(CellarOpenUserTest, WebCellarWithServerUnreachableOpensTheLocalCopyReadOn
                 path + " in Read-Only Mode");
   EXPECT_TRUE(CellarStore().WebReadOnly);
   EXPECT_TRUE(IOCellarIsReadOnly());
-  EXPECT_TRUE(Logged(" CellarUserOpenCellar Make Read-Only CSV 98"));
+  // The local copy was never sent: its upload is the first command that
+  // finds no server (no configuration could be fetched: 99).
+  EXPECT_TRUE(Logged(" CellarUserOpenCellar Make Read-Only CSV 99"));
 }
 
 TEST_F(CellarOpenUserTest, WebCellarRepliesDecideTheReadOnlyText) {

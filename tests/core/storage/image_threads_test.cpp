@@ -112,6 +112,7 @@ TEST_F(ImageThreadsTest, AFetchedImageEqualsTheServersBytesAndComesBackOnTheWind
   wine.sTapvelID("4711");
   auto *thread = new TThumbThread;
   thread->RecordCsv = wine.ToCsv();
+  thread->Wine = WebImageWineOf(wine, "-thumb");
   thread->Page = 1;
   std::string result;
   bool onWindowThread = false;
@@ -133,6 +134,7 @@ TEST_F(ImageThreadsTest, AFetchStoppedAtTheEndHandsNothingBack) {
   wine.sTapvelID("4711");
   auto *thread = new TThumbThread;
   thread->RecordCsv = wine.ToCsv();
+  thread->Wine = WebImageWineOf(wine, "-thumb");
   bool called = false;
   thread->SyncFinished = [&called](TThumbThread &) { called = true; };
   thread->SetIsStarted(true);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <filesystem>
+
 #include "core/storage/web_http.h"
+#include "core/storage/web_sync.h"
 #include "core/storage/web_test_fixture.h"
 
 namespace {
@@ -54,6 +58,9 @@ TEST_F(WebProtocolTest, OnlyLoopbackTestsMayUsePlainHttp) {
       {"http://h/c.aspx?a=b", "https://h/c.aspx?a=b", "https://h/c.aspx?a=b"},
       {"HTTP://127.0.0.1:80/x", "HTTP://127.0.0.1:80/x", "https://127.0.0.1:80/x"},
       {"http://127.0.0.10/x", "https://127.0.0.10/x", "https://127.0.0.10/x"},
+      // The host is what follows the "@": never plain http to it.
+      {"http://127.0.0.1:80@evil.example/x", "https://127.0.0.1:80@evil.example/x",
+       "https://127.0.0.1:80@evil.example/x"},
   };
   for (const auto &c : cases) EXPECT_EQ(WebNormaliseUrl(c.url), c.allowed) << c.url;
   TWebSettings settings = WebGetSettings();
@@ -190,13 +197,13 @@ TEST_F(WebProtocolTest, DownloadAnswerIsAReplyOrTheFile) {
   const struct {
     std::string answer;
     std::string reply;
-    std::string file;  // what the PC file holds afterwards
+    std::string file;  // what the received file holds afterwards; a reply line leaves none
   } cases[] = {
       {"a\nb", "0,,,", "a\r\nb"},
       {"a\r\nb\nc", "0,,,", "a\r\nb\nc"},
       {"12,Nick,,x", "0,,,", "12,Nick,,x"},  // a two-digit status is file text
-      {"8,Nick,,1700,1701,Bob has it", "8,Nick,,1700,1701,Bob has it", "old"},
-      {"7,[Bob],,,,Not there", "7,[Bob],,,,Not there", "old"},
+      {"8,Nick,,1700,1701,Bob has it", "8,Nick,,1700,1701,Bob has it", ""},
+      {"7,[Bob],,,,Not there", "7,[Bob],,,,Not there", ""},
   };
   const std::string target = CellarPath("www.Shop.clr-WebTemp");
   for (const auto &c : cases) {
@@ -248,6 +255,54 @@ TEST_F(WebProtocolTest, SecretsReachNeitherLog) {
        {std::string(kWebPassword), StrScrambleHex(kWebPassword), std::string("C0FFEE")})
     EXPECT_EQ(logs.find(secret), std::string::npos) << secret;
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Ini().TEMP_DIR + "TempWebLoginResponse.txt")));
+  // Neither do the replies the opening's handshake logs.
+  server.AddFault(TLoopbackFault::Reply("SYNC", "0,Nick,C0FFEE,5,5,"));
+  WebImmediateCellarLock(file);
+  EXPECT_EQ(BothLogs().find("C0FFEE"), std::string::npos);
+}
+
+TEST_F(WebProtocolTest, ARequestEndsAtItsDeadlineOrAtTheUsersCancel) {
+  const std::string file = WebFile("www.Shop.clr", "wine");
+  ASSERT_EQ(Status(WebImmediateLogin()), "0");
+  // A byte every 200 ms: the stall bound never ends it, the whole time does.
+  TWebSettings settings = WebGetSettings();
+  settings.RequestDeadlineMs = 800;
+  WebSetSettings(settings);
+  server.AddFault(TLoopbackFault::Trickling("SYNC", 200));
+  std::string reply = Send("AspxSYNC", file, "www.Shop.clr");
+  EXPECT_EQ(Status(reply), "98");
+  EXPECT_NE(Message(reply).find("no whole answer within 800 ms"), std::string::npos) << reply;
+  // A server that never answers: the progress window's Cancel ends the wait.
+  settings.RequestDeadlineMs = 600000;
+  WebSetSettings(settings);
+  server.AddFault(TLoopbackFault::Of(TLoopbackFault::Kind::Silent, "SYNC"));
+  QTimer::singleShot(200, [] { WebCancelRequests(); });
+  reply = Send("AspxSYNC", file, "www.Shop.clr");
+  EXPECT_EQ(Status(reply), "98");
+  EXPECT_NE(Message(reply).find("cancelled by the user"), std::string::npos) << reply;
+}
+
+TEST_F(WebProtocolTest, ARedirectToAnotherHostIsNotFollowed) {
+  TLoopbackServer elsewhere;
+  std::string other = elsewhere.CommandUrl();
+  other.replace(other.find("127.0.0.1"), 9, "localhost");
+  server.AddFault(TLoopbackFault::RedirectTo("LOGIN", other));
+  const std::string reply = WebImmediateLogin();
+  EXPECT_EQ(Status(reply), "98");
+  EXPECT_NE(Message(reply).find("which is not the same server"), std::string::npos) << reply;
+  EXPECT_EQ(elsewhere.RequestCount(), 0);
+  EXPECT_EQ(WebLoginNickname(), "");
+}
+
+TEST_F(WebProtocolTest, TheErrorLogFollowsNoPlantedLink) {
+  const std::string secret = Home() + "secret.txt";
+  WriteBytes(secret, "SECRET");
+  const std::string log = Ini().LOG_DIR + "TapvelWebError.Log";
+  std::filesystem::create_symlink(std::filesystem::path(secret), std::filesystem::path(log));
+  server.AddFault(TLoopbackFault::Reply("LOGIN", "2,,,,,Refused"));
+  EXPECT_EQ(Status(WebImmediateLogin()), "2");
+  EXPECT_EQ(FileBytes(secret), "SECRET");
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::path(log)));
 }
 
 TEST_F(WebProtocolTest, SupportAndInformationMessages) {
@@ -279,7 +334,8 @@ TEST_F(WebProtocolTest, ImageOfAWineIsWrittenFromItsHexText) {
   wine.sCountry("TST");
   wine.sTapvelID("4711");
   std::string message;
-  const std::string path = WebGetImage(wine, 600, 600, true, 2, message, "-std");
+  const TWebImageWine values = WebImageWineOf(wine, "-std");
+  const std::string path = WebGetImage(values, 600, 600, true, 2, message);
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.substr(0, Ini().WINE_IMAGE_DIR.size()), Ini().WINE_IMAGE_DIR);
   EXPECT_EQ(path.substr(path.size() - 8), "-std.png");
@@ -288,7 +344,7 @@ TEST_F(WebProtocolTest, ImageOfAWineIsWrittenFromItsHexText) {
   EXPECT_EQ(request.FieldNames(),
             (std::vector<std::string>{"command", "cc", "searchfor", "id", "height", "width"}));
   EXPECT_EQ(request.Field("id"), "TS4711");
-  EXPECT_TRUE(WebGetImage(wine, 600, 600, true, 3, message, "-std").empty());
+  EXPECT_TRUE(WebGetImage(values, 600, 600, true, 3, message).empty());
 }
 
 }  // namespace
@@ -312,7 +368,8 @@ TEST_F(WebProtocolTest, ADownloadReplacesAnImageOnlyWithAPicture) {
   for (const char *refused :
        {"0,,,,,label.png,23212F62696E2F736800", "0,,,,,label.sh,89504E4700"}) {
     answer = refused;
-    EXPECT_EQ(WebGetImage(wine, 98, 131, false, -1, message, "-thumb"), "") << refused;
+    EXPECT_EQ(WebGetImage(WebImageWineOf(wine, "-thumb"), 98, 131, false, -1, message), "")
+        << refused;
   }
   EXPECT_EQ(FileBytes(kept), "\x89PNG old");
   EXPECT_EQ(FilesIn(Ini().WINE_IMAGE_DIR), std::vector<std::string>{"ts4711-thumb.png"});

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/web_http.h"
 #include "core/storage/web_test_fixture.h"
+#include "core/text/hub.h"
 
 namespace {
 
@@ -68,6 +70,13 @@ TEST_F(WebQueueTest, WebCellarNamesAndAccount) {
   EXPECT_TRUE(WebIsWwwFileName("www.Home.clr"));
   EXPECT_FALSE(WebIsWebCellar("www.Home.clr"));
   EXPECT_EQ(WebTidyCellarName("  www. Home.clr "), "www.Home.clr");
+  // A name of the server's names a file of the cellar folder, or none.
+  EXPECT_TRUE(WebServerNameIsSafe("www.My Cellar 2.clr"));
+  for (const std::string &refused :
+       {std::string("old/x"), std::string("a\\b"), std::string("www...clr"), std::string("a\001b"),
+        std::string("a\x7f"), std::string(201, 'y'), std::string(" ")})
+    EXPECT_FALSE(WebServerNameIsSafe(refused)) << WebPrintableName(refused);
+  EXPECT_EQ(WebPrintableName("a\001b"), "a?b");
   EXPECT_EQ(WebTidyCellarName("/c/www.%20Home.clr"), "/c/www.Home.clr");
 }
 
@@ -123,11 +132,13 @@ TEST_F(WebQueueTest, UploadGroupSendsTheSavedFileWhileSavesWait) {
   StepAll();
   EXPECT_EQ(server.File("shop.clr"), FileBytes(path));
   EXPECT_EQ(server.File("shop.log"), FileBytes(LogLogfileName(path)));
-  // The second time only the cellar's changed lines go.
+  // Each upload looks at the server's copy first; the second time only the
+  // cellar's changed lines go.
   const std::vector<std::string> commands = server.Commands();
-  ASSERT_GE(commands.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 3),
-            (std::vector<std::string>{"UPLOAD", "UPLOAD", "UPLOADOPENLINESCHANGED"}));
+  ASSERT_GE(commands.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 6),
+            (std::vector<std::string>{"TIME", "UPLOAD", "TIME", "UPLOAD", "TIME",
+                                      "UPLOADOPENLINESCHANGED"}));
 }
 
 TEST_F(WebQueueTest, SyncThatCannotConnectIsTriedAgainOthersAreReported) {
@@ -249,7 +260,8 @@ TEST_F(WebQueueTest, WorkerSendsTheQueueAndTheWaitEndsWithIt) {
   EXPECT_TRUE(WebQueueIsEmpty());
   EXPECT_FALSE(CellarSaveOrSortSemaphoreBusy());
   EXPECT_EQ(server.File("shop.clr"), FileBytes(path));
-  EXPECT_EQ(server.Commands(), (std::vector<std::string>{"UPLOAD", "UPLOAD", "CLOSE"}));
+  EXPECT_EQ(server.Commands(),
+            (std::vector<std::string>{"TIME", "UPLOAD", "TIME", "UPLOAD", "CLOSE"}));
 }
 
 TEST_F(WebQueueTest, FailedUploadKeepsTheServerCopyAndTheNextSyncSendsItAgain) {
@@ -271,6 +283,25 @@ TEST_F(WebQueueTest, FailedUploadKeepsTheServerCopyAndTheNextSyncSendsItAgain) {
   EXPECT_EQ(server.File("shop.clr"), "wine\r\nmore\r\n");
 }
 
+TEST_F(WebQueueTest, TheProgramsCloseWaitsForTheServerOnceInAll) {
+  const std::string path = OpenWebCellar();
+  server.AddFault(TLoopbackFault::Of(TLoopbackFault::Kind::Silent, "CLOSE"));
+  SetWaitBound(2000);
+  WebStartThread();
+  WebQueueCommand("AspxCLOSE", path, "");
+  ASSERT_TRUE(WaitUntil([this] { return server.RequestCount() >= 1; }));
+  // The close's waits (the cellar's, the save-and-close's, the log-out's)
+  // share the one bound: the first spends it, the others take none.
+  Hub().MainClosing = true;
+  EXPECT_FALSE(WebWaitForQueue(kPatientMs));
+  QElapsedTimer later;
+  later.start();
+  WebWaitForQueueEmpty();
+  WebWaitForQueueEmpty();
+  EXPECT_LT(later.elapsed(), 2000);
+  Hub().MainClosing = false;
+}
+
 TEST_F(WebQueueTest, UploadQueuedWhileItsUploadRuns) {
   const std::string path = WebFile("www.Shop.clr", "wine");
   server.AddFault(TLoopbackFault::Of(TLoopbackFault::Kind::Hold, "UPLOAD"));
@@ -284,7 +315,7 @@ TEST_F(WebQueueTest, UploadQueuedWhileItsUploadRuns) {
   EXPECT_EQ(Queue().size(), 2u);
   server.ReleaseHeld();
   ASSERT_TRUE(WaitUntil([] { return WebQueueIsEmpty(); }));
-  EXPECT_EQ(server.Commands(), (std::vector<std::string>{"UPLOAD", "UPLOAD"}));
+  EXPECT_EQ(server.Commands(), (std::vector<std::string>{"TIME", "UPLOAD", "TIME", "UPLOAD"}));
   EXPECT_EQ(server.File("shop.clr"), "wine2");
 }
 

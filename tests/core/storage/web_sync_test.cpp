@@ -47,6 +47,13 @@ class WebSyncTest : public WebTest {
     return text;
   }
   static std::string Stamp(const std::string &path) { return WebLoadWebStampCSVFile(path); }
+  // A cellar file's bytes with these wines, as the program saves them.
+  std::string CellarText(const std::vector<TCellar> &wines) {
+    OpenNewCellar(wines, "Scratch.clr");
+    EXPECT_TRUE(IOCellarSave(false));
+    EXPECT_TRUE(IOCellarClose());
+    return FileBytes(CellarPath("Scratch.clr"));
+  }
   // The requests after the last ClearRequests, the first of a command.
   std::optional<TLoopbackRequest> RequestOf(const std::string &command) const {
     for (const TLoopbackRequest &request : server.Requests())
@@ -63,12 +70,18 @@ TEST_F(WebSyncTest, StampReadsNewWritesSixLinesAndFollowsReplies) {
   ASSERT_TRUE(ReadWholeFile(WebStampFileName(path), text));
   EXPECT_EQ(text, path + "\r\n\r\n0\r\n0\r\n0\r\n0\r\n");
 
+  // A transfer's reply also gives the server's time of the mirror (line 7).
   WebSaveWebStampCSVFile(path, WebStampFromReply(path, "0,Nick,,12,,", 3));
-  EXPECT_EQ(Stamp(path), path + ",Nick,12,12,12,3");
+  EXPECT_EQ(Stamp(path), path + ",Nick,12,12,12,3,12");
   WebSyncWebStampCSVFile(path, "0,Nick,,14,15,");
-  EXPECT_EQ(Stamp(path), path + ",Nick,14,12,15,3");
+  EXPECT_EQ(Stamp(path), path + ",Nick,14,12,15,3,12");
   WebStampSetPcNewer(path);
-  EXPECT_EQ(Stamp(path), path + ",Nick,14,16,15,3");
+  EXPECT_EQ(Stamp(path), path + ",Nick,14,16,15,3,12");
+  EXPECT_TRUE(WebStampPcIsNewer(path));
+  // A lock older than the server's file: the PC copy still counts as newer.
+  WebSyncWebStampCSVFile(path, "0,Nick,,20,15,");
+  WebStampSetPcNewer(path);
+  EXPECT_EQ(Stamp(path), path + ",Nick,20,21,15,3,12");
   EXPECT_TRUE(WebStampPcIsNewer(path));
 
   // A path holding a comma is quoted and read back whole.
@@ -121,11 +134,16 @@ TEST_F(WebSyncTest, UploadTakesTheSmallestMethodThatFits) {
     std::vector<std::string> commands;
     std::string payload;  // the first command's attached file; "*" any
   } cases[] = {
-      {"www.A.clr", Lines(50), twelve, {"UPLOADOPENLINESCHANGED"}, "12,\"x,y\"\r\n"},
-      {"www.B.clr", Lines(50), forty, {"UPLOAD"}, "*"},
-      {"www.C.log", Lines(10), Lines(10) + Lines(35, "Added"), {"APPEND-10"}, Lines(35, "Added")},
+      // Each upload of a change asks the server for its copy's time and checksum first.
+      {"www.A.clr", Lines(50), twelve, {"TIME", "UPLOADOPENLINESCHANGED"}, "12,\"x,y\"\r\n"},
+      {"www.B.clr", Lines(50), forty, {"TIME", "UPLOAD"}, "*"},
+      {"www.C.log",
+       Lines(10),
+       Lines(10) + Lines(35, "Added"),
+       {"TIME", "APPEND-10"},
+       Lines(35, "Added")},
       // Shorter: the server would keep the lost lines as they were.
-      {"www.D.clr", Lines(50), Lines(45), {"UPLOAD"}, "*"},
+      {"www.D.clr", Lines(50), Lines(45), {"TIME", "UPLOAD"}, "*"},
       {"www.E.clr", Lines(50), Lines(50), {}, ""},
   };
   for (const auto &c : cases) {
@@ -136,7 +154,7 @@ TEST_F(WebSyncTest, UploadTakesTheSmallestMethodThatFits) {
     EXPECT_EQ(Status(Upload(path)), "0") << c.name;
     EXPECT_EQ(server.Commands(), c.commands) << c.name;
     if (!c.commands.empty() && c.payload != "*")
-      EXPECT_EQ(RequestOf(c.commands[0])->FileData, c.payload) << c.name;
+      EXPECT_EQ(RequestOf(c.commands.back())->FileData, c.payload) << c.name;
     EXPECT_EQ(server.File(AnsiLowerCase(c.name.substr(4))), c.second) << c.name;
     std::string mirror;
     ReadWholeFile(WebMirrorFileName(path), mirror);
@@ -181,8 +199,9 @@ TEST_F(WebSyncTest, LargeFileGoesInPartsOfItsOwnBytes) {
   text.resize(2500000);
   const std::string path = WebFile("www.Big.clr", text);
   EXPECT_EQ(Status(Upload(path)), "0");
-  EXPECT_EQ(server.Commands(), (std::vector<std::string>{"UPLOADOPEN", "UPLOADNEXT", "UPLOADNEXT",
-                                                         "UPLOADNEXT", "UPLOADCLOSE"}));
+  EXPECT_EQ(server.Commands(),
+            (std::vector<std::string>{"TIME", "UPLOADOPEN", "UPLOADNEXT", "UPLOADNEXT",
+                                      "UPLOADNEXT", "UPLOADCLOSE"}));
   EXPECT_EQ(server.File("big.clr"), text);
 
   // A part refused: the rest and the close are not sent, and the reply stands.
@@ -191,7 +210,7 @@ TEST_F(WebSyncTest, LargeFileGoesInPartsOfItsOwnBytes) {
   WriteBytes(WebMirrorFileName(path), "");
   std::filesystem::remove(std::filesystem::path(WebMirrorFileName(path)));
   EXPECT_EQ(Status(Upload(path)), "8");
-  EXPECT_EQ(server.Commands(), (std::vector<std::string>{"UPLOADOPEN", "UPLOADNEXT"}));
+  EXPECT_EQ(server.Commands(), (std::vector<std::string>{"TIME", "UPLOADOPEN", "UPLOADNEXT"}));
 }
 
 TEST_F(WebSyncTest, FailedUploadKeepsMirrorAndStampAndStaysDue) {
@@ -208,11 +227,19 @@ TEST_F(WebSyncTest, FailedUploadKeepsMirrorAndStampAndStaysDue) {
   EXPECT_TRUE(WebStampPcIsNewer(path));
   EXPECT_EQ(server.File("shop.clr"), Lines(5));
   EXPECT_NE(Stamp(path), stamp);
+  // The change waits, noted beside the file, until an upload takes it.
+  EXPECT_TRUE(WebUploadIsPending(path));
+  EXPECT_EQ(Status(Upload(path)), "0");
+  EXPECT_FALSE(WebUploadIsPending(path));
+  EXPECT_EQ(server.File("shop.clr"), Lines(6));
 }
 
 TEST_F(WebSyncTest, DownloadReplacesTheFileOnlyWhenTheChecksumMatches) {
-  const std::string path = WebFile("www.Shop.clr", "local\r\n");
-  server.PutFile("shop.clr", Lines(20));
+  const std::string local = CellarText({Wine("Acme", "Red", "Merlot")});
+  const std::string servers =
+      CellarText({Wine("Acme", "Red", "Merlot"), Wine("Brix", "White", "")});
+  const std::string path = WebFile("www.Shop.clr", local);
+  server.PutFile("shop.clr", servers);
   const std::string wrong = "0,,,5,5,0000";
   struct Case {
     std::vector<TLoopbackFault> faults;
@@ -220,24 +247,23 @@ TEST_F(WebSyncTest, DownloadReplacesTheFileOnlyWhenTheChecksumMatches) {
     std::string local;
   };
   const Case cases[] = {
-      {{TLoopbackFault::Reply("TIME", wrong)}, "0", Lines(20)},
-      {{TLoopbackFault::Reply("TIME", wrong, 2)}, "17", "local\r\n"},
-      {{TLoopbackFault::Reply("DOWNLOAD", Lines(12), 2)}, "17", "local\r\n"},
-      {{TLoopbackFault::Reply("TIME", "7,,,,,Not on the server")}, "7", "local\r\n"},
+      {{TLoopbackFault::Reply("TIME", wrong)}, "0", servers},
+      {{TLoopbackFault::Reply("TIME", wrong, 2)}, "17", local},
+      {{TLoopbackFault::Reply("DOWNLOAD", Lines(12), 2)}, "17", local},
+      {{TLoopbackFault::Reply("TIME", "7,,,,,Not on the server")}, "7", local},
   };
   for (const Case &c : cases) {
-    WriteBytes(path, "local\r\n");
+    // This computer's copy is what it last fetched: nothing of it waits.
+    WriteBytes(path, local);
+    WriteBytes(WebMirrorFileName(path), local);
     for (const TLoopbackFault &fault : c.faults) server.AddFault(fault);
     const std::string reply = Download(path);
     EXPECT_EQ(Status(reply), c.status) << c.status;
     if (c.status == "17") EXPECT_EQ(Message(reply), "Internet communication error - please retry");
-    std::string text;
-    ReadWholeFile(path, text);
-    EXPECT_EQ(text, c.local) << c.status;
+    EXPECT_EQ(FileBytes(path), c.local) << c.status;
+    EXPECT_EQ(FileBytes(WebMirrorFileName(path)), c.local) << c.status;
+    EXPECT_FALSE(std::filesystem::exists(WebTempFileName(path))) << c.status;
   }
-  std::string mirror;
-  ReadWholeFile(WebMirrorFileName(path), mirror);
-  EXPECT_EQ(mirror, Lines(20));
 }
 
 // ---- The opening handshake ----
@@ -265,38 +291,53 @@ class WebOpeningTest : public WebSyncTest {
 };
 
 TEST_F(WebOpeningTest, ServerNewerByItsStampDownloads) {
-  const std::string path = InStep("www.Shop.clr", Lines(3));
-  server.PutFile("shop.clr", Lines(9));
+  const std::string nine = CellarText({Wine("Acme", "Red", "Merlot"), Wine("Brix", "White", "")});
+  const std::string path = InStep("www.Shop.clr", CellarText({Wine("Acme", "Red", "Merlot")}));
+  server.PutFile("shop.clr", nine);
   WebSaveWebStampCSVFile(path, path + ",,5,5,5,10");
   server.SetHandler("SYNC", [](const TLoopbackRequest &request) {
     return TLoopbackReply{200, "0," + request.Field("nickname") + ",,7,8,"};
   });
   EXPECT_EQ(Status(WebImmediateCellarLock(path)), "0");
-  std::string text;
-  ReadWholeFile(path, text);
-  EXPECT_EQ(text, Lines(9));
+  EXPECT_EQ(FileBytes(path), nine);
   const std::vector<std::string> commands = server.Commands();
   EXPECT_EQ(commands.front(), "SYNC");
   EXPECT_NE(std::find(commands.begin(), commands.end(), "DOWNLOAD"), commands.end());
 }
 
-TEST_F(WebOpeningTest, LocalNewerUploadsFirstAndTheLockIsHeldWhateverTheUploadDid) {
-  for (const bool uploadSendsNothing : {false, true}) {
-    const std::string path = InStep("www.Shop.clr", Lines(3));
-    server.PutFile("shop.clr", Lines(3));  // lock free again
+TEST_F(WebOpeningTest, LocalNewerUploadsFirstAndOnlyATakenUploadLocks) {
+  const std::string three = CellarText({Wine("Acme", "Red", "Merlot")});
+  const std::string four = CellarText({Wine("Acme", "Red", "Merlot"), Wine("Brix", "White", "")});
+  for (const bool uploadKeptNothing : {false, true}) {
+    const std::string path = InStep("www.Shop.clr", three);
+    server.ReleaseLock("shop.clr");
     // The file written after its mirror.
     std::filesystem::last_write_time(
         std::filesystem::path(WebMirrorFileName(path)),
         std::filesystem::last_write_time(std::filesystem::path(path)) - std::chrono::seconds(5));
-    WriteBytes(path, Lines(4));
-    if (uploadSendsNothing) server.AddFault(TLoopbackFault::Reply("UPLOADOPENLINESCHANGED", "0"));
-    EXPECT_EQ(Status(WebImmediateCellarLock(path)), "0") << uploadSendsNothing;
+    WriteBytes(path, four);
+    // A server that answers "0" but keeps nothing: the upload is checked and failed.
+    if (uploadKeptNothing) server.AddFault(TLoopbackFault::Reply("UPLOADOPENLINESCHANGED", "0"));
+    const std::string reply = WebImmediateCellarLock(path);
     const std::vector<std::string> commands = server.Commands();
-    ASSERT_GE(commands.size(), 2u);
-    EXPECT_EQ(commands.front(), "UPLOADOPENLINESCHANGED");
-    EXPECT_EQ(commands[1], "SYNC");
-    EXPECT_EQ(server.LockHolder("shop.clr"), "Nick") << uploadSendsNothing;
-    if (!uploadSendsNothing) EXPECT_EQ(server.File("shop.clr"), Lines(4));
+    ASSERT_GE(commands.size(), 3u);
+    EXPECT_EQ(commands[0], "TIME");
+    EXPECT_EQ(commands[1], "UPLOADOPENLINESCHANGED");
+    if (!uploadKeptNothing) {
+      EXPECT_EQ(Status(reply), "0");
+      EXPECT_EQ(commands[2], "SYNC");
+      EXPECT_EQ(server.LockHolder("shop.clr"), "Nick");
+      EXPECT_EQ(server.File("shop.clr"), four);
+    } else {
+      // No lock is taken over a change that did not go, and nothing is fetched over it.
+      EXPECT_EQ(Status(reply), "17");
+      EXPECT_EQ(std::count(commands.begin(), commands.end(), "SYNC"), 0);
+      EXPECT_EQ(std::count(commands.begin(), commands.end(), "DOWNLOAD"), 0);
+      EXPECT_EQ(server.LockHolder("shop.clr"), "");
+      EXPECT_EQ(FileBytes(path), four);
+      EXPECT_TRUE(WebUploadIsPending(path));
+    }
+    server.ClearRequests();
     WebStopWebThread(true);
     ResetWebQueue();
   }
