@@ -126,6 +126,14 @@ constexpr TToolIcon kToolIcons[] = {
     {"SpeedButtonMap", "mark-location", QStyle::SP_DirHomeIcon},
     {"SpeedButtonClearOtherWines", "view-list", QStyle::SP_FileDialogListView},
     {"SearchWWWButton", "system-search", QStyle::SP_FileDialogContentsView},
+    // The rules and reports dialog's list buttons.
+    {"RuleNewBtn", "document-new", QStyle::SP_FileIcon},
+    {"RuleDeleteBtn", "edit-delete", QStyle::SP_TrashIcon},
+    {"RuleRenameBtn", "document-properties", QStyle::SP_FileDialogDetailedView},
+    {"RuleCopyBtn", "edit-copy", QStyle::SP_FileDialogNewFolder},
+    {"RuleSaveBtn", "document-save", QStyle::SP_DialogSaveButton},
+    {"RuleResetButton", "document-revert", QStyle::SP_DialogResetButton},
+    {"ButtonRefresh", "view-refresh", QStyle::SP_BrowserReload},
 };
 
 // The least width of a label picture worth showing beside the fields.
@@ -164,15 +172,18 @@ int shareDetailPanel(QWidget *panel, QTabWidget *notes, int pictureWanted) {
 
 }  // namespace
 
+QIcon ThemeIcon(const char *theme, QStyle::StandardPixmap fallback) {
+  // Without a desktop's theme (a bare X server) the common theme may still be
+  // installed; the style's pictures ship with the program's toolkit.
+  if (QIcon::fallbackThemeName() != QLatin1String("Adwaita"))
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+  const QIcon themed = QIcon::fromTheme(QString::fromLatin1(theme));
+  return themed.isNull() ? QApplication::style()->standardIcon(fallback) : themed;
+}
+
 QIcon MainToolIcon(std::string_view action) {
   for (const TToolIcon &icon : kToolIcons) {
-    if (action != icon.Action) continue;
-    // Without a desktop's theme (a bare X server) the common theme may still be
-    // installed; the style's pictures ship with the program's toolkit.
-    if (QIcon::fallbackThemeName() != QLatin1String("Adwaita"))
-      QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon.Theme));
-    return themed.isNull() ? QApplication::style()->standardIcon(icon.Fallback) : themed;
+    if (action == icon.Action) return ThemeIcon(icon.Theme, icon.Fallback);
   }
   return {};
 }

@@ -23,6 +23,7 @@
 #include "core/commands/record_maintenance.h"
 #include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
+#include "core/commands/rule_dialog_logic.h"
 #include "core/commands/scan_logic.h"
 #include "core/commands/scan_queue.h"
 #include "core/commands/scheduler.h"
@@ -59,6 +60,7 @@ void testsupport::ResetCommandsState() {
   ResetLabelSheet();
   ResetPrintState();
   PrintHooks() = TPrintHooks{};
+  ResetRuleDialogState();
   FldSelectHooks() = TFldSelectHooks{};
   StartupWindowHooks() = TStartupWindowHooks{};
   WineTransferHooks() = TWineTransferHooks{};

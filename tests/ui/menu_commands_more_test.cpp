@@ -475,16 +475,6 @@ TEST_F(MenuCommandsTest, TagsAndRacksMaturityButtonColoursTheBottles) {
   EXPECT_EQ(backgrounds[2], kRackThisWineMarker);
 }
 
-// Entry points of parts this version does not have say so plainly; the
-// sample-cellar refusal and the command counter come first.
-TEST_F(MenuCommandsTest, EntriesOfMissingPartsSaySoPlainly) {
-  Show();
-  Raise("MenuRulesClick");
-  EXPECT_EQ(answerer->Last().text,
-            "The rules dialog is not built yet in this version of Vintrova.");
-  EXPECT_EQ(Hub().MainBusyCommand, 0);
-}
-
 // The four scanning entries open the scanning window in their mode, inside
 // the command block; the sample-cellar refusal and the command counter come
 // first.

@@ -88,19 +88,6 @@ bool fileExists(const std::string &path) {
   return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
 }
 
-// Two names of one cellar file: the same text ignoring case, or one file.
-bool sameCellarFile(const std::string &a, const std::string &b) {
-  if (AnsiSameText(a, b)) return true;
-  const QFileInfo first(QString::fromStdString(a));
-  const QFileInfo second(QString::fromStdString(b));
-  return first.exists() && second.exists() &&
-         first.canonicalFilePath() == second.canonicalFilePath();
-}
-
-bool isCellarFileName(const std::string &path) {
-  return path.size() > 4 && AnsiSameText(path.substr(path.size() - 4), ".clr");
-}
-
 // A rule's target cellar is made when the rule first writes to it, in its
 // folder when that exists; true when the target is there now.
 bool createTarget(const std::string &target) {
@@ -506,6 +493,20 @@ QString cleanFolder(const std::string &path) {
 
 }  // namespace
 
+// ---- The target of a rule ----
+
+bool RuleIsSameCellarFile(const std::string &a, const std::string &b) {
+  if (AnsiSameText(a, b)) return true;
+  const QFileInfo first(QString::fromStdString(a));
+  const QFileInfo second(QString::fromStdString(b));
+  return first.exists() && second.exists() &&
+         first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+bool RuleIsCellarFileName(const std::string &path) {
+  return path.size() > 4 && AnsiSameText(path.substr(path.size() - 4), ".clr");
+}
+
 // ---- Start-up ----
 
 void RuleEnsureHeadings() {
@@ -658,7 +659,7 @@ int RuleAction(const std::string &event, int recordNumber) {
     TWineFilter filter;
     TRuleParts rule;
     if (!RuleParseRule(line, filter, rule)) continue;
-    if (!rule.EventCellar.empty() && !sameCellarFile(rule.EventCellar, run.source)) continue;
+    if (!rule.EventCellar.empty() && !RuleIsSameCellarFile(rule.EventCellar, run.source)) continue;
     const std::string &target = rule.TargetCellar;
     if (target.empty() || rule.Action.empty() || AnsiSameText(target, run.source)) continue;
     if (rule.Event != run.event) continue;
@@ -666,9 +667,9 @@ int RuleAction(const std::string &event, int recordNumber) {
     TCellar candidate = run.after;
     if (!CellarIsFilterMatch(candidate, filter, false, true, true, false)) continue;
     // Another name of the open cellar (a link, another spelling of its folder).
-    if (sameCellarFile(target, run.source)) continue;
+    if (RuleIsSameCellarFile(target, run.source)) continue;
     // A rule moves wines into cellar files only, never into another kind of file.
-    if (!isCellarFileName(target)) {
+    if (!RuleIsCellarFileName(target)) {
       LogLine("Rule " + name + ": " + target + " is not a cellar file");
       continue;
     }
@@ -686,7 +687,7 @@ int RuleAction(const std::string &event, int recordNumber) {
 
 void RuleFinishInterruptedMove(const std::string &cellar) {
   TMoveNote note;
-  if (!readMoveNote(note) || !sameCellarFile(note.Source, cellar)) return;
+  if (!readMoveNote(note) || !RuleIsSameCellarFile(note.Source, cellar)) return;
   // A cellar that is only read cannot lose the record: the note waits for an
   // opening that can.
   const TCellarStore &store = CellarStore();
@@ -730,7 +731,7 @@ void RuleAdoptRestoredRules(const TStringList &rules, const std::string &restore
   for (const std::string &recent : Ini().inisRecentFileList)
     if (!recent.empty()) folders.push_back(cleanFolder(recent));
   const auto local = [&folders](const std::string &target) {
-    return isCellarFileName(target) &&
+    return RuleIsCellarFileName(target) &&
            std::find(folders.begin(), folders.end(), cleanFolder(target)) != folders.end();
   };
 

@@ -31,6 +31,14 @@ inline constexpr const char *kRulePreviousWinesFile = "Previous Wines.clr";
 // A rule adds nothing to a target cellar holding more wines than this.
 inline constexpr int kRuleTargetRecordLimit = 3950;
 
+// ---- The target of a rule ----
+
+// The tests a rule's target passes before the engine moves or copies a wine
+// into it: a ".clr" file (ignoring case), and not the cellar the rule runs in.
+bool RuleIsCellarFileName(const std::string &path);
+// Two names of one cellar file: the same text ignoring case, or one file.
+bool RuleIsSameCellarFile(const std::string &a, const std::string &b);
+
 // ---- Start-up ----
 
 // Puts the heading lines at the top of Ini().inisRuleList and inisReportList
