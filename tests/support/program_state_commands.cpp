@@ -10,6 +10,7 @@
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/graph_series.h"
+#include "core/commands/grid_columns.h"
 #include "core/commands/guide_update.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/ini_startup.h"
@@ -69,6 +70,8 @@ void testsupport::ResetCommandsState() {
   TapvelWindowHooks() = TTapvelWindowHooks{};
   TapvelOfferedDate().clear();
   CellarPageWindowHooks() = TCellarPageWindowHooks{};
+  CellarTagBox() = TCellarTagBox{};
+  CellarGridClick() = TCellarGridClick{};
   ResetScanState();
   ResetScanQueue();
   ScanWindowHooks() = TScanWindowHooks{};

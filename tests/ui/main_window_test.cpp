@@ -260,6 +260,15 @@ TEST_F(MainWindowTest, ACloseDuringAWriteIsRefusedEveryTimeAndTheMarkerStays) {
   EXPECT_FALSE(f.close());
   EXPECT_TRUE(Hub().MainWineryDisplayRunning);
   Hub().MainWineryDisplayRunning = false;
+  // Nor is a cellar closed while it is being opened: its check lets the
+  // window's events (a close among them) run before the cellar is whole.
+  OpenNewCellar({Wine("Acme", "Walk", "Shiraz", 3)});
+  CellarStore().IsOpening = true;
+  EXPECT_FALSE(f.close());
+  EXPECT_TRUE(CellarStore().IsOpen);
+  CellarStore().IsOpening = false;
+  EXPECT_TRUE(f.close());
+  EXPECT_FALSE(CellarStore().IsOpen);
 }
 
 TEST_F(MainWindowTest, TheSchedulerFinishesTheStartUpAndCloseStopsItsTimers) {

@@ -4,6 +4,7 @@
 
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
+#include "core/model/rack_labels.h"
 #include "core/model/rack_read.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_store.h"
@@ -106,7 +107,7 @@ bool RackShiftLocations(std::string_view fromRack, std::string_view toRack, int 
     TStringList rows = CellarSplitBottleList(record.Data.sRackRows);
     bool changed = false;
     for (int b = 0; b < record.Data.nwStock; ++b) {
-      if (CellarBottleRackName(record, b) != fromName) continue;
+      if (!RackSameName(CellarBottleRackName(record, b), fromName)) continue;
       const std::string col = CellarBottleRackCol(record, b);
       const std::string row = CellarBottleRackRow(record, b);
       if (trimBlanks(col).empty() || trimBlanks(row).empty()) continue;
