@@ -682,9 +682,6 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
       if (hooks.progressStep) hooks.progressStep(line);
       MainSetStatus("Please wait... Checking cellar consistency " + std::to_string(line));
       UtilProcessMessages();
-      // The events let in may have ended the program, whose close put the
-      // cellar away: its lines are gone.
-      if (!s.IsOpen) break;
     }
     if (n != line) s.Lines.Exchange(n, line);
     if (!key.empty()) s.Lines[n] = IOCellarUnscrambleLine(line, s.Lines[n], key);
@@ -784,11 +781,6 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
       }
     }
     ++n;
-  }
-  if (!s.IsOpen) {
-    if (hooks.progressEnd) hooks.progressEnd();
-    MainHourglassOff();
-    return;
   }
   // The lines not walked (the program is closing) follow the kept ones.
   s.Lines.Erase(n, line);

@@ -247,20 +247,6 @@ TEST_F(CellarFileTest, BlankWinesAreDroppedAndReported) {
   EXPECT_TRUE(Logged(" had a blank wine name and has been removed."));
 }
 
-// The program's end can come while an opening walks the wines (the events
-// it lets in run the close, which puts the cellar away): the walk stops there.
-TEST_F(CellarFileTest, AnOpeningClosedUnderItStops) {
-  OpenNewCellar({Wine("A", "One", "Red"), Wine("B", "Two", "Red")});
-  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
-  ForgetOpenCellar();
-  const auto step = CellarFileHooks().progressStep;
-  CellarFileHooks().progressStep = [](int) { IOCellarSaveAndClose(); };
-  IOCellarOpenTheCellar(CellarPath(), false);
-  CellarFileHooks().progressStep = step;
-  EXPECT_FALSE(CellarStore().IsOpen);
-  EXPECT_EQ(CellarStore().Lines.Count(), 0);
-}
-
 // Blanks at the edges of the names are trimmed at the opening. Whether a
 // line is trimmed in its text or rewritten from its record, each wine must
 // read as the record's repair makes it: the names trimmed, the guide numbers
