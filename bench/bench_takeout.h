@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "core/commands/grid_columns.h"
 #include "core/commands/wine_list_display.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/grid_object.h"
@@ -43,8 +44,8 @@ inline void ShowNextWineToTakeOut(int &n, int wines) {
     IOCellarReadRecord({}, pages.CellarPageRecord, n);
   } while (pages.CellarPageRecord.Data.nwStock < 2);
   pages.CellarPageShown = pages.CellarPageRecord;
-  pages.CellarShownTag = CellarBottleTag(pages.CellarPageRecord, 0);
-  pages.CellarPageRecord.Data.sFirstTag = pages.CellarShownTag;
+  CellarTagBox().CellarShownTag = CellarBottleTag(pages.CellarPageRecord, 0);
+  pages.CellarPageRecord.Data.sFirstTag = CellarTagBox().CellarShownTag;
   pages.CellarPageRecord.wRecordNumber = static_cast<int16_t>(n);
   Hub().CellarPageState = 1;
 }

@@ -10,7 +10,10 @@ the plain read and split in C++ stand beside the opening. The filter and the
 sort are also timed after the opened cellar was listed in the Cellar grid, as
 the program lists every cellar it opens. The start of the
 program to the Cellar grid listing the cellar is timed from the moment the
-process is started, with the processor time it used by then.
+process is started, with the processor time it used by then. In a started
+program, listed and settled, the Sort menu's sort is timed to the first paint
+of the grid in its new order, and the window's close to the window hidden and
+to the end of the process.
 
 Usage: bench_first.py <vintrova_first_bench> <vintrova_start_bench> <folder>"""
 import os
@@ -93,6 +96,14 @@ def main(first_bench, start_bench, folder):
             got = figures([start_bench, "run"], start_env)
             if got:
                 runs.setdefault(("start", n), []).append(got)
+            got = figures([start_bench, "sort"], home_environment(homes[n]))
+            if got:
+                runs.setdefault(("shown-sort", n), []).append(got)
+            got = figures([start_bench, "close"], home_environment(homes[n]))
+            ended = time.time() * 1000
+            if got and "close_at" in got:
+                got["ended"] = ended - got["close_at"]
+                runs.setdefault(("close", n), []).append(got)
 
     def med(work, n, name):
         values = [r[name] for r in runs.get((work, n), []) if name in r]
@@ -121,9 +132,14 @@ def main(first_bench, start_bench, folder):
         listed, cpu = med("start", n, "listed"), med("start", n, "cpu")
         cells += f"{listed or 0:14.2f}{cpu or 0:9.2f}"
     print(f"{'start to a listed Cellar grid':34}{cells}{growth('start', 'listed'):9.2f}")
+    for work, name, caption in [("shown-sort", "sorted", "Sort menu to the sorted grid shown"),
+                                ("close", "gone", "close to the window gone"),
+                                ("close", "ended", "close to the process ended")]:
+        cells = "".join(f"{med(work, n, name) or 0:14.2f}{'':>9}" for n in SIZES)
+        print(f"{caption:34}{cells}{growth(work, name):9.2f}")
     print(f"(median of {RUNS} processes; repeat: the passes after the first in the same"
           " process;\n for the start, the processor time used by then; growth t(4N)/t(N) of the"
-          " first pass)")
+          " first pass;\n sort and close in a started program, listed and settled)")
     for n in SIZES:
         ratio = [med(w, n, "first") / python[n] for w in ("open", "repairs") if python[n]]
         if len(ratio) == 2:

@@ -14,28 +14,45 @@
 //     taken just before it started the process; the process's own start
 //     without it) until the grid was listed, and "cpu <ms>", the processor
 //     time the process had used by then.
+//   vintrova_start_bench sort
+//     one start, listed and settled as a user finds it; then the Cellar grid
+//     sorted by vintage (by winery where it is so already) as the Sort menu
+//     does it; prints "sorted <ms>", the
+//     wall time from the command to the first paint of the grid listing the
+//     wines in the new order.
+//   vintrova_start_bench close
+//     one start, listed and settled; then the window closed as the window
+//     manager's close button does; prints "gone <ms>", the wall time until the
+//     window was hidden, and "close_at <ms>", the CLOCK_REALTIME moment of the
+//     close request, from which the caller times the end of the process.
 
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "../../app/window_installation.h"
 #include "core/commands/cellar_background.h"
+#include "core/commands/cellar_sort_commands.h"
 #include "core/commands/ini_startup.h"
+#include "core/commands/scheduler.h"
 #include "core/commands/wine_list_display.h"
+#include "core/model/field_ids.h"
 #include "core/model/grid_object.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_store.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "platform/heap_pages.h"
+#include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -44,6 +61,9 @@ namespace {
 constexpr int kPollMs = 1;
 // A start that lists nothing in this time has failed.
 constexpr int kGiveUpMs = 20000;
+// The start has settled (its background load, its quick ticks, the grid's
+// listing, the first relayout) and the user has looked at the window this long.
+constexpr int kSettleMs = 500;
 
 double realtimeMs() {
   timespec now{};
@@ -99,26 +119,97 @@ int prepare(const std::string &cellar) {
   return 0;
 }
 
-int run(QApplication &app) {
+// Calls its function as a widget is about to paint.
+class TPaintWatch : public QObject {
+ public:
+  std::function<void()> onPaint;
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint && onPaint) onPaint();
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// The start has nothing left to do a user would wait for.
+bool settled() {
+  const THub &hub = Hub();
+  return Scheduler().BgndLoadDone && Scheduler().StartupTicksDone && !hub.MainDisplayRunning &&
+         hub.CountdownPageDisplay == 0 && hub.CountdownResize == 0;
+}
+
+// The column of the Cellar grid headed by the caption; -1 when none.
+int headedColumn(TGridViewWidget *grid, const std::string &caption) {
+  for (int c = 0; c < grid->colCount(); ++c)
+    if (grid->cell(c, 0) == caption) return c;
+  return -1;
+}
+
+// work: "run" (the start), "sort" or "close" (the start, then that).
+int run(QApplication &app, const std::string &work) {
   const double spawned = processStartMs();
   startUp();
   int status = 1;
   {
     TMainForm form;
     form.show();
+    enum class Step { Listing, Settling, Sorting, Done } step = Step::Listing;
+    double listedAt = 0;
+    double commandAt = 0;
+    int sortedBy = -1;
+    TPaintWatch painting;
     QTimer poll;
-    poll.callOnTimeout([&] {
-      const TCellarStore &store = CellarStore();
-      const int wines = store.IsOpen ? store.Lines.Count() - 1 : 0;
-      TGridObject *grid = CellarGridObject();
-      if (wines <= 0 || Hub().MainDisplayRunning || grid == nullptr || grid->DataRowCount() < wines)
-        return;
-      const double listed = realtimeMs() - spawned;
-      std::printf("listed %.3f\ncpu %.3f\n", listed, cpuMs());
-      status = 0;
+    const auto end = [&](bool measured) {
       poll.stop();
-      form.close();
+      if (measured) status = 0;
+      if (form.isVisible()) form.close();
       app.quit();
+    };
+    const auto finish = [&] { end(true); };
+    poll.callOnTimeout([&] {
+      TGridViewWidget *grid = form.StringGridCellarWines;
+      if (step == Step::Listing) {
+        const TCellarStore &store = CellarStore();
+        const int wines = store.IsOpen ? store.Lines.Count() - 1 : 0;
+        TGridObject *object = CellarGridObject();
+        if (wines <= 0 || Hub().MainDisplayRunning || object == nullptr ||
+            object->DataRowCount() < wines)
+          return;
+        listedAt = realtimeMs();
+        if (work == "run") {
+          std::printf("listed %.3f\ncpu %.3f\n", listedAt - spawned, cpuMs());
+          return finish();
+        }
+        step = Step::Settling;
+      } else if (step == Step::Settling) {
+        if (!settled() || realtimeMs() - listedAt < kSettleMs) return;
+        commandAt = realtimeMs();
+        if (work == "close") {
+          // As the window manager's close button asks it.
+          std::printf("close_at %.3f\n", commandAt);
+          std::fflush(stdout);
+          if (!form.close()) return end(false);
+          std::printf("gone %.3f\n", realtimeMs() - commandAt);
+          step = Step::Done;
+          return finish();
+        }
+        // By vintage, or by winery where the opening sorted by vintage already.
+        sortedBy = headedColumn(grid, "Vintage");
+        void (*sort)() = DoMainVintage1Click;
+        if (sortedBy == grid->sortIndicatorColumn()) {
+          sortedBy = headedColumn(grid, "Winery");
+          sort = DoMainWinery1Click;
+        }
+        if (sortedBy < 0) return end(false);
+        // The first paint of the grid listed anew in the new order.
+        painting.onPaint = [&, grid] {
+          if (step != Step::Sorting || grid->sortIndicatorColumn() != sortedBy) return;
+          std::printf("sorted %.3f\n", realtimeMs() - commandAt);
+          step = Step::Done;
+          QTimer::singleShot(0, &app, finish);
+        };
+        grid->viewport()->installEventFilter(&painting);
+        step = Step::Sorting;
+        sort();
+      }
     });
     poll.start(kPollMs);
     QTimer::singleShot(kGiveUpMs, &app, [&] {
@@ -144,7 +235,7 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName("Vintrova");
   const std::string work = argc > 1 ? argv[1] : "";
   if (work == "prepare" && argc > 2) return prepare(argv[2]);
-  if (work == "run") return run(app);
-  std::fprintf(stderr, "usage: %s prepare <cellar> | run\n", argv[0]);
+  if (work == "run" || work == "sort" || work == "close") return run(app, work);
+  std::fprintf(stderr, "usage: %s prepare <cellar> | run | sort | close\n", argv[0]);
   return 2;
 }

@@ -5,7 +5,9 @@
 // tiles "200x250wait.png" (an image is being fetched), "200x250blank.png" (an
 // empty tile) and "200x250upload.png" (no image yet: click to add one), and the
 // eight frames "waiting1.png" .. "waiting8.png" of the web cellar's wait
-// window. Each
+// window, and the tag layout designer's "tagshape.jpg" (a printable bottle
+// tag's outline, 54 x 72 mm at 96 pixels per inch) and "notag.jpg" (a plain
+// label without one). Each
 // is written under one lower-case name, the one the program reads. Shapes
 // only, so no font is needed at build time.
 
@@ -147,6 +149,35 @@ QImage drawWaitingFrame(int frame, int frames) {
   return image;
 }
 
+// A bottle tag that hangs on the neck: a card with rounded corners, the hole
+// for the neck near its top and the slit that lets it on.
+QImage drawTagShape() {
+  QImage image(204, 272, QImage::Format_RGB32);
+  image.fill(QColor(236, 236, 236));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF card(3.5, 3.5, 197, 265);
+  painter.setPen(QPen(QColor(90, 90, 90), 2));
+  painter.setBrush(Qt::white);
+  painter.drawRoundedRect(card, 14, 14);
+  const QPointF hole(102, 46);
+  painter.setBrush(QColor(236, 236, 236));
+  painter.drawEllipse(hole, 27, 27);
+  painter.drawLine(QPointF(102, 4.5), QPointF(102, 46 - 27));
+  painter.setPen(QPen(QColor(170, 170, 170), 1, Qt::DashLine));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(card.adjusted(8, 8, -8, -8), 9, 9);
+  painter.end();
+  return image;
+}
+
+// A label: plain, as white as the designer's panel.
+QImage drawNoTag() {
+  QImage image(204, 272, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -177,6 +208,8 @@ int main(int argc, char **argv) {
   for (const TPicture &p : pictures)
     ok = p.image.save(folder.filePath(QString::fromLatin1(p.name)), "PNG") && ok;
   ok = logo.save(folder.filePath(QStringLiteral("tapveled.jpg")), "JPG", 90) && ok;
+  ok = drawTagShape().save(folder.filePath(QStringLiteral("tagshape.jpg")), "JPG", 90) && ok;
+  ok = drawNoTag().save(folder.filePath(QStringLiteral("notag.jpg")), "JPG", 90) && ok;
   constexpr int kWaitingFrames = 8;
   for (int frame = 1; frame <= kWaitingFrames; ++frame)
     ok = drawWaitingFrame(frame, kWaitingFrames)

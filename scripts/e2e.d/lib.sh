@@ -390,6 +390,19 @@ E2E_AT_TOOL_GRAPH="496 45"   # the tool bar's "Graph" button
 E2E_AT_ADDWINE_SCAN="587 243"    # the Add Wine page's "Scan": add wines by their barcode
 # In the scanning window:
 E2E_AT_SCAN_CODE="360 50"       # the code field the scanner types into
+# In the Rules dialog:
+E2E_AT_RULE_NEW="57 274"        # "New"
+E2E_AT_RULE_SAVE="57 332"       # "Save"
+E2E_AT_RULE_FIELD1="453 69"     # the first criteria row's field
+E2E_AT_RULE_VALUE1="808 69"     # the first criteria row's value
+E2E_AT_RULE_CLOSE="974 398"     # "Close"
+# In the Tag Layout window (the print dialog's Tag Layout):
+E2E_AT_DESIGNER_TEXT="493 22"     # the speed button "Text": add a text
+E2E_AT_DESIGNER_SAVE_AS="338 22"  # the speed button "Save As...": a "*.tag" file
+E2E_AT_DESIGNER_OPEN="243 22"     # the speed button "Open...": a "*.tag" file
+E2E_AT_DESIGNER_DEFAULT_TAG="87 531" # "Default Tag": the factory tag
+E2E_AT_DESIGNER_CORNER="186 96"   # just inside the tag's top-left corner
+E2E_AT_DESIGNER_SAVE="892 587"    # "Save"
 
 # The run log is written in batches and drops lines while a burst of them
 # waits (it keeps at most 101), so a line a journey waits for can be missing

@@ -113,6 +113,10 @@ void MsgFormLayoutForTapvel(TMsgForm &form, const MessageRequest &request) {
   if (date > 0) {
     const QSignalBlocker blocker(form.DateSelectPicker);
     form.DateSelectPicker->setDate(qDateFromDate(date));
+    // A date is shown once, in the picker, in the text box's place; the text
+    // box behind it still holds what the answer reads.
+    form.DateSelectPicker->move(form.sDlgFieldValue->pos());
+    form.sDlgFieldValue->hide();
   }
   form.ComboBoxAppendNote->clear();
   for (const std::string &item : request.noteItems)

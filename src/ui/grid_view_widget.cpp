@@ -234,7 +234,33 @@ void TGridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
   // The cell's background covers the whole cell, not only the shifted text area.
   const QVariant background = index.data(Qt::BackgroundRole);
   if (background.canConvert<QBrush>()) painter->fillRect(option.rect, background.value<QBrush>());
+  const bool arrow = index.row() == 0 && index.column() == m_sortColumn;
+  // The arrow takes the heading's right end; the heading's text keeps the rest.
+  const int arrowWidth = arrow ? std::max(6, option.fontMetrics.height() / 2) : 0;
+  if (arrow) shifted.rect.adjust(0, 0, -(arrowWidth + 4), 0);
   QStyledItemDelegate::paint(painter, shifted, index);
+  if (!arrow) return;
+  const QVariant foreground = index.data(Qt::ForegroundRole);
+  const QColor colour = foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color()
+                                                        : option.palette.color(QPalette::Text);
+  const QRect cell = option.rect;
+  const int half = arrowWidth / 2;
+  const int cx = cell.right() - 2 - half;
+  const int cy = cell.center().y();
+  const int rise = std::max(2, half * 2 / 3);
+  QPolygon triangle;
+  if (m_sortDescending)
+    triangle << QPoint(cx - half, cy - rise) << QPoint(cx + half, cy - rise)
+             << QPoint(cx, cy + rise);
+  else
+    triangle << QPoint(cx - half, cy + rise) << QPoint(cx + half, cy + rise)
+             << QPoint(cx, cy - rise);
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(colour);
+  painter->drawPolygon(triangle);
+  painter->restore();
 }
 
 // ---- View ----
@@ -254,11 +280,12 @@ TGridViewWidget::TGridViewWidget(const QString &name, QWidget *parent)
   // A reset (a batch that changed the grid's size) keeps the column widths.
   connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
     m_widthsBeforeReset.clear();
-    for (int c = 0; c < m_model->columnCount(); ++c) m_widthsBeforeReset.push_back(columnWidth(c));
+    for (int c = 0; c < m_model->columnCount(); ++c) m_widthsBeforeReset.push_back(ownWidth(c));
   });
   connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
     const int cols = std::min(m_model->columnCount(), static_cast<int>(m_widthsBeforeReset.size()));
-    for (int c = 0; c < cols; ++c) setColumnWidth(c, m_widthsBeforeReset[static_cast<size_t>(c)]);
+    for (int c = 0; c < cols; ++c) setColWidth(c, m_widthsBeforeReset[static_cast<size_t>(c)]);
+    fillView();
   });
   connect(
       selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -266,6 +293,14 @@ TGridViewWidget::TGridViewWidget(const QString &name, QWidget *parent)
 }
 
 TGridViewWidget::~TGridViewWidget() { GridObjectForget(this); }
+
+void TGridViewWidget::setSortIndicator(int col, bool descending) {
+  if (m_delegate->sortColumn() == col && m_delegate->sortDescending() == descending) return;
+  const int before = m_delegate->sortColumn();
+  m_delegate->setSortIndicator(col, descending);
+  for (const int c : {before, col})
+    if (c >= 0 && c < m_model->columnCount()) update(m_model->index(0, c));
+}
 
 // A right click opens the grid's popup menu where the pointer is, after the
 // click has made its cell current (the commands of the menu act on it).
@@ -283,7 +318,10 @@ void TGridViewWidget::mousePressEvent(QMouseEvent *event) {
 std::string TGridViewWidget::gridName() const { return QStringToAnsi(objectName()); }
 
 int TGridViewWidget::colCount() const { return m_model->columnCount(); }
-void TGridViewWidget::setColCount(int n) { m_model->setCols(n); }
+void TGridViewWidget::setColCount(int n) {
+  m_model->setCols(n);
+  fillView();
+}
 int TGridViewWidget::rowCount() const { return m_model->rowCount(); }
 void TGridViewWidget::setRowCount(int n) { m_model->setRows(n); }
 
@@ -347,7 +385,7 @@ int TGridViewWidget::colWidth(int col) const {
     return col < static_cast<int>(m_widthsBeforeReset.size())
                ? m_widthsBeforeReset[static_cast<size_t>(col)]
                : defaultColWidth();
-  return columnWidth(col);
+  return ownWidth(col);
 }
 
 void TGridViewWidget::setColWidth(int col, int w) {
@@ -358,7 +396,58 @@ void TGridViewWidget::setColWidth(int col, int w) {
     m_widthsBeforeReset[static_cast<size_t>(col)] = w;
     return;
   }
-  setColumnWidth(col, w);
+  if (!m_fill) {
+    setColumnWidth(col, w);
+    return;
+  }
+  if (col >= static_cast<int>(m_ownWidths.size()))
+    m_ownWidths.resize(static_cast<size_t>(col) + 1, -1);
+  m_ownWidths[static_cast<size_t>(col)] = w;
+  fillView();
+}
+
+int TGridViewWidget::ownWidth(int col) const {
+  if (m_fill && col < static_cast<int>(m_ownWidths.size()) &&
+      m_ownWidths[static_cast<size_t>(col)] >= 0)
+    return m_ownWidths[static_cast<size_t>(col)];
+  return m_fill ? defaultColWidth() : columnWidth(col);
+}
+
+void TGridViewWidget::setFillWidth(bool on) {
+  if (on == m_fill) return;
+  if (on) {
+    m_ownWidths.clear();
+    for (int c = 0; c < m_model->columnCount(); ++c) m_ownWidths.push_back(columnWidth(c));
+  }
+  m_fill = on;
+  fillView();
+}
+
+// The columns take the view's width: each its own width, widened in
+// proportion when together they are narrower than the view.
+void TGridViewWidget::fillView() {
+  if (!m_fill) return;
+  const int cols = m_model->columnCount();
+  int total = 0;
+  for (int c = 0; c < cols; ++c) total += ownWidth(c);
+  // The room a vertical scroll bar leaves: one that comes with more rows then
+  // takes nothing the columns hold.
+  const int room = viewport()->width() -
+                   (verticalScrollBar()->isVisible() ? 0 : verticalScrollBar()->sizeHint().width());
+  int used = 0;
+  for (int c = 0; c < cols; ++c) {
+    int w = ownWidth(c);
+    if (total > 0 && room > total) {
+      w = c + 1 == cols ? room - used : static_cast<int>(static_cast<long long>(w) * room / total);
+      used += w;
+    }
+    if (columnWidth(c) != w) setColumnWidth(c, w);
+  }
+}
+
+void TGridViewWidget::resizeEvent(QResizeEvent *event) {
+  QTableView::resizeEvent(event);
+  fillView();
 }
 
 int TGridViewWidget::defaultColWidth() const { return horizontalHeader()->defaultSectionSize(); }

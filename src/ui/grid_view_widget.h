@@ -87,12 +87,21 @@ class TGridCellDelegate : public QStyledItemDelegate {
     m_x = x;
     m_y = y;
   }
+  // The heading cell (row 0) of the column shows the sort arrow; -1 none.
+  void setSortIndicator(int col, bool descending) {
+    m_sortColumn = col;
+    m_sortDescending = descending;
+  }
+  int sortColumn() const { return m_sortColumn; }
+  bool sortDescending() const { return m_sortDescending; }
   void paint(QPainter *painter, const QStyleOptionViewItem &option,
              const QModelIndex &index) const override;
 
  private:
   int m_x = 0;
   int m_y = 0;
+  int m_sortColumn = -1;
+  bool m_sortDescending = false;
 };
 
 class TGridViewWidget : public QTableView, public TGridControl {
@@ -153,9 +162,17 @@ class TGridViewWidget : public QTableView, public TGridControl {
   void setBothScrollBars(bool on) override;
   void setPopupMenu(QObject *menu) override;
   QMenu *popupMenu() const { return m_popup; }
+  void setSortIndicator(int col, bool descending) override;
+  // The columns widen in proportion to fill a view wider than their widths;
+  // the widths the program sets and reads stay the columns' own.
+  void setFillWidth(bool on);
+  // The column whose heading shows the sort arrow (-1: none), and its way.
+  int sortIndicatorColumn() const { return m_delegate->sortColumn(); }
+  bool sortIndicatorDescending() const { return m_delegate->sortDescending(); }
 
  protected:
   void mousePressEvent(QMouseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
  signals:
   // The current row changed (the grid's row-change notification).
@@ -166,6 +183,12 @@ class TGridViewWidget : public QTableView, public TGridControl {
   TGridCellDelegate *m_delegate;
   // Column widths kept across a reset of the model.
   std::vector<int> m_widthsBeforeReset;
+  // The columns' own widths while the columns fill the view (m_fill).
+  int ownWidth(int col) const;
+  void fillView();
+  bool m_fill = false;
+  std::vector<int> m_ownWidths;
+
   int m_tag = 0;
   int m_fixedRows = 0;
   QPointer<QMenu> m_popup;

@@ -115,8 +115,12 @@ TDecodedPicture &lastDecoded() {
 
 QPixmap fitted(const QImage &picture, const TImageFit &fit) {
   if (picture.isNull() || fit.Width <= 0 || fit.Height <= 0) return {};
+  // Every decoded picture is scaled in 32 bits: a palette image (a 1-bit PNG,
+  // say) scaled as it stands keeps its two colours and shows as a checker.
+  const QImage colours = picture.convertToFormat(
+      picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   return QPixmap::fromImage(
-      picture.scaled(fit.Width, fit.Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      colours.scaled(fit.Width, fit.Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 void placePicture(QLabel *image, const QImage &picture, const TImageFit &fit,

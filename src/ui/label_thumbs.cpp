@@ -197,7 +197,8 @@ void TThumb::Show(TListRecord &record) {
       IsImageAdd = false;
     }
   }
-  if (m_current.empty()) {
+  // No wine and no logo to show: nothing is fetched for a wine without a name.
+  if (m_current.empty() && !name.empty()) {
     const bool wizard = TagWizardIsRunning();
     m_current = wizard ? pictures.Blank : pictures.Wait;
     IsImageWait = !wizard;

@@ -116,18 +116,6 @@ QLabel *caption(QWidget *parent, const QString &name, const QString &text) {
   return label;
 }
 
-// The characters a number box must keep: years, merits, alcohol and values.
-// A letter typed there is refused at once rather than dropped on reading.
-QValidator *numberValidator(QObject *parent, const QString &box) {
-  QString pattern = R"(\d{0,4})";
-  if (box.endsWith("VR") || box.endsWith("Merit")) pattern = R"(\d{0,3})";
-  if (box.endsWith("Alc")) pattern = R"(\d{0,3}([.,]\d{0,2})?)";
-  if (box.endsWith("Value")) pattern = R"(\$?\d{0,7}([.,]\d{0,2})?\*?|n/a|n/|n)";
-  if (box.endsWith("Bottles") || box.endsWith("Cases") || box.endsWith("Total"))
-    pattern = R"(\d{0,4})";
-  return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
-}
-
 // The Cellar page's tag box: its commands need to know when its list opens,
 // each typed character and the text it is left with.
 class TTagCombo : public QComboBox {
@@ -176,6 +164,8 @@ TGridViewWidget *grid(QWidget *parent, const QString &name) {
   auto *g = new TGridViewWidget(name, parent);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // The wines' columns take the width the page gives the grid.
+  g->setFillWidth(true);
   return g;
 }
 
@@ -305,7 +295,7 @@ void addNumberFields(TMainForm &form, const TPageNames &n, QWidget *fields, QGri
     if (name == "sCellarVR" || name == "sAddWineMerit")
       form.BindMouseDown(label, "LabelRatingOrMeritClick");
     QLineEdit *edit = keyEdit(form, fields, name, kNumberChars);
-    edit->setValidator(numberValidator(edit, name));
+    edit->setValidator(MainNumberValidator(edit, name));
     if (exitFields.contains(name)) form.BindExit(edit, intern((name + "Exit").toStdString()));
     row->addWidget(captioned(fields, label, spinHolder(fields, edit)));
   }
@@ -357,10 +347,16 @@ void addTypeRow(TMainForm &form, const TPageNames &n, QWidget *fields, QGridLayo
   maturity->setFrameShape(QFrame::StyledPanel);
   form.BindMouseDown(maturity, "MaturityCurveGraph1Click");
   types->addWidget(maturity, 1);
-  // Shown only beside a maturity word: a wine without one has no curve.
-  types->addWidget(
+  // Shown only beside a maturity word: a wine without one has no curve. Its
+  // place is kept while it is hidden, so the fields keep their width when a
+  // wine is shown.
+  QWidget *curve =
       compact(button(form, fields, cellar ? "CellarButtonMaturity" : "ButtonAddwineMaturity",
-                     "Curve", "MaturityCurveGraph1Click")));
+                     "Curve", "MaturityCurveGraph1Click"));
+  QSizePolicy kept = curve->sizePolicy();
+  kept.setRetainSizeWhenHidden(true);
+  curve->setSizePolicy(kept);
+  types->addWidget(curve);
   // Barcode scanning.
   const QStringList scans = cellar ? QStringList{"CellarBarcodeImage", "CellarBarcodeButton"}
                                    : QStringList{"AddWineBarcodeImage"};
@@ -447,7 +443,10 @@ QWidget *buildSearchBar(TMainForm &form, const TPageNames &n, QWidget *parent) {
 QTabWidget *buildNotesPages(TMainForm &form, const TPageNames &n, QWidget *parent) {
   const bool cellar = n.Cellar;
   auto *notes = named<QTabWidget>(parent, n.NotesPages);
-  notes->setUsesScrollButtons(true);
+  // Every tab stays in view: where the panel is too narrow for their whole
+  // captions they are shortened, rather than hidden behind scroll arrows.
+  notes->setUsesScrollButtons(false);
+  notes->setElideMode(Qt::ElideRight);
   notes->setDocumentMode(true);
   const QStringList memos =
       cellar ? QStringList{"CellarWineryDetailsMemo", "CellarWinemakerNotesMemo",
@@ -566,6 +565,20 @@ QWidget *browserPage(TMainForm &form, const QString &pageName, const QString &br
 }
 
 }  // namespace
+
+// The characters a number box must keep: years, merits, alcohol, values and
+// sums of money. A letter typed there is refused at once rather than dropped
+// on reading.
+QValidator *MainNumberValidator(QObject *parent, const QString &box) {
+  QString pattern = R"(\d{0,4})";
+  if (box.endsWith("VR") || box.endsWith("Merit")) pattern = R"(\d{0,3})";
+  if (box.endsWith("Alc")) pattern = R"(\d{0,3}([.,]\d{0,2})?)";
+  if (box.endsWith("Value")) pattern = R"(\$?\d{0,7}([.,]\d{0,2})?\*?|n/a|n/|n)";
+  if (box.endsWith("Price")) pattern = R"(\$?\d{0,7}([.,]\d{0,2})?)";
+  if (box.endsWith("Bottles") || box.endsWith("Cases") || box.endsWith("Total"))
+    pattern = R"(\d{0,4})";
+  return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
+}
 
 void MainBuildPages(TMainForm &form, QTabWidget &pages) {
   pages.addTab(buildSearchPage(form), "Search for a Wine");

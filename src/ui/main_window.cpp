@@ -126,40 +126,64 @@ constexpr TToolIcon kToolIcons[] = {
     {"SpeedButtonMap", "mark-location", QStyle::SP_DirHomeIcon},
     {"SpeedButtonClearOtherWines", "view-list", QStyle::SP_FileDialogListView},
     {"SearchWWWButton", "system-search", QStyle::SP_FileDialogContentsView},
+    // The rules and reports dialog's list buttons.
+    {"RuleNewBtn", "document-new", QStyle::SP_FileIcon},
+    {"RuleDeleteBtn", "edit-delete", QStyle::SP_TrashIcon},
+    {"RuleRenameBtn", "document-properties", QStyle::SP_FileDialogDetailedView},
+    {"RuleCopyBtn", "edit-copy", QStyle::SP_FileDialogNewFolder},
+    {"RuleSaveBtn", "document-save", QStyle::SP_DialogSaveButton},
+    {"RuleResetButton", "document-revert", QStyle::SP_DialogResetButton},
+    {"ButtonRefresh", "view-refresh", QStyle::SP_BrowserReload},
 };
 
-// The fields of a details panel keep the width they need while the panel has
-// room for it beside the least the search bar and the notes need; with less
-// room they scroll.
-void keepFieldsWhole(QWidget *panel) {
+// The least width of a label picture worth showing beside the fields.
+constexpr int kLeastPictureWidth = 40;
+
+// A details panel shares its width out in this order: its fields take what
+// they need (they scroll only when the panel is narrower), the notes pages
+// the width that shows every tab whole, and the label picture what its
+// height asks for; what is left goes to the fields and the notes as their
+// stretch says. A panel too narrow for every tab whole shortens the tabs'
+// texts, so that none hides behind scroll arrows. Answers the picture's width
+// (1 when there is no room for it).
+int shareDetailPanel(QWidget *panel, QTabWidget *notes, int pictureWanted) {
   auto *scroll = panel->findChild<QScrollArea *>(panel->objectName() + "Scroll");
   auto *side = panel->findChild<QWidget *>(panel->objectName() + "Side");
-  if (scroll == nullptr || scroll->widget() == nullptr || side == nullptr) return;
-  int others = side->minimumSizeHint().width();
-  if (QLayout *layout = panel->layout()) {
-    const QMargins margins = layout->contentsMargins();
-    others += margins.left() + margins.right() + 3 * layout->spacing();
-    for (int i = 0; i < layout->count(); ++i) {
-      QWidget *w = layout->itemAt(i)->widget();
-      if (w != nullptr && w != scroll && w != side && w->isVisible()) others += w->width();
-    }
-  }
-  const int wanted = scroll->widget()->minimumSizeHint().width() +
+  QLayout *layout = panel->layout();
+  if (scroll == nullptr || scroll->widget() == nullptr || side == nullptr || layout == nullptr)
+    return std::max(pictureWanted, 1);
+  const QMargins margins = layout->contentsMargins();
+  const int room = panel->width() - margins.left() - margins.right() - 2 * layout->spacing();
+  const int fields = scroll->widget()->minimumSizeHint().width() +
                      scroll->verticalScrollBar()->sizeHint().width() + 2 * scroll->frameWidth();
-  scroll->setMinimumWidth(std::max(0, std::min(wanted, panel->width() - others)));
+  int tabs = 0;
+  if (notes != nullptr) {
+    // The bar's size hint is its tabs with their whole captions.
+    tabs = notes->tabBar()->sizeHint().width() + notes->width() - notes->contentsRect().width() + 2;
+  }
+  const int sideLeast = side->minimumSizeHint().width();
+  const int picture = std::min(pictureWanted, room - fields - std::max(tabs, sideLeast));
+  const int pictureWidth = picture >= kLeastPictureWidth ? picture : 1;
+  const int sideWidth = std::max(sideLeast, std::min(tabs, room - fields - pictureWidth));
+  side->setMinimumWidth(sideWidth);
+  scroll->setMinimumWidth(std::max(0, std::min(fields, room - sideWidth - pictureWidth)));
+  return pictureWidth;
 }
 
 }  // namespace
 
+QIcon ThemeIcon(const char *theme, QStyle::StandardPixmap fallback) {
+  // Without a desktop's theme (a bare X server) the common theme may still be
+  // installed; the style's pictures ship with the program's toolkit.
+  if (QIcon::fallbackThemeName() != QLatin1String("Adwaita"))
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+  const QIcon themed = QIcon::fromTheme(QString::fromLatin1(theme));
+  return themed.isNull() ? QApplication::style()->standardIcon(fallback) : themed;
+}
+
 QIcon MainToolIcon(std::string_view action) {
   for (const TToolIcon &icon : kToolIcons) {
-    if (action != icon.Action) continue;
-    // Without a desktop's theme (a bare X server) the common theme may still be
-    // installed; the style's pictures ship with the program's toolkit.
-    if (QIcon::fallbackThemeName() != QLatin1String("Adwaita"))
-      QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon.Theme));
-    return themed.isNull() ? QApplication::style()->standardIcon(icon.Fallback) : themed;
+    if (action == icon.Action) return ThemeIcon(icon.Theme, icon.Fallback);
   }
   return {};
 }
@@ -698,23 +722,29 @@ void TMainForm::MainRestoreWindowPosition() {
 }
 
 void TMainForm::MainLayoutDetailPanels() {
-  const TMainDetailLayout layout = MainComputeDetailLayout(
-      width(), PanelAddWineDetails->width(), PanelAddWineDetails->height(),
-      PanelAddWineDetails->findChild<QWidget *>("sAddWineWinery")->y(),
-      PanelAddWineDetails->findChild<QWidget *>("AddWineNotesPages")->x(),
-      PanelAddWineDetails->findChild<QWidget *>("sFieldAddWineSearch")->x());
-  m_labelImagesEnabled = layout.LabelImagesEnabled;
-  ThumbCellar().IsImageEnable = layout.LabelImagesEnabled;
-  ThumbAddWine().IsImageEnable = layout.LabelImagesEnabled;
-  m_notesWidth = layout.NotesWidth;
-  // The label image is as wide as the rules say; its height is the panel's.
+  // Each page's label image takes its size from its own panel: the page not
+  // shown is laid out apart, and its size said nothing of the page shown
+  // (the Cellar page's picture was a strip a few pixels wide).
   for (QWidget *panel : {PanelCellarDetails, PanelAddWineDetails}) {
-    for (const char *name : {"CellarLabelImage", "AddWineLabelImage"})
-      if (auto *image = panel->findChild<QWidget *>(name)) {
-        image->setFixedWidth(std::max(layout.ThumbWidth, 1));
-        image->setEnabled(layout.LabelImagesEnabled);
-      }
-    keepFieldsWhole(panel);
+    const bool cellar = panel == PanelCellarDetails;
+    const TMainDetailLayout layout = MainComputeDetailLayout(
+        width(), panel->width(), panel->height(),
+        panel->findChild<QWidget *>(cellar ? "sFieldCellarWinery" : "sAddWineWinery")->y(),
+        panel->findChild<QWidget *>(cellar ? "CellarNotesPages" : "AddWineNotesPages")->x(),
+        panel->findChild<QWidget *>(cellar ? "sFieldCellarSearch" : "sFieldAddWineSearch")->x());
+    (cellar ? ThumbCellar() : ThumbAddWine()).IsImageEnable = layout.LabelImagesEnabled;
+    if (!cellar) {
+      m_labelImagesEnabled = layout.LabelImagesEnabled;
+      m_notesWidth = layout.NotesWidth;
+    }
+    // The label image is as wide as the rules say; its height is the panel's.
+    auto *notes = panel->findChild<QTabWidget *>(cellar ? "CellarNotesPages" : "AddWineNotesPages");
+    const int wanted = shareDetailPanel(panel, notes, std::max(layout.ThumbWidth, 1));
+    if (auto *image =
+            panel->findChild<QWidget *>(cellar ? "CellarLabelImage" : "AddWineLabelImage")) {
+      image->setFixedWidth(wanted);
+      image->setEnabled(layout.LabelImagesEnabled);
+    }
   }
 }
 

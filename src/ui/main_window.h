@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QMainWindow>
+#include <QStyle>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,7 @@ class TMainForm : public QMainWindow {
 
 // The icon of a tool button: the desktop theme's, else the style's own.
 QIcon MainToolIcon(std::string_view action);
+QIcon ThemeIcon(const char *theme, QStyle::StandardPixmap fallback);
 
 // The one main window of the run, or nullptr before it exists.
 TMainForm *MainForm();

@@ -55,6 +55,7 @@
 #include "ui/print_dialog.h"
 #include "ui/rack_grid.h"
 #include "ui/report_painter.h"
+#include "ui/rules_dialog.h"
 #include "ui/scan_window.h"
 #include "ui/tag_wizard_dialog.h"
 #include "ui/web_cellar_dialog.h"
@@ -195,6 +196,8 @@ void MainInstallWindowHooks() {
   w.ShowWebSearchPage =
       onForm([](TMainForm &f, const std::string &url) { showStartPage(f, "SearchBrowser", url); });
   w.StartupTicksEnded = onForm([](TMainForm &f) { f.EndStartPaintHold(); });
+  // The rules and reports dialog's mini preview runs on the scheduler's tick.
+  w.RuleTimerRefresh = RuleTimerRefresh;
   // The scanning window's poll: live look-ups and the queued tags.
   w.ScanTimerTick = ScanTimerTick;
   ScanInstallWindowHooks();

@@ -81,6 +81,7 @@
 #include "ui/main_window_commands.h"
 #include "ui/page_display.h"
 #include "ui/page_records_read.h"
+#include "ui/rules_dialog.h"
 #include "ui/scan_window.h"
 #include "ui/sort_dialog.h"
 
@@ -164,13 +165,6 @@ void autofitAfterSearch(TGridObject *grid, const std::string &setting) {
     grid->AutoFitColsAndSave();
   else
     grid->RestoreColWidths();
-}
-
-// Subsystems this version of the program does not have yet: the command
-// says so rather than pretend to work.
-void sayNotBuilt(const std::string &what) {
-  LogLine(what + ": not built yet");
-  ConfirmMessage(what + " is not built yet in this version of Vintrova.");
 }
 
 // The Cellar grid's current data row and the record it shows; 0 when the
@@ -775,7 +769,7 @@ void DoMainCheckwebforversionupdatesClick() {
 
 void DoMainMenuRulesClick() {
   if (Hub().MainBusyTick > 0) return;
-  sayNotBuilt("The rules dialog");
+  RuleRulesDlg();
 }
 
 // ---- Pictures, scanning and tags ----

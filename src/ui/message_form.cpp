@@ -163,8 +163,9 @@ namespace {
 class WidgetPresenter : public MessagePresenter {
  public:
   MessageAnswer Present(const MessageRequest &request) override {
-    // The start-up window stays on top: a reminder would open behind it.
-    if (request.kind == MessageKind::Question) StartupHide();
+    // The start-up window stays on top, and without a window manager it would
+    // stand beside the box for as long as the box waits: a box ends it.
+    StartupHide();
     if (request.kind == MessageKind::Tapvel) return ShowConfirmTapvelForm(request);
     return request.kind == MessageKind::Message ? showMessageForm(request)
                                                 : showPromptDialog(request);

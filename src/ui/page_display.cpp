@@ -576,9 +576,11 @@ void MainDoResetCellarPage() {
   MainHourglassOff();
   MainFocusPageField();
   MainSetStatus({});
-  // The grid shows the cellar as it now stands (after a sort, an undo, a close).
+  // The grid shows the cellar as it now stands (after a sort, an undo, a close)
+  // at the next ticks: a cellar-wide change is one command, not typing, so
+  // nothing is worth waiting for.
   form->UpdateCellarCaption();
-  MainRequestDisplay();
+  MainRequestDisplayNow();
 }
 
 void MainFocusPageField() {

@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "core/commands/bgnd_grid.h"
 #include "core/commands/cellar_commands.h"
@@ -42,6 +43,7 @@
 #include "platform/ansi_text.h"
 #include "ui/command_availability.h"
 #include "ui/field_events.h"
+#include "ui/label_thumbs.h"
 #include "ui/main_handlers.h"
 #include "ui/main_window.h"
 #include "ui/main_window_commands.h"
@@ -128,8 +130,13 @@ void layoutPanel(bool cellar) {
   TMainForm *form = MainForm();
   if (form == nullptr) return;
   form->update();
-  form->MainLayoutDetailPanels();
   QWidget *panel = cellar ? form->PanelCellarDetails : form->PanelAddWineDetails;
+  auto *image = panel->findChild<QWidget *>(cellar ? "CellarLabelImage" : "AddWineLabelImage");
+  const int imageWidth = image != nullptr ? image->maximumWidth() : 0;
+  form->MainLayoutDetailPanels();
+  // A label picture whose slot the panel's new size changed is fitted to it.
+  if (image != nullptr && image->maximumWidth() != imageWidth && image->isVisible())
+    QTimer::singleShot(0, form, [cellar] { (cellar ? ThumbCellar() : ThumbAddWine()).Resize(); });
   auto *scroll = panel->findChild<QScrollArea *>(panel->objectName() + "Scroll");
   auto *value = panel->findChild<QWidget *>(cellar ? "sCellarValue" : "sAddWineValue");
   if (scroll == nullptr || scroll->widget() == nullptr || value == nullptr) return;

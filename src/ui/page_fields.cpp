@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QValidator>
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "platform/ansi_text.h"
 #include "ui/control_routines.h"
 #include "ui/lookup_edit.h"
+#include "ui/main_pages.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -289,6 +291,25 @@ int MainCurrentTagBottle(const TCellar &record) {
   return std::max(0, CellarBottleIndexOfTag("", record, tag));
 }
 
+namespace {
+
+// A slot showing a sum of money takes what the page's money boxes take: a
+// letter typed there is refused at once, not dropped without a word when the
+// page is read. The slot's one validator is kept for the fields that need it.
+void keepMoneyOnly(QWidget *control, bool money) {
+  auto *edit = qobject_cast<QLineEdit *>(control);
+  if (edit == nullptr) return;
+  auto *validator = edit->findChild<QValidator *>("MoneyValidator");
+  if (money && validator == nullptr) {
+    validator = MainNumberValidator(edit, "Price");
+    validator->setObjectName("MoneyValidator");
+  }
+  QValidator *wanted = money ? validator : nullptr;
+  if (edit->validator() != wanted) edit->setValidator(wanted);
+}
+
+}  // namespace
+
 void MainSetupOptionField(const TCellar &record, int n) {
   TField *field = MainOptionField(n);
   if (field == nullptr) return;
@@ -309,6 +330,7 @@ void MainSetupOptionField(const TCellar &record, int n) {
     field->SetIsDropDown(false);
     field->SetCsv("");
   }
+  keepMoneyOnly(field->Field(), id == xIDPrice || id == xID2005Price || id == xIDActualCost);
 
   std::string text;
   if (isWineTypeName(name)) {

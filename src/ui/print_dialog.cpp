@@ -23,6 +23,7 @@
 #include "core/model/grid_object.h"
 #include "core/storage/list_cellar.h"
 #include "core/text/hub.h"
+#include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
 #include "core/text/number_routines.h"
 #include "core/text/run_log.h"
@@ -30,7 +31,9 @@
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 #include "ui/report_painter.h"
+#include "ui/rules_dialog.h"
 #include "ui/sheet_grid.h"
+#include "ui/tag_layout_dialog.h"
 
 namespace {
 
@@ -449,17 +452,50 @@ void DoPrintButtonClick(bool preview) {
   }
 }
 
-std::string DoPrintDialogNotBuiltText(const std::string &dialog) {
-  return "The " + dialog + " is not built yet in this version of Vintrova.";
-}
-
 void DoPrintButtonReportWizardClick() {
-  ConfirmMessage(DoPrintDialogNotBuiltText("Report Wizard (the rules and reports dialog)"));
+  TFormPrint *f = PrintForm();
+  TPrintState &s = PrintState();
+  if (f == nullptr || !s.Definition) return;
+  const std::string name = s.Definition->sName();
+  setComboText(f->ComboReportName, name);
+  s.Definition->ReadReport(a(f->ComboReportName->currentText()));
+  DoPrintSaveFormData(f->FormData());
+  RuleReportDlg(name);
+  // The templates may have been added to, renamed or changed there: the
+  // report box lists them again, on the one chosen in the dialog.
+  std::string selected;
+  f->ComboReportName->clear();
+  for (const std::string &report : DoPrintFillReportList(Ini().inisReportName, selected))
+    f->ComboReportName->addItem(q(report));
+  setComboText(f->ComboReportName, selected);
+  s.Definition->ReadReport(a(f->ComboReportName->currentText()));
+  DoPrintShowPageSettings();
   LogLine("< DoPrintButtonReportWizardClick");
 }
 
+// The current definition's layout in the designer; a layout saved there is
+// stored under the definition's name (a tag view's as the default tag or
+// label template), and the page settings shown again.
 void DoPrintButtonTagLayoutClick() {
-  ConfirmMessage(DoPrintDialogNotBuiltText("tag layout designer"));
+  TFormPrint *f = PrintForm();
+  TPrintState &s = PrintState();
+  if (f == nullptr || !s.Definition) return;
+  TRuleOrReport &definition = *s.Definition;
+  const std::string name = definition.sName();
+  const TCellar record =
+      AnsiSameText(name, kPrintSelectedTags) ? s.SelectedTagsRecord : BlankRecord();
+  definition.ReadReport(name);
+  DoPrintSaveFormData(f->FormData());
+  const std::string units = definition.sReportSetupUnits();
+  definition.ReportSetTagLayout(units.empty()  ? Ini().inisPrinterMmOrInches
+                                : units == "M" ? "mm"
+                                               : "in");
+  std::string line = definition.ToCsv();
+  if (ShowTagLayoutDialog(record, line, Ini().inisPrintTagsByDefault == "Y", false)) {
+    definition.FromCsv(line);
+    definition.SaveReport(name);
+  }
+  DoPrintShowPageSettings();
 }
 
 void DoPrintFormCloseQuery() { PrintState().FirstActivation = false; }

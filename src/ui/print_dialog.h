@@ -103,7 +103,3 @@ void DoPrintButtonClick(bool preview);
 void DoPrintButtonReportWizardClick();
 void DoPrintButtonTagLayoutClick();
 void DoPrintFormCloseQuery();
-
-// The dialogs that the Tag Layout and Report Wizard buttons will open are
-// not part of this version yet: what they say meanwhile.
-std::string DoPrintDialogNotBuiltText(const std::string &dialog);

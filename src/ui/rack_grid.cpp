@@ -20,6 +20,7 @@
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/grid_object.h"
+#include "core/model/rack_labels.h"
 #include "core/model/rack_read.h"
 #include "core/model/wine_colours.h"
 #include "core/storage/cellar_store.h"
@@ -728,7 +729,7 @@ void RackClearHighlight(TRackRecord &rack, bool all) {
 void RackShowCurrentWine(TRackRecord &rack) {
   const TCellar &record = TagWizard().Record;
   for (int b = 0; b < record.Data.nwStock; ++b) {
-    if (CellarBottleRackName(record, b) != rack.RackName) continue;
+    if (!RackSameName(CellarBottleRackName(record, b), rack.RackName)) continue;
     const int column = RackLabelToNumber(CellarBottleRackCol(record, b));
     const int row = RackLabelToNumber(CellarBottleRackRow(record, b));
     if (column > 0 && row > 0)
@@ -746,7 +747,7 @@ void RackScrollToWine(TRackRecord &rack, const TCellar &record) {
   int minRow = 0;
   int maxRow = 0;
   for (int b = 0; b < record.Data.nwStock; ++b) {
-    if (CellarBottleRackName(record, b) != rack.RackName) continue;
+    if (!RackSameName(CellarBottleRackName(record, b), rack.RackName)) continue;
     const int column = RackLabelToNumber(CellarBottleRackCol(record, b));
     const int row = RackLabelToNumber(CellarBottleRackRow(record, b));
     if (column <= 0 || row <= 0) continue;
@@ -768,7 +769,7 @@ void TagShowTags(TRackRecord &rack, const TCellar &record, bool redraw) {
   TagFillTagGrid();
   const int first = redraw ? 0 : std::max(record.Data.nwStock - 1, 0);
   for (int b = first; b < record.Data.nwStock; ++b) {
-    if (StrProperCase(CellarBottleRackName(record, b)) != rack.RackName) continue;
+    if (!RackSameName(CellarBottleRackName(record, b), rack.RackName)) continue;
     const int column = RackLabelToNumber(CellarBottleRackCol(record, b));
     const int row = RackLabelToNumber(CellarBottleRackRow(record, b));
     if (column > 0 && row > 0)
@@ -815,7 +816,7 @@ std::string RackHoverCell(TRackRecord &rack, int x, int y) {
   }
   int bottle = -1;
   for (int b = 0; b < record.Data.nwStock && !text.empty(); ++b)
-    if (CellarBottleRackName(record, b) == rack.RackName &&
+    if (RackSameName(CellarBottleRackName(record, b), rack.RackName) &&
         RackLabelToNumber(CellarBottleRackCol(record, b)) == column &&
         RackLabelToNumber(CellarBottleRackRow(record, b)) == row)
       bottle = b;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <memory>
 
 #include "core/commands/startup_window.h"
@@ -27,6 +28,11 @@ void StartupInstallWidget() {
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumSize(360, 120);
     label->setText("Vintrova");
+    label->adjustSize();
+    // Centred by the program itself: without a window manager nothing else
+    // would move it from the screen's corner.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+      label->move(screen->availableGeometry().center() - label->rect().center());
     label->show();
     splash() = std::move(label);
   };

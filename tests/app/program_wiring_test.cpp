@@ -395,9 +395,7 @@ const std::map<std::string, std::size_t> &StructSizes() {
 // Slots that wait for a part of the program that is not built yet, one line a
 // slot with what it waits for. Take a line off as its part lands.
 const std::map<std::string, std::string> &Waiting() {
-  static const std::map<std::string, std::string> waiting = {
-      {"TSchedulerWindowHooks.RuleTimerRefresh", "rules and reports: the rules dialog"},
-  };
+  static const std::map<std::string, std::string> waiting = {};
   return waiting;
 }
 

@@ -10,6 +10,7 @@
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/graph_series.h"
+#include "core/commands/grid_columns.h"
 #include "core/commands/guide_update.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/ini_startup.h"
@@ -22,6 +23,7 @@
 #include "core/commands/record_maintenance.h"
 #include "core/commands/report_engine.h"
 #include "core/commands/restore_options.h"
+#include "core/commands/rule_dialog_logic.h"
 #include "core/commands/scan_logic.h"
 #include "core/commands/scan_queue.h"
 #include "core/commands/scheduler.h"
@@ -59,6 +61,7 @@ void testsupport::ResetCommandsState() {
   ResetLabelSheet();
   ResetPrintState();
   PrintHooks() = TPrintHooks{};
+  ResetRuleDialogState();
   FldSelectHooks() = TFldSelectHooks{};
   StartupWindowHooks() = TStartupWindowHooks{};
   WineTransferHooks() = TWineTransferHooks{};
@@ -69,6 +72,8 @@ void testsupport::ResetCommandsState() {
   TapvelOfferedDate().clear();
   CellarPageWindowHooks() = TCellarPageWindowHooks{};
   TagWizardHooks() = TTagWizardHooks{};
+  CellarTagBox() = TCellarTagBox{};
+  CellarGridClick() = TCellarGridClick{};
   ResetScanState();
   ResetScanQueue();
   ScanWindowHooks() = TScanWindowHooks{};

@@ -12,6 +12,7 @@
 
 #include "core/commands/addwine_lookup.h"
 #include "core/commands/bgnd_grid.h"
+#include "core/commands/cellar_sort_commands.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/wine_list_display.h"
@@ -339,6 +340,36 @@ TEST_F(AddWineWindowTest, TheCellarGridListsEveryWineAfterAnAdd) {
   EXPECT_EQ(Box("sFieldCellarSearch")->text(), "");
   Ticks(20);
   EXPECT_EQ(f.StringGridCellarWines->rowCount(), 3);  // the two wines that suit beef
+}
+
+// A sort is one command, not typing: the Cellar grid lists the wines in their
+// new order by the second tick after it (a fifth of a second), not after the
+// typing pause.
+TEST_F(AddWineWindowTest, ASortedCellarIsListedAtTheNextTicks) {
+  DefaultCellarColumns();
+  OpenNewCellar({Wine("Cedar", "C", "Merlot"), Wine("Acme Cellars", "A", "Merlot"),
+                 Wine("Brook", "B", "Pinot")});
+  Ini().inisActiveCellar = CellarPath();
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  Ticks(10);
+  TGridViewWidget *grid = f.StringGridCellarWines;
+  ASSERT_EQ(grid->rowCount(), 4);
+  int winery = -1;
+  for (int c = 0; c < grid->colCount(); ++c)
+    if (grid->cell(c, 0) == "Winery") winery = c;
+  ASSERT_GE(winery, 0);
+  const auto wineries = [&] {
+    return std::vector<std::string>{grid->cell(winery, 1), grid->cell(winery, 2),
+                                    grid->cell(winery, 3)};
+  };
+  ASSERT_EQ(wineries(), (std::vector<std::string>{"Cedar", "Acme Cellars", "Brook"}));
+  MainCellarSort(xIDWinery);
+  Ticks(2);
+  EXPECT_EQ(wineries(), (std::vector<std::string>{"Acme Cellars", "Brook", "Cedar"}));
+  MainCellarSort(xIDWinery);
+  Ticks(2);
+  EXPECT_EQ(wineries(), (std::vector<std::string>{"Cedar", "Brook", "Acme Cellars"}));
 }
 
 }  // namespace

@@ -64,10 +64,13 @@ TEST_F(ConfirmTapvelFormTest, OkOnlyFormGivesDateAndNote) {
     EXPECT_EQ(form->ComboBoxAppendNote->currentIndex(), 0);
     EXPECT_FALSE(form->sDlgAppendTapvelText->isEnabled());
     EXPECT_EQ(form->DateSelectPicker->date(), QDate(2026, 12, 14));
+    // The date shows once, in the picker.
+    EXPECT_FALSE(form->sDlgFieldValue->isVisible());
+    EXPECT_TRUE(form->DateSelectPicker->isVisible());
     form->ComboBoxAppendNote->setCurrentIndex(1);
     EXPECT_TRUE(form->sDlgAppendTapvelText->isEnabled());
     form->sDlgAppendTapvelText->setPlainText("Shared with Sam\nat dinner");
-    form->sDlgFieldValue->setText("12 Dec 2026");
+    form->DateSelectPicker->setDate(QDate(2026, 12, 12));
     form->BtnOk->click();
   });
   TConfirmTapvelClass popup;
@@ -218,6 +221,53 @@ TEST_F(TapvelButtonTest, ALaterEditKeepsTheLogAndTheWineryAndSavesThePrice) {
   const size_t modified = log.find("Record Modified - Stock is 5");
   EXPECT_TRUE(tapveled < modified && modified != std::string::npos) << log;
   EXPECT_EQ(IOCellarReadWineryDetails(stored), "Acme Wines\r\nPhone 555 0101");
+}
+
+// A letter typed into the Price slot is refused at once, as the other number
+// boxes refuse it; a sum of money goes in.
+TEST_F(TapvelButtonTest, ThePriceSlotTakesOnlyASumOfMoney) {
+  DefaultOptionalFields();  // slot 1 "Price" on both pages
+  Show();
+  OpenNewCellar({Wine("Acme", "Walk", "Shiraz", 6)});
+  form->ShowPage(1);
+  MainDisplayCellarWine(1);
+  for (const int slot : {1, kAddWineFirstSlot + 1}) {
+    SCOPED_TRACE(slot);
+    TField *field = MainOptionField(slot);
+    ASSERT_NE(field, nullptr);
+    auto *price = qobject_cast<QLineEdit *>(field->Field());
+    ASSERT_NE(price, nullptr);
+    price->clear();
+    QTest::keyClicks(price, "xyz12.5q0");
+    EXPECT_EQ(price->text().toStdString(), "12.50");
+  }
+  // A slot of text takes letters.
+  auto *location = qobject_cast<QComboBox *>(SlotBox(0));
+  ASSERT_NE(location, nullptr);
+  QTest::keyClicks(location, "Garage");
+  EXPECT_EQ(location->currentText().toStdString(), "Garage");
+}
+
+// A tag edited only in its letter case is saved as the user wrote it.
+TEST_F(TapvelButtonTest, ATagEditedOnlyInItsLetterCaseIsSaved) {
+  Show();
+  TCellar wine = Wine("Acme", "Walk", "Shiraz", 2);
+  CellarSetField(wine, xID2005Tags, 0, "a1,b2");
+  OpenNewCellar({wine});
+  form->ShowPage(1);
+  MainDisplayCellarWine(1);
+  Hub().CellarPageState = 1;
+  auto *tag = form->findChild<QComboBox *>("sCellarTag");
+  ASSERT_NE(tag, nullptr);
+  ASSERT_EQ(tag->currentText().toStdString(), "a1");
+  tag->setCurrentText("A1");
+  Hub().CellarPageState = 2;
+  MainUpdateButtons();
+  form->Action("SpeedButtonUpdate")->trigger();
+  TCellar stored;
+  ASSERT_TRUE(IOCellarReadRecord({}, stored, 1));
+  EXPECT_EQ(CellarBottleTag(stored, 0), "A1");
+  EXPECT_EQ(CellarBottleTag(stored, 1), "b2");
 }
 
 }  // namespace

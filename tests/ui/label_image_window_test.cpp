@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QThread>
 
 #include "support/test_support.h"
@@ -48,6 +49,30 @@ TEST_F(LabelImageWindowTest, APictureChangedAfterItWasLoadedIsLoadedAfresh) {
   EXPECT_EQ(Loaded(file), QSize(30, 60));
   Write(file, PngBytes(60, 30));
   EXPECT_EQ(Loaded(file), QSize(60, 30));
+}
+
+// A picture of two colours saved with a palette of one bit per pixel shows in
+// its colours in a page's slot, also made much smaller: scaled as it stands
+// it kept one bit per pixel and lost its palette (black and white).
+TEST_F(LabelImageWindowTest, APaletteOfOneBitShowsInItsColoursWhenFitted) {
+  QImage picture(200, 300, QImage::Format_Mono);
+  picture.setColorTable({qRgb(255, 255, 255), qRgb(128, 16, 32)});
+  picture.fill(1);
+  for (int y = 100; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) picture.setPixel(x, y, 0);
+  const std::string file = Ini().WINE_IMAGE_DIR + "au shiraz.png";
+  ASSERT_TRUE(picture.save(QString::fromStdString(file), "PNG"));
+  QLabel slot;
+  slot.resize(20, 30);
+  DoImageFitInPanelCentred(file, file, &slot, slot.width(), 0, slot.height(), 0);
+  const QImage shown = slot.pixmap().toImage();
+  ASSERT_FALSE(shown.isNull());
+  // The top third dark red, the middle white.
+  for (const auto &[y, colour] : {std::pair{shown.height() / 6, qRgb(128, 16, 32)},
+                                  std::pair{shown.height() / 2, qRgb(255, 255, 255)}})
+    for (int x = 1; x < shown.width() - 1; ++x)
+      ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFF, static_cast<QRgb>(colour) & 0xFFFFFF)
+          << x << "," << y;
 }
 
 }  // namespace

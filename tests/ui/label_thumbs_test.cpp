@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -40,6 +41,10 @@ class LabelThumbsTest : public PageWindowTest {
   void ShowWines(const std::vector<TCellar> &wines) {
     OpenNewCellar(wines);
     Show();
+    // What the window's own start fetched is over: the counts below are of
+    // the fetches the test's steps start.
+    ASSERT_TRUE(WaitUntil([] { return ThumbThreadCount() == 0; }));
+    requestsBefore = ImageRequestsSoFar();
     form->ShowPage(1);
     TGridObject *grid = CellarGridObject();
     grid->SetRowCount(static_cast<int>(wines.size()) + 1);
@@ -55,7 +60,16 @@ class LabelThumbsTest : public PageWindowTest {
     return wine;
   }
   QLabel *CellarImage() const { return form->findChild<QLabel *>("CellarLabelImage"); }
-  int ImageRequests() const {
+  // A window with room for a label picture beside the fields and the notes.
+  void RoomForThePicture() {
+    form->resize(1600, 900);
+    ASSERT_TRUE(WaitUntil([this] { return form->width() == 1600; }));
+    form->MainLayoutDetailPanels();
+    QApplication::processEvents();
+  }
+  // The image requests the server received since the window had started.
+  int ImageRequests() const { return ImageRequestsSoFar() - requestsBefore; }
+  int ImageRequestsSoFar() const {
     int count = 0;
     for (const std::string &command : server.Commands())
       if (command.find("IMAGEGET") != std::string::npos) ++count;
@@ -63,11 +77,13 @@ class LabelThumbsTest : public PageWindowTest {
   }
 
   TLoopbackServer server;
+  int requestsBefore = 0;
   std::string serverImage = PngBytes(40, 20, Qt::red);
 };
 
 TEST_F(LabelThumbsTest, AnImageOnlyOnTheServerIsShownOnceFetched) {
   ShowWines({Australian("Merlot")});
+  RoomForThePicture();
   MainCellarDisplayWineFromRow(1, "");
   EXPECT_EQ(ThumbCellar().ShownFile(), IniPlaceholderPictures().Wait);
   ASSERT_TRUE(WaitUntil([] { return ThumbThreadCount() == 0; }));
@@ -86,6 +102,7 @@ TEST_F(LabelThumbsTest, AnImageOnlyOnTheServerIsShownOnceFetched) {
 
 TEST_F(LabelThumbsTest, TheSameWineTwiceDrawsOnce) {
   ShowWines({Australian("Merlot")});
+  RoomForThePicture();
   WriteBytes(Ini().WINE_IMAGE_DIR + "AU Merlot.png", PngBytes(30, 30, Qt::blue));
   MainCellarDisplayWineFromRow(1, "");
   const qint64 first = CellarImage()->pixmap().cacheKey();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 #include "ui/page_window_fixture.h"
 
@@ -38,6 +39,10 @@ class MainPagesTest : public PageWindowTest {
     QApplication::setFont(font);
     TMainForm &f = Show();
     f.resize(size);
+    QApplication::processEvents();
+    // The window's relayout after a resize, as its scheduler runs it.
+    f.MainLayoutDetailPanels();
+    QApplication::processEvents();
     return f;
   }
   void ShowFullPage(TMainForm &f, int page) {
@@ -122,10 +127,12 @@ class MainPagesTest : public PageWindowTest {
 };
 
 TEST_F(MainPagesTest, NoControlOfAPageCoversAnotherOrCutsItsText) {
+  // 960 x 540 is a 1920 x 1080 screen at twice the scale: the same room for
+  // the window's font.
   const struct {
     QSize Size;
     double FontScale;
-  } screens[] = {{{1366, 768}, 1.0}, {{1920, 1080}, 1.0}, {{1920, 1080}, 2.0}};
+  } screens[] = {{{1366, 768}, 1.0}, {{1920, 1080}, 1.0}, {{1920, 1080}, 2.0}, {{960, 540}, 1.0}};
   for (const auto &screen : screens) {
     SCOPED_TRACE(std::to_string(screen.Size.width()) + " x" + std::to_string(screen.FontScale));
     TMainForm &f = ShowAt(screen.Size, screen.FontScale);
@@ -133,6 +140,46 @@ TEST_F(MainPagesTest, NoControlOfAPageCoversAnotherOrCutsItsText) {
       SCOPED_TRACE(page);
       ShowFullPage(f, page);
       ExpectLegible(f.WinePages->widget(page));
+    }
+    form.reset();
+  }
+}
+
+// The wine pages at the screens the program meets: the fields are whole beside
+// the notes (no scrolling sideways), every notes tab is in view without
+// scroll arrows (its whole caption wherever there is room for it), and the
+// grid's columns take the grid's width.
+TEST_F(MainPagesTest, FieldsTabsAndGridsTakeTheRoomTheyAreGiven) {
+  const struct {
+    QSize Size;
+    bool WholeTabs;
+  } screens[] = {{{1366, 768}, true}, {{1920, 1080}, true}, {{960, 540}, false}};
+  for (const auto &screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.Size.width()));
+    TMainForm &f = ShowAt(screen.Size, 1.0);
+    for (const int page : {1, 2}) {
+      SCOPED_TRACE(page);
+      f.ShowPage(page);
+      QApplication::processEvents();
+      QWidget *panel = page == 1 ? f.PanelCellarDetails : f.PanelAddWineDetails;
+      auto *scroll = panel->findChild<QScrollArea *>(panel->objectName() + "Scroll");
+      EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the fields scroll sideways";
+      auto *notes =
+          panel->findChild<QTabWidget *>(page == 1 ? "CellarNotesPages" : "AddWineNotesPages");
+      QTabBar *bar = notes->tabBar();
+      EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width()) << "a tab is out of view";
+      if (screen.WholeTabs) {
+        for (int i = 0; i < bar->count(); ++i)
+          EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+              << bar->tabText(i).toStdString() << " cut";
+      }
+      TGridViewWidget *grid = page == 1 ? f.StringGridCellarWines : f.StringGridAddWineWines;
+      int columns = 0;
+      for (int c = 0; c < grid->model()->columnCount(); ++c) columns += grid->columnWidth(c);
+      if (grid->model()->columnCount() > 0)
+        EXPECT_GE(columns + grid->verticalScrollBar()->sizeHint().width(),
+                  grid->viewport()->width())
+            << "the columns leave the grid's width unused";
     }
     form.reset();
   }

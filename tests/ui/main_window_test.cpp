@@ -36,6 +36,7 @@
 #include "ui/memo_helpers.h"
 #include "ui/page_display.h"
 #include "ui/page_fields.h"
+#include "ui/rules_dialog.h"
 #include "ui/scan_window.h"
 #include "ui/when_shown.h"
 #include "ui/window_side.h"
@@ -85,9 +86,15 @@ TEST_F(MainWindowTest, EveryLoggingRuleOfTheEventTable) {
   TMainForm &f = Show();
   // Plain: the sender's name and the handler's; two controls, one handler.
   std::string log = EventsOf([&] {
+    // Each opens the rules dialog, closed as soon as it shows.
+    WhenShown<TRuleDialog>([](TRuleDialog *) {});
     f.Action("RuleBtn")->trigger();
+    WhenShown<TRuleDialog>([](TRuleDialog *) {});
     f.Action("MenuRules")->trigger();
   });
+  // The window has the keyboard again, as a click on it would give it.
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
   EXPECT_NE(log.find("== EVENT: RuleBtn MenuRulesClick"), std::string::npos);
   EXPECT_NE(log.find("== EVENT: MenuRules MenuRulesClick"), std::string::npos);
   // Raised by a command without a sender.
@@ -253,6 +260,15 @@ TEST_F(MainWindowTest, ACloseDuringAWriteIsRefusedEveryTimeAndTheMarkerStays) {
   EXPECT_FALSE(f.close());
   EXPECT_TRUE(Hub().MainWineryDisplayRunning);
   Hub().MainWineryDisplayRunning = false;
+  // Nor is a cellar closed while it is being opened: its check lets the
+  // window's events (a close among them) run before the cellar is whole.
+  OpenNewCellar({Wine("Acme", "Walk", "Shiraz", 3)});
+  CellarStore().IsOpening = true;
+  EXPECT_FALSE(f.close());
+  EXPECT_TRUE(CellarStore().IsOpen);
+  CellarStore().IsOpening = false;
+  EXPECT_TRUE(f.close());
+  EXPECT_FALSE(CellarStore().IsOpen);
 }
 
 TEST_F(MainWindowTest, TheSchedulerFinishesTheStartUpAndCloseStopsItsTimers) {
@@ -470,9 +486,9 @@ TEST_F(MainWindowTest, AMessageIsShownOnceTheWindowRuns) {
   TMainForm &f = Show();
   EXPECT_TRUE(Hub().MainRunningFlag);
   const size_t before = answerer->Asked().size();
-  f.Action("MenuRules")->trigger();
+  f.Action("ShowAllOptionalPrompts1")->trigger();
   ASSERT_EQ(answerer->Asked().size(), before + 1);
-  EXPECT_NE(answerer->Last().text.find("not built yet"), std::string::npos);
+  EXPECT_EQ(answerer->Last().text, MessageText(1));  // the reminders are shown again
 }
 
 }  // namespace

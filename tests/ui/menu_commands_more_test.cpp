@@ -373,16 +373,6 @@ TEST_F(MenuCommandsTest, PictureButtonLinksAndClearsTheLabel) {
   EXPECT_EQ(FileBytes(Ini().WINE_IMAGE_DIR + filed), FileBytes(picture));
 }
 
-// Entry points of parts this version does not have say so plainly; the
-// sample-cellar refusal and the command counter come first.
-TEST_F(MenuCommandsTest, EntriesOfMissingPartsSaySoPlainly) {
-  Show();
-  Raise("MenuRulesClick");
-  EXPECT_EQ(answerer->Last().text,
-            "The rules dialog is not built yet in this version of Vintrova.");
-  EXPECT_EQ(Hub().MainBusyCommand, 0);
-}
-
 // The four scanning entries open the scanning window in their mode, inside
 // the command block; the sample-cellar refusal and the command counter come
 // first.

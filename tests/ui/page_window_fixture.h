@@ -2,6 +2,7 @@
 // A main window on a temporary home with the program's own wiring, for the
 // tests of the page events, the grids and the tool buttons.
 
+#include <QDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/text/hub.h"
+#include "core/text/ini_globals.h"
 #include "support/test_support.h"
 #include "ui/main_window.h"
 #include "ui/startup_load_hold.h"
@@ -35,6 +37,10 @@ class PageWindowTest : public CellarTest {
     InstallProgramHooks();
     StartupDone();
     Hub().MainStartupFinished = true;
+    // The templates folder the program sets at start: the tag layout keeps
+    // its files there, never in the folder the test runs in.
+    Ini().TEMPLATE_DIR = Home() + "Templates/";
+    QDir().mkpath(QString::fromStdString(Ini().TEMPLATE_DIR));
   }
   void TearDown() override {
     form.reset();

@@ -10,12 +10,14 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/main_menu.h"
 #include "core/commands/multi_select.h"
@@ -33,6 +35,8 @@
 #include "ui/page_window_fixture.h"
 #include "ui/report_painter.h"
 #include "ui/row_selection.h"
+#include "ui/rules_dialog.h"
+#include "ui/tag_layout_dialog.h"
 #include "ui/when_shown.h"
 
 namespace {
@@ -255,11 +259,14 @@ TEST_F(PrintDialogTest, TheDialogsControls) {
     TGridObject *grid = GridObjectOf(dialog->Print_LblReportGrid);
     EXPECT_EQ(grid->GetCellColor(1, 1), grid->GetCellColor(0, 0)) << "used tags are grey";
     EXPECT_EQ(grid->GetCellColor(1, 2), 0xF0CAA6U);
-    const size_t before = answerer->Asked().size();
+    bool reports = false;
+    WhenShown<TRuleDialog>([&](TRuleDialog *rules) {
+      reports = true;
+      rules->CancelBtn->click();
+    });
     QTest::mouseClick(dialog->ButtonReportWizard, Qt::LeftButton);
-    QTest::qWait(50);
-    ASSERT_GE(answerer->Asked().size(), before + 1);
-    EXPECT_NE(answerer->Asked()[before].text.find("not built yet"), std::string::npos);
+    EXPECT_TRUE(reports) << "the Report Wizard opens the reports dialog";
+    EXPECT_EQ(dialog->ComboReportName->currentText(), "[ Tag Inventory ]");
     Choose(dialog->ComboReportName, "[ Inventory Check ]");
     EXPECT_EQ(DoPrintFirstTagPosition(), 0) << "a new report starts at the first tag";
 
@@ -294,6 +301,79 @@ TEST_F(PrintDialogTest, TheOptionsPreviewShowsHeaderAndFooter) {
   for (const char *text : {"The Hill Cellar", "Kept since 1998", "Page 1"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
   preview->close();
+}
+
+}  // namespace
+
+namespace {
+
+// The field list of a definition line.
+std::string FieldsOf(const std::string &line) {
+  TRuleOrReport definition;
+  definition.FromCsv(line);
+  return definition.sReportFieldListCsv();
+}
+
+// "Tag Layout" opens the designer on the tag view shown; a layout saved there
+// becomes the default tag template, and Cancel keeps the one before.
+TEST_F(PrintDialogTest, TagLayoutOpensTheDesignerOnTheTagsShown) {
+  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz", 2)});
+  Show();
+  FldSelectHooks().Answer = [](TFldSelectMode, const std::string &,
+                               const std::vector<std::string> &,
+                               const std::string &) { return std::string("Text:Cellar door"); };
+  int designed = 0;
+  WhenShown<TFormPrint>([&designed](TFormPrint *print) {
+    EXPECT_EQ(print->ComboReportName->currentText(), "( Print a Sheet of Tags )");
+    ASSERT_TRUE(print->ButtonTagLayout->isEnabled());
+    WhenShown<TLabelDlg>([&designed](TLabelDlg *d) {
+      ++designed;
+      EXPECT_TRUE(d->TagMode);
+      EXPECT_FALSE(d->PrintButton->isVisible());
+      d->SpeedButtonText->click();
+      QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+    });
+    print->ButtonTagLayout->click();
+    WhenShown<TLabelDlg>([&designed](TLabelDlg *d) {
+      ++designed;
+      d->ButtonDefaultTag->click();
+      QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+    });
+    print->ButtonTagLayout->click();
+    print->reject();
+  });
+  DoPrintShowPrintDialog("( Print a Sheet of Tags )", nullptr);
+  EXPECT_EQ(designed, 2);
+  EXPECT_NE(FieldsOf(Ini().inisTagDefaultFieldsPrintable).find("Text:Cellar door"),
+            std::string::npos);
+}
+
+// A label template of its own name opens as a label: with the label sheet
+// while its layout is incomplete, not as the contents report or a tag.
+TEST_F(PrintDialogTest, TagLayoutOpensALabelTemplateAsALabel) {
+  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz", 2)});
+  Show();
+  TRuleOrReport labels;
+  labels.set_sName("Shelf labels");
+  labels.set_sReportType("Report Wine Tags");
+  labels.set_sReportSetupIsLabel("Y");
+  labels.SaveReport("Shelf labels");
+  int designed = 0;
+  WhenShown<TFormPrint>([&designed](TFormPrint *print) {
+    ASSERT_EQ(print->ComboReportName->currentText(), "Shelf labels");
+    WhenShown<TLabelDlg>([&designed](TLabelDlg *d) {
+      ++designed;
+      EXPECT_FALSE(d->TagMode);
+      EXPECT_EQ(d->Template.sReportType(), "Report Wine Tags");
+      EXPECT_EQ(d->Template.sReportSetupHeight(), "20.00");
+      EXPECT_EQ(d->Template.sReportSetupRows(), "14");
+      QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+    });
+    print->ButtonTagLayout->click();
+    print->reject();
+  });
+  DoPrintShowPrintDialog("Shelf labels", nullptr);
+  EXPECT_EQ(designed, 1);
 }
 
 }  // namespace

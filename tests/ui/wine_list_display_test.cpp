@@ -14,6 +14,7 @@
 #include "core/storage/cellar_records.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/list_cellar.h"
+#include "core/storage/record_sort.h"
 #include "core/storage/undo.h"
 #include "core/text/hub.h"
 #include "core/text/system_utils.h"
@@ -281,6 +282,30 @@ TEST_F(WineListDisplayTest, ANewerDisplayReplacesARunningOneWithoutMixingRows) {
   ASSERT_FALSE(wineries.empty());
   for (const std::string &winery : wineries) EXPECT_EQ(winery, "Zephyr Vineyards");
   EXPECT_FALSE(Hub().MainDisplayInterrupt);
+}
+
+// The heading of the column the cellar is sorted by shows the sort's arrow,
+// pointing down once the sort runs downwards; another cellar shows none.
+TEST_F(WineListDisplayTest, TheSortedColumnsHeadingShowsTheArrow) {
+  OpenNewCellar({Wine("Brook", "B", "Merlot"), Wine("Acme Cellars", "A", "Merlot")});
+  const std::string columns = "Label,Winery,Stock";
+  TSortKeyIDs keys;
+  keys.fill(-1);
+  keys[0] = xIDWinery;
+  IOCellarSort("", keys);
+  ShowCellar(BlankFilter(), columns);
+  EXPECT_EQ(Column(CellarGridObject(), 1), (std::vector<std::string>{"Acme Cellars", "Brook"}));
+  EXPECT_EQ(m_cellar->sortIndicatorColumn(), 1);
+  EXPECT_FALSE(m_cellar->sortIndicatorDescending());
+  IOCellarSort("D", keys);
+  ShowCellar(BlankFilter(), columns);
+  EXPECT_EQ(m_cellar->sortIndicatorColumn(), 1);
+  EXPECT_TRUE(m_cellar->sortIndicatorDescending());
+  EXPECT_EQ(m_addWine->sortIndicatorColumn(), -1);
+  ASSERT_TRUE(IOCellarClose());
+  OpenNewCellar({Wine("Cork", "C", "Merlot")}, "Other.clr");
+  ShowCellar(BlankFilter(), columns);
+  EXPECT_EQ(m_cellar->sortIndicatorColumn(), -1);
 }
 
 TEST_F(WineListDisplayTest, TheProgramsSlotsRedisplayTheCellarGrid) {

@@ -10,9 +10,13 @@ inline constexpr const char *kMakerName = "The Vintrova Project";
 inline constexpr const char *kMakerStreet = "Cellar Lane 7";
 inline constexpr const char *kMakerTown = "Vinhaven";
 inline constexpr const char *kMakerCountry = "Free Software";
-inline constexpr const char *kMakerWebSite = "www.vintrova.org";
-inline constexpr const char *kMakerOrderPage = "www.vintrova.org/download";
-inline constexpr const char *kSupportEmail = "support@vintrova.org";
+// The maker's addresses, every one on its one domain: the About box, the tool
+// bar's hints, the start pages and the server configuration name the same
+// site (the reserved ".example" domain until the real one is settled).
+inline constexpr const char *kMakerDomain = "vintrova.example";
+inline constexpr const char *kMakerWebSite = "www.vintrova.example";
+inline constexpr const char *kMakerOrderPage = "https://www.vintrova.example/order.htm";
+inline constexpr const char *kSupportEmail = "help@vintrova.example";
 inline constexpr const char *kSupportSubject = "Vintrova configuration file";
 // The copy of the configuration sent to support, in the temporary folder.
 inline constexpr const char *kSupportConfigCopyName = "Tapvel support copy.ini";

@@ -1,5 +1,7 @@
 #include "core/commands/ini_startup.h"
 
+#include "core/commands/about_support.h"
+
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
@@ -68,8 +70,8 @@ namespace {
 // reserved ".example" domain, which never resolve, so no request can reach a
 // stranger's server. Every address goes through the online unit's normaliser
 // before it is used.
-constexpr const char *kDownloadHost = "https://download.vintrova.example";
-constexpr const char *kWebHost = "https://www.vintrova.example";
+const std::string kDownloadHost = std::string("https://download.") + kMakerDomain;
+const std::string kWebHost = std::string("https://") + kMakerWebSite;
 constexpr const char *kBannerRule = "========================================";
 
 struct TStartupState {
@@ -230,7 +232,7 @@ void closeSharedLists() {
 
 void setAddresses() {
   TIniAddresses &a = state().addresses;
-  std::string download = std::string(kDownloadHost) + "/Downloads/[year][mid]/";
+  std::string download = kDownloadHost + "/Downloads/[year][mid]/";
   StrReplaceInPlace(download, "[year]", "2027");
   StrReplaceInPlace(download, "[mid]", "");
   Ini().sIniDownloadFolderUrl = download;
@@ -559,9 +561,9 @@ const TCellar &IniBlankWineRecord() { return state().blankRecord; }
 void IniSetMakerDetails() {
   TIniMakerDetails &m = state().maker;
   m.CompanyName = "Vintrova";
-  m.WebDomain = "vintrova.example";
-  m.HelpDeskEmail = "help@vintrova.example";
-  m.OrderPage = std::string(kWebHost) + "/order.htm";
+  m.WebDomain = kMakerDomain;
+  m.HelpDeskEmail = kSupportEmail;
+  m.OrderPage = kMakerOrderPage;
   m.Extra1.clear();
   m.Extra2.clear();
 }

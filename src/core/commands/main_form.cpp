@@ -40,6 +40,9 @@ constexpr int kDesignWidth = 800;
 constexpr int kDesignHeight = 600;
 constexpr int kMinimumTallHeight = 768;
 constexpr int kSmallWorkAreaHeight = 500;
+// A work area this large or larger leaves the first window a margin.
+constexpr int kRoomyWorkWidth = 1600;
+constexpr int kRoomyWorkHeight = 900;
 // The largest picture a drop links.
 constexpr qint64 kMaxDroppedImageBytes = 4000000;
 
@@ -212,6 +215,10 @@ bool MainComputeRestore(const TMainBounds &saved, int workWidth, int workHeight,
 }
 
 TMainBounds MainFirstRunBounds(int workWidth, int workHeight) {
+  // A screen of a laptop's size (or one at twice the scale) has no room to
+  // spare beside the pages: the window takes all of it.
+  if (workWidth < kRoomyWorkWidth || workHeight < kRoomyWorkHeight)
+    return {0, 0, workWidth, workHeight, false};
   // Nine tenths of the screen, centred, but never less than the layout's
   // least width nor more than the screen.
   TMainBounds b;
@@ -258,6 +265,13 @@ bool DoMainFormCloseQuery() {
       CellarSaveState().Saving) {
     LogLine("Close Query refused: a write is running");
     ConfirmMessage(kCloseRefusedMessage);
+    return false;
+  }
+  // A cellar being opened (its check lets the window's events run) is not
+  // closed under it: a half-checked cellar is never saved. The opening is
+  // short; the close is asked again (the system's request holds until then).
+  if (CellarStore().IsOpening) {
+    LogLine("Close Query refused: a cellar is being opened");
     return false;
   }
   // An edit of the wine on the Cellar page is saved with the cellar, as

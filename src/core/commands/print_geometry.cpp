@@ -4,10 +4,8 @@
 #include <cmath>
 
 #include "core/storage/rule_csv.h"
-#include "core/text/ini_globals.h"
 #include "core/text/number_routines.h"
 #include "core/text/system_utils.h"
-#include "platform/ansi_text.h"
 
 namespace {
 
@@ -28,10 +26,6 @@ int screenPpi(int ppi) { return ppi > 0 ? ppi : UtilPixelsPerInch(); }
 double pixelsPerUnit(bool mm, int ppi) { return mm ? screenPpi(ppi) / kMmPerInch : screenPpi(ppi); }
 
 }  // namespace
-
-bool PrintReportInMm(std::string_view setupUnits) {
-  return setupUnits == "M" || setupUnits.empty() || AnsiSameText(Ini().inisPrinterMmOrInches, "mm");
-}
 
 bool PrintSheetInMm(std::string_view setupUnits) { return setupUnits == "M"; }
 
@@ -107,10 +101,6 @@ std::string PrintPixelsToUnitText(double pixels, bool mm, int ppi) {
 
 double PrintUnitTextToPixels(std::string_view text, bool mm, int ppi) {
   return std::round(StrToFloatTolerant(text) * pixelsPerUnit(mm, ppi) * 100.0) / 100.0;
-}
-
-std::string PrintMmToUnitText(double mm, bool displayMm) {
-  return StrFromFloatDecimals(2, displayMm ? mm : mm / kMmPerInch);
 }
 
 double PrintUnitTextToMm(std::string_view text, bool displayMm) {

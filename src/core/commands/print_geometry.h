@@ -10,8 +10,7 @@
 // PrintScaleToDevice turns tenths of a millimetre into a device's pixels.
 //
 // What the report engine calls:
-//   - PrintReportInMm / PrintSheetInMm: the unit of a definition's lengths
-//     (reports and sheets read a blank unit differently);
+//   - PrintSheetInMm: the unit of a sheet's lengths (a blank unit is inches);
 //   - PrintLengthToTenths: a length text of a definition or setting;
 //   - PrintPageUnits (page sizes), PrintLabelUnits (label lengths): the page's
 //     unit is tenths of a millimetre already, so both hand the length back;
@@ -22,7 +21,7 @@
 //     LabelSheet().ShowBorders, the border choice that dialog leaves.
 // The tag layout designer converts between its screen pixels and the
 // template's display unit with PrintUnitsToPixels, PrintPixelsToUnitText,
-// PrintUnitTextToPixels and PrintPositionText.
+// PrintUnitTextToPixels, PrintUnitTextToMm and PrintPositionText.
 
 #include <functional>
 #include <string>
@@ -34,9 +33,6 @@ inline constexpr double kMmPerInch = 25.4;
 
 // ---- Units ----
 
-// A report's lengths: millimetres when the setup unit is "M" or blank, or when
-// the setting "Printer mm or Inches" is "mm"; inches otherwise.
-bool PrintReportInMm(std::string_view setupUnits);
 // A tag or label sheet's lengths: millimetres only when the unit is exactly "M".
 bool PrintSheetInMm(std::string_view setupUnits);
 // A length text (tolerant: what is no number reads 0) in tenths of a millimetre.
@@ -110,8 +106,6 @@ int PrintUnitsToPixels(double value, bool mm, int ppi);
 std::string PrintPixelsToUnitText(double pixels, bool mm, int ppi);
 // A length typed in the display unit as screen pixels, kept to two decimals.
 double PrintUnitTextToPixels(std::string_view text, bool mm, int ppi);
-// Millimetres as a text of the display unit, two decimals.
-std::string PrintMmToUnitText(double mm, bool displayMm);
 // A length text of the display unit in millimetres.
 double PrintUnitTextToMm(std::string_view text, bool displayMm);
 // The pointer's readout: "X: 1.00    Y: 0.50".

@@ -6,6 +6,7 @@
 #include "core/commands/record_maintenance.h"
 #include "core/commands/report_engine.h"
 #include "core/commands/report_rows.h"
+#include "core/commands/rule_dialog_logic.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/tapvel.h"
 #include "core/guide/guide_load.h"
@@ -589,6 +590,8 @@ TPrintClickResult DoPrintButtonClick(const TPrintFormData &form, bool preview) {
       d.ReportSetTagLayout(Ini().inisPrinterMmOrInches);
       d.set_sReportSetupStartlabel(StrFromInt(form.FirstTagPosition));
     }
+    // The reports dialog opened next shows the report printed.
+    RuleCurrentCsv() = d.ToCsv();
     DoPrintMenuGrouping(d);
     UndoCantUndo();
     LogCloseLogfile();

@@ -17,6 +17,7 @@
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/list_cellar.h"
+#include "core/storage/read_only_refusals.h"
 #include "core/storage/record_sort.h"
 #include "core/storage/rule_engine.h"
 #include "core/storage/tag_numbers.h"
@@ -277,7 +278,9 @@ std::string MainMoveOrCopyRecord(bool move, int record) {
 
 void MainClearFieldInAllRecords(int xID, const std::string &name, const std::string &questionName) {
   MainBlockScope busy(Hub().MainBusyCommand);
-  if (!busy.Acquired()) return;
+  // A read-only cellar is refused as the other removals refuse it: cleared
+  // fields would show as removed and then never reach the file.
+  if (!busy.Acquired() || MainRefuseIfReadOnly()) return;
   if (!ConfirmOK(0, "Are you sure you want to remove " + questionName +
                         " from this cellar?\r\n\r\nThis cannot be undone."))
     return;

@@ -101,17 +101,6 @@ double logoHeight() {
   return height > 0.0 ? height : px(kLogoHeight);
 }
 
-// The fields whose columns stand right-aligned unless the definition says.
-bool rightAlignedByDefault(std::string_view name) {
-  static const char *const names[] = {
-      "Vintage",      "Peak",        "Merit",         "Value",       "Stock",      "Price",
-      "Total Price",  "Total Value", "Total Gain",    "Taste Next",  "Hold Until", "Drink By",
-      "Bottles/Case", "Cases",       "Total Bottles", "Actual Cost", "Date Added", "Date Tapveled"};
-  for (const char *n : names)
-    if (AnsiSameText(name, n)) return true;
-  return false;
-}
-
 bool sameName(std::string_view a, std::string_view b) { return AnsiSameText(a, b); }
 
 // ---- Deriving the kind ----
@@ -173,7 +162,7 @@ void readColumns() {
     } else if (e.Kind == kReportKindList) {
       c.Align = 'L';
     } else {
-      c.Align = rightAlignedByDefault(c.Name) ? 'R' : 'L';
+      c.Align = ReportRightAlignedByDefault(c.Name) ? 'R' : 'L';
       if (c.xID == xIDMerit) c.xID = xIDMerit_70;
     }
     const std::string fontName = StrListItem(6, f);
@@ -990,7 +979,7 @@ void placeColumns() {
     if (!tags && i > 0 && c.Left == 0.0 && !c.Name.empty()) {
       const TReportColumn &previous = e.Columns[static_cast<size_t>(i - 1)];
       c.Left = previous.Left + previous.Width + px(kColumnGap);
-      if (c.Align == '?') c.Align = rightAlignedByDefault(c.Name) ? 'R' : 'L';
+      if (c.Align == '?') c.Align = ReportRightAlignedByDefault(c.Name) ? 'R' : 'L';
     }
     const std::string value = label.Caption;
     if (c.Height > 0.0) label.Height = c.Height;
@@ -1482,4 +1471,14 @@ void PrintCurrentView(int page, bool preview) {
   QPreview(preview);
   MainHourglassOff();
   MainSetStatus("");
+}
+
+bool ReportRightAlignedByDefault(std::string_view name) {
+  static const char *const names[] = {
+      "Vintage",      "Peak",        "Merit",         "Value",       "Stock",      "Price",
+      "Total Price",  "Total Value", "Total Gain",    "Taste Next",  "Hold Until", "Drink By",
+      "Bottles/Case", "Cases",       "Total Bottles", "Actual Cost", "Date Added", "Date Tapveled"};
+  for (const char *n : names)
+    if (AnsiSameText(name, n)) return true;
+  return false;
 }

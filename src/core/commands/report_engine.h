@@ -187,6 +187,8 @@ void RunNamedReport(const std::string &name, const TCellar &wine, const std::str
                     const TStringList *lines = nullptr);
 // Prints the wine grid of page 1 (Cellar) or 2 (Add Wine) as it is shown.
 void PrintCurrentView(int page, bool preview);
+// The fields whose columns stand right-aligned unless the definition says.
+bool ReportRightAlignedByDefault(std::string_view name);
 // Prepares a run of the definition (blank: the current one) with the filter.
 void Reportsetup(const std::string &definition, const TWineFilter &filter);
 // Previews or prints the prepared run; true when it was shown or printed.

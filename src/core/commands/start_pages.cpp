@@ -49,7 +49,9 @@ std::string deleteMarkers(std::string text, std::string_view a, std::string_view
 std::string startPage(const std::string &text, std::string_view dropStart, std::string_view dropEnd,
                       std::string_view keepStart, std::string_view keepEnd) {
   std::string page = removeSections(text, dropStart, dropEnd);
+  // The map section opens as it closes: its text shows, its markers do not.
   StrReplaceInPlace(page, kStartMap, kEndMap);
+  page = deleteMarkers(std::move(page), kEndMap, kEndMap);
   page = deleteMarkers(std::move(page), keepStart, keepEnd);
   return deleteMarkers(std::move(page), dropStart, dropEnd);
 }

@@ -1,6 +1,8 @@
 #include "core/commands/tag_print.h"
 
 #include "core/commands/print_entry.h"
+#include "core/commands/rule_dialog_logic.h"
+#include "core/storage/rule_csv.h"
 #include "core/storage/tag_wizard.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
@@ -40,6 +42,9 @@ void MainPrintTagsForSelected(const TRowSelection &selection) {
   else
     copyRecords(chosen, state.Records);
   state.Definition = TagMakeTagPrintReport(ini.inisPrintTagsByDefault != "N", "");
+  // The reports dialog opened from the print dialog shows this tag report.
+  RuleCurrentCsv() = state.Definition;
+  RuleDialogState().ReportSetupText = RuleCsvGetItem(kRuleCsvReportBase + 1, state.Definition);
   LogLine("MainPrintTagsForSelected: " + state.Definition);
   MainHourglassOff();
   TListCellar handed;

@@ -6,6 +6,7 @@
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/cellar_page_commands.h"
 #include "core/commands/deletion_password.h"
+#include "core/commands/grid_columns.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/record_maintenance.h"
 #include "core/commands/tag_wizard_run.h"
@@ -330,6 +331,7 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
   const TTapvelWindowHooks &h = TapvelWindowHooks();
   TagWizardSavedRecord() = 0;
   RuleRemovedRecordNumber() = 0;
+  RuleLastAction().clear();
   TCellar stored = BlankRecord();
   IOCellarReadRecord({}, stored, n);
   const TCellar before = stored;
@@ -427,7 +429,6 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
       // The bottle was picked in the racks: the first bottle's place is not its.
       status = "One bottle of " + CellarFullWineName(before) + " tapveled";
     }
-    if (!silent) ConfirmMsg(kEndReminder, status);
     MainSetStatus(status);
     TagPackBottleLists(stored);
     // The packed lists' first tag is the wine's first tag again.
@@ -447,6 +448,17 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
       }
       if (cellarPageActive()) MainCellarGridUpdateRows(before, stored);
       RuleAction("Tapveled", n);
+    }
+    // Said once the bottle is out: a rule that moved the wine (the last
+    // bottle into "Previous Wines.clr") says where it went, whatever the
+    // reminder says.
+    if (!silent) {
+      const std::string &went = RuleLastAction();
+      if (went.empty()) {
+        ConfirmMsg(kEndReminder, status);
+      } else {
+        ConfirmMsg(0, status + "[br][br]" + CellarFullWineName(before) + " has been " + went);
+      }
     }
     if (RuleRemovedRecordNumber() != 0) {
       wine.Data.nwStock = 0;
@@ -561,9 +573,9 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
         saved.Data.sTags.clear();
         saved.Data.sFirstTag.clear();
         call(h.clearTagBox);
-        pages.CellarShownTag.clear();
+        CellarTagBox().CellarShownTag.clear();
       } else if (noTagGiven) {
-        ok = TagReplaceTag(saved, pages.CellarShownTag, hookText(h.tagBoxText), suffix);
+        ok = TagReplaceTag(saved, CellarTagBox().CellarShownTag, hookText(h.tagBoxText), suffix);
       }
       raised = pageStock > oldStock;
     }
@@ -571,7 +583,8 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
       ok = TagEditTags({}, saved, 0, 0, kTagNoActivationMessage, kTagEntryAddOrSave,
                        pageStock - oldStock, "Modified record will be saved when you press OK");
     if (ok && !trimBlanks(saved.Data.sFirstTag).empty())
-      ok = TagReplaceTag(saved, pages.CellarShownTag, StrDecodeCopy(saved.Data.sFirstTag), suffix);
+      ok = TagReplaceTag(saved, CellarTagBox().CellarShownTag, StrDecodeCopy(saved.Data.sFirstTag),
+                         suffix);
     if (ok) {
       // The guide's own notes of the wine are not stored again with it.
       TCellar withoutBlock = saved;

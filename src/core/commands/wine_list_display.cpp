@@ -315,8 +315,16 @@ void CellarSetGridColumns(TGridObject *grid, const std::string &columns) {
       if (!trimBlanks(items[i]).empty()) ++shown;
     grid->SetColCount(shown);
     int col = 0;
+    int sortedColumn = -1;
+    const TCellarStore &store = CellarStore();
     for (int i = 0; i < items.Count() && i < kDisplayMaxColumns; ++i) {
       if (trimBlanks(items[i]).empty()) continue;
+      if (store.SortedByID >= 0 && sortedColumn < 0) {
+        TStringList item{items[i]};
+        IniNormaliseFieldNameList(item);
+        const std::string_view name = trimBlanks(item[0]);
+        if (!isTextItem(name) && columnFieldID(name) == store.SortedByID) sortedColumn = col;
+      }
       // An item that names no field keeps its own text as its heading, and its
       // column, as the column map gives it one.
       std::string heading = IniColumnCaption(items[i]);
@@ -327,6 +335,8 @@ void CellarSetGridColumns(TGridObject *grid, const std::string &columns) {
       grid->SetCell(col, 0, heading);
       ++col;
     }
+    // The heading of the column the cellar is sorted by carries the arrow.
+    if (isCellarGrid(grid)) grid->SetSortIndicator(sortedColumn, store.SortedDescending);
   }
   grid->SetRowCount(2);
   const int cols = grid->ColCount();

@@ -386,12 +386,22 @@ std::string wineNotes(const TCellar &record, bool firstStepOnly) {
   return notes;
 }
 
+// An address read from a delimited list. The list's reader turns "/n" into a
+// line break and "~" into a lone CR, which an address never holds: its own
+// "/n" and "~" ("http://acme.example/news", "/~ann/") come back.
+std::string addressItem(const TStringList &items, int index) {
+  std::string address = StrListItem(index, items);
+  StrReplaceInPlace(address, "\r\n", "/n");
+  StrReplaceInPlace(address, "\r", "~");
+  return trimmed(address);
+}
+
 // The web link of the wine, found once for each guide data year and written
 // back into the stored record.
 std::string cachedWineLink(std::string_view cellarFile, const TCellar &record) {
   if (MainPumpAndIsClosing()) return {};
   TStringList items = CsvSplit(record.Data.sWebAddress);
-  std::string link = trimmed(StrListItem(0, items));
+  std::string link = addressItem(items, 0);
   const int year = StrToIntTolerant(StrListItem(1, items));
   const int guideYear = Guide().iDataYear;
   const bool refresh = (link.empty() && year == 0) || year < guideYear;
@@ -760,7 +770,7 @@ std::string reading(std::string_view cellarFile, const TCellar &record, int xID,
     case xID_Tapvelwww:
       return plainText(webLinkOf(wineryDetailItem(record, 16)));
     case xIDWineWww:
-      return plainText(trimmed(CsvItem(0, d.sWebAddress)));
+      return plainText(addressItem(CsvSplit(d.sWebAddress), 0));
     case xIDWww:
       return trimmed(d.sWebAddress);
     case xIDCellarWww:

@@ -539,6 +539,9 @@ void TGridObject::SetCursor(int c) {
 void TGridObject::SetPopupMenu(QObject *menu) {
   if (Grid) Grid->setPopupMenu(menu);
 }
+void TGridObject::SetSortIndicator(int col, bool descending) {
+  if (Grid) Grid->setSortIndicator(col, descending);
+}
 bool TGridObject::HasBothScrollBars() { return Grid && Grid->hasBothScrollBars(); }
 void TGridObject::SetScrollBars(int v) {
   if (Grid && Grid->hasBothScrollBars() != (v == 1)) Grid->setBothScrollBars(v == 1);

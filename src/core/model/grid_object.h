@@ -100,6 +100,12 @@ class TGridControl {
   // The menu a right click in the grid opens (a QMenu of the window; nullptr:
   // none). A grid without popups ignores it.
   virtual void setPopupMenu(QObject *menu) { (void)menu; }
+  // The column whose heading shows the sort arrow (-1: none), pointing down
+  // for a descending order. A grid without headings ignores it.
+  virtual void setSortIndicator(int col, bool descending) {
+    (void)col;
+    (void)descending;
+  }
 };
 
 using T2dColorArray = std::vector<std::vector<uint32_t>>;
@@ -228,6 +234,7 @@ class TGridObject {
   void SetFocus();
   void SetCursor(int c);
   void SetPopupMenu(QObject *menu);
+  void SetSortIndicator(int col, bool descending);
   bool HasBothScrollBars();
   // 1 both scroll bars, anything else none; changed only when different.
   void SetScrollBars(int v);

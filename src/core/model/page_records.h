@@ -13,8 +13,6 @@ struct TPageRecords {
   // The Cellar record as it was last shown; the save commands compare with it.
   TCellar CellarPageShown = BlankRecord();
   TCellar AddWinePageRecord = BlankRecord();
-  // The tag the Cellar page showed before the user changed its tag box.
-  std::string CellarShownTag;
 };
 
 // The program's page records, alive for the whole run.

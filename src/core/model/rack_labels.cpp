@@ -153,6 +153,17 @@ void RackClearRackRecord(TRackRecord &rack) {
   rack.CellValues = std::move(cells);
 }
 
+int RackRowDepthOfItem(std::string_view item) {
+  if (item == "Y") return 2;
+  return std::max(StrToIntTolerant(item), 1);
+}
+
+std::string RackNameKey(std::string_view name) { return AnsiUpperCase(trimBlanks(name)); }
+
+bool RackSameName(std::string_view a, std::string_view b) {
+  return AnsiSameText(trimBlanks(a), trimBlanks(b));
+}
+
 void RackRecordFromCsv(TRackRecord &rack, std::string_view rackCsv) {
   const TStringList items = CsvSplit(rackCsv);
   rack.RackCsv = std::string(rackCsv);
@@ -161,8 +172,7 @@ void RackRecordFromCsv(TRackRecord &rack, std::string_view rackCsv) {
   if (trimBlanks(rack.Picture).empty()) rack.Picture = RackDefaultPicture();
   rack.ColumnsAlphabetic = StrListGet(2, items) == "Y";
   rack.RowsAlphabetic = StrListGet(3, items) == "Y";
-  const std::string depth = StrListGet(4, items);
-  rack.RowDepth = depth == "Y" ? 2 : std::max(StrToIntTolerant(depth), 1);
+  rack.RowDepth = RackRowDepthOfItem(StrListGet(4, items));
   rack.ColumnOneAtLeft = StrListGet(5, items) != "N";
   rack.RowOneAtTop = StrListGet(6, items) != "N";
 }

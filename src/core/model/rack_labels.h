@@ -55,6 +55,19 @@ struct TRackRecord {
 // The default picture: 12 rows of 12 "o", as a CSV text.
 std::string RackDefaultPicture();
 
+// The row depth item of a rack line: "Y" (a rack two bottles deep, as older
+// files say it) is 2; otherwise the number, and 0, blank or text is 1. Every
+// reader of a rack line reads the depth through this.
+int RackRowDepthOfItem(std::string_view item);
+
+// One rule for a rack's identity: two rack names name the same rack when they
+// are equal ignoring letter case and blanks at their edges ("Rack 1A" and
+// " rack 1a" are one rack). Every comparison of a bottle's rack name with a
+// rack goes through this.
+bool RackSameName(std::string_view a, std::string_view b);
+// The form in which a rack name is compared: equal keys name the same rack.
+std::string RackNameKey(std::string_view name);
+
 // ---- Labels ----
 
 std::string RackNumberToLabel(int number, bool alphabetic, int depth);

@@ -138,7 +138,7 @@ void TCellarRack::CSV2Rack(std::string_view rackLine) {
   sRackName = StrListGet(0, fields);
   sColAlpha = StrListGet(2, fields) == "Y" ? "Y" : "N";
   sRowAlpha = StrListGet(3, fields) == "Y" ? "Y" : "N";
-  iRowDepth = std::max(StrToIntTolerant(StrListGet(4, fields)), 1);
+  iRowDepth = RackRowDepthOfItem(StrListGet(4, fields));
   sColOneAtLeft = StrListGet(5, fields) == "N" ? "N" : "Y";
   sRowOneAtTop = StrListGet(6, fields) == "N" ? "N" : "Y";
   readRows(StrListGet(1, fields));

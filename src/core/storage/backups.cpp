@@ -22,6 +22,7 @@
 #include "core/text/system_utils.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
+#include "platform/app_clock.h"
 #include "platform/atomic_file.h"
 
 namespace {
@@ -293,6 +294,30 @@ std::string IOCellarBackupCellarFile(const std::string &path) {
   const std::string copy = folder + "/" + std::string(kByteCopyPrefix) + IOCellarBaseName(path);
   FileDeleteIfExists(copy + ".clr");
   if (!fileExists(path)) return {};
+  return IOCellarCopyFile(path, copy, true);
+}
+
+std::string IOCellarKeepFileBeforeRepair(const std::string &path) {
+  if (!fileExists(path)) return {};
+  PrefCheckBackupDirectory();
+  std::string folder = withoutTrailingSeparator(Ini().sIniBackupDirectory);
+  if (folder.empty()) folder = withoutTrailingSeparator(Ini().BACKUP_DIR);
+  if (folder.empty()) return {};
+  UtilForceFolder(folder);
+  // The time of day keeps a second repair of the day from replacing the first
+  // kept file; the file's own name says which cellar it was.
+  std::string name = IOCellarFileNamePart(path);
+  std::string extension;
+  if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) {
+    extension = name.substr(dot);
+    name.resize(dot);
+  }
+  const std::string stem = folder + "/Before Repair " + StrDateDMY(dateToday()) + " " +
+                           QStringToAnsi(AppTimeOfDay().toString("HH.mm.ss")) +
+                           std::string(kBackupSeparator) + name;
+  std::string copy = stem + extension;
+  for (int n = 2; fileExists(copy); ++n) copy = stem + " (" + std::to_string(n) + ")" + extension;
+  LogLine("Keeping " + path + " as opened: " + copy);
   return IOCellarCopyFile(path, copy, true);
 }
 

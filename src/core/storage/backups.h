@@ -48,6 +48,11 @@ void IOCellarBackupChangedCsv(const std::string &cellar);
 // backup folder; answers its path, blank when the file is missing or the copy
 // failed.
 std::string IOCellarBackupCellarFile(const std::string &path);
+// Keeps a cellar file as the opening read it, before the repairs of its
+// opening are saved over it: a byte copy "Before Repair dd mmm yyyy hh.mm.ss
+// of <file name>" in the backup folder. Answers the copy's path, blank when it
+// could not be made.
+std::string IOCellarKeepFileBeforeRepair(const std::string &path);
 // Removes the temporaries that programs of this machine, killed while they
 // wrote a backup or a working copy, left in the backup folders and the work
 // folder (a temporary of a running program stays). Answers how many.

@@ -263,7 +263,25 @@ struct TProblemRecords {
 
 std::string restoreAdvice() {
   return "We recomend you restore your cellar from a recent backup" + kCRLF +
-         "via the menu command \"Cellar, Restore Cellar from Backup CSV\".";
+         "via the menu command \"Cellar, Restore from Backup CSV File ...\".";
+}
+
+// The opening removed or repaired lines, and the next save writes the repaired
+// cellar over the file: the file as read is kept first, since the removed
+// lines are the user's only evidence of what was there. Answers the sentence
+// the opening's message gives about it (blank for a cellar that is only read).
+// A file that could not be kept is not written over: the cellar is only read.
+std::string keepBeforeRepair(const std::string &path) {
+  TCellarStore &s = CellarStore();
+  if (IOCellarIsReadOnly()) return {};
+  const std::string kept = IOCellarKeepFileBeforeRepair(path);
+  if (!kept.empty())
+    return "The file as it was before this repair is kept as" + kCRLF + kept + withCrLfPairs(2);
+  LogLine("  IO 5: " + path + " could not be kept before its repair: read-only");
+  s.RepairNotKept = true;
+  return "The file as it was could not be kept in the backup folder, so the cellar has been "
+         "opened in read-only mode and nothing is written over it." +
+         withCrLfPairs(2);
 }
 
 // Reads the first bytes of the file: the opening decides from its first line
@@ -779,22 +797,23 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   LogLine("> IO 5: Checking complete");
   MainHourglassOff();
 
-  if (wrongFormat.count > 0) {
-    ConfirmMessage("Record " + std::to_string(wrongFormat.first) + wrongFormat.countText() +
-                   " of " + path + kCRLF + " had an incorrect format and has been removed." +
-                   withCrLfPairs(2) + path + " may be corrupted!" + withCrLfPairs(2) +
-                   restoreAdvice());
-  } else if (blank.count > 0) {
-    ConfirmMessage("Record " + std::to_string(blank.first) + blank.countText() + " of " + path +
-                   kCRLF + " had a blank wine name and has been removed." + withCrLfPairs(2) +
-                   path + " may be corrupted!" + withCrLfPairs(2) + restoreAdvice());
-  }
   // A file beyond the limit (written elsewhere, or joined by hand) keeps every
   // wine, but the grid's row table ends at the limit and a packed record
   // numbers only up to 32,767: a change could reach the wrong wine, so the
   // cellar is only read.
   const int wines = s.Lines.Count() - 1;
   s.OverCapacity = wines > kCellarMaxWines;
+  if (wrongFormat.count > 0 || blank.count > 0) {
+    const std::string kept = keepBeforeRepair(path);
+    const std::string what =
+        wrongFormat.count > 0
+            ? "Record " + std::to_string(wrongFormat.first) + wrongFormat.countText() + " of " +
+                  path + kCRLF + " had an incorrect format and has been removed."
+            : "Record " + std::to_string(blank.first) + blank.countText() + " of " + path + kCRLF +
+                  " had a blank wine name and has been removed.";
+    ConfirmMessage(what + withCrLfPairs(2) + path + " may be corrupted!" + withCrLfPairs(2) + kept +
+                   restoreAdvice());
+  }
   if (s.OverCapacity) {
     LogLine("  IO 5: " + std::to_string(wines) + " wines, over the limit: read-only");
     ConfirmMessage(path + " holds " + std::to_string(wines) + " wines, more than the " +
@@ -984,10 +1003,16 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
     LogCloseLogfile();
     const std::string logName =
         !logFileName.empty() ? logFileName : LogLogfileName(s.sCellarFileName);
-    std::string logHeader;
-    StrListLoadFromFile(logName, logHeader, logLines);
-    if (!logHeader.empty() && CsvItem(0, logHeader) != kCellarLogSection)
-      logLines.Insert(0, logHeader);
+    // A cellar without its log (copied alone, restored) is no fault: its
+    // section holds the empty log, as a new log would.
+    if (fileExists(logName)) {
+      std::string logHeader;
+      StrListLoadFromFile(logName, logHeader, logLines);
+      if (!logHeader.empty() && CsvItem(0, logHeader) != kCellarLogSection)
+        logLines.Insert(0, logHeader);
+    } else {
+      logLines.Add(LogHeaderLine());
+    }
   } else {
     logLines.Add(std::string(kSeeLogfile));
   }
@@ -1283,6 +1308,8 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   s.OpenFailed = true;
   s.FileReadOnly = false;
   s.OverCapacity = false;
+  s.RepairNotKept = false;
+  s.SortedByID = -1;
 
   if (!fileExists(path)) {
     ConfirmMessage("Cannot open " + path);
@@ -1290,6 +1317,10 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
     return answer;
   }
 
+  // Whether the cellar is read-only by its password, which decides the lock,
+  // is this file's question: the cellar open before had its own password.
+  if (std::string headerLine; readFirstLine(path, headerLine))
+    s.ReadOnlyPassword = std::string(trimBlanks(CsvItem(0, IOCellarHeaderPassword(headerLine))));
   CellarRackList().Clear();
   // A read-only file is only shown: it needs no lock, as it is never written.
   const bool readOnlyFile = fileIsReadOnly(path);

@@ -219,6 +219,16 @@ bool IOCellarTakeLockAtOpening(const std::string &path) {
 
 void IOCellarDeleteLock(const std::string &path) {
   LogLine("> Delete Lock");
+  const std::string lock = IOCellarLockPath(path);
+  const std::optional<TLockHolder> holder = readLock(lock);
+  // This program's own lock goes whatever the read-only state says now: a
+  // lock left behind would stop the next opening with a question about
+  // nobody.
+  if (holder && isOwnLock(*holder)) {
+    deleteFile(lock);
+    LogLine("  Lockfile deleted");
+    return;
+  }
   if (IOCellarIsReadOnlyByPassword()) {
     LogLine("  Cellar was R/O");
     // The passwords themselves never reach the run log.
@@ -228,11 +238,9 @@ void IOCellarDeleteLock(const std::string &path) {
             (Ini().inisGlobalReadOnlyModePassword.empty() ? "not set" : "set"));
     return;
   }
-  const std::string lock = IOCellarLockPath(path);
-  const std::optional<TLockHolder> holder = readLock(lock);
   if (!holder) {
     LogLine("  No lockfile");
-  } else if (isOwnLock(*holder) || isLeftOver(*holder)) {
+  } else if (isLeftOver(*holder)) {
     deleteFile(lock);
     LogLine("  Lockfile deleted");
   } else {

@@ -12,6 +12,7 @@
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/record_sort.h"
+#include "core/storage/rule_engine.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/web_http.h"
@@ -191,9 +192,9 @@ void moveDefaultFolders(const std::string &file) {
   if (folder.empty() || file.find('/') == std::string::npos) return;
   TIniGlobals &ini = Ini();
   ini.sIniCellarFolder = folder + "/";
+  // Made when a winery detail is first written (IOCellarSaveWineries): an
+  // opening writes nothing beside the cellar but its lock.
   ini.WINERY_DIR = ini.sIniCellarFolder + "Wineries/";
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(ini.WINERY_DIR), error);
 }
 
 void sortAtOpening() {
@@ -281,9 +282,10 @@ bool openCellar(const std::string &file) {
   call(hooks.clearCellarPage);
   moveDefaultFolders(file);
   LogTrimOldLines(file);
+  RuleFinishInterruptedMove(file);
   if (readOnlyText.empty() && store.FileReadOnly) readOnlyText = readOnlyFileText(file);
   // A cellar over the limit has said why it is read-only while it opened.
-  if (IOCellarIsReadOnly(file) && !store.OverCapacity)
+  if (IOCellarIsReadOnly(file) && !store.OverCapacity && !store.RepairNotKept)
     ConfirmMsg(55, readOnlyText.empty() ? MessageText(55) : readOnlyText);
   sortAtOpening();
   step();

@@ -188,6 +188,8 @@ bool closeLoadedCellar(bool dropChanges) {
   s.AccessPassword.clear();
   s.FileReadOnly = false;
   s.OverCapacity = false;
+  s.RepairNotKept = false;
+  s.SortedByID = -1;
   s.FileOnDisk = {};
   s.DivertedTo.clear();
   s.Lines.Clear();

@@ -282,7 +282,7 @@ bool IOCellarIsReadOnlyByPassword(const std::string &cellarFile) {
 
 bool IOCellarIsReadOnly(const std::string &cellarFile) {
   return IOCellarIsGlobalReadOnly(cellarFile) || S().WebReadOnly || S().FileReadOnly ||
-         S().OverCapacity || IOCellarIsReadOnlyByPassword(cellarFile);
+         S().OverCapacity || S().RepairNotKept || IOCellarIsReadOnlyByPassword(cellarFile);
 }
 
 // ---- Cellar passwords ----

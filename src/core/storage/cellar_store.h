@@ -100,6 +100,10 @@ struct TCellarStore {
   int ParsedLineServed = 0;
   // The key texts of the last sort, by line (see TSortKeyBlock).
   TSortKeyBlock SortKeyBlock;
+  // The field the wines were last sorted by (its first key; -1: none since the
+  // opening) and whether downwards: the Cellar grid's heading shows it.
+  int SortedByID = -1;
+  bool SortedDescending = false;
   // Field 4 of the header line as read, written back unchanged.
   std::string HeaderField4;
 
@@ -141,6 +145,9 @@ struct TCellarStore {
   // The open cellar holds more wines than a cellar can: it is kept whole and
   // read-only, since the program numbers and shows at most kCellarMaxWines.
   bool OverCapacity = false;
+  // The opening repaired the file, and the file as read could not be kept
+  // first: the repair is not written over it, so the cellar is only read.
+  bool RepairNotKept = false;
   // The cellar file as this program last read or wrote it. A save that finds
   // another file there (another program saved the cellar meanwhile) does not
   // overwrite it: it writes this program's cellar beside it, to DivertedTo,

@@ -5,6 +5,7 @@
 
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
+#include "core/model/rack_labels.h"
 #include "core/model/rack_model.h"
 #include "core/model/rack_read.h"
 #include "core/storage/cellar_save_close.h"
@@ -119,7 +120,7 @@ bool RackShiftLocations(std::string_view fromRack, std::string_view toRack, int 
     TStringList rows = CellarSplitBottleList(record.Data.sRackRows);
     bool moved = false;
     for (int b = 0; b < record.Data.nwStock; ++b) {
-      if (CellarBottleRackName(record, b) != fromName) continue;
+      if (!RackSameName(CellarBottleRackName(record, b), fromName)) continue;
       const std::string col = CellarBottleRackCol(record, b);
       const std::string row = CellarBottleRackRow(record, b);
       if (trimBlanks(col).empty() || trimBlanks(row).empty()) continue;
@@ -231,13 +232,9 @@ std::string RackSummary(bool listAvailable) {
 
 namespace {
 
-bool sameRack(std::string_view a, std::string_view b) {
-  return AnsiSameText(trimmed(a), trimmed(b));
-}
-
 bool hasBottleIn(const TCellar &record, std::string_view rackName) {
   for (int b = 0; b < record.Data.nwStock; ++b)
-    if (sameRack(CellarBottleRackName(record, b), rackName)) return true;
+    if (RackSameName(CellarBottleRackName(record, b), rackName)) return true;
   return false;
 }
 
@@ -306,7 +303,7 @@ bool RackIsRackInUse(std::string_view rackName, bool includeWorking) {
 void RackRenameInRecord(TCellar &record, std::string_view oldName, std::string_view newName) {
   const bool unnamed = trimBlanks(oldName).empty();
   for (int b = 0; b < record.Data.nwStock; ++b) {
-    if (!sameRack(CellarBottleRackName(record, b), oldName)) continue;
+    if (!RackSameName(CellarBottleRackName(record, b), oldName)) continue;
     const bool located = !trimBlanks(CellarBottleRackCol(record, b)).empty() ||
                          !trimBlanks(CellarBottleRackRow(record, b)).empty();
     if (unnamed && !located) continue;
@@ -342,11 +339,11 @@ bool RackRenameInCellar(const std::string &oldName, const std::string &newName) 
   TIniGlobals &ini = Ini();
   for (TStringList *names : {&ini.inisCellarRackNameList, &PickLists().RackNames}) {
     for (int i = names->Count() - 1; i >= 0; --i)
-      if (!trimBlanks(oldName).empty() && sameRack((*names)[i], oldName)) names->Delete(i);
+      if (!trimBlanks(oldName).empty() && RackSameName((*names)[i], oldName)) names->Delete(i);
   }
   for (std::string *setting :
        {&ini.inisRackAllocationName, &ini.inisRackLeftRack, &ini.inisRackRightRack})
-    if (sameRack(*setting, oldName) && !trimBlanks(oldName).empty()) *setting = newName;
+    if (RackSameName(*setting, oldName) && !trimBlanks(oldName).empty()) *setting = newName;
   MainHourglassOff();
   return true;
 }

@@ -22,7 +22,7 @@ TCellarRack makeOverride() {
 
 void applyOverride(TCellarRack &rack) {
   const TCellarRack &direction = RackDirectionOverride();
-  if (rack.sRackName != direction.sRackName) return;
+  if (!RackSameName(rack.sRackName, direction.sRackName)) return;
   rack.SetIsColOneAtLeft(direction.IsColOneAtLeft());
   rack.SetIsRowOneAtTop(direction.IsRowOneAtTop());
 }

@@ -10,6 +10,7 @@
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/grid_object.h"
+#include "core/model/rack_labels.h"
 #include "core/model/rack_read.h"
 #include "core/model/tag_list.h"
 #include "core/model/wine_colours.h"
@@ -64,7 +65,7 @@ int cellNumber(const std::string &label, int limit) {
 bool markBottles(TRackRecord &rack, const TCellar &record, int index) {
   bool marked = false;
   for (int b = 0; b < record.Data.nwStock; ++b) {
-    if (!AnsiSameText(trimmed(CellarBottleRackName(record, b)), trimmed(rack.RackName))) continue;
+    if (!RackSameName(CellarBottleRackName(record, b), rack.RackName)) continue;
     const int column = cellNumber(CellarBottleRackCol(record, b), kRackMaxColumns);
     const int row = cellNumber(CellarBottleRackRow(record, b), kRackMaxRows);
     // Only a bottle with a cell widens the rack: a half-given place (a row
@@ -144,7 +145,7 @@ int bottleAt(const TRackRecord &rack, int column, int row) {
   const TCellar &record = TagWizard().Record;
   int found = -1;
   for (int b = 0; b < record.Data.nwStock; ++b) {
-    if (StrProperCase(CellarBottleRackName(record, b)) != rack.RackName) continue;
+    if (!RackSameName(CellarBottleRackName(record, b), rack.RackName)) continue;
     if (RackLabelToNumber(CellarBottleRackCol(record, b)) == column &&
         RackLabelToNumber(CellarBottleRackRow(record, b)) == row)
       found = b;
@@ -368,8 +369,8 @@ bool RackLineMayHoldRack(int n, std::string_view wantedName) {
 
 bool RackBottleIsFree(const TCellar &record, int bottle, std::string_view rackName) {
   if (bottle < 0 || bottle >= record.Data.nwStock) return false;
-  const std::string rack = StrProperCase(CellarGetField(record, xIDRackName, bottle));
-  if (!rack.empty() && rack != rackName) return false;
+  const std::string rack = CellarGetField(record, xIDRackName, bottle);
+  if (!trimmed(rack).empty() && !RackSameName(rack, rackName)) return false;
   return CellarGetField(record, xIDRackColumn, bottle).empty() ||
          CellarGetField(record, xIDRackRow, bottle).empty();
 }
@@ -452,7 +453,7 @@ void RackDeleteRack(const std::string &name) {
   TIniGlobals &ini = Ini();
   TStringList lines = CellarRackList().sRackList();
   for (int i = 1; i < lines.Count(); ++i) {
-    if (!AnsiSameText(trimmed(CsvItem(0, lines[i])), trimmed(name))) continue;
+    if (!RackSameName(CsvItem(0, lines[i]), name)) continue;
     lines.Delete(i);
     TCellar unused = BlankRecord();
     CellarSetField(unused, xIDRacks, 0, CsvJoin(lines));
@@ -460,13 +461,13 @@ void RackDeleteRack(const std::string &name) {
   }
   TStringList &names = ini.inisCellarRackNameList;
   for (int i = names.Count() - 1; i >= 0; --i)
-    if (!names[i].empty() && AnsiSameText(names[i], trimmed(name))) names.Delete(i);
-  if (AnsiSameText(ini.inisRackAllocationName, name)) {
+    if (!names[i].empty() && RackSameName(names[i], name)) names.Delete(i);
+  if (RackSameName(ini.inisRackAllocationName, name)) {
     ini.inisRackAllocationName.clear();
     ini.inisRackAllocation = "N";
   }
-  if (AnsiSameText(ini.inisRackLeftRack, name)) ini.inisRackLeftRack.clear();
-  if (AnsiSameText(ini.inisRackRightRack, name)) ini.inisRackRightRack.clear();
+  if (RackSameName(ini.inisRackLeftRack, name)) ini.inisRackLeftRack.clear();
+  if (RackSameName(ini.inisRackRightRack, name)) ini.inisRackRightRack.clear();
 }
 
 std::string RackDefaultRackName() {
@@ -774,8 +775,8 @@ std::string RackMoveBottle(TRackRecord &source, TRackRecord &dest, int bottle, i
     return refuse({});
   }
   if (bottle >= 0 && bottle < w.Record.Data.nwStock) {
-    const bool ownCell =
-        targetColumn == sourceColumn && targetRow == sourceRow && source.RackName == dest.RackName;
+    const bool ownCell = targetColumn == sourceColumn && targetRow == sourceRow &&
+                         RackSameName(source.RackName, dest.RackName);
     if (!ownCell) {
       LogLine("Rack: MOVING " + std::to_string(bottle) + tail);
       if (value >= 0 && value != w.Record.wRecordNumber)
@@ -820,7 +821,7 @@ std::string RackMoveBottles(TRackRecord &source, TRackRecord &dest, int grabbedC
   std::vector<TMove> moves;
   TCellar &record = w.Record;
   for (int b = 0; b < record.Data.nwStock; ++b) {
-    if (!AnsiSameText(CellarBottleRackName(record, b), source.RackName)) continue;
+    if (!RackSameName(CellarBottleRackName(record, b), source.RackName)) continue;
     const int column = RackLabelToNumber(CellarBottleRackCol(record, b));
     const int row = RackLabelToNumber(CellarBottleRackRow(record, b));
     if (column <= 0 || row <= 0) continue;
@@ -829,7 +830,7 @@ std::string RackMoveBottles(TRackRecord &source, TRackRecord &dest, int grabbedC
   }
   IOCellarInvalidateBottleListCache();
   RackRedrawRack(source, source.RackName, false);
-  const bool sameRack = AnsiSameText(source.RackName, dest.RackName);
+  const bool sameRack = RackSameName(source.RackName, dest.RackName);
   if (!sameRack) RackRedrawRack(dest, dest.RackName, false);
   // Every target is checked against the cells as they are: empty, or left by
   // a bottle of the group; none of them moves unless all can.
@@ -877,7 +878,7 @@ bool RackCheckDuplicateLocations(TRackRecord &rack) {
   std::set<std::pair<int, int>> duplicates;
   const auto visit = [&](const TCellar &record) {
     for (int b = 0; b < record.Data.nwStock; ++b) {
-      if (CellarBottleRackName(record, b) != rack.RackName) continue;
+      if (!RackSameName(CellarBottleRackName(record, b), rack.RackName)) continue;
       const int column = RackLabelToNumber(CellarBottleRackCol(record, b));
       const int row = RackLabelToNumber(CellarBottleRackRow(record, b));
       if (column <= 0 || row <= 0) continue;

@@ -468,6 +468,8 @@ void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys) {
       CellarResetIDs();
       IOCellarSetModified();
     }
+    store.SortedByID = keys[0];
+    store.SortedDescending = isDescending(direction, 0);
     state.SortRunning = false;
   }
   progressEnd();

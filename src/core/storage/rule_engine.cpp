@@ -1,6 +1,7 @@
 #include "core/storage/rule_engine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/multi_section_file.h"
 #include "core/storage/rule_csv.h"
 #include "core/storage/rule_or_report.h"
 #include "core/storage/transaction_log.h"
@@ -21,9 +23,11 @@
 #include "core/text/csv_codec.h"
 #include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
+#include "core/text/number_routines.h"
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -37,6 +41,7 @@ constexpr const char *kCRLF = "\r\n";
 struct TRuleEngineState {
   bool running = false;  // a run is in progress: events raised meanwhile run no rules
   int removed = 0;
+  std::string lastAction;  // what the last run did with the wine
   TStringList working;
   TStringList names;
   TRuleEngineHooks hooks;
@@ -83,17 +88,14 @@ bool fileExists(const std::string &path) {
   return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
 }
 
-// Two names of one cellar file: the same text ignoring case, or one file.
-bool sameCellarFile(const std::string &a, const std::string &b) {
-  if (AnsiSameText(a, b)) return true;
-  const QFileInfo first(QString::fromStdString(a));
-  const QFileInfo second(QString::fromStdString(b));
-  return first.exists() && second.exists() &&
-         first.canonicalFilePath() == second.canonicalFilePath();
-}
-
-bool isCellarFileName(const std::string &path) {
-  return path.size() > 4 && AnsiSameText(path.substr(path.size() - 4), ".clr");
+// A rule's target cellar is made when the rule first writes to it, in its
+// folder when that exists; true when the target is there now.
+bool createTarget(const std::string &target) {
+  if (!QFileInfo(QString::fromStdString(IOCellarFolder(target))).isDir()) return false;
+  LogLine("Rules: Create Empty " + target);
+  if (!IOCellarCreateEmptyCellar(target) || !fileExists(target)) return false;
+  LogLine("Rules: Created " + target);
+  return true;
 }
 
 // The open cellar written out; true when nothing is left unsaved.
@@ -309,6 +311,85 @@ bool moveByTransfer(const TRuleRun &run, const std::string &target, bool &delete
 
 bool needsTransfer(const std::string &event) { return event != "Tapveled"; }
 
+// ---- The note of a move under way ----
+//
+// A move writes the wine into the target and saves it first, and takes the
+// record out of the source only afterwards: a program killed between the two
+// leaves the wine in both cellars. The move is noted in the work folder
+// until the source is saved without the wine; the next opening of the source
+// finishes it (RuleFinishInterruptedMove).
+
+struct TMoveNote {
+  std::string Source;
+  std::string Target;
+  int Record = 0;
+  std::string Key;       // the wine's key (names, vintage, user fields)
+  int TargetBefore = 0;  // the target's stock of the wine before the move
+  int Moved = 0;         // the bottles the move puts into the target
+};
+
+std::string moveNoteFile() { return Ini().TEMP_DIR + "Rule Move.csv"; }
+
+void writeMoveNote(const TMoveNote &note) {
+  TStringList items;
+  for (const std::string &item : {note.Source, note.Target, std::to_string(note.Record), note.Key,
+                                  std::to_string(note.TargetBefore), std::to_string(note.Moved)})
+    items.Add(item);
+  if (!AtomicWriteFile(moveNoteFile(), CsvJoin(items) + "\r\n"))
+    LogLine("Rules: the move could not be noted in " + moveNoteFile());
+}
+
+bool readMoveNote(TMoveNote &note) {
+  std::string text;
+  if (!fileExists(moveNoteFile()) || !ReadWholeFile(moveNoteFile(), text)) return false;
+  const TStringList items = CsvSplit(trimBlanks(text));
+  if (items.Count() < 6) return false;
+  note = {items[0],
+          items[1],
+          StrToIntTolerant(items[2]),
+          items[3],
+          StrToIntTolerant(items[4]),
+          StrToIntTolerant(items[5])};
+  return true;
+}
+
+void dropMoveNote() { QFile::remove(QString::fromStdString(moveNoteFile())); }
+
+// The stock of the wine of that key in the open cellar.
+int openCellarStockOf(const std::string &key) {
+  int stock = 0;
+  const int count = IOCellarRecordCount();
+  for (int i = 1; i <= count; ++i) {
+    TCellar record;
+    IOCellarReadRecordBrief({}, record, i);
+    if (StrSameText(CellarWineNameWithUserFields(record), key)) stock += stockOf(record);
+  }
+  return stock;
+}
+
+// The stock of the wine of that key in a cellar file that is not open, read
+// from its wine lines; false when the file cannot be read.
+bool fileStockOf(const std::string &file, const std::string &key, int &stock) {
+  stock = 0;
+  TStringList lines;
+  std::string name;
+  std::array<TFileSection, 8> sections{};
+  sections[0] = {&name, &lines};
+  TStr8ListsLoadOptions options;
+  options.skipEmpty = true;
+  options.expandReferences = false;
+  if (!fileExists(file) || !Str8ListsLoadFromFile(file, sections, nullptr, nullptr, options))
+    return false;
+  for (int i = 1; i < lines.Count(); ++i) {
+    TListRecord wine;
+    wine.CsvToList(lines[i]);
+    TCellar record;
+    ToOldRecord(wine, record);
+    if (StrSameText(CellarWineNameWithUserFields(record), key)) stock += stockOf(record);
+  }
+  return true;
+}
+
 // Restores the undo when the action ends, however it ends.
 class TUndoSuspension {
  public:
@@ -335,6 +416,7 @@ int RulePerformAction(const TRuleRun &run, const TRuleParts &rule, const std::st
   LogLine("> RulePerformAction " + name + " " + rule.Action + " " + target);
   bool done = false;
   bool deleteSource = false;
+  bool noted = false;
   {
     TUndoSuspension suspended;
     // The store holds one cellar at a time: the source is written out before
@@ -350,6 +432,18 @@ int RulePerformAction(const TRuleRun &run, const TRuleParts &rule, const std::st
       returnToSource(run.source);
       return 0;
     }
+    // A move that takes the record out of the source afterwards is noted
+    // until the source is saved without it.
+    const bool takesRecord =
+        move && (run.event == "Tapveled" ? stockOf(run.after) == 0 : run.event != "Deleted");
+    if (takesRecord) {
+      const std::string key = CellarWineNameWithUserFields(run.after);
+      const int moved = run.event == "Tapveled"
+                            ? std::max(0, stockOf(run.before) - stockOf(run.after))
+                            : stockOf(run.after);
+      writeMoveNote({run.source, target, run.recordNumber, key, openCellarStockOf(key), moved});
+      noted = true;
+    }
     if (copy) {
       done = copyWine(run, target);
     } else if (run.event == "Tapveled") {
@@ -360,18 +454,23 @@ int RulePerformAction(const TRuleRun &run, const TRuleParts &rule, const std::st
     returnToSource(run.source);
   }
   if (!done) {
+    if (noted) dropMoveNote();
     LogLine("Rule " + name + ": " + target + " did not take the wine; it stays in " + run.source);
     return 0;
   }
+  state().lastAction = (copy ? "copied to " : "moved to ") + target;
   int removed = 0;
   if (deleteSource) {
     if (IOCellarDeleteRecord(run.after, run.recordNumber, true)) {
       removed = run.recordNumber;
+      // The wine is in one cellar once the source is saved without it.
+      saveOpenCellar();
     } else {
       LogLine("Rule " + name + ": record " + std::to_string(run.recordNumber) +
               " is no longer the wine moved; it was not deleted");
     }
   }
+  if (noted && !CellarStore().IsChanged) dropMoveNote();
   // Undoing the event now would bring back bottles that are in the target.
   if (move) UndoCantUndo();
   LogLine("< RulePerformAction " + name);
@@ -393,6 +492,20 @@ QString cleanFolder(const std::string &path) {
 }
 
 }  // namespace
+
+// ---- The target of a rule ----
+
+bool RuleIsSameCellarFile(const std::string &a, const std::string &b) {
+  if (AnsiSameText(a, b)) return true;
+  const QFileInfo first(QString::fromStdString(a));
+  const QFileInfo second(QString::fromStdString(b));
+  return first.exists() && second.exists() &&
+         first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+bool RuleIsCellarFileName(const std::string &path) {
+  return path.size() > 4 && AnsiSameText(path.substr(path.size() - 4), ".clr");
+}
 
 // ---- Start-up ----
 
@@ -424,11 +537,10 @@ void InitRules() {
   for (const std::string &line : ini.inisRuleList) {
     if (AnsiSameText(CsvItem(0, line), kRulePreviousWines)) present = true;
   }
+  // The target cellar itself is made when the rule first moves a wine into
+  // it (RuleAction): a start, or a cellar opened from another folder, makes
+  // no file of its own.
   if (!present) ini.inisRuleList.Add(RulePreviousWinesLine(target));
-
-  if (QFileInfo(QFile::decodeName(QByteArray::fromStdString(target))).exists()) return;
-  LogLine("Rules: Create Empty " + target);
-  if (IOCellarCreateEmptyCellar(target)) LogLine("Rules: Created " + target);
 }
 
 // ---- Definition lines ----
@@ -501,6 +613,7 @@ std::string RuleFindRule(const std::string &name, const TStringList &list) {
 TStringList &RuleWorkingList() { return state().working; }
 TStringList &RuleNameSet() { return state().names; }
 int &RuleRemovedRecordNumber() { return state().removed; }
+std::string &RuleLastAction() { return state().lastAction; }
 TRuleEngineHooks &RuleEngineHooks() { return state().hooks; }
 void ResetRuleEngine() { state() = TRuleEngineState{}; }
 
@@ -508,6 +621,7 @@ int RuleAction(const std::string &event, int recordNumber) {
   TRuleEngineState &s = state();
   CellarClearFoodMatchCache();
   s.removed = 0;
+  if (!s.running) s.lastAction.clear();
   LogLine("RuleAction " + event + " " + std::to_string(recordNumber));
   if (s.running) return 0;
   s.running = true;
@@ -545,7 +659,7 @@ int RuleAction(const std::string &event, int recordNumber) {
     TWineFilter filter;
     TRuleParts rule;
     if (!RuleParseRule(line, filter, rule)) continue;
-    if (!rule.EventCellar.empty() && !sameCellarFile(rule.EventCellar, run.source)) continue;
+    if (!rule.EventCellar.empty() && !RuleIsSameCellarFile(rule.EventCellar, run.source)) continue;
     const std::string &target = rule.TargetCellar;
     if (target.empty() || rule.Action.empty() || AnsiSameText(target, run.source)) continue;
     if (rule.Event != run.event) continue;
@@ -553,13 +667,13 @@ int RuleAction(const std::string &event, int recordNumber) {
     TCellar candidate = run.after;
     if (!CellarIsFilterMatch(candidate, filter, false, true, true, false)) continue;
     // Another name of the open cellar (a link, another spelling of its folder).
-    if (sameCellarFile(target, run.source)) continue;
+    if (RuleIsSameCellarFile(target, run.source)) continue;
     // A rule moves wines into cellar files only, never into another kind of file.
-    if (!isCellarFileName(target)) {
+    if (!RuleIsCellarFileName(target)) {
       LogLine("Rule " + name + ": " + target + " is not a cellar file");
       continue;
     }
-    if (!fileExists(target)) {
+    if (!fileExists(target) && !createTarget(target)) {
       ConfirmMessage(target + " specified in " + name + " does not exist" + kCRLF + kCRLF +
                      "Rule " + name + " aborted");
       break;
@@ -571,6 +685,44 @@ int RuleAction(const std::string &event, int recordNumber) {
   return s.removed;
 }
 
+void RuleFinishInterruptedMove(const std::string &cellar) {
+  TMoveNote note;
+  if (!readMoveNote(note) || !RuleIsSameCellarFile(note.Source, cellar)) return;
+  // A cellar that is only read cannot lose the record: the note waits for an
+  // opening that can.
+  const TCellarStore &store = CellarStore();
+  if (!store.IsOpen || IOCellarIsReadOnly()) return;
+  int held = 0;
+  const bool readable = fileStockOf(note.Target, note.Key, held);
+  if (!readable || held < note.TargetBefore + note.Moved) {
+    // The target never took the wine: the source keeps it, as if no rule had run.
+    LogLineFlush("Rules: the move of " + note.Key + " into " + note.Target +
+                 " was interrupted before the wine got there; it stays in " + note.Source);
+    dropMoveNote();
+    return;
+  }
+  // The target holds the wine: the source's record goes, as the move would
+  // have taken it: the record of the note when it is still that wine, else
+  // the first record of the wine left with no bottles or the bottles moved.
+  const auto isWine = [&note](int index, TCellar &record) {
+    return index >= 1 && index <= IOCellarRecordCount() && IOCellarReadRecord({}, record, index) &&
+           StrSameText(CellarWineNameWithUserFields(record), note.Key);
+  };
+  TCellar record;
+  int index = isWine(note.Record, record) ? note.Record : 0;
+  for (int i = 1; index == 0 && i <= IOCellarRecordCount(); ++i)
+    if (isWine(i, record) && (stockOf(record) == 0 || stockOf(record) == note.Moved)) index = i;
+  if (index > 0 && IOCellarDeleteRecord(record, index, false)) {
+    LogLineFlush("Rules: the move of " + note.Key + " into " + note.Target +
+                 " was interrupted; finished now: its record " + std::to_string(index) +
+                 " has been removed from " + note.Source);
+    if (!saveOpenCellar()) return;  // the note stays for the next opening
+  } else {
+    LogLine("Rules: the interrupted move of " + note.Key + " left nothing in " + note.Source);
+  }
+  dropMoveNote();
+}
+
 // ---- Rules from another cellar file ----
 
 void RuleAdoptRestoredRules(const TStringList &rules, const std::string &restoredCellar) {
@@ -579,7 +731,7 @@ void RuleAdoptRestoredRules(const TStringList &rules, const std::string &restore
   for (const std::string &recent : Ini().inisRecentFileList)
     if (!recent.empty()) folders.push_back(cleanFolder(recent));
   const auto local = [&folders](const std::string &target) {
-    return isCellarFileName(target) &&
+    return RuleIsCellarFileName(target) &&
            std::find(folders.begin(), folders.end(), cleanFolder(target)) != folders.end();
   };
 

@@ -31,6 +31,14 @@ inline constexpr const char *kRulePreviousWinesFile = "Previous Wines.clr";
 // A rule adds nothing to a target cellar holding more wines than this.
 inline constexpr int kRuleTargetRecordLimit = 3950;
 
+// ---- The target of a rule ----
+
+// The tests a rule's target passes before the engine moves or copies a wine
+// into it: a ".clr" file (ignoring case), and not the cellar the rule runs in.
+bool RuleIsCellarFileName(const std::string &path);
+// Two names of one cellar file: the same text ignoring case, or one file.
+bool RuleIsSameCellarFile(const std::string &a, const std::string &b);
+
 // ---- Start-up ----
 
 // Puts the heading lines at the top of Ini().inisRuleList and inisReportList
@@ -39,7 +47,8 @@ inline constexpr int kRuleTargetRecordLimit = 3950;
 void RuleEnsureHeadings();
 // The automatic rule line for the given target cellar path.
 std::string RulePreviousWinesLine(const std::string &targetCellar);
-// Headings, the automatic rule when missing, and its empty target cellar when absent.
+// Headings and the automatic rule when missing. The target cellar of a rule
+// is made when the rule first moves or copies a wine into it.
 void InitRules();
 
 // ---- Definition lines ----
@@ -89,6 +98,18 @@ int RuleAction(const std::string &event, int recordNumber);
 // The record the last RuleAction deleted from the open cellar (0: none);
 // RuleAction starts it at 0, the take-out reads it afterwards.
 int &RuleRemovedRecordNumber();
+// What the last RuleAction did with the wine, for the command's message:
+// "moved to " or "copied to " followed by the target cellar; blank when no
+// rule acted. RuleAction starts it blank, as does a command before it runs
+// the rules.
+std::string &RuleLastAction();
+
+// Finishes a move into another cellar that the program's end interrupted,
+// when the cellar just opened is its source: the target holds the wine, so the
+// source's record of it is removed and the cellar saved (a run-log line says
+// so); a target without the wine leaves the record where it is. Nothing for a
+// cellar opened read-only.
+void RuleFinishInterruptedMove(const std::string &cellar);
 
 // What a rule hands the transfer between cellars when it moves a wine.
 struct TRuleTransfer {

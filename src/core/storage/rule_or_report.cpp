@@ -524,9 +524,9 @@ void TRuleOrReport::FromGlobalTagDefaults() {
   } else {
     DefaultReport(name, true);
   }
-  // Building the nested factory definition clears the type set above; without
-  // it a tag report would print as a plain cellar list.
-  if (ReportItem(0).empty()) SetReportItem(0, kTagReportType);
+  // The nested factory definition of a name that is no tag view is a cellar
+  // list (or has no type at all): what is built here is a tag definition.
+  SetReportItem(0, kTagReportType);
   const auto layout = tagDefaultLayout(Ini());
   for (int i = 0; i < kTagDefaultLayoutItems; ++i) SetSetupItem(i, *layout[i]);
   SetReportItem(4, ini.inisTagDefaultFieldlistCsv);
@@ -540,11 +540,11 @@ void TRuleOrReport::FromGlobalTagDefaults() {
 
 void TRuleOrReport::ReportSetTagLayout(const std::string &units) {
   TIniGlobals &ini = Ini();
-  // Asked before the tag flag is set below, which blanks the label flag: an
-  // adhesive-label definition must keep its label layout.
+  // A tag print; an adhesive-label definition stays one (the tag flag would
+  // blank its label flag) and keeps its label layout.
   const bool isLabel = SetupItem(kSetupIsLabel) == "Y";
   IsReport = true;
-  SetSetupItem(kSetupIsTag, "Y");
+  if (!isLabel) SetSetupItem(kSetupIsTag, "Y");
   SetReportItem(0, kTagReportType);
   m_kind = -4;
   SetReportItem(3, kTagOptions);
@@ -576,10 +576,15 @@ void TRuleOrReport::ReportSetTagLayout(const std::string &units) {
     }
     SetReportItem(4, fields);
   } else if (incomplete) {
-    SetReportItem(1, "M,20.00,48.00,0.00,3.00,5.00,2.00,4,14,0");
+    constexpr const char *kLabelSheet = "M,20.00,48.00,0.00,3.00,5.00,2.00,4,14,0";
+    SetReportItem(1, kLabelSheet);
     SetSetupItem(0, "M");
     ini.inisPrinterMmOrInches = "mm";
     FromGlobalTagDefaults();
+    // The tag defaults are a tag's sheet: a label keeps the label sheet and
+    // stays a label.
+    SetReportItem(1, kLabelSheet);
+    SetSetupItem(kSetupIsLabel, "Y");
     SetReportItem(4, tagFieldList({{"Tag", 4, 19, 83, 53, "Barcode:", 10},
                                    {"Vintage", 53, 68, 8, 0, "MS Sans Serif", 10},
                                    {"Winery", 163, 19, 8, 15, "MS Sans Serif", 9},

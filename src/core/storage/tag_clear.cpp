@@ -92,8 +92,9 @@ TStringList ClearRackNameChoices() {
     const TStringList racks =
         CellarSplitBottleList(StrDecodeCopy(IOCellarReadFieldOfLine(n, xID2005RackNames)));
     for (const std::string &rack : racks) {
+      // One rack, however its bottles spell its name: the first spelling shows.
       std::string name = trimmed(rack);
-      if (!name.empty() && seen.insert(name).second) names.Add(std::move(name));
+      if (!name.empty() && seen.insert(RackNameKey(name)).second) names.Add(std::move(name));
     }
   }
   names.Sort();
@@ -163,7 +164,7 @@ int ClearRackLocationsFromRecord(TCellar &record, std::string_view rackName, int
   TStringList rows = CellarSplitBottleList(record.Data.sRackRows);
   int changed = 0;
   for (int b = 0; b < record.Data.nwStock; ++b) {
-    if (!anyRack && CellarBottleRackName(record, b) != rackName) continue;
+    if (!anyRack && !RackSameName(CellarBottleRackName(record, b), rackName)) continue;
     const int row = RackLabelToNumber(CellarBottleRackRow(record, b));
     const int column = RackLabelToNumber(CellarBottleRackCol(record, b));
     if (row < 1 || column < 1 || row < rowLow || row > rowHigh || column < columnLow ||

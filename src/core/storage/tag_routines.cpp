@@ -61,7 +61,9 @@ std::string TagInUseMessage(char code) {
 
 bool TagReplaceTag(TCellar &record, const std::string &oldTag, const std::string &newTag,
                    const std::string &suffix) {
-  if (TagSameTag(oldTag, newTag)) return true;
+  // The same tag in another spelling ("a1" made "A1", "007" made "7") is
+  // stored as the user wrote it: TagSetBottleTag takes it as the bottle's own.
+  if (trimBlanks(oldTag) == trimBlanks(newTag)) return true;
   const int bottle = CellarFindBottleOfTag(record, oldTag);
   if (bottle < 0) return true;
   const std::string tag(trimBlanks(newTag));

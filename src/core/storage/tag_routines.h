@@ -37,7 +37,8 @@ int RackCountLocatedBottles(const TCellar &record);
 std::string TagInUseMessage(char code);
 // Gives the bottle whose tag is oldTag the tag newTag through TagSetBottleTag
 // (core/storage/tag_numbers.h), which refuses a tag another bottle of the open
-// cellar carries. True at once when both tags are the same or no bottle
-// carries oldTag (a blank oldTag names no bottle).
+// cellar carries. True at once when both tags are spelt alike or no bottle
+// carries oldTag (a blank oldTag names no bottle); the same tag spelt anew
+// (letter case, leading zeros) is stored in its new spelling.
 bool TagReplaceTag(TCellar &record, const std::string &oldTag, const std::string &newTag,
                    const std::string &suffix);

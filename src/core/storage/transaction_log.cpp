@@ -109,8 +109,11 @@ bool endsWithNoCase(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && AnsiSameText(text.substr(text.size() - end.size()), end);
 }
 
-// Loads a log file into a list without its name line.
+// Loads a log file into a list without its name line. A cellar without its
+// log (copied alone, restored, read-only) is normal: a missing log reads as
+// none, without a message.
 bool loadLogFile(const std::string &path, TStringList &list) {
+  if (!fileExists(path)) return false;
   std::string name;
   StrListLoadFromFile(path, name, list);
   return !list.Empty() || !name.empty();
@@ -262,6 +265,14 @@ void clearTagsAndLocations(TListRecord &record) {
 
 int monthNumberOf(const QDate &date) { return date.year() * 12 + date.month(); }
 
+// The log of the loaded cellar while that cellar is read-only: its file is
+// never written, so its log must not list changes the file does not hold.
+bool isReadOnlyCellarLog(const std::string &logName) {
+  const TCellarStore &s = CellarStore();
+  return s.IsOpen && !logName.empty() && logName == LogLogfileName(s.sCellarFileName) &&
+         IOCellarIsReadOnly();
+}
+
 }  // namespace
 
 TTransactionLogHooks &TransactionLogHooks() {
@@ -352,6 +363,11 @@ void LogFlushDirtyLogfile() {
   if (log.openName.empty()) return;
   LogLine("LogFlushDirtyLogfile");
   if (log.lines.Count() == log.knownCount) return;
+  if (isReadOnlyCellarLog(log.openName)) {
+    LogLine("LogFlushDirtyLogfile: " + log.openName +
+            " belongs to a read-only cellar: not written");
+    return;
+  }
   if (!writeLogFile(log.openName, log.lines)) return;
   log.knownCount = log.lines.Count();
   if (TransactionLogHooks().queueWebUpload) TransactionLogHooks().queueWebUpload(log.openName);
@@ -479,7 +495,12 @@ void LogLogChange(const std::string &cellarFile, const TListRecord &changed,
   const int newStock = changed.nwQty();
   const float oldValue = bottleValue(earlier);
   const float newValue = bottleValue(changed);
-  if (LogLogfileName(cellarFile).empty()) return;
+  const std::string logName = LogLogfileName(cellarFile);
+  if (logName.empty()) return;
+  if (isReadOnlyCellarLog(logName)) {
+    LogLine("LogLogChange: the cellar is read-only, the change is not logged");
+    return;
+  }
   LogOpenLogfile(cellarFile);
 
   int year = 1899, month = 12, day = 30;

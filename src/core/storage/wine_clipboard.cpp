@@ -48,6 +48,25 @@ std::string todayText() {
 
 bool fileExists(const std::string &path) { return QFile::exists(QString::fromStdString(path)); }
 
+// A wine moved or copied into a cellar that holds it already keeps its
+// history: the lines of its log that the record's own log lacks follow it.
+void mergeWineLog(TCellar &existing, const TCellar &incoming) {
+  constexpr std::string_view kLineEnd = "\r\n";
+  const std::string own = IOCellarGetWineLog(existing);
+  const std::string brought = IOCellarGetWineLog(incoming);
+  std::string merged = own;
+  for (size_t start = 0; start < brought.size();) {
+    const size_t end = brought.find(kLineEnd, start);
+    const std::string line =
+        brought.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? brought.size() : end + kLineEnd.size();
+    if (trimBlanks(line).empty() || own.find(line) != std::string::npos) continue;
+    if (!merged.empty() && !merged.ends_with(kLineEnd)) merged += kLineEnd;
+    merged += line + std::string(kLineEnd);
+  }
+  if (merged != own) IOCellarSetWineLog(existing, merged);
+}
+
 // Writes the clipboard lines in the cellar layout: the magic word alone as
 // the header line, the wines, empty sections 2 to 7, an unnamed eighth
 // section and no trailer. True when the file was written whole.
@@ -202,6 +221,7 @@ int IOCellarAddOrMergeWine(const std::string &cellarFile, const TCellar &wine) {
       IOCellarReadRecord(target, existing, i);
       if (logged) LogSetBeforeOldRecord(existing);
       IOCellarMergeRecord(existing, incoming);
+      if (!toClipboard) mergeWineLog(existing, incoming);
       existing.wRecordNumber = static_cast<int16_t>(i);
       merged = true;
       if (!IOCellarWriteRecord(target, existing, i, true, true)) {
@@ -223,7 +243,9 @@ int IOCellarAddOrMergeWine(const std::string &cellarFile, const TCellar &wine) {
       const std::string details = hooks.wineryDetailsOfRecord
                                       ? hooks.wineryDetailsOfRecord(incoming)
                                       : IOCellarReadWineryDetails(incoming);
-      answer = IOCellarAddRecord(target, incoming, 0, details, "");
+      // The wine keeps its log ("*"): a wine moved or copied into another
+      // cellar takes its history along (the clipboard's wines have none).
+      answer = IOCellarAddRecord(target, incoming, 0, details, "*");
     }
   }
   if (switchedOn) IOCellarClipboardModeOff();

@@ -41,8 +41,9 @@ void IOCellarClipboardClear();
 void IOCellarClipboardSave();
 
 // Adds the wine to the cellar, or merges it into the first record of the same
-// wine. Answers the merged record's index, the new record's index, or -1 when
-// nothing was added.
+// wine. The wine keeps its log: added, with its log; merged, the lines of its
+// log that the record lacks join the record's. Answers the merged record's
+// index, the new record's index, or -1 when nothing was added.
 int IOCellarAddOrMergeWine(const std::string &cellarFile, const TCellar &wine);
 // Merges the incoming wine into the existing record: stock added, incoming
 // bottles first, notes merged, the image taken when the record has none.

@@ -18,6 +18,11 @@ constexpr int kIdHttp = 45;
 constexpr int kIdCellarWww = 224;
 constexpr int kIdWineryDetails = 19;
 constexpr int kIdWinemakerNotes = 210;
+// The web addresses of a wine ("_Userwww" to "Cellar www"): "/n" is the line
+// break of notes and details, never of an address, where it is a path's "/n"
+// ("http://acme.example/news" holds one).
+constexpr int kIdFirstAddress = 220;
+constexpr int kIdLastAddress = 224;
 
 constexpr const char *kOpen = "[-";
 constexpr const char *kClose = "-]";
@@ -129,7 +134,7 @@ std::string HtmlFieldValue(const std::string &cellarFile, const TCellar &wine, i
     if (!details.empty()) value = details;
   }
   if (id == kIdCellarWww) value = linkAddress(value);
-  StrReplaceInPlace(value, "/n", "\n");
+  if (id < kIdFirstAddress || id > kIdLastAddress) StrReplaceInPlace(value, "/n", "\n");
   return pageText(value);
 }
 

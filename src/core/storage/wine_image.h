@@ -65,6 +65,8 @@ inline constexpr const char *kImageWait = "200x250wait.png";       // while an i
 inline constexpr const char *kImageBlank = "200x250blank.png";     // an empty tile
 inline constexpr const char *kImageUpload = "200x250upload.png";   // no image: click to add one
 inline constexpr const char *kImageDefault = "vtapveled.png";      // the last fallback of a panel
+inline constexpr const char *kImageTagShape = "tagshape.jpg";      // a printable tag's outline
+inline constexpr const char *kImageNoTag = "notag.jpg";            // a label: no outline
 
 // Deletes the file unless it is keep (ignoring case). Only files inside the
 // images folder or the work folder are ever deleted.

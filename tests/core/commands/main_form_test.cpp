@@ -115,6 +115,14 @@ TEST_F(MainFormTest, RestoreKeepsTheWindowOnTheScreenAndMaximizesOffIt) {
   EXPECT_EQ(first.Height, 972);
   EXPECT_EQ(first.Left, 96);
   EXPECT_EQ(MainFirstRunBounds(700, 500).Width, 700);
+  // A laptop's screen, or one at twice the scale, is all the window's.
+  for (const auto &[w, h] : {std::pair{1366, 768}, std::pair{960, 540}}) {
+    const TMainBounds all = MainFirstRunBounds(w, h);
+    EXPECT_EQ(all.Left, 0);
+    EXPECT_EQ(all.Top, 0);
+    EXPECT_EQ(all.Width, w);
+    EXPECT_EQ(all.Height, h);
+  }
 }
 
 TEST_F(MainFormTest, OnlyTheLastDroppedFileCountsAndOnlyAPictureThePageTakes) {

@@ -42,11 +42,12 @@ TEST_F(MainMenuTest, HelpTopicsAreFoundIgnoringCase) {
 
 TEST_F(MainMenuTest, ShippedHelpHoldsEveryTopicTheMenusName) {
   Ini().HELP_DIR = std::string(VINTROVA_TEST_DATA_DIR) + "/../../data/Help/";
-  for (const char *topic : {"Getting Started\\Contents", "Getting Started\\Whats New",
-                            "Getting Started\\Getting Started", "How Do I\\How Do I",
-                            "Glossary of Wine Terms\\Glossary of Wine Terms",
-                            "Vintrova\\Information", "How Do I\\HowdoI-Contact Tapvel",
-                            "How Do I\\HowDoI-Search the web", "Vintrova\\Wine Values"})
+  for (const char *topic :
+       {"Getting Started\\Contents", "Getting Started\\Whats New",
+        "Getting Started\\Getting Started", "How Do I\\How Do I",
+        "Glossary of Wine Terms\\Glossary of Wine Terms", "Vintrova\\Information",
+        "How Do I\\HowdoI-Contact Tapvel", "How Do I\\HowDoI-Search the web",
+        "Vintrova\\Wine Values", "Vintrova\\Rules", "How Do I\\HowdoI-Print a Report"})
     EXPECT_FALSE(MainHelpTopicFile(topic).empty()) << topic;
 }
 

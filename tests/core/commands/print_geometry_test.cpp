@@ -61,15 +61,12 @@ TEST_F(PrintGeometryTest, LengthsBecomeDevicePixels) {
   EXPECT_DOUBLE_EQ(PrintLabelUnits(480), 480);
 }
 
-TEST_F(PrintGeometryTest, ReportsAndSheetsReadTheUnitByTheirOwnRules) {
-  EXPECT_TRUE(PrintReportInMm("M"));
-  EXPECT_TRUE(PrintReportInMm(""));
-  EXPECT_FALSE(PrintReportInMm("I"));
+TEST_F(PrintGeometryTest, OnlyASheetInMillimetresSaysSo) {
   EXPECT_TRUE(PrintSheetInMm("M"));
   EXPECT_FALSE(PrintSheetInMm(""));
   EXPECT_FALSE(PrintSheetInMm("I"));
-  Ini().inisPrinterMmOrInches = "MM";
-  EXPECT_TRUE(PrintReportInMm("I"));
+  // The unit new tag layouts take plays no part in a template's own.
+  Ini().inisPrinterMmOrInches = "mm";
   EXPECT_FALSE(PrintSheetInMm("I"));
   // A sheet with a blank unit is in inches: 1 is 254 tenths.
   EXPECT_DOUBLE_EQ(PrintSheetGeometry(tagWithSetup(",1,2,,,,,1,1")).Height, 254);
@@ -106,6 +103,8 @@ TEST_F(PrintGeometryTest, PositionsRunDownTheColumns) {
       PrintSheetGeometry(tagWithSetup("M,20.00,48.00,0.25,3.00,10.00,5.00,4,14,0"));
   EXPECT_EQ(sheet.Position(0, 1), 1);
   EXPECT_EQ(sheet.Position(1, 0), 14);
+  EXPECT_EQ(sheet.Position(3, 13), 55);
+  EXPECT_EQ(sheet.PositionsPerPage(), 56);
   const struct {
     int position;
     double left, top;
@@ -134,8 +133,6 @@ TEST_F(PrintGeometryTest, TheDesignerShowsPixelsInItsUnit) {
   EXPECT_DOUBLE_EQ(PrintUnitTextToPixels("1", true, 96), 3.78);
   EXPECT_DOUBLE_EQ(PrintUnitTextToPixels("", true, 96), 0);
   EXPECT_EQ(PrintPixelsToUnitText(192, true, 96), "50.80");
-  EXPECT_EQ(PrintMmToUnitText(24.5, true), "24.50");
-  EXPECT_EQ(PrintMmToUnitText(25.4, false), "1.00");
   EXPECT_DOUBLE_EQ(PrintUnitTextToMm("2", false), 50.8);
   EXPECT_DOUBLE_EQ(PrintUnitTextToMm("2", true), 2);
 }

@@ -199,6 +199,19 @@ TEST_F(RecordMaintenanceTest, ClearingAFieldEmptiesItInEveryRecord) {
   EXPECT_EQ(CellarTagList().Tags, TStringList{""});
 }
 
+// A read-only cellar is refused, as the other removals refuse it: nothing
+// is cleared and the cellar is not marked changed.
+TEST_F(RecordMaintenanceTest, ClearingAFieldRefusesAReadOnlyCellar) {
+  OpenNewCellar({WithField(Wine("Acme", "Red", "Merlot", 2), xID2005TagN, "0001")});
+  IOCellarSave(true);
+  CellarStore().FileReadOnly = true;
+  MainClearFieldInAllRecords(xID2005Tags, "Tag Numbers", "ALL Tag Numbers");
+  ASSERT_EQ(answerer->Asked().size(), 1u);
+  EXPECT_NE(answerer->Last().text.find("Read-Only"), std::string::npos) << answerer->Last().text;
+  EXPECT_EQ(Column(xID2005Tags), (std::vector<std::string>{"0001"}));
+  EXPECT_FALSE(CellarStore().IsChanged);
+}
+
 // ---- Deleting ----
 
 TEST_F(RecordMaintenanceTest, DeletingSelectedRowsDeletesExactlyThoseWinesAlsoAfterASort) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <string>
 #include <vector>
@@ -280,14 +283,98 @@ TEST_F(RuleActionTest, RefusedMoveKeepsTheWine) {
   EXPECT_EQ(FileBytes(TargetPath()), target);
 }
 
-TEST_F(RuleActionTest, MissingTargetStopsTheRunWithAMessage) {
-  MakeCellars({Hill(2)});
-  AddRule("a", "Added", "Copy wine", TargetPath("Gone"));
+// A target cellar is made when a rule first writes to it; a target in a
+// folder that is gone stops the run with a message.
+TEST_F(RuleActionTest, MissingTargetIsMadeAndOneInAMissingFolderStopsTheRun) {
+  MakeCellars({Hill(2)}, {});
+  const std::string gone = Home() + "Gone/Target.clr";
+  AddRule("a", "Added", "Copy wine", gone);
   AddRule("b", "Added", "Copy wine", TargetPath());
   ChangeStock(1, 3, "Added");
   EXPECT_EQ(answerer->Last().text,
-            TargetPath("Gone") + " specified in a does not exist\r\n\r\n" + "Rule a aborted");
-  EXPECT_EQ(WinesOf(TargetPath()), Wines{});
+            gone + " specified in a does not exist\r\n\r\n" + "Rule a aborted");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(TargetPath())));
+
+  Ini().inisRuleList = TStringList{kRuleHeadingLine};
+  AddRule("b", "Added", "Copy wine", TargetPath());
+  ChangeStock(1, 4, "Added");
+  EXPECT_EQ(WinesOf(TargetPath()), (Wines{"Hill 1"}));
+}
+
+// The last bottle taken out moves the wine into "Previous Wines.clr", made
+// then, with the wine's log; the take-out's message says where it went.
+TEST_F(RuleActionTest, AWineMovedByTheAutomaticRuleKeepsItsLogAndTheMessageSaysWhere) {
+  TCellar hill = Hill(1, {"T7"}, {"North"});
+  const std::string earlier = "01 Jan 2026 - 3 Bottles added at 20.00 [Total 60.00]\r\n";
+  IOCellarSetWineLog(hill, earlier);
+  MakeCellars({hill}, {});
+  InitRules();
+  TStringList &rules = Ini().inisRuleList;
+  rules[1] = RuleCsvSetItem(1, rules[1], "Y");
+  const std::string previous = CellarPath(kRulePreviousWinesFile);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(previous)));
+
+  TCellar page;
+  IOCellarReadRecord({}, page, 1);
+  for (int i = 0; i < 4; ++i) answerer->Answer(mrOk);
+  MainTapvelABottle(page, 1, 0, false);
+  EXPECT_EQ(RuleRemovedRecordNumber(), 1);
+  EXPECT_NE(answerer->Last().text.find("has been moved to " + previous), std::string::npos)
+      << answerer->Last().text;
+
+  EXPECT_EQ(WinesOf(previous), (Wines{"Hill 1 T7@North:1"}));
+  ForgetOpenCellar();
+  ASSERT_TRUE(IOCellarEnsureOpen(previous));
+  TCellar moved;
+  ASSERT_TRUE(IOCellarReadRecord({}, moved, 1));
+  EXPECT_EQ(IOCellarGetWineLog(moved).rfind(earlier, 0), 0u) << IOCellarGetWineLog(moved);
+}
+
+// A program killed in the middle of a move (the target holds the wine, the
+// source still has its record) is finished at the next opening of the source:
+// its record goes, with a run-log line. Killed before the target took the
+// wine, the source keeps it. Either way the wine is in one cellar.
+TEST_F(RuleActionTest, AMoveKilledHalfWayIsFinishedOrUndoneAtTheNextOpening) {
+  for (const bool targetTookIt : {true, false}) {
+    SCOPED_TRACE(targetTookIt);
+    ForgetOpenCellar();
+    Ini().inisRuleList = TStringList{kRuleHeadingLine};
+    MakeCellars({Wine("Plain", "Label", "Merlot", 2), Hill(3)}, {"Target"});
+    AddRule("Move", "Added", "Move wine", TargetPath());
+    // The program that is killed is the one that has the cellar open.
+    IOCellarDeleteLock(HomePath());
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // The program ends at once, as a kill would end it: right after the
+      // target took the wine and was saved, or before.
+      const auto transfer = RuleEngineHooks().transfer;
+      RuleEngineHooks().transfer = [transfer, targetTookIt](const TRuleTransfer &move) {
+        if (targetTookIt) transfer(move);
+        ::_exit(0);
+        return false;
+      };
+      ChangeStock(2, 4, "Added");
+      ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    ForgetOpenCellar();
+    ASSERT_TRUE(CellarUserOpenCellar(HomePath()));
+    if (targetTookIt) {
+      EXPECT_EQ(WinesOf(TargetPath()), (Wines{"Hill 4"}));
+      EXPECT_EQ(WinesOf(HomePath()), (Wines{"Plain 2"}));
+      EXPECT_TRUE(Logged("was interrupted; finished now"));
+    } else {
+      EXPECT_EQ(WinesOf(TargetPath()), Wines{});
+      EXPECT_EQ(WinesOf(HomePath()), (Wines{"Plain 2", "Hill 4"}));
+    }
+    // Opened again, nothing more happens.
+    ForgetOpenCellar();
+    ASSERT_TRUE(CellarUserOpenCellar(HomePath()));
+    EXPECT_EQ(IOCellarRecordCount(), targetTookIt ? 1 : 2);
+  }
 }
 
 }  // namespace

@@ -355,9 +355,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartPageCase{"Balanced", "a[start-www]W[end-www]b[START-SEARCH]S[end-search]c", "aWbc",
                       "abSc"},
+        // A map section shows its text without its markers.
         StartPageCase{"TwoSectionsAndMaps",
-                      "[start-search]S1[end-search]x[start-map]m[start-search]S2[end-search]",
-                      "x[end-map]m", "S1x[end-map]mS2"},
+                      "[start-search]S1[end-search]x[start-map]m[start-search]S2[end-search]", "xm",
+                      "S1xmS2"},
+        StartPageCase{"MapMarkers", "a[start-map]M[end-map]b", "aMb", "aMb"},
         StartPageCase{"NoMarkers", "plain page", "plain page", "plain page"},
         // An unbalanced template loses no text and shows no marker.
         StartPageCase{"StartWithoutEnd", "a[start-search]S", "aS", "aS"},

@@ -4,6 +4,7 @@
 
 #include "core/commands/cellar_world_fixture.h"
 #include "core/commands/print_entry.h"
+#include "core/commands/rule_dialog_logic.h"
 #include "core/storage/rule_csv.h"
 #include "core/storage/tag_wizard.h"
 
@@ -65,6 +66,8 @@ TEST_F(TagPrintTest, SelectedWinesBecomeTheRecordsToPrint) {
     EXPECT_EQ(Entries(state.Records), c.entries);
     EXPECT_EQ(state.Definition, TagMakeTagPrintReport(std::string(c.printsTags) == "Y", ""));
     EXPECT_EQ(RuleCsvGetItem(14, state.Definition), c.fields);
+    EXPECT_EQ(RuleCurrentCsv(), state.Definition);
+    EXPECT_EQ(RuleDialogState().ReportSetupText, RuleCsvGetItem(11, state.Definition));
     EXPECT_TRUE(RunLog().substr(log.size()).find("MainPrintTagsForSelected: " + state.Definition) !=
                 std::string::npos);
     ASSERT_FALSE(opened.empty());

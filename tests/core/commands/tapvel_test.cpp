@@ -6,6 +6,7 @@
 
 #include "core/commands/cellar_page_commands.h"
 #include "core/commands/cellar_world_fixture.h"
+#include "core/commands/grid_columns.h"
 #include "core/commands/tag_wizard_run.h"
 #include "core/model/page_records.h"
 #include "core/storage/rack_placement.h"
@@ -57,7 +58,7 @@ class TapvelTest : public CellarWorldTest {
     TPageRecords &pages = PageRecords();
     IOCellarReadRecord({}, pages.CellarPageRecord, n);
     pages.CellarPageShown = pages.CellarPageRecord;
-    pages.CellarShownTag = StrDecodeCopy(pages.CellarPageRecord.Data.sFirstTag);
+    CellarTagBox().CellarShownTag = StrDecodeCopy(pages.CellarPageRecord.Data.sFirstTag);
     pages.CellarPageRecord.Data.sFirstTag = pageTag;
     pages.CellarPageRecord.wRecordNumber = static_cast<int16_t>(n);
     Hub().CellarPageState = 1;

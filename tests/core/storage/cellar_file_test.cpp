@@ -597,7 +597,8 @@ TEST_F(CellarFileTest, PasswordsAreKeptAsVerifiersAndTheWinesNeedTheAccessPasswo
             CsvItem(2, IOCellarHeaderPassword(UtilFileFirstLine(backup))));
 
   // A new run knows no key: the opening asks, and a wrong entry opens nothing
-  // and leaves no lock behind.
+  // and leaves no lock behind (the last run's went at its close).
+  IOCellarDeleteLock(CellarPath());
   ForgetOpenCellar();
   answerer->AnswerInput("Vault8");
   EXPECT_FALSE(IOCellarEnsureOpen(CellarPath()));

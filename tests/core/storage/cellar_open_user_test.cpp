@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDirIterator>
+#include <algorithm>
+
+#include "core/storage/backups.h"
 #include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_test_fixture.h"
+#include "core/storage/rule_engine.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/winery_file.h"
 #include "core/text/ini_passwords.h"
@@ -88,7 +93,8 @@ TEST_F(CellarOpenUserTest, LocalCellarOpensWithoutQuestionsAndTakesOverTheFolder
   EXPECT_EQ(Ini().inisActiveCellar, path);
   EXPECT_EQ(Ini().sIniCellarFolder, folder);
   EXPECT_EQ(Ini().WINERY_DIR, folder + "Wineries/");
-  EXPECT_TRUE(QDir(QString::fromStdString(folder + "Wineries")).exists());
+  // The winery folder is made when a winery detail is first written.
+  EXPECT_FALSE(QDir(QString::fromStdString(folder + "Wineries")).exists());
   EXPECT_FALSE(Exists(IOCellarTaglistFileName(path)));
   EXPECT_EQ(Ini().inisCellarRackNameList.Count(), 0);
   EXPECT_EQ(comboRebuilds, 1);
@@ -412,4 +418,110 @@ TEST_F(CellarOpenUserTest, AccessPasswordWithPunctuationMatchesAsTyped) {
   ASSERT_TRUE(IOCellarClose());
   answerer->AnswerInput("P@SS 1");
   EXPECT_TRUE(CellarUserOpenCellar(path));
+}
+
+// The files in a folder and its subfolders, by their names there.
+static std::vector<std::string> FilesUnder(const std::string &folder) {
+  std::vector<std::string> names;
+  QDirIterator it(QString::fromStdString(folder), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext())
+    names.push_back(QDir(QString::fromStdString(folder)).relativeFilePath(it.next()).toStdString());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A cellar copied alone into a folder of its own (no log beside it), opened,
+// backed up and closed as the program does: no box, and nothing written
+// beside it but its lock while open and its log once it has one; the start's
+// settings pass makes no automatic rule's cellar there either.
+TEST_F(CellarOpenUserTest, ACellarCopiedAloneOpensAndClosesQuietlyAndLeavesNothingBesideIt) {
+  OpenNewCellar({Wine("Acme", "Reserve", "Shiraz")}, "Mine.clr");
+  ASSERT_TRUE(IOCellarClose());
+  const std::string folder = Home() + "Elsewhere/";
+  QDir().mkpath(QString::fromStdString(folder));
+  const std::string path = folder + "Mine.clr";
+  WriteBytes(path, FileBytes(CellarPath("Mine.clr")));
+
+  ASSERT_TRUE(CellarUserOpenCellar(path));
+  EXPECT_EQ(FilesUnder(folder), (std::vector<std::string>{"Mine.clr", "Mine.lok"}));
+  EXPECT_TRUE(IOCellarBackupToCsv({}, kLocalCopyPrefix, kBackupSeparator));
+  InitRules();
+  ASSERT_TRUE(IOCellarClose());
+  EXPECT_TRUE(answerer->Asked().empty());
+  EXPECT_EQ(FilesUnder(folder), (std::vector<std::string>{"Mine.clr"}));
+  EXPECT_FALSE(Logged("Cannot Open"));
+}
+
+// A cellar with a damaged line: the opening removes the line as before, and
+// keeps the file as it was read in the backup folder under a name that says
+// so before the repair is written over it; the message names that copy and
+// the menu item that restores a backup.
+TEST_F(CellarOpenUserTest, ADamagedCellarIsKeptAsReadBeforeItsRepairIsWritten) {
+  OpenNewCellar({Wine("Acme", "Reserve", "Shiraz"), Wine("Bell", "Estate", "Riesling")},
+                "Mine.clr");
+  ASSERT_TRUE(IOCellarClose());
+  const std::string path = CellarPath("Mine.clr");
+  std::string damaged = FileBytes(path);
+  const size_t wines = damaged.find("\r\n", damaged.find("\r\n") + 2) + 2;
+  damaged.insert(wines, "garbage that is no wine ###\r\n");
+  WriteBytes(path, damaged);
+
+  answerer->Answer(mrOk);
+  ASSERT_TRUE(CellarUserOpenCellar(path));
+  EXPECT_EQ(IOCellarRecordCount(), 2);
+  std::vector<std::string> kept;
+  for (const std::string &name : FilesIn(Ini().sIniBackupDirectory))
+    if (name.rfind("Before Repair ", 0) == 0) kept.push_back(name);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(kept[0].ends_with(" of Mine.clr")) << kept[0];
+  const std::string copy = Ini().sIniBackupDirectory + kept[0];
+  EXPECT_EQ(FileBytes(copy), damaged);
+  ASSERT_EQ(answerer->Asked().size(), 1u);
+  const std::string &text = answerer->Last().text;
+  EXPECT_NE(text.find(" had a blank wine name and has been removed."), std::string::npos);
+  EXPECT_NE(text.find("is kept as\r\n" + copy), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Cellar, Restore from Backup CSV File ...\""), std::string::npos);
+
+  // The repair stands; the copy keeps the line.
+  ASSERT_TRUE(IOCellarClose());
+  EXPECT_EQ(FileBytes(path).find("garbage"), std::string::npos);
+  EXPECT_EQ(FileBytes(copy), damaged);
+
+  // A damaged cellar that is only read is never written: no copy is made.
+  ForgetOpenCellar();
+  WriteBytes(path, damaged);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  answerer->Answer(mrOk);
+  answerer->Answer(mrOk);
+  ASSERT_TRUE(CellarUserOpenCellar(path));
+  ASSERT_TRUE(IOCellarClose());
+  EXPECT_EQ(FileBytes(path), damaged);
+  int copies = 0;
+  for (const std::string &name : FilesIn(Ini().sIniBackupDirectory))
+    copies += name.rfind("Before Repair ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(copies, 1);
+}
+
+// A cellar read-only by its own password takes no lock, and its close leaves
+// none: also when it is opened after a cellar the user may change, whose lock
+// goes at its close as always.
+TEST_F(CellarOpenUserTest, ACellarReadOnlyByItsPasswordLeavesNoLockBehind) {
+  SaveCellar("Home.clr");
+  SaveCellar("Shared.clr", "Cork7");
+  for (const bool homeFirst : {false, true}) {
+    SCOPED_TRACE(homeFirst);
+    if (homeFirst) {
+      ASSERT_TRUE(CellarUserOpenCellar(CellarPath("Home.clr")));
+      EXPECT_TRUE(Exists(IOCellarLockPath(CellarPath("Home.clr"))));
+    }
+    answerer->AnswerInput("");
+    answerer->Answer(mrOk);
+    ASSERT_TRUE(CellarUserOpenCellar(CellarPath("Shared.clr")));
+    EXPECT_TRUE(IOCellarIsReadOnly());
+    EXPECT_FALSE(Exists(IOCellarLockPath(CellarPath("Home.clr"))));
+    EXPECT_FALSE(Exists(IOCellarLockPath(CellarPath("Shared.clr"))));
+    ASSERT_TRUE(IOCellarClose());
+    EXPECT_FALSE(Exists(IOCellarLockPath(CellarPath("Shared.clr"))));
+  }
 }

@@ -119,15 +119,15 @@ TEST_F(RackEditTest, ShiftingMovesTheRacksLocatedBottlesAndSaves) {
   ASSERT_TRUE(RackShiftLocations("Main", "Cellar", 1, 2));
   // The labels keep the from-rack's style: its columns are letters.
   EXPECT_EQ(Spots(1), (std::vector<std::string>{"Cellar/D/2", "Cellar/C/3", "Other/A/1"}));
-  // Rack names compare exactly; a bottle without its row has no place to move.
-  EXPECT_EQ(Spots(2), (std::vector<std::string>{"main/B/2", "Main/C/"}));
+  // "main" is the rack Main; a bottle without its row has no place to move.
+  EXPECT_EQ(Spots(2), (std::vector<std::string>{"Cellar/D/3", "Main/C/"}));
   EXPECT_FALSE(CellarStore().IsChanged);
   Reopen();
   EXPECT_EQ(Spots(1)[0], "Cellar/D/2");
 
   CellarStore().FileReadOnly = true;
-  EXPECT_FALSE(RackShiftLocations("main", "Main", 0, 1));
-  EXPECT_EQ(Spots(2)[0], "main/B/2");
+  EXPECT_FALSE(RackShiftLocations("cellar", "Main", 0, 1));
+  EXPECT_EQ(Spots(2)[0], "Cellar/D/3");
   EXPECT_NE(answerer->Last().text.find("Read-Only"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/model/rack_read.h"
+#include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 
 namespace {
@@ -78,6 +79,30 @@ TEST_F(RackGenerateTest, RebuildFollowsAChangedWine) {
   garage.CSV2Rack(lines[1]);
   EXPECT_EQ(garage.sRackName, "Garage");
   EXPECT_EQ(garage.GetRowCol(1, 1), 'r');
+}
+
+// A rack two bottles deep, as older files say it ("Y" for its depth), keeps
+// its depth through the rebuild before every save, and its bottles keep
+// their front and back labels when the cellar is opened again.
+TEST_F(RackGenerateTest, ATwoDeepRackKeepsItsDepthAndLabelsThroughASave) {
+  OpenNewCellar({Located("Red", {"Deep", "Deep"}, {"1", "1"}, {"1 F", "1 B"})});
+  CellarRackList().SetRackList({"Deep,\"oo,oo\",N,N,Y,Y,Y"});
+  ASSERT_TRUE(IOCellarSave(true));
+  ASSERT_TRUE(IOCellarClose());
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  const TStringList &lines = CellarRackList().sRackList();
+  ASSERT_GE(lines.Count(), 1);
+  EXPECT_EQ(CsvItem(0, lines[0]), "Deep");
+  EXPECT_EQ(CsvItem(4, lines[0]), "2");
+  const TCellar red = Stored(1);
+  EXPECT_EQ(CellarGetField(red, xIDRackRow, 0), "1 F");
+  EXPECT_EQ(CellarGetField(red, xIDRackRow, 1), "1 B");
+  TRackRecord rack;
+  RackRecordFromCsv(rack, lines[0]);
+  EXPECT_EQ(rack.RowDepth, 2);
+  TCellarRack model;
+  model.CSV2Rack("Deep,\"oo,oo\",N,N,Y,Y,Y");
+  EXPECT_EQ(model.iRowDepth, 2);
 }
 
 TEST_F(RackGenerateTest, OnlyExistingCellarFilesAreRebuilt) {

@@ -411,9 +411,10 @@ TEST_F(RackGridPlacementTest, GroupMoveIsAllOrNothing) {
   }
 }
 
-// Two wines given one cell are found; a bottle in column or row 0 is no place.
+// Two wines given one cell are found, however their bottles spell the rack's
+// name; a bottle in column or row 0 is no place.
 TEST_F(RackGridPlacementTest, DuplicateCheckFindsSharedCells) {
-  OpenNewCellar({Placed("Jones", 2, {{"Main", "2", "1"}, {"Main", "0", "3"}}),
+  OpenNewCellar({Placed("Jones", 2, {{"MAIN ", "2", "1"}, {"Main", "0", "3"}}),
                  Placed("Smith", 2, {{"Main", "2", "1"}, {"Main", "0", "3"}})});
   SetRacks({RackLine("Main", Square(4))});
   TRackRecord &rack = Wizard(2, "Main");

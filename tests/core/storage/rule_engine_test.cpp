@@ -31,7 +31,7 @@ class InitRulesTest : public MessageTest {
 
 }  // namespace
 
-TEST_F(InitRulesTest, AddsHeadingsTheAutomaticRuleAndItsCellar) {
+TEST_F(InitRulesTest, AddsHeadingsAndTheAutomaticRule) {
   InitRules();
   const TIniGlobals &ini = Ini();
   ASSERT_EQ(ini.inisRuleList.Count(), 2);
@@ -46,8 +46,8 @@ TEST_F(InitRulesTest, AddsHeadingsTheAutomaticRuleAndItsCellar) {
   EXPECT_EQ(CsvSplit(CsvItem(3, rule)), (TStringList{"Tapveled"}));
   EXPECT_EQ(CsvSplit(CsvItem(4, rule)), (TStringList{"Move wine", Target()}));
   EXPECT_EQ(CsvItem(6, rule), "---");
-  // The target is an empty cellar file.
-  EXPECT_EQ(TargetText().rfind("TapvelCellar", 0), 0u);
+  // The target cellar is made when the rule first moves a wine into it.
+  EXPECT_EQ(TargetText(), "<missing>");
 
   // The class reads the same line.
   TRuleOrReport definition;

@@ -301,21 +301,53 @@ TEST_F(RuleOrReportTest, IncompleteLayoutGetsTheDefaultTagOrLabelFields) {
   EXPECT_EQ(CsvItem(0, CsvSplit(tag.sReportFieldListCsv())[0]), "Tag");
   EXPECT_EQ(CsvSplit(tag.sReportFieldListCsv())[1], "Vintage,49,68,L,15,155,Arial,16,");
 
-  // An adhesive-label definition keeps its label fields.
-  TRuleOrReport label;
-  label.SetSetupItem(11, "Y");
-  label.ReportSetTagLayout("mm");
-  ASSERT_EQ(label.iReportFieldCount(), 6);
-  EXPECT_EQ(CsvSplit(label.sReportFieldListCsv())[1], "Vintage,53,68,L,8,0,MS Sans Serif,10,");
+  // An adhesive-label definition gets the label fields on the 4 x 14 label
+  // sheet and stays a label tag print, whatever its name and whether a
+  // default tag template is kept or not.
+  TRuleOrReport kept;
+  kept.SetMainItem(0, "Tags");
+  kept.SetReportItem(0, "Report Wine Tags");
+  kept.SetReportItem(1, "I,1.00,2.00");
+  kept.SetReportItem(4, "\"Winery,100,20,L,5,5,Arial,10,\"");
+  for (const std::string &tagTemplate : {std::string(), kept.ToCsv()}) {
+    Ini().inisTagDefaultFieldsPrintable = tagTemplate;
+    TRuleOrReport label;
+    label.SetMainItem(0, "Shelf labels");
+    label.SetSetupItem(11, "Y");
+    label.ReportSetTagLayout("in");
+    EXPECT_EQ(label.sName(), "Shelf labels");
+    EXPECT_EQ(label.sReportType(), "Report Wine Tags") << tagTemplate;
+    EXPECT_EQ(label.iReportType(), -4);
+    EXPECT_EQ(label.sReportSetupIsLabel(), "Y");
+    EXPECT_EQ(label.sReportSetupUnits(), "M");
+    EXPECT_EQ(label.sReportSetupHeight(), "20.00");
+    EXPECT_EQ(label.sReportSetupWidth(), "48.00");
+    EXPECT_EQ(label.sReportSetupColumns(), "4");
+    EXPECT_EQ(label.sReportSetupRows(), "14");
+    ASSERT_EQ(label.iReportFieldCount(), 6);
+    EXPECT_EQ(CsvSplit(label.sReportFieldListCsv())[1], "Vintage,53,68,L,8,0,MS Sans Serif,10,");
+  }
+  // A tag of its own name with no default tag template is still a tag print.
+  Ini().inisTagDefaultFieldsPrintable.clear();
+  TRuleOrReport named;
+  named.SetMainItem(0, "Cellar door tags");
+  named.ReportSetTagLayout("mm");
+  EXPECT_EQ(named.sReportType(), "Report Wine Tags");
+  EXPECT_EQ(named.sReportSetupHeight(), "72.00");
 
-  // A complete layout is left as it is.
-  TRuleOrReport complete;
-  complete.SetReportItem(1, "I,2.00,3.00");
-  complete.SetReportItem(4, "\"Winery,100,20,L,5,5,Arial,10,\"");
-  complete.ReportSetTagLayout("mm");
-  EXPECT_EQ(complete.SetupItem(0), "I");
-  EXPECT_EQ(complete.SetupItem(1), "2.00");
-  EXPECT_EQ(complete.iReportFieldCount(), 1);
+  // A complete layout is left as it is, a label's included.
+  for (const char *flag : {"", "Y"}) {
+    TRuleOrReport complete;
+    complete.SetReportItem(1, "I,2.00,3.00");
+    complete.SetSetupItem(11, flag);
+    complete.SetReportItem(4, "\"Winery,100,20,L,5,5,Arial,10,\"");
+    complete.ReportSetTagLayout("mm");
+    EXPECT_EQ(complete.SetupItem(0), "I");
+    EXPECT_EQ(complete.SetupItem(1), "2.00");
+    EXPECT_EQ(complete.iReportFieldCount(), 1);
+    EXPECT_EQ(complete.sReportSetupIsLabel(), flag);
+    EXPECT_EQ(complete.sReportSetupIsTag(), *flag ? "" : "Y");
+  }
 }
 
 // Each named property reads and writes its own item of the definition line,

@@ -138,8 +138,8 @@ TEST_F(TagClearTest, RackLocationsInARangeOfOneRackGoAndTheTagsStay) {
   AddWine(
       Bottles("One", {"T1", "T2", "T3", "T4"}, {"Main/A/2", "Main/B/2", "Main/C/3", "Main/D/3"}));
   AddWine(Bottles("Two", {"T5", "T6"}, {"main/B/2", "Side/B/2"}));
-  // Every spelling is a rack of its own to choose.
-  EXPECT_EQ(ClearRackNameChoices().Items(), (std::vector<std::string>{"", "Main", "main", "Side"}));
+  // A rack is one rack however its bottles spell its name.
+  EXPECT_EQ(ClearRackNameChoices().Items(), (std::vector<std::string>{"", "Main", "Side"}));
   TStringList columns, rows;
   ClearRackRangeLabels("Main", columns, rows);
   EXPECT_EQ(columns, (TStringList{"A", "B", "C", "D"}));
@@ -150,10 +150,10 @@ TEST_F(TagClearTest, RackLocationsInARangeOfOneRackGoAndTheTagsStay) {
   EXPECT_EQ(answerer->Asked()[0].text,
             "Are you sure you want to remove selected bottle locations from Main ?\r\n\r\n"
             "This cannot be undone.");
-  EXPECT_EQ(answerer->Last().text, "2 rack locations removed from Main");
+  EXPECT_EQ(answerer->Last().text, "3 rack locations removed from Main");
   EXPECT_EQ(SavedBottles(),
             (std::vector<std::vector<std::string>>{{"T1@Main/A/2", "T2@//", "T3@//", "T4@Main/D/3"},
-                                                   {"T5@main/B/2", "T6@Side/B/2"}}));
+                                                   {"T5@//", "T6@Side/B/2"}}));
 
   answerer.reset();
   answerer = std::make_unique<ScriptedAnswerer>();

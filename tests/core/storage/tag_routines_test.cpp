@@ -77,10 +77,12 @@ TEST_F(TagRoutinesTest, ReplaceTagRefusesATagUsedElsewhere) {
     std::vector<std::string> after;
   } cases[] = {
       {"M1", "M5", true, {"M5", ""}},
-      {"M1", "k2", false, {"M1", ""}},  // another wine's tag, in another case
-      {"M1", "0M1", true, {"M1", ""}},  // the same tag: nothing to do
-      {"X9", "M5", true, {"M1", ""}},   // no bottle carries it
-      {"M1", "", true, {"", ""}},       // the tag taken off
+      {"M1", "k2", false, {"M1", ""}},   // another wine's tag, in another case
+      {"M1", "M1", true, {"M1", ""}},    // spelt alike: nothing to do
+      {"M1", "m1", true, {"m1", ""}},    // the same tag spelt anew is stored so
+      {"M1", "0M1", true, {"0M1", ""}},  // also with leading zeros
+      {"X9", "M5", true, {"M1", ""}},    // no bottle carries it
+      {"M1", "", true, {"", ""}},        // the tag taken off
   };
   for (const Case &c : cases) {
     TCellar record = two;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/model/packed_conversion.h"
+#include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/multi_section_file.h"
@@ -307,6 +308,23 @@ TEST_F(TransactionLogTest, LogOfACellarWithAnAccessPasswordIsItsOwnersOnly) {
   struct stat info {};
   ASSERT_EQ(::stat(LogLogfileName({}).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600U);
+}
+
+// A cellar that is only read is never written, so its log lists no change:
+// a change that reaches the store of such a cellar leaves the log as it was.
+TEST_F(TransactionLogTest, ReadOnlyCellarsLogIsNotWritten) {
+  OpenNewCellar({Typed("Penfolds", "Bin 28", 6, 1, 20.0F)});
+  ASSERT_TRUE(IOCellarClose());
+  const std::string path = CellarPath();
+  const std::string before = FileBytes(LogLogfileName(path));
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ASSERT_TRUE(IOCellarEnsureOpen(path));
+  ASSERT_TRUE(IOCellarIsReadOnly());
+  LogOpenLogfile(path);
+  Change(1, [](TCellar &w) { w.Data.nwStock = 5; });
+  LogCloseLogfile();
+  ASSERT_TRUE(IOCellarClose());
+  EXPECT_EQ(FileBytes(LogLogfileName(path)), before);
 }
 
 TEST_F(TransactionLogTest, TrimmingDropsOnlyTheOldLeadingLines) {

@@ -76,6 +76,9 @@ TEST_F(WineHtmlTest, WebAddressLinksOnlyToWebAndMail) {
       {"www.acme.example/a\"b", "http://www.acme.example/a&quot;b"},
       {"javascript:alert(1)", ""},
       {"file:///etc/passwd", ""},
+      // "/n" is a line break of notes, never of an address: a path keeps it.
+      {"http://acme.example/news/napa", "http://acme.example/news/napa"},
+      {"http://acme.example/~ann/", "http://acme.example/~ann/"},
   };
   for (const auto &c : cases) {
     ForgetOpenCellar();

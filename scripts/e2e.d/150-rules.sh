@@ -1,0 +1,37 @@
+# A rule made with Rules: New, named, one criteria row, Save, Close. The
+# settings' "Rule Table" holds it, also after a restart.
+e2e_first_start
+settings="$E2E_HOME/Documents/Tapvel/Config/Tapvel.ini"
+kept() { grep -a '^Rule Table=' "$settings" | grep -F 'Old Shiraz,N,' | grep -F 'Variety,Contains,Shiraz,And'; }
+e2e_activate
+e2e_key alt+u                   # Rules
+e2e_wait "the rules dialog" e2e_dialog "Rules — Vintrova"
+dialog="$(e2e_dialog "Rules — Vintrova")"
+e2e_click_in "$dialog" $E2E_AT_RULE_NEW
+e2e_wait "the name asked" e2e_dialog "New Rule — Vintrova"
+asked="$(e2e_dialog "New Rule — Vintrova")"
+xdotool windowfocus --sync "$asked" 2>/dev/null || xdotool windowfocus "$asked"
+e2e_type "Old Shiraz"
+e2e_key Return
+e2e_wait "the name's box to close" e2e_window_gone "$asked"
+# The first row: "Variety" (its test becomes "Contains"), "Shiraz".
+e2e_click_in "$dialog" $E2E_AT_RULE_FIELD1
+sleep 0.5
+e2e_type Variety
+e2e_key Return
+e2e_click_in "$dialog" $E2E_AT_RULE_VALUE1
+e2e_type Shiraz
+import -window "$dialog" "$E2E_DIR/rules.png" 2>/dev/null || true
+e2e_click_in "$dialog" $E2E_AT_RULE_SAVE
+e2e_answer "Vintrova"           # "Saved"
+e2e_click_in "$dialog" $E2E_AT_RULE_CLOSE
+e2e_wait "the rules dialog to close" e2e_window_gone "$dialog"
+e2e_close
+e2e_wait_exit
+kept >/dev/null || e2e_fail "the settings' Rule Table does not hold the new rule"
+e2e_mark
+e2e_start
+e2e_wait "the cellar to open again" e2e_logged "<  CellarUserOpenCellar $(e2e_cellar)"
+e2e_close
+e2e_wait_exit
+kept >/dev/null || e2e_fail "the restart lost the new rule"

@@ -1,0 +1,45 @@
+#pragma once
+// What the tag layout designer does to its template without a window: the
+// template's fields read and written by index, fields added within the limit,
+// the unit switched, the factory layouts placed in the designer's pixels and
+// a remembered default template taken over.
+//
+// Field geometry is kept in the designer's screen pixels; the template's
+// setup lengths in its display unit ("M" millimetres, anything else inches,
+// as the designer reads it).
+
+#include <string>
+
+class TRuleOrReport;
+
+// The designer reads a unit other than "M", a blank included, as inches.
+bool LblTemplateInMm(const TRuleOrReport &tmpl);
+
+// Field list item index of the template, items 0 to 8 (blank outside).
+std::string LblFieldItem(TRuleOrReport &tmpl, int field, int item);
+void LblSetFieldItem(TRuleOrReport &tmpl, int field, int item, const std::string &value);
+int LblFieldCount(TRuleOrReport &tmpl);
+void LblDeleteField(TRuleOrReport &tmpl, int field);
+// A new field at (left, top): width half the panel's (or the given one),
+// height a quarter of the panel's, alignment "L", size "10" unless given, no
+// style. False, and nothing added, when the template holds 20 fields.
+bool LblAddField(TRuleOrReport &tmpl, const std::string &name, const std::string &font, int left,
+                 int top, int panelWidth, int panelHeight, int width = 0, int size = 0);
+
+// Millimetres and inches the other way round: setup items 2, 1, 3, 4, 5 and 6
+// multiplied or divided by 25.4, the unit "M" becoming "I" and any other "M".
+// Field positions stay in pixels.
+void LblSwitchUnits(TRuleOrReport &tmpl);
+
+// The factory tag's fields on a panel of the given size, the barcode first at
+// the tag's foot (its centre in the middle, barcodeHeight tall, 5 pixels up).
+void LblPlaceFactoryTagFields(TRuleOrReport &tmpl, int ppi, int panelWidth, int panelHeight,
+                              int barcodeHeight);
+// The factory label's fields, barcode last.
+void LblPlaceFactoryLabelFields(TRuleOrReport &tmpl, int ppi, int panelWidth, int panelHeight);
+
+// "Create a New Tag" or "Create a New Label" from a remembered default: the
+// template becomes the default (name included) with its own filter kept, the
+// default's filter emptied; option 7 says whether one given record only is
+// shown. The default setting is rewritten with the result.
+void LblTakeRememberedDefault(TRuleOrReport &tmpl, std::string &defaultSetting, bool oneRecord);
