@@ -20,6 +20,7 @@
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/grid_object.h"
+#include "core/model/rack_labels.h"
 #include "core/model/wine_colours.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/rack_edit.h"
@@ -82,10 +83,6 @@ TPressPlaced &pressPlaced() {
 QString q(const std::string &text) { return AnsiToQString(text); }
 
 TTagDialog *dialog() { return TagWizardDialog(); }
-
-bool sameRack(std::string_view a, std::string_view b) {
-  return AnsiSameText(trimmed(a), trimmed(b));
-}
 
 // The list's text for a rack name, and back.
 QString shownName(const std::string &name) {
@@ -178,7 +175,7 @@ void createRack(TRackRecord &rack, TRackRecord &other, int bottle) {
   RackWriteDisplayedRack(rack);
   name = StrProperCase(name);
   if (RackIsRackInUse(name, true)) {
-    if (w.TwoRackView && sameRack(other.RackName, name))
+    if (w.TwoRackView && RackSameName(other.RackName, name))
       ConfirmError(kDifferentRack);
     else
       RackApplyChoice(rack, name, bottle);
@@ -215,7 +212,7 @@ void renameRack(TRackRecord &rack) {
     return;
   }
   RackRenameInRecord(w.Record, old, name);
-  if (sameRack(w.PopupRack, old)) w.PopupRack = name;
+  if (RackSameName(w.PopupRack, old)) w.PopupRack = name;
   rack.PictureChanged = true;
   RackWriteDisplayedRack(rack);
   if (!RackRenameInCellar(old, name)) return;
@@ -240,13 +237,13 @@ void deleteRack(TRackRecord &rack) {
   if (ConfirmYesNo(kDeleteRackReminder, "Delete Rack " + name + " ?") != mrYes) return;
   RackRenameInRecord(w.Record, name, "");
   RackDeleteRack(name);
-  if (sameRack(w.PopupRack, name)) w.PopupRack.clear();
+  if (RackSameName(w.PopupRack, name)) w.PopupRack.clear();
   TStringList &picks = PickLists().RackNames;
   for (int i = picks.Count() - 1; i >= 0; --i)
-    if (sameRack(picks[i], name)) picks.Delete(i);
+    if (RackSameName(picks[i], name)) picks.Delete(i);
   // A grid that showed the deleted rack shows the first rack of the list.
   rack.PictureChanged = false;
-  const std::string shown = sameRack(rack.RackName, name) ? std::string() : rack.RackName;
+  const std::string shown = RackSameName(rack.RackName, name) ? std::string() : rack.RackName;
   RackDisplayRack(rack, shown, false);
   IOCellarSetModified();
 }
@@ -515,7 +512,7 @@ void RackSetupAction(const std::string &choice, TRackRecord &rack, TRackRecord &
   } else if (choice != kSeparator) {
     const std::string name = StrProperCase(choice);
     LogEvent(nullptr, "TagAndRackGrid Select Rack " + name);
-    if (TagWizard().TwoRackView && sameRack(other.RackName, name)) {
+    if (TagWizard().TwoRackView && RackSameName(other.RackName, name)) {
       ConfirmError(kDifferentRack);
     } else {
       RackApplyChoice(rack, name, bottle);
@@ -702,7 +699,7 @@ void RackGridMouseUp(TRackRecord &sourceRack, bool shift, TRackRecord &dropRack)
       if (!shift) {
         IOCellarInvalidateBottleListCache();
         RackDisplayRack(sourceRack, sourceRack.RackName, true);
-        if (!sameRack(sourceRack.RackName, dropRack.RackName))
+        if (!RackSameName(sourceRack.RackName, dropRack.RackName))
           RackDisplayRack(dropRack, dropRack.RackName, true);
         message = RackMoveBottle(sourceRack, dropRack, bottle, sourceColumn, sourceRow,
                                  targetColumn, targetRow);
@@ -1019,7 +1016,7 @@ void DoTagDialogButtonSplitViewClick() {
   RackRemoveDuplicateHighlight();
   RackShowSplitView(false);
   RackDisplayRack(w.LeftRack, w.LeftRack.RackName, true);
-  const std::string right = sameRack(names[0], w.LeftRack.RackName) ? names[1] : names[0];
+  const std::string right = RackSameName(names[0], w.LeftRack.RackName) ? names[1] : names[0];
   RackDisplayRack(w.RightRack, right, true);
   RackSetActiveRack(1);
   RackRequestResize();

@@ -14,6 +14,7 @@
 #include "core/model/field_ids.h"
 #include "core/model/packed_conversion.h"
 #include "core/model/page_records.h"
+#include "core/model/rack_labels.h"
 #include "core/model/rack_read.h"
 #include "core/model/scan_prompts.h"
 #include "core/model/tag_list.h"
@@ -64,12 +65,6 @@ bool tagsAutomatic(const std::string &tagEnable) {
 }
 bool racksAutomatic(const std::string &rackAllocation) {
   return !rackAllocation.empty() && rackAllocation.front() == 'Y';
-}
-
-// Rack names of the settings and of the grids name one rack whatever their
-// letter case, as the rack list finds them.
-bool sameRackName(std::string_view a, std::string_view b) {
-  return AnsiSameText(trimmed(a), trimmed(b));
 }
 
 void refreshTagGrid() {
@@ -133,9 +128,9 @@ void allocateRacks() {
   const std::string allocation = w.RackAllocationName;
   const int id = w.Record.wRecordNumber;
   const bool dual = ini.inisRackDualView == "Y" && rackNameCount() >= 2;
-  if (sameRackName(w.LeftRack.RackName, allocation)) {
+  if (RackSameName(w.LeftRack.RackName, allocation)) {
     RackAutoAllocate(w.LeftRack, w.Record, id, w.RackAllocation);
-  } else if (sameRackName(ini.inisRackRightRack, allocation) && dual) {
+  } else if (RackSameName(ini.inisRackRightRack, allocation) && dual) {
     showTwoRacks();
     RackRedrawRack(w.RightRack, allocation, true);
     RackAutoAllocate(w.RightRack, w.Record, id, w.RackAllocation);
@@ -235,8 +230,8 @@ void prepareRacks(bool limited) {
     LogLine("  TagEditTags 9");
     return;
   }
-  const bool shown = sameRackName(w.LeftRack.RackName, w.RackAllocationName) ||
-                     (w.TwoRackView && sameRackName(w.RightRack.RackName, w.RackAllocationName));
+  const bool shown = RackSameName(w.LeftRack.RackName, w.RackAllocationName) ||
+                     (w.TwoRackView && RackSameName(w.RightRack.RackName, w.RackAllocationName));
   if (w.EntryKind == kTagEntryAddOrSave && !shown) {
     RackRedrawRack(w.LeftRack, w.RackAllocationName, true);
     RackAutoAllocate(w.LeftRack, w.Record, w.Record.wRecordNumber, w.RackAllocation);
@@ -599,7 +594,7 @@ bool DoTagDialogOKBtnClick() {
       TagAllocateTags(false);
     }
     if (racksAutomatic(w.RackAllocation)) {
-      if (!sameRackName(w.LeftRack.RackName, w.RackAllocationName))
+      if (!RackSameName(w.LeftRack.RackName, w.RackAllocationName))
         RackRedrawRack(w.LeftRack, w.RackAllocationName, true);
       LogLine("Rack: Allocatenames");
       RackAutoAllocate(w.LeftRack, w.Record, w.Record.wRecordNumber, w.RackAllocation);
