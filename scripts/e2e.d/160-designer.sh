@@ -35,7 +35,12 @@ e2e_designer_box() {
 # the menu item of that key.
 e2e_field_menu() {
   before="$(e2e_windows | sort)"
-  xdotool mousemove --window "$designer" "$fieldX" "$fieldY" click 3
+  # A click the loaded display drops is clicked again.
+  local try
+  for try in 1 2 3 4 5; do
+    xdotool mousemove --window "$designer" "$fieldX" "$fieldY" click 3
+    E2E_TIMEOUT=10 e2e_wait_softly "the field's menu" e2e_new_window && break
+  done
   e2e_wait "the field's menu" e2e_new_window
   local menu
   menu="$(e2e_new_window)"
