@@ -708,6 +708,39 @@ void addTotals(int quantity) {
 
 std::string moneyText(double amount) { return trimmed(StrFromFloat(amount)); }
 
+// Whether the report prints totals under the columns that carry one.
+bool showsTotals() {
+  const TReportEngine &e = E();
+  const int kind = e.Kind;
+  if (kind == kReportKindMenu || isTagKind(kind) || kind == kReportKindRackContents ||
+      kind == kReportKindList)
+    return false;
+  return e.RunMode == kReportRunCellar || e.RunMode == kReportRunLogfile;
+}
+
+// The totals so far, each with the name of the column it stands under.
+using TSummaryTotals = std::array<std::pair<const char *, std::string>, kReportSummaryLabels>;
+TSummaryTotals summaryTotals() {
+  const TReportEngine &e = E();
+  const double gain = e.ValueTotal - std::max(e.PriceTotal, e.CostTotal);
+  std::string stock = StrFromInt(e.StockTotal);
+  if (e.Kind == kReportKindTransactions && e.StockTotal > 0) stock = "+" + stock;
+  return {{{"Value", moneyText(e.ValueTotal)},
+           {"Price", moneyText(e.PriceTotal)},
+           {"Stock", stock},
+           {"Total Price", moneyText(e.PriceTotal)},
+           {"Total Value", moneyText(e.ValueTotal)},
+           {"Total Gain", moneyText(gain)},
+           {"Actual Cost", moneyText(e.CostTotal)}}};
+}
+
+TReportFont totalFont(const TReportColumn &c) {
+  TReportFont font;
+  font.Name = c.FontName;
+  font.Size = c.FontSize;
+  return font;
+}
+
 // ---- Filling a row ----
 
 std::string joinedBottleList(const std::string &stored) {
@@ -797,12 +830,17 @@ void menuGroup() {
   f.QRRow.Height = f.QRLabel[kReportDetailLabels - 1].Height + 2 * heading;
 }
 
+// The bottles the row adds to the totals: the wine's stock, or one bottle.
+int rowQuantity() {
+  const int stock = E().Record.Data.nwStock;
+  if (E().OneLinePerTag) return stock < 1 ? -1 : 1;
+  return stock;
+}
+
 void fillRow(bool heading) {
   TReportEngine &e = E();
   TReportForm &f = F();
   if (!heading) e.AlternateToggle = !e.AlternateToggle;
-  int quantity = e.Record.Data.nwStock;
-  if (e.OneLinePerTag) quantity = quantity < 1 ? -1 : 1;
   if (!heading) buildNotes();
   QRControlEnabled(&f.QRRow, kReportOn);
   // The headings of a new page leave the row that waits for it as it is.
@@ -821,7 +859,7 @@ void fillRow(bool heading) {
     fillCell(i, heading ? std::string() : cellText(c), headingText(c), heading);
   }
   if (heading) return;
-  addTotals(quantity);
+  addTotals(rowQuantity());
   rowHeight();
   if (e.Kind == kReportKindMenu) menuGroup();
 }
@@ -1041,6 +1079,8 @@ void measureRows(std::array<TColumnNeed, kReportColumnCount> &needs) {
   for (size_t i = 0; i < fonts.size(); ++i) fonts[i] = columnFont(e.Columns[i]);
   std::map<std::string, std::string> typeOfGroup;
   e.MixedTypeGroups.clear();
+  e.StockTotal = 0;
+  e.ValueTotal = e.PriceTotal = e.CostTotal = 0.0;
   LogCloseLogfile();
   e.CurrentIndex = -1;
   e.PreviousIndex = 0;
@@ -1058,12 +1098,19 @@ void measureRows(std::array<TColumnNeed, kReportColumnCount> &needs) {
     if (e.CurrentIndex <= 0) break;
     for (size_t i = 0; i < needs.size(); ++i)
       if (fitsToText(e.Columns[i])) measureText(needs[i], cellText(e.Columns[i]), fonts[i]);
+    addTotals(rowQuantity());
     if (e.Kind == kReportKindMenu) {
       const auto [found, added] = typeOfGroup.emplace(groupValue(), groupType());
       if (!added && found->second != groupType()) e.MixedTypeGroups.insert(found->first);
     }
   }
   LogCloseLogfile();
+  // The totals stand under their columns too (the run starts them again).
+  if (showsTotals())
+    for (size_t i = 0; i < needs.size(); ++i)
+      for (const auto &[name, total] : summaryTotals())
+        if (fitsToText(e.Columns[i]) && sameName(e.Columns[i].Name, name))
+          measureText(needs[i], total, totalFont(e.Columns[i]));
   e.CurrentIndex = -1;
   e.PreviousIndex = 0;
   e.RowPosition = 0;
@@ -1440,35 +1487,19 @@ void pageHeader() {
 void summaryBeforePrint() {
   TReportEngine &e = E();
   TReportForm &f = F();
-  const int kind = e.Kind;
-  if (kind == kReportKindMenu || isTagKind(kind) || kind == kReportKindRackContents ||
-      kind == kReportKindList)
-    return;
-  if (e.RunMode != kReportRunCellar && e.RunMode != kReportRunLogfile) return;
-  const double gain = e.ValueTotal - std::max(e.PriceTotal, e.CostTotal);
-  std::string stock = StrFromInt(e.StockTotal);
-  if (kind == kReportKindTransactions && e.StockTotal > 0) stock = "+" + stock;
-  const std::pair<const char *, std::string> totals[kReportSummaryLabels] = {
-      {"Value", moneyText(e.ValueTotal)},
-      {"Price", moneyText(e.PriceTotal)},
-      {"Stock", stock},
-      {"Total Price", moneyText(e.PriceTotal)},
-      {"Total Value", moneyText(e.ValueTotal)},
-      {"Total Gain", moneyText(gain)},
-      {"Actual Cost", moneyText(e.CostTotal)}};
+  if (!showsTotals()) return;
+  const TSummaryTotals totals = summaryTotals();
   for (const TReportColumn &c : e.Columns) {
     for (int k = 0; k < kReportSummaryLabels; ++k) {
-      if (!sameName(c.Name, totals[k].first)) continue;
+      if (!sameName(c.Name, totals[static_cast<size_t>(k)].first)) continue;
       TReportControl &label = f.QRSummaryLabel[static_cast<size_t>(k)];
       label.Left = c.Left;
       label.Width = c.Width;
       label.Top = px(2);
-      label.Font = TReportFont();
-      label.Font.Name = c.FontName;
-      label.Font.Size = c.FontSize;
+      label.Font = totalFont(c);
       label.Height = textHeight(c.FontSize);
       label.Transparent = true;
-      QRLabelCaption(&label, totals[k].second);
+      QRLabelCaption(&label, totals[static_cast<size_t>(k)].second);
       QRLabelAlignCode(&label, std::string(1, c.Align == '?' ? 'R' : c.Align));
       QRControlEnabled(&label, kReportOn);
       QRControlEnabled(&f.QRSummary, kReportOn);

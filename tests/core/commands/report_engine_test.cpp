@@ -90,6 +90,17 @@ TEST_F(ReportTest, ColumnsTakeTheWidthTheirTextsNeed) {
   document = Build(Definition("Report Cellar Contents", "NNNNNN", {"Winery,0", "Label,100"}));
   EXPECT_EQ(e.Columns[0].Width, 0.0);
   EXPECT_EQ(Count(Texts(document), winery), 0);
+
+  // The totals under the columns are texts of the columns too.
+  std::vector<TCellar> priced(60, PricedWine("Smith", "Reserve", "Shiraz", 2, "20", "30"));
+  OpenNewCellar(priced, "Priced.clr");
+  Build(Definition("Report Cellar Contents", "NNNNNN", {"Price,10", "Value,10", "Winery,100"}));
+  const TReportControl &price = ReportEngine().Form->QRSummaryLabel[1];
+  const TReportControl &value = ReportEngine().Form->QRSummaryLabel[0];
+  EXPECT_EQ(price.Caption, "2400.00");
+  EXPECT_GE(price.Width, width("2400.00"));
+  EXPECT_GE(value.Width, width("3600.00"));
+  EXPECT_LE(price.Left + price.Width, value.Left);
 }
 
 TEST_F(ReportTest, KindAndOptionsComeFromTheDefinition) {
