@@ -1,11 +1,13 @@
 # Printing on a machine without printers: File > Print a Report (Ctrl+P)
 # opens the print dialog, whose printer box offers "PDF file"; a report of
 # the sample cellar is printed there under a typed file name, and the PDF
-# holds the sample wines. Then File > Print Barcoded Tags (Ctrl+T) prints a
-# run of new tags to a PDF file, whose barcodes scan as the tags.
+# holds the sample wines. The tool bar's Print prints the Cellar page as
+# shown, every rack location whole. Then File > Print Barcoded Tags (Ctrl+T)
+# prints a run of new tags to a PDF file, whose barcodes scan as the tags.
 e2e_first_start
 cellar="$(e2e_cellar)"
 printed="$E2E_HOME/Documents/Sample wines.pdf"
+page="$E2E_HOME/Documents/Cellar page.pdf"
 tags="$E2E_HOME/Documents/New tags.pdf"
 
 # Types the file name into the save dialog that a print to "PDF file" opens.
@@ -38,6 +40,21 @@ while read -r winery; do
   [ -n "$winery" ] || continue
   grep -qF "$winery" <<<"$text" || e2e_fail "the report does not show the winery $winery"
 done < <(e2e_column "$cellar" Winery | sort -u | head -5)
+
+e2e_activate
+e2e_click $E2E_AT_TOOL_PRINT
+e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
+dialog="$(e2e_dialog "Print — Vintrova")"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+e2e_key alt+p
+e2e_pdf_file_name "$page"
+e2e_wait "the PDF of the Cellar page" test -s "$page"
+e2e_wait "the print dialog to close" e2e_window_gone "$dialog"
+places="$(pdftotext -layout "$page" - | grep -o "Sample Rack:[0-9-]*" || true)"
+[ -n "$places" ] || e2e_fail "the Cellar page print shows no rack location"
+if grep -v -x "Sample Rack:[0-9]*-[0-9][0-9]*" <<<"$places"; then
+  e2e_fail "the Cellar page print cuts rack locations"
+fi
 
 e2e_activate
 e2e_key ctrl+t

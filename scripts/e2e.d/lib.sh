@@ -387,6 +387,7 @@ E2E_AT_CLEAR_TAG_TO="447 50"    # the range's last number
 E2E_AT_CLEAR_OK="970 340"       # OK
 E2E_AT_TOOL_PICTURE="180 67" # the tool bar's "Image" button: link a label picture
 E2E_AT_TOOL_GRAPH="496 45"   # the tool bar's "Graph" button
+E2E_AT_TOOL_PRINT="354 45"   # the tool bar's "Print": the page as shown
 E2E_AT_ADDWINE_SCAN="587 243"    # the Add Wine page's "Scan": add wines by their barcode
 # In the scanning window:
 E2E_AT_SCAN_CODE="360 50"       # the code field the scanner types into

@@ -25,6 +25,7 @@
 #include "core/commands/print_geometry.h"
 #include "core/commands/print_logic.h"
 #include "core/commands/report_engine.h"
+#include "core/commands/search_engine.h"
 #include "core/commands/wine_list_display.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
@@ -33,6 +34,7 @@
 #include "core/storage/rule_or_report.h"
 #include "ui/grid_view_widget.h"
 #include "ui/page_window_fixture.h"
+#include "ui/pdf_words.h"
 #include "ui/report_painter.h"
 #include "ui/row_selection.h"
 #include "ui/rules_dialog.h"
@@ -152,8 +154,18 @@ TEST_F(PrintDialogTest, CtrlPPrintsAReportIntoAPdfFile) {
   EXPECT_EQ(Ini().inisReportName, "[ Inventory Value ]") << "opened without a name";
 }
 
+// The cellar summary from the menu: its varieties, a blank line, its types,
+// a blank line and the total; a variety too long for the page wraps in its
+// column, whole, beside its numbers.
 TEST_F(PrintDialogTest, CellarSummaryPrintsTheCellarsLines) {
-  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz", 3), Wine("Jones", "Hill", "Merlot", 2)});
+  const std::string blend =
+      "Cabernet Sauvignon Merlot Cabernet Franc Petit Verdot Malbec Carmenere Tannat Shiraz "
+      "Grenache Mourvedre Cinsault Counoise Touriga Nacional Blend";
+  TCellar wide = Wine("Jones", "Hill", blend, 2);
+  CellarSetField(wide, xIDWineType, 0, "Red");
+  TCellar white = Wine("Smith", "Reserve", "Shiraz", 3);
+  CellarSetField(white, xIDWineType, 0, "White");
+  OpenNewCellar({white, wide});
   TMainForm &f = Show();
   std::string shown;
   WhenShown<TFormPrint>([&](TFormPrint *dialog) {
@@ -164,12 +176,103 @@ TEST_F(PrintDialogTest, CellarSummaryPrintsTheCellarsLines) {
   f.Action("MenuCellarSummary")->trigger();
   EXPECT_EQ(shown, "( Cellar Summary )");
   const std::string text = PdfText();
-  for (const char *line : {"Variety", "Stock", "Shiraz", "Merlot"})
+  for (const char *line : {"Variety", "Stock", "Shiraz"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
-  const size_t total = text.find("Total", text.find("Merlot"));
+  const size_t total = text.find("Total", text.find("Shiraz"));
   ASSERT_NE(total, std::string::npos);
   EXPECT_NE(text.substr(total, text.find('\n', total) - total).find(" 5 "), std::string::npos);
   EXPECT_TRUE(Ini().inisReportName.empty()) << "opened with a name";
+
+  const TPdfWords words = ReadPdfWords(pdf);
+  words.ExpectApartAndOnThePage();
+  const TPdfWord *first = words.Find("Cabernet");
+  const TPdfWord *shiraz = words.Find("Shiraz");
+  const TPdfWord *stock = words.Find("Stock");
+  const TPdfWord *red = words.Find("Red");
+  const TPdfWord *whites = words.Find("White");
+  const TPdfWord *sum = nullptr;  // the last line's, not the heading's
+  for (const TPdfWord &w : words.Words)
+    if (w.Text == "Total") sum = &w;
+  ASSERT_TRUE(first && shiraz && stock && red && whites && sum);
+  // The blend's words in order over its lines, left of the numbers.
+  std::string joined;
+  double lastLine = first->Top;
+  for (const TPdfWord &w : words.Words)
+    if (w.Top > first->Top - 1 && w.Top < red->Top - 1 && w.Right < stock->Left) {
+      joined += (joined.empty() ? "" : " ") + w.Text;
+      lastLine = w.Top;
+    }
+  EXPECT_EQ(joined, blend);
+  EXPECT_GT(lastLine, first->Top + 5) << "the variety wraps";
+  // A line's pitch between lines; about two before the types and the total.
+  const double pitch = whites->Top - red->Top;
+  EXPECT_NEAR(first->Top - shiraz->Top, pitch, 0.5);
+  EXPECT_GT(red->Top - lastLine, 1.8 * pitch) << "a blank line before the types";
+  EXPECT_NEAR(sum->Top - whites->Top, 2 * pitch, 0.5) << "a blank line before the total";
+}
+
+// The tool bar's Print on the Cellar page prints the grid as shown, with
+// columns as wide as their texts need where the page has room (the grid's
+// are narrower); on a page without that room a tag and a rack location wrap
+// in their column and stay whole. Nothing runs past its column or the page.
+TEST_F(PrintDialogTest, TheCellarPageViewKeepsItsCellsWhole) {
+  const struct {
+    int orientation;
+    int bottles;   // in rack places, each with a tag
+    bool oneLine;  // every text whole on one line
+  } cases[] = {{1, 2, true}, {0, 9, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.orientation);
+    TCellar wine = Wine("Bellbird Creek Wines", "Morning Frost", "Sparkling Blend", c.bottles);
+    for (int b = 0; b < c.bottles; ++b) {
+      CellarSetField(wine, xIDRackName, b, "Sample Rack");
+      CellarSetField(wine, xIDRackColumn, b, std::to_string(16 + b));
+      CellarSetField(wine, xIDRackRow, b, "12");
+      CellarSetField(wine, xID2005TagN, b, "T" + std::to_string(1000240 + b));
+    }
+    OpenNewCellar({wine, Wine("Cobalt Point Vineyards", "Lighthouse", "Sauvignon Blanc", 1)},
+                  "Page" + std::to_string(c.orientation) + ".clr");
+    Ini().inisCellarColumnList = {"Winery", "Label", "Variety", "Rack Row-Column List", "Tag"};
+    Ini().inisCellarColumnWidthList = {"60", "60", "60", "60", "40"};
+    Ini().IniPrinterOrientation = c.orientation;
+    TMainForm &f = Show();
+    f.ShowPage(1);
+    // The Cellar page lists the whole cellar, as after the start's display.
+    SearchState().PageFilters[kCellarPage] = BlankFilter();
+    CellarRedisplayAll();
+    std::string shown;
+    WhenShown<TFormPrint>([&](TFormPrint *dialog) {
+      shown = dialog->ComboReportName->currentText().toStdString();
+      QTest::mouseClick(dialog->PrintButton, Qt::LeftButton);
+    });
+    f.Action("PrintButton")->trigger();
+    EXPECT_EQ(shown, "( Cellar Page View )");
+    const TPdfWords words = ReadPdfWords(pdf);
+    ASSERT_EQ(words.Pages.size(), 1U);
+    EXPECT_EQ(words.Pages[0].first > words.Pages[0].second, c.orientation == 1);
+    words.ExpectApartAndOnThePage();
+    ASSERT_NE(words.Find("Row-Column"), nullptr) << "the heading whole";
+    std::string places = "Sample Rack:";
+    for (int b = 0; b < c.bottles; ++b) {
+      places += (b > 0 ? ";12-" : "12-") + std::to_string(16 + b);
+      const std::string tag = "T" + std::to_string(1000240 + b);
+      EXPECT_TRUE(words.Find(tag) || words.Find(tag + ",")) << tag << " whole";
+    }
+    EXPECT_TRUE(c.oneLine ? words.OnOneLine(places) : words.Find(places.substr(7)) != nullptr)
+        << places;
+    if (c.oneLine) {
+      for (const char *text : {"Bellbird Creek Wines", "Cobalt Point Vineyards", "Sauvignon Blanc",
+                               "T1000240, T1000241"})
+        EXPECT_TRUE(words.OnOneLine(text)) << text;
+    } else {
+      EXPECT_FALSE(
+          words.OnOneLine("T1000240, T1000241, T1000242, T1000243, T1000244, T1000245, "
+                          "T1000246, T1000247, T1000248"))
+          << "the tags wrap in their column";
+    }
+    form.reset();
+    QFile::remove(QString::fromStdString(pdf));
+  }
 }
 
 // The Cellar grid's tag print: one tag per selected bottle, printed on the

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <numeric>
 
 #include "core/commands/cellar_guide_values.h"
 #include "core/commands/cellar_names.h"
@@ -140,6 +142,8 @@ void resetColumns() {
   }
 }
 
+void placeSideBySide(int count);
+
 // Column i of the field list: name, width and alignment; the places follow.
 void readColumns() {
   TReportEngine &e = E();
@@ -169,17 +173,33 @@ void readColumns() {
     if (!fontName.empty()) c.FontName = fontName;
     c.Style = StrListItem(8, f);
   }
-  // Side by side from the left indent, with the gaps that keep right- and
-  // left-aligned neighbours apart; what passes the printable width is cut.
+  placeSideBySide(count);
+}
+
+// The room between column i - 1 and column i: the gap, more after a
+// right-aligned column before one that is not, less after a left-aligned one
+// before one that is not.
+double spaceBefore(int i) {
+  TReportEngine &e = E();
+  double space = px(kColumnGap);
+  if (e.Kind == kReportKindList) return space;
+  const char previous = e.Columns[static_cast<size_t>(i - 1)].Align;
+  const char align = e.Columns[static_cast<size_t>(i)].Align;
+  if (previous == 'R' && align != 'R') space += px(kRightToLeftGap);
+  if (previous == 'L' && align != 'L') space -= px(kColumnGap);
+  return space;
+}
+
+// The first count columns side by side from the left indent, with the
+// spaces that keep right- and left-aligned neighbours apart; what passes the
+// printable width is cut.
+void placeSideBySide(int count) {
+  TReportEngine &e = E();
   const double edge = e.PrintableWidth;
   double running = 0.0;
   for (int i = 0; i < count; ++i) {
     TReportColumn &c = e.Columns[static_cast<size_t>(i)];
-    if (i > 0 && e.Kind != kReportKindList) {
-      const char previous = e.Columns[static_cast<size_t>(i - 1)].Align;
-      if (previous == 'R' && c.Align != 'R') running += px(kRightToLeftGap);
-      if (previous == 'L' && c.Align != 'L') running -= px(kColumnGap);
-    }
+    if (i > 0) running += spaceBefore(i) - px(kColumnGap);
     c.Left = running;
     if (c.Left >= edge) {
       c.Width = 0.0;
@@ -192,11 +212,15 @@ void readColumns() {
   }
 }
 
-void setLabelFont(TReportControl &label, const TReportColumn &c) {
-  label.Font.Name = c.FontName;
-  label.Font.Size = c.FontSize > 0.0 ? c.FontSize : E().FontSize;
-  ReportFontSetStyle(label.Font, c.Style);
+TReportFont columnFont(const TReportColumn &c) {
+  TReportFont font;
+  font.Name = c.FontName;
+  font.Size = c.FontSize > 0.0 ? c.FontSize : E().FontSize;
+  ReportFontSetStyle(font, c.Style);
+  return font;
 }
+
+void setLabelFont(TReportControl &label, const TReportColumn &c) { label.Font = columnFont(c); }
 
 void setupLabels() {
   TReportEngine &e = E();
@@ -470,8 +494,24 @@ int firstBarcodeColumn() {
   return -1;
 }
 
-// Fits the text into detail or heading label i (the text fitting step).
-void fitText(TReportControl &label, int i, const std::string &text) {
+// Fields whose text is never cut: a tag or a rack location cut short names
+// another bottle or another place.
+bool keptWhole(const TReportColumn &c) {
+  const int id = c.xID;
+  return id == xIDTag || (id >= xIDTag1 && id <= xIDTag12) ||
+         (id >= xID2005Tags && id <= xID2005RackRows) || (id >= xIDRacks && id <= xIDRack) ||
+         (id >= xIDRackRowColumnList && id <= xIDRackColumnRow);
+}
+
+// A cell's text wraps where the report asks for it, on a list report, and in
+// a column that is kept whole; elsewhere it is cut to one line.
+bool wrapsCell(const TReportColumn &c) {
+  return !E().OneLine || E().Kind == kReportKindList || keptWhole(c);
+}
+
+// Fits the text into detail or heading label i (the text fitting step); a
+// heading stays on one line.
+void fitText(TReportControl &label, int i, const std::string &text, bool heading = false) {
   TReportEngine &e = E();
   const TReportColumn &c = e.Columns[static_cast<size_t>(i)];
   QRControlEnabled(&label, kReportOn);
@@ -487,7 +527,7 @@ void fitText(TReportControl &label, int i, const std::string &text) {
   label.Width = available;
   QRLabelAlignCode(&label, std::string(1, c.Align == '?' ? 'L' : c.Align));
   if (available <= 0.0) return;
-  if (!e.OneLine && !isTagKind(e.Kind)) {
+  if (wrapsCell(c) && !heading && !isTagKind(e.Kind)) {
     label.WordWrap = true;
     label.AutoStretch = true;
     QRLabelCaption(&label, text);
@@ -555,10 +595,7 @@ void fillCell(int i, const std::string &text, const std::string &caption, bool h
     TReportControl &head = f.QRHead[static_cast<size_t>(i)];
     QRControlEnabled(&head, kReportOn);
     head.Alignment = label.Alignment;
-    const bool oneLine = e.OneLine;
-    e.OneLine = true;
-    fitText(head, i, caption);
-    e.OneLine = oneLine;
+    fitText(head, i, caption, true);
     head.Alignment = c.Align == 'L' ? 'L' : c.Align == 'R' ? 'R' : 'C';
     head.WordWrap = false;
     head.Transparent = true;
@@ -671,6 +708,39 @@ void addTotals(int quantity) {
 
 std::string moneyText(double amount) { return trimmed(StrFromFloat(amount)); }
 
+// Whether the report prints totals under the columns that carry one.
+bool showsTotals() {
+  const TReportEngine &e = E();
+  const int kind = e.Kind;
+  if (kind == kReportKindMenu || isTagKind(kind) || kind == kReportKindRackContents ||
+      kind == kReportKindList)
+    return false;
+  return e.RunMode == kReportRunCellar || e.RunMode == kReportRunLogfile;
+}
+
+// The totals so far, each with the name of the column it stands under.
+using TSummaryTotals = std::array<std::pair<const char *, std::string>, kReportSummaryLabels>;
+TSummaryTotals summaryTotals() {
+  const TReportEngine &e = E();
+  const double gain = e.ValueTotal - std::max(e.PriceTotal, e.CostTotal);
+  std::string stock = StrFromInt(e.StockTotal);
+  if (e.Kind == kReportKindTransactions && e.StockTotal > 0) stock = "+" + stock;
+  return {{{"Value", moneyText(e.ValueTotal)},
+           {"Price", moneyText(e.PriceTotal)},
+           {"Stock", stock},
+           {"Total Price", moneyText(e.PriceTotal)},
+           {"Total Value", moneyText(e.ValueTotal)},
+           {"Total Gain", moneyText(gain)},
+           {"Actual Cost", moneyText(e.CostTotal)}}};
+}
+
+TReportFont totalFont(const TReportColumn &c) {
+  TReportFont font;
+  font.Name = c.FontName;
+  font.Size = c.FontSize;
+  return font;
+}
+
 // ---- Filling a row ----
 
 std::string joinedBottleList(const std::string &stored) {
@@ -682,6 +752,11 @@ std::string joinedBottleList(const std::string &stored) {
     joined += text;
   }
   return joined;
+}
+
+std::string headingText(const TReportColumn &c) {
+  if (E().Kind == kReportKindList) return c.Name;
+  return IniFieldCaption(c.xID == xIDMerit ? xIDMerit_70 : c.xID);
 }
 
 std::string cellText(const TReportColumn &c) {
@@ -711,12 +786,28 @@ void rowHeight() {
   f.QRRow.Height = tallest + px(1);
 }
 
+// The wine type a menu's group stands under (the menu is sorted by it first).
+std::string groupType() {
+  const std::string type = CellarGetFieldText(E().CellarFile, E().Record, xIDWineType, 0);
+  return trimmed(type).empty() ? std::string("Unassigned") : type;
+}
+
+std::string groupValue() {
+  return CellarGetFieldText(E().CellarFile, E().Record, E().GroupFieldID, 0);
+}
+
+// A group is its value under its wine type: a variety found under two types
+// gets a heading under each, and both headings name their type.
+std::string groupKey() { return groupValue() + '\t' + groupType(); }
+
 void menuGroup() {
   TReportEngine &e = E();
   TReportForm &f = F();
-  const std::string value = CellarGetFieldText(e.CellarFile, e.Record, e.GroupFieldID, 0);
-  if (value == e.GroupValue) return;
-  e.GroupValue = value;
+  const std::string key = groupKey();
+  if (key == e.GroupValue) return;
+  e.GroupValue = key;
+  std::string value = groupValue();
+  if (e.MixedTypeGroups.count(value) != 0) value += " (" + groupType() + ")";
   TReportControl &menu = f.QRMenuLabel;
   QRControlEnabled(&menu, kReportOn);
   menu.Top = 0.0;
@@ -739,31 +830,36 @@ void menuGroup() {
   f.QRRow.Height = f.QRLabel[kReportDetailLabels - 1].Height + 2 * heading;
 }
 
+// The bottles the row adds to the totals: the wine's stock, or one bottle.
+int rowQuantity() {
+  const int stock = E().Record.Data.nwStock;
+  if (E().OneLinePerTag) return stock < 1 ? -1 : 1;
+  return stock;
+}
+
 void fillRow(bool heading) {
   TReportEngine &e = E();
   TReportForm &f = F();
   if (!heading) e.AlternateToggle = !e.AlternateToggle;
-  int quantity = e.Record.Data.nwStock;
-  if (e.OneLinePerTag) quantity = quantity < 1 ? -1 : 1;
   if (!heading) buildNotes();
-  QRControlEnabled(&f.QRMenuLabel, kReportOff);
   QRControlEnabled(&f.QRRow, kReportOn);
+  // The headings of a new page leave the row that waits for it as it is.
   if (!heading) {
+    QRControlEnabled(&f.QRMenuLabel, kReportOff);
     f.QRRow.Color = kReportWhite;
     QRControlEnabled(&f.QRBarcode2, kReportOff);
   }
   for (int i = 0; i < kReportColumnCount; ++i) {
     const TReportColumn &c = e.Columns[static_cast<size_t>(i)];
     if (e.Kind == kReportKindList) {
-      if (heading && !c.Name.empty()) fillCell(i, {}, c.Name, true);
+      if (heading && !c.Name.empty()) fillCell(i, {}, headingText(c), true);
       continue;
     }
     if (c.xID < 0) continue;
-    fillCell(i, heading ? std::string() : cellText(c),
-             IniFieldCaption(c.xID == xIDMerit ? xIDMerit_70 : c.xID), heading);
+    fillCell(i, heading ? std::string() : cellText(c), headingText(c), heading);
   }
   if (heading) return;
-  addTotals(quantity);
+  addTotals(rowQuantity());
   rowHeight();
   if (e.Kind == kReportKindMenu) menuGroup();
 }
@@ -854,6 +950,8 @@ void noMoreRows() {
   e.Done = true;
 }
 
+int findRow();
+
 bool rowStep() {
   TReportEngine &e = E();
   e.NoteAbove.clear();
@@ -866,6 +964,21 @@ bool rowStep() {
     return false;
   }
   e.PreviousIndex = e.CurrentIndex;
+  const int found = findRow();
+  e.CurrentIndex = found;
+  if (found <= 0) {
+    noMoreRows();
+    return false;
+  }
+  if (!withinLimit()) return false;
+  fillRow(false);
+  return true;
+}
+
+// The next row of the report into the run's record: its index, 0 or less
+// when there is none.
+int findRow() {
+  TReportEngine &e = E();
   int found = 0;
   switch (e.Kind) {
     case kReportKindTransactions: {
@@ -891,14 +1004,7 @@ bool rowStep() {
       found = nextSearchRow();
       break;
   }
-  e.CurrentIndex = found;
-  if (found <= 0) {
-    noMoreRows();
-    return false;
-  }
-  if (!withinLimit()) return false;
-  fillRow(false);
-  return true;
+  return found;
 }
 
 // ---- The list step ----
@@ -923,7 +1029,185 @@ bool listStep() {
     fitText(label, i, items[i]);
   }
   rowHeight();
+  // A blank line keeps a line's height: it sets the groups of a summary apart.
+  f.QRRow.Height = std::max(f.QRRow.Height, textHeight(e.FontSize) + px(1));
   return true;
+}
+
+// ---- Column widths from the texts ----
+
+// What a column's texts need: the widest on one line, the widest word, and
+// the heading's width.
+struct TColumnNeed {
+  double Text = 0.0;
+  double Word = 0.0;
+  double Heading = 0.0;
+};
+
+// The columns whose widths follow their texts: those that print a field (or
+// a list report's items), barcodes aside.
+bool fitsToText(const TReportColumn &c) {
+  if (isBarcodeColumn(c)) return false;
+  return E().Kind == kReportKindList ? !c.Name.empty() : c.xID >= 0;
+}
+
+void measureText(TColumnNeed &need, const std::string &text, const TReportFont &font) {
+  const double width = ReportTextSize(text, font, dpi()).Width;
+  need.Text = std::max(need.Text, width);
+  if (width <= need.Word) return;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find_first_of(" \n", at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) {
+      const std::string_view word = std::string_view(text).substr(at, end - at);
+      need.Word = std::max(need.Word, ReportTextSize(word, font, dpi()).Width);
+    }
+    at = end + 1;
+  }
+}
+
+// Goes through the rows the report will print, before the first page and
+// without printing them: the columns measure their texts, and a menu learns
+// which group values stand under more than one wine type.
+void measureRows(std::array<TColumnNeed, kReportColumnCount> &needs) {
+  TReportEngine &e = E();
+  const TCellar record = e.Record;
+  const int bottle = e.Bottle;
+  const bool perBottle = e.PerBottleRow;
+  std::array<TReportFont, kReportColumnCount> fonts;
+  for (size_t i = 0; i < fonts.size(); ++i) fonts[i] = columnFont(e.Columns[i]);
+  std::map<std::string, std::string> typeOfGroup;
+  e.MixedTypeGroups.clear();
+  e.StockTotal = 0;
+  e.ValueTotal = e.PriceTotal = e.CostTotal = 0.0;
+  LogCloseLogfile();
+  e.CurrentIndex = -1;
+  e.PreviousIndex = 0;
+  e.RowPosition = 0;
+  for (int rows = 0; rows < rowLimit(); ++rows) {
+    if (e.Kind == kReportKindList) {
+      if (e.RowPosition >= e.ListLines.Count()) break;
+      const TStringList items = CsvSplit(e.ListLines[e.RowPosition++]);
+      for (int i = 0; i < std::min(items.Count(), kReportColumnCount); ++i)
+        measureText(needs[static_cast<size_t>(i)], items[i], fonts[static_cast<size_t>(i)]);
+      continue;
+    }
+    e.PreviousIndex = e.CurrentIndex;
+    e.CurrentIndex = findRow();
+    if (e.CurrentIndex <= 0) break;
+    for (size_t i = 0; i < needs.size(); ++i)
+      if (fitsToText(e.Columns[i])) measureText(needs[i], cellText(e.Columns[i]), fonts[i]);
+    addTotals(rowQuantity());
+    if (e.Kind == kReportKindMenu) {
+      const auto [found, added] = typeOfGroup.emplace(groupValue(), groupType());
+      if (!added && found->second != groupType()) e.MixedTypeGroups.insert(found->first);
+    }
+  }
+  LogCloseLogfile();
+  // The totals stand under their columns too (the run starts them again).
+  if (showsTotals())
+    for (size_t i = 0; i < needs.size(); ++i)
+      for (const auto &[name, total] : summaryTotals())
+        if (fitsToText(e.Columns[i]) && sameName(e.Columns[i].Name, name))
+          measureText(needs[i], total, totalFont(e.Columns[i]));
+  e.CurrentIndex = -1;
+  e.PreviousIndex = 0;
+  e.RowPosition = 0;
+  e.Record = record;
+  e.Bottle = bottle;
+  e.PerBottleRow = perBottle;
+}
+
+// Widths between the lower and upper bounds whose sum is at most room, the
+// widest cut back first: false when the lower bounds alone take more.
+bool shareRoom(const std::vector<double> &lower, const std::vector<double> &upper, double room,
+               std::vector<double> &widths) {
+  const auto total = [&](double cap) {
+    double sum = 0.0;
+    for (size_t i = 0; i < lower.size(); ++i) sum += std::max(lower[i], std::min(upper[i], cap));
+    return sum;
+  };
+  if (total(0.0) > room) return false;
+  double low = 0.0;
+  double high = *std::max_element(upper.begin(), upper.end());
+  for (int step = 0; step < 50 && high - low > 0.01; ++step) {
+    const double middle = (low + high) / 2;
+    (total(middle) <= room ? low : high) = middle;
+  }
+  widths.resize(lower.size());
+  for (size_t i = 0; i < lower.size(); ++i) widths[i] = std::max(lower[i], std::min(upper[i], low));
+  return true;
+}
+
+// Printed columns take the width their texts need within the page: the
+// definition's width where the page has room for it, the texts' where it has
+// not. Where even that is too wide, the columns that wrap narrow first, down
+// to their widest word, then those that cut; only a page too narrow for the
+// words cuts into them, and never into a tag or a rack location.
+void fitColumnsToTexts() {
+  TReportEngine &e = E();
+  int count = 0;
+  for (int i = 0; i < kReportColumnCount; ++i)
+    if (!e.Columns[static_cast<size_t>(i)].Name.empty()) count = i + 1;
+  if (count == 0) return;
+  std::array<TColumnNeed, kReportColumnCount> needs;
+  for (int i = 0; i < count; ++i) {
+    const TReportColumn &c = e.Columns[static_cast<size_t>(i)];
+    if (fitsToText(c))
+      needs[static_cast<size_t>(i)].Heading =
+          ReportTextSize(headingText(c), columnFont(c), dpi()).Width;
+  }
+  measureRows(needs);
+  // A hair of room for the rounding of the device's glyphs.
+  const double slack = px(1);
+  double room = e.PrintableWidth;
+  for (int i = 1; i < count; ++i) room -= spaceBefore(i);
+  // The widths the definition gives (placing the columns cut those that
+  // passed the page); a column of width 0 stays hidden.
+  const TStringList fields = CsvSplit(item(kItemFields));
+  std::vector<size_t> fitted;
+  std::vector<double> given, wanted, words, whole, kept;
+  for (int i = 0; i < count; ++i) {
+    TReportColumn &c = e.Columns[static_cast<size_t>(i)];
+    c.Width = px(StrToFloatTolerant(StrListItem(1, CsvSplit(fields[i]))));
+    if (!fitsToText(c) || c.Width <= 0.0) {
+      room -= c.Width;
+      continue;
+    }
+    const TColumnNeed &need = needs[static_cast<size_t>(i)];
+    fitted.push_back(static_cast<size_t>(i));
+    given.push_back(c.Width);
+    wanted.push_back(std::max(need.Text, need.Heading) + slack);
+    words.push_back(std::max(need.Word, need.Heading) + slack);
+    whole.push_back(keptWhole(c) ? words.back() : 0.0);
+    kept.push_back(wrapsCell(c) ? words.back() : wanted.back());
+  }
+  if (fitted.empty() || room <= 0.0) {
+    placeSideBySide(count);
+    return;
+  }
+  const auto sum = [](const std::vector<double> &widths) {
+    return std::accumulate(widths.begin(), widths.end(), 0.0);
+  };
+  std::vector<double> widths(fitted.size());
+  for (size_t k = 0; k < fitted.size(); ++k) widths[k] = std::max(given[k], wanted[k]);
+  if (sum(widths) > room) {
+    if (sum(wanted) <= room) {
+      // Every text fits: what is left goes back to the columns the
+      // definition made wider than their texts.
+      double spare = 0.0;
+      for (size_t k = 0; k < fitted.size(); ++k) spare += std::max(0.0, given[k] - wanted[k]);
+      const double share = (room - sum(wanted)) / spare;
+      for (size_t k = 0; k < fitted.size(); ++k)
+        widths[k] = wanted[k] + std::max(0.0, given[k] - wanted[k]) * share;
+    } else if (!shareRoom(kept, wanted, room, widths) && !shareRoom(words, kept, room, widths) &&
+               !shareRoom(whole, words, room, widths)) {
+      widths = whole;
+    }
+  }
+  for (size_t k = 0; k < fitted.size(); ++k) e.Columns[fitted[k]].Width = widths[k];
+  placeSideBySide(count);
 }
 
 // ---- Tags and labels ----
@@ -1188,6 +1472,14 @@ void pageHeader() {
   for (int i = 0; i < kReportDetailLabels; ++i)
     QRControlEnabled(ReportHeaderLabel(f, i), kReportOff);
   fillRow(true);
+  // A menu's row that moved to this page carries its group's heading: the
+  // one it had, or the group's heading again, above the row.
+  if (e.Kind == kReportKindMenu && e.Pack != nullptr && e.Pack->BandWaiting() == &f.QRRow) {
+    if (f.QRMenuLabel.Enabled)
+      e.GroupValue = groupKey();
+    else
+      menuGroup();
+  }
 }
 
 // ---- The summary ----
@@ -1195,35 +1487,19 @@ void pageHeader() {
 void summaryBeforePrint() {
   TReportEngine &e = E();
   TReportForm &f = F();
-  const int kind = e.Kind;
-  if (kind == kReportKindMenu || isTagKind(kind) || kind == kReportKindRackContents ||
-      kind == kReportKindList)
-    return;
-  if (e.RunMode != kReportRunCellar && e.RunMode != kReportRunLogfile) return;
-  const double gain = e.ValueTotal - std::max(e.PriceTotal, e.CostTotal);
-  std::string stock = StrFromInt(e.StockTotal);
-  if (kind == kReportKindTransactions && e.StockTotal > 0) stock = "+" + stock;
-  const std::pair<const char *, std::string> totals[kReportSummaryLabels] = {
-      {"Value", moneyText(e.ValueTotal)},
-      {"Price", moneyText(e.PriceTotal)},
-      {"Stock", stock},
-      {"Total Price", moneyText(e.PriceTotal)},
-      {"Total Value", moneyText(e.ValueTotal)},
-      {"Total Gain", moneyText(gain)},
-      {"Actual Cost", moneyText(e.CostTotal)}};
+  if (!showsTotals()) return;
+  const TSummaryTotals totals = summaryTotals();
   for (const TReportColumn &c : e.Columns) {
     for (int k = 0; k < kReportSummaryLabels; ++k) {
-      if (!sameName(c.Name, totals[k].first)) continue;
+      if (!sameName(c.Name, totals[static_cast<size_t>(k)].first)) continue;
       TReportControl &label = f.QRSummaryLabel[static_cast<size_t>(k)];
       label.Left = c.Left;
       label.Width = c.Width;
       label.Top = px(2);
-      label.Font = TReportFont();
-      label.Font.Name = c.FontName;
-      label.Font.Size = c.FontSize;
+      label.Font = totalFont(c);
       label.Height = textHeight(c.FontSize);
       label.Transparent = true;
-      QRLabelCaption(&label, totals[k].second);
+      QRLabelCaption(&label, totals[static_cast<size_t>(k)].second);
       QRLabelAlignCode(&label, std::string(1, c.Align == '?' ? 'R' : c.Align));
       QRControlEnabled(&label, kReportOn);
       QRControlEnabled(&f.QRSummary, kReportOn);
@@ -1371,6 +1647,7 @@ TReportDocument ReportBuildDocument(const TReportDevice &device) {
         ReportRackContentsRows(e.CellarFile, e.Filter, CsvItem(0, item(kItemSort)) == "Row");
   if (e.Kind == kReportKindPerTag)
     e.TagRows = ReportPerTagRows(e.CellarFile, e.Filter, item(kItemSort));
+  if (!isTagKind(e.Kind)) fitColumnsToTexts();
   TReportPack pack(*e.Form, device);
   TEngineEvents events;
   e.Pack = &pack;

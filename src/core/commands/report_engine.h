@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -165,6 +166,9 @@ struct TReportEngine {
   int LastNotesRecord = -1;
   int GroupFieldID = -1;
   std::string GroupValue;
+  // A menu's group values found under more than one wine type: their
+  // headings name the type.
+  std::set<std::string> MixedTypeGroups;
 
   // "Previous Printed Tag" after this run, given once it is printed.
   bool UpdateLastTag = false;

@@ -513,7 +513,13 @@ void TReportPack::nextColumn(TReportBandEvents &events) {
 void TReportPack::printDetailBand(TReportBandEvents &events, const TReportControl &band) {
   TBandLayout layout = layoutBand(m_form, band, m_device.Dpi);
   const bool columnUsed = m_y > m_columnTop;
-  if (m_y + layout.Height > bodyBottom() && columnUsed) nextColumn(events);
+  m_waiting = &band;
+  if (m_y + layout.Height > bodyBottom() && columnUsed) {
+    nextColumn(events);
+    // The new page's header may have changed the band (a menu's group
+    // heading goes with the first row of a page).
+    layout = layoutBand(m_form, band, m_device.Dpi);
+  }
   const double room = bodyBottom() - m_y;
   const bool isNote = &band == &m_form.QRMemoAboveBand || &band == &m_form.QRMemoBelowBand;
   // A note longer than a whole column goes on over the next ones, line by line.
@@ -533,6 +539,7 @@ void TReportPack::printDetailBand(TReportBandEvents &events, const TReportContro
     layout.Height = note.Control->Top + note.Height;
     nextColumn(events);
   }
+  m_waiting = nullptr;
   emitBand(m_document.Pages.back().Items, band, layout, columnLeft() + band.Left, m_y);
   m_y += layout.Height;
 }

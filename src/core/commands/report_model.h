@@ -289,6 +289,9 @@ class TReportPack {
   // Moves on to the top of the next column (the next page after the last
   // column) before the next row; only while the pack runs.
   void NewColumn();
+  // The band that waits to be placed while the pack moves on to a new column
+  // or page (its page header is printed before it); nullptr between bands.
+  const TReportControl *BandWaiting() const { return m_waiting; }
 
  private:
   double columnLeft() const;
@@ -311,4 +314,5 @@ class TReportPack {
   double m_columnTop = 0.0;
   double m_footerHeight = 0.0;
   TReportBandEvents *m_events = nullptr;
+  const TReportControl *m_waiting = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/commands/print_geometry.h"
 #include "core/commands/report_test_fixture.h"
 #include "core/settings/ini_config.h"
@@ -270,6 +272,68 @@ TEST_F(PrintLogicTest, SavedReportsInTheirOrder) {
   EXPECT_EQ(DoPrintMenuSortList(menu),
             ",Wine Type,Down,Country,Down,First Varietal,Down,Variety,Down,Winery,Down,Label,"
             "Down,Vintage,Down,Value,Down");
+}
+
+// The menu: on every page a group reaches, its heading goes once before its
+// first row there; a variety found under two wine types is a group under
+// each, and those headings name their type.
+TEST_F(PrintLogicTest, MenuHeadingsStandBeforeTheirRows) {
+  const auto wine = [](const std::string &winery, const std::string &variety,
+                       const std::string &type) {
+    TCellar made = Wine(winery, "Reserve", variety, 1);
+    CellarSetField(made, xIDWineType, 0, type);
+    return made;
+  };
+  // One long group over the pages; groups of two rows, which pages break
+  // before, between and after.
+  std::vector<TCellar> overPages, pairs;
+  for (int i = 0; i < 90; ++i)
+    overPages.push_back(wine("Estate " + std::to_string(100 + i), "Chardonnay", "White"));
+  overPages.push_back(wine("Hill", "Pinot Noir", "Red"));
+  overPages.push_back(wine("Vale", "Pinot Noir", "Sparkling"));
+  for (int i = 0; i < 70; ++i)
+    pairs.push_back(
+        wine("Field " + std::to_string(i), "Grape " + std::to_string(100 + i / 2), "White"));
+  for (const std::vector<TCellar> *wines : {&overPages, &pairs}) {
+    OpenNewCellar(*wines, "Menu" + std::to_string(wines->size()) + ".clr");
+    documents.clear();
+    DoPrintOpen("[ Menu ]", nullptr);
+    DoPrintButtonClick(Form("[ Menu ]"), false);
+    ASSERT_EQ(documents.size(), 1U);
+    const TReportDocument &menu = documents[0];
+    ASSERT_GE(menu.Pages.size(), 2U);
+    std::set<std::string> named;
+    for (size_t p = 0; p < menu.Pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      std::vector<const TReportItem *> items;  // headings and rows
+      std::multiset<std::string> headings;
+      std::set<std::string> varieties;
+      for (const TReportItem &item : menu.Pages[p].Items) {
+        const size_t label = item.Text.find("Reserve ");
+        if (item.Kind == TReportItemKind::Text && item.Font.Size == 15) {
+          headings.insert(item.Text.substr(0, item.Text.find(" (")));
+          named.insert(item.Text);
+        } else if (label != std::string::npos) {
+          varieties.insert(item.Text.substr(label + 8));
+        } else {
+          continue;
+        }
+        items.push_back(&item);
+      }
+      const auto top = std::min_element(items.begin(), items.end(),
+                                        [](auto *a, auto *b) { return a->Top < b->Top; });
+      ASSERT_NE(top, items.end());
+      EXPECT_EQ((*top)->Font.Size, 15) << "the page starts with " << (*top)->Text;
+      for (const std::string &variety : varieties)
+        EXPECT_EQ(headings.count(variety), variety == "Pinot Noir" ? 2U : 1U) << variety;
+      EXPECT_EQ(headings.size(), varieties.size() + (varieties.count("Pinot Noir") ? 1 : 0));
+    }
+    if (wines == &overPages) {
+      EXPECT_EQ(named.count("Pinot Noir (Red)"), 1U);
+      EXPECT_EQ(named.count("Pinot Noir (Sparkling)"), 1U);
+      EXPECT_EQ(named.count("Chardonnay"), 1U) << "one type, no type named";
+    }
+  }
 }
 
 // Sheets: positions left empty at the start, one wine's bottles, and labels

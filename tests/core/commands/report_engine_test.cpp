@@ -46,6 +46,63 @@ TEST_F(ReportTest, ColumnsStandSideBySide) {
   }
 }
 
+// A printed column takes the width its texts need where the page has room,
+// whatever the definition says; the page's room left over goes back to the
+// columns the definition made wider. On a page without room the columns
+// that wrap (tags, rack places) narrow first and a one-line text stays
+// whole; a column of width 0 stays hidden.
+TEST_F(ReportTest, ColumnsTakeTheWidthTheirTextsNeed) {
+  const std::string winery = "Bellbird Creek Wines of the Southern Marrow Hills";
+  TCellar wine = Wine(winery, "Reserve", "Shiraz", 20);
+  std::string tags;
+  for (int b = 0; b < 20; ++b) {
+    const std::string tag = "T" + std::to_string(1000240 + b);
+    CellarSetField(wine, xID2005TagN, b, tag);
+    tags += (b > 0 ? ", " : "") + tag;
+  }
+  OpenNewCellar({wine});
+  TReportFont font;
+  const auto width = [&](const std::string &text) { return ReportTextSize(text, font, 96).Width; };
+  const TReportEngine &e = ReportEngine();
+  const double edge = 1898.0;  // A4 less 10 mm margins and 0.1 mm indents
+
+  TReportDocument document =
+      Build(Definition("Report Cellar Contents", "NNNNNN", {"Winery,20", "Label,300"}));
+  EXPECT_GE(e.Columns[0].Width, width(winery));
+  EXPECT_NEAR(e.Columns[1].Width, ReportPx(300), kNear) << "wider than its text: kept";
+  EXPECT_EQ(Count(Texts(document), winery), 1);
+
+  Build(Definition("Report Cellar Contents", "NNNNNN", {"Winery,20", "Label,700"}));
+  EXPECT_GE(e.Columns[0].Width, width(winery));
+  EXPECT_NEAR(e.Columns[1].Left + e.Columns[1].Width, edge, 0.5) << "the rest of the page";
+
+  document = Build(Definition("Report Cellar Contents", "NNNNNN", {"Winery,100", "Tag,100"}));
+  EXPECT_GE(e.Columns[0].Width, width(winery));
+  EXPECT_EQ(Count(Texts(document), winery), 1) << "whole on one line";
+  std::string printed;
+  for (const std::string &text : Texts(document))
+    if (text.rfind("T1000240", 0) == 0) printed = text;
+  EXPECT_NE(printed.find('\n'), std::string::npos) << "the tags wrap";
+  std::replace(printed.begin(), printed.end(), '\n', ' ');
+  EXPECT_EQ(printed, tags);
+  EXPECT_LE(e.Columns[1].Left + e.Columns[1].Width, edge + kNear);
+
+  document = Build(Definition("Report Cellar Contents", "NNNNNN", {"Winery,0", "Label,100"}));
+  EXPECT_EQ(e.Columns[0].Width, 0.0);
+  EXPECT_EQ(Count(Texts(document), winery), 0);
+
+  // The totals under the columns are texts of the columns too.
+  std::vector<TCellar> priced(60, PricedWine("Smith", "Reserve", "Shiraz", 2, "20", "30"));
+  OpenNewCellar(priced, "Priced.clr");
+  Build(Definition("Report Cellar Contents", "NNNNNN", {"Price,10", "Value,10", "Winery,100"}));
+  const TReportControl &price = ReportEngine().Form->QRSummaryLabel[1];
+  const TReportControl &value = ReportEngine().Form->QRSummaryLabel[0];
+  EXPECT_EQ(price.Caption, "2400.00");
+  EXPECT_GE(price.Width, width("2400.00"));
+  EXPECT_GE(value.Width, width("3600.00"));
+  EXPECT_LE(price.Left + price.Width, value.Left);
+}
+
 TEST_F(ReportTest, KindAndOptionsComeFromTheDefinition) {
   const struct {
     const char *type;
