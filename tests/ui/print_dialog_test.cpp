@@ -12,10 +12,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <set>
 
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
@@ -31,6 +33,7 @@
 #include "core/settings/ini_config.h"
 #include "core/storage/rule_csv.h"
 #include "core/storage/rule_or_report.h"
+#include "core/text/number_routines.h"
 #include "ui/grid_view_widget.h"
 #include "ui/page_window_fixture.h"
 #include "ui/report_painter.h"
@@ -374,6 +377,135 @@ TEST_F(PrintDialogTest, TagLayoutOpensALabelTemplateAsALabel) {
   });
   DoPrintShowPrintDialog("Shelf labels", nullptr);
   EXPECT_EQ(designed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A word of a printed page as pdftotext -bbox gives it, in tenths of a
+// millimetre from the page's top-left corner.
+struct TPrintedWord {
+  int Page = 0;
+  double Left = 0.0;
+  double Top = 0.0;
+  double Right = 0.0;
+  double Bottom = 0.0;
+  std::string Text;
+};
+
+std::vector<TPrintedWord> PrintedWords(const std::string &pdf) {
+  QProcess process;
+  process.start(QStandardPaths::findExecutable("pdftotext"),
+                {"-bbox", QString::fromStdString(pdf), "-"});
+  EXPECT_TRUE(process.waitForFinished(60000));
+  const QString html = QString::fromUtf8(process.readAllStandardOutput());
+  std::vector<TPrintedWord> words;
+  int page = 0;
+  const auto units = [](double points) { return points * kTenthsPerInch / 72.0; };
+  const QRegularExpression tag(
+      "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+      "yMax=\"([0-9.]+)\">([^<]*)</word>");
+  for (auto it = tag.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(0).startsWith("<page")) {
+      ++page;
+      continue;
+    }
+    words.push_back({page, units(m.captured(1).toDouble()), units(m.captured(2).toDouble()),
+                     units(m.captured(3).toDouble()), units(m.captured(4).toDouble()),
+                     m.captured(5).toStdString()});
+  }
+  return words;
+}
+
+// The place of a field of a definition's field list on its tag, from the
+// tag's top-left corner.
+TSheetPlace FieldPlace(const std::string &definition, const std::string &name) {
+  TRuleOrReport d;
+  d.FromCsv(definition);
+  const TStringList fields = CsvSplit(d.sReportFieldListCsv());
+  for (const std::string &field : fields.Items())
+    if (CsvItem(0, field) == name && CsvItem(6, field) != "Barcode:")
+      return {ReportPx(StrToFloatTolerant(CsvItem(4, field))),
+              ReportPx(StrToFloatTolerant(CsvItem(5, field)))};
+  ADD_FAILURE() << "no field " << name;
+  return {};
+}
+
+// A label made the default in the designer: the tag views print the label's
+// fields on the label's 4 x 14 sheet, and the default stays a label.
+TEST_F(PrintDialogTest, ALabelMadeTheDefaultPrintsLabels) {
+  TCellar smith = Wine("Smith", "Reserve", "Shiraz", 2);
+  for (int b = 0; b < 2; ++b) CellarSetField(smith, xID2005TagN, b, "S" + std::to_string(b));
+  OpenNewCellar({smith});
+  TMainForm &f = Show();
+  // A tag saved as the default first, then the factory label.
+  WhenShown<TFormPrint>([](TFormPrint *print) {
+    WhenShown<TLabelDlg>([](TLabelDlg *d) {
+      d->ButtonDefaultTag->click();
+      QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+    });
+    print->ButtonTagLayout->click();
+    WhenShown<TLabelDlg>([](TLabelDlg *d) {
+      d->ButtonDefaultLabel4x14->click();
+      QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+    });
+    print->ButtonTagLayout->click();
+    print->reject();
+  });
+  DoPrintShowPrintDialog(kPrintBarcodedTags, nullptr);
+  ASSERT_EQ(Ini().inisPrintTagsByDefault, "N");
+
+  std::string definition;
+  WhenShown<TFormPrint>([&](TFormPrint *print) {
+    answerer->AnswerInput("56");
+    answerer->AnswerInput("2000100");
+    QTest::mouseClick(print->PrintButton, Qt::LeftButton);
+    definition = ReportEngine().Definition;
+  });
+  DoPrintShowPrintDialog(kPrintBarcodedTags, nullptr);
+  const TSheetGeometry sheet = PrintSheetGeometry(definition);
+  EXPECT_EQ(sheet.Columns, 4);
+  EXPECT_EQ(sheet.Rows, 14);
+  const TSheetPlace tagField = FieldPlace(definition, "Tag");
+  std::set<long> rows;
+  int placed = 0;
+  for (const TPrintedWord &word : PrintedWords(pdf)) {
+    if (word.Page != 1) continue;
+    const int n = std::stoi(word.Text) - 2000100;
+    ASSERT_TRUE(n >= 0 && n < 56) << word.Text;
+    const TSheetPlace place = sheet.PlaceOf(n);
+    EXPECT_NEAR(word.Left, place.Left + tagField.Left, 15.0) << word.Text;
+    EXPECT_NEAR(word.Top, place.Top + tagField.Top, 25.0) << word.Text;
+    rows.insert(std::lround(word.Top / 10));
+    ++placed;
+  }
+  EXPECT_EQ(placed, 56);
+  EXPECT_EQ(rows.size(), 14U);
+  EXPECT_EQ(Ini().inisPrintTagsByDefault, "N") << "the user's default is kept";
+
+  // The wine's own tags: its winery where the label has it.
+  CellarRedisplayAll();
+  MultiSelect().Select(1, kShiftLeft);
+  MainPaintCellarSelection();
+  WhenShown<TFormPrint>([&](TFormPrint *print) {
+    QTest::mouseClick(print->PrintButton, Qt::LeftButton);
+    definition = ReportEngine().Definition;
+  });
+  f.Action("PrintTagsForSelectedRecords")->trigger();
+  const TSheetPlace wineryField = FieldPlace(definition, "Winery");
+  std::vector<const TPrintedWord *> wineries;
+  const std::vector<TPrintedWord> words = PrintedWords(pdf);
+  for (const TPrintedWord &word : words)
+    if (word.Text == "Smith") wineries.push_back(&word);
+  ASSERT_EQ(wineries.size(), 2U);
+  for (int n = 0; n < 2; ++n) {
+    const TSheetPlace place = PrintSheetGeometry(definition).PlaceOf(n);
+    EXPECT_NEAR(wineries[static_cast<size_t>(n)]->Left, place.Left + wineryField.Left, 15.0);
+    EXPECT_NEAR(wineries[static_cast<size_t>(n)]->Top, place.Top + wineryField.Top, 25.0);
+  }
+  EXPECT_EQ(Ini().inisPrintTagsByDefault, "N");
 }
 
 }  // namespace
