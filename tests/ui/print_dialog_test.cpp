@@ -44,6 +44,42 @@
 
 namespace {
 
+// A word of a printed page as pdftotext -bbox gives it, in tenths of a
+// millimetre from the page's top-left corner.
+struct TPrintedWord {
+  int Page = 0;
+  double Left = 0.0;
+  double Top = 0.0;
+  double Right = 0.0;
+  double Bottom = 0.0;
+  std::string Text;
+};
+
+std::vector<TPrintedWord> PrintedWords(const std::string &pdf) {
+  QProcess process;
+  process.start(QStandardPaths::findExecutable("pdftotext"),
+                {"-bbox", QString::fromStdString(pdf), "-"});
+  EXPECT_TRUE(process.waitForFinished(60000));
+  const QString html = QString::fromUtf8(process.readAllStandardOutput());
+  std::vector<TPrintedWord> words;
+  int page = 0;
+  const auto units = [](double points) { return points * kTenthsPerInch / 72.0; };
+  const QRegularExpression tag(
+      "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+      "yMax=\"([0-9.]+)\">([^<]*)</word>");
+  for (auto it = tag.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(0).startsWith("<page")) {
+      ++page;
+      continue;
+    }
+    words.push_back({page, units(m.captured(1).toDouble()), units(m.captured(2).toDouble()),
+                     units(m.captured(3).toDouble()), units(m.captured(4).toDouble()),
+                     m.captured(5).toStdString()});
+  }
+  return words;
+}
+
 // The print dialog in the running program: opened by the commands, printing
 // into PDF files that poppler's tools and a barcode scanner's decoder read.
 class PrintDialogTest : public PageWindowTest {
@@ -383,42 +419,6 @@ TEST_F(PrintDialogTest, TagLayoutOpensALabelTemplateAsALabel) {
 
 namespace {
 
-// A word of a printed page as pdftotext -bbox gives it, in tenths of a
-// millimetre from the page's top-left corner.
-struct TPrintedWord {
-  int Page = 0;
-  double Left = 0.0;
-  double Top = 0.0;
-  double Right = 0.0;
-  double Bottom = 0.0;
-  std::string Text;
-};
-
-std::vector<TPrintedWord> PrintedWords(const std::string &pdf) {
-  QProcess process;
-  process.start(QStandardPaths::findExecutable("pdftotext"),
-                {"-bbox", QString::fromStdString(pdf), "-"});
-  EXPECT_TRUE(process.waitForFinished(60000));
-  const QString html = QString::fromUtf8(process.readAllStandardOutput());
-  std::vector<TPrintedWord> words;
-  int page = 0;
-  const auto units = [](double points) { return points * kTenthsPerInch / 72.0; };
-  const QRegularExpression tag(
-      "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-      "yMax=\"([0-9.]+)\">([^<]*)</word>");
-  for (auto it = tag.globalMatch(html); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    if (m.captured(0).startsWith("<page")) {
-      ++page;
-      continue;
-    }
-    words.push_back({page, units(m.captured(1).toDouble()), units(m.captured(2).toDouble()),
-                     units(m.captured(3).toDouble()), units(m.captured(4).toDouble()),
-                     m.captured(5).toStdString()});
-  }
-  return words;
-}
-
 // The place of a field of a definition's field list on its tag, from the
 // tag's top-left corner.
 TSheetPlace FieldPlace(const std::string &definition, const std::string &name) {
@@ -506,6 +506,70 @@ TEST_F(PrintDialogTest, ALabelMadeTheDefaultPrintsLabels) {
     EXPECT_NEAR(wineries[static_cast<size_t>(n)]->Top, place.Top + wineryField.Top, 25.0);
   }
   EXPECT_EQ(Ini().inisPrintTagsByDefault, "N");
+}
+
+}  // namespace
+
+namespace {
+
+// "Show Border Around Tags" draws a frame round each label; the sheet keeps
+// its places and gets no footer.
+TEST_F(PrintDialogTest, BordersShiftNoLabel) {
+  std::vector<TCellar> wines;
+  for (int n = 0; n < 57; ++n) {
+    TCellar wine = Wine("Winery", "Label", "Shiraz", 1);
+    CellarSetField(wine, xID2005TagN, 0, std::to_string(300 + n));
+    wines.push_back(wine);
+  }
+  OpenNewCellar(wines);
+  Ini().inisTagPerBottle = "Y";
+  Ini().inisReportFooterText = "Kept since 1998";
+  const std::string labels = CsvJoin(TStringList{
+      "Shelf Labels", "Y", CsvJoin(TStringList{"Stock,>,0,And"}), "", "", "", "---",
+      CsvJoin(TStringList{"Report Wine Tags", "M,20.00,48.00,0.25,3.00,10.00,5.00,4,14,0,,Y,", "10",
+                          "NNNNNY", CsvJoin(TStringList{"Tag,66,16,L,113,0,Arial,12,"}), ""})});
+  Ini().inisReportList.Add(labels);
+  Ini().inisTagDefaultFieldsAdhesive = labels;
+  // As the first-tag dialog leaves it for the rest of the run.
+  LabelSheet().ShowBorders = true;
+  TMainForm &f = Show();
+  std::string definition;
+  WhenShown<TFormPrint>([&](TFormPrint *dialog) {
+    Choose(dialog->ComboReportName, "Shelf Labels");
+    QTest::mouseClick(dialog->PrintButton, Qt::LeftButton);
+    definition = ReportEngine().Definition;
+  });
+  f.Action("FilePrintItem")->trigger();
+  const TSheetGeometry sheet = PrintSheetGeometry(definition);
+  const TSheetPlace field = FieldPlace(definition, "Tag");
+  int onFirstPage = 0;
+  for (const TPrintedWord &word : PrintedWords(pdf)) {
+    if (word.Text.find_first_not_of("0123456789") != std::string::npos) {
+      ADD_FAILURE() << word.Text << ": a sheet has no footer";
+      continue;
+    }
+    const int n = std::stoi(word.Text) - 300;
+    EXPECT_EQ(word.Page, n < 56 ? 1 : 2) << word.Text;
+    const TSheetPlace place = sheet.PlaceOf(n);
+    EXPECT_NEAR(word.Left, place.Left + field.Left, 15.0) << word.Text;
+    EXPECT_NEAR(word.Top, place.Top + field.Top, 25.0) << word.Text;
+    if (word.Page == 1) ++onFirstPage;
+  }
+  EXPECT_EQ(onFirstPage, 56);
+  // Each label of the first page framed: its left edge is drawn half-way down.
+  QTemporaryDir dir;
+  Run("pdftoppm", {"-r", "100", "-png", "-f", "1", "-l", "1", QString::fromStdString(pdf),
+                   dir.filePath("page")});
+  const QImage page(dir.filePath(QDir(dir.path()).entryList({"page*.png"}).value(0)));
+  ASSERT_FALSE(page.isNull());
+  for (int n = 0; n < 56; ++n) {
+    const TSheetPlace place = sheet.PlaceOf(n);
+    const int x = PrintScaleToDevice(place.Left, 100);
+    const int y = PrintScaleToDevice(place.Top + sheet.Height / 2, 100);
+    int darkest = 255;
+    for (int dx = -1; dx <= 1; ++dx) darkest = std::min(darkest, qGray(page.pixel(x + dx, y)));
+    EXPECT_LT(darkest, 128) << "no frame at position " << n;
+  }
 }
 
 }  // namespace

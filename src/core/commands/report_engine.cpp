@@ -231,7 +231,9 @@ void setupSheet() {
   for (TReportControl *band :
        {&f.Pageheader, &f.QRMemoAboveBand, &f.QRMemoBelowBand, &f.QRSummary, &f.QRBandFooter})
     QRControlEnabled(band, kReportOff);
-  if (LabelSheet().ShowBorders) QRControlEnabled(&f.QRBandFooter, kReportOn);
+  // A sheet has no footer, bordered or not: the border is drawn on each label's
+  // own band, and a footer would take the last row's room and print its text
+  // on the labels.
   e.RowsPerSheet = sheet.Rows;
   const double labelHeight = PrintLabelUnits(sheet.Height);
   const double labelWidth = PrintLabelUnits(sheet.Width);
