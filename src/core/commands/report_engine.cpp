@@ -1422,7 +1422,7 @@ bool QPreview(bool preview) {
   return outcome == TReportOutcome::Printed || outcome == TReportOutcome::Previewed;
 }
 
-void RunNamedReport(const std::string &name, const TCellar &wine, const std::string &definition,
+bool RunNamedReport(const std::string &name, const TCellar &wine, const std::string &definition,
                     bool chooseFirstTag, bool preview, bool updateLastTag,
                     const TStringList *lines) {
   TReportEngine &e = ReportEngine();
@@ -1438,13 +1438,14 @@ void RunNamedReport(const std::string &name, const TCellar &wine, const std::str
     line = LblSelectFirstTag(line);
     e.Definition = line;
   }
-  if (line.empty()) return;
+  if (line.empty()) return false;
   MainHourglassOn();
   Reportsetup(line, BlankFilter());
   LogLine(" main: QRepsetup");
   MainHourglassOff();
-  QPreview(preview);
+  const bool shown = QPreview(preview);
   MainSetStatus("");
+  return shown;
 }
 
 void PrintCurrentView(int page, bool preview) {
