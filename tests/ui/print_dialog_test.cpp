@@ -117,6 +117,12 @@ class PrintDialogTest : public PageWindowTest {
   // Each position of the first page's sheet, read by the scanner in sheet
   // order (blank where none scans).
   std::vector<std::string> ScanSheet(const std::string &definition, int positions) const {
+    std::vector<int> all;
+    for (int n = 0; n < positions; ++n) all.push_back(n);
+    return ScanSheet(definition, all);
+  }
+  std::vector<std::string> ScanSheet(const std::string &definition,
+                                     const std::vector<int> &positions) const {
     QTemporaryDir dir;
     Run("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", QString::fromStdString(pdf),
                      dir.filePath("page")});
@@ -127,7 +133,7 @@ class PrintDialogTest : public PageWindowTest {
     const TSheetGeometry sheet = PrintSheetGeometry(definition);
     const auto pixels = [](double tenths) { return PrintScaleToDevice(tenths, 300); };
     std::vector<std::string> read;
-    for (int n = 0; n < positions; ++n) {
+    for (int n : positions) {
       const TSheetPlace place = sheet.PlaceOf(n);
       const QString file = dir.filePath(QString("label%1.png").arg(n));
       page.copy(pixels(place.Left), pixels(place.Top), pixels(sheet.Width), pixels(sheet.Height))
@@ -136,6 +142,32 @@ class PrintDialogTest : public PageWindowTest {
           QString::fromStdString(Run("zbarimg", {"--raw", "-q", file})).trimmed().toStdString());
     }
     return read;
+  }
+
+  // As a user makes it: the designer's factory tag saved as the default
+  // first, then its factory label.
+  void MakeTheFactoryLabelTheDefault() {
+    WhenShown<TFormPrint>([](TFormPrint *print) {
+      WhenShown<TLabelDlg>([](TLabelDlg *d) {
+        d->ButtonDefaultTag->click();
+        QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+      });
+      print->ButtonTagLayout->click();
+      WhenShown<TLabelDlg>([](TLabelDlg *d) {
+        d->ButtonDefaultLabel4x14->click();
+        QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+      });
+      print->ButtonTagLayout->click();
+      print->reject();
+    });
+    DoPrintShowPrintDialog(kPrintBarcodedTags, nullptr);
+    ASSERT_EQ(Ini().inisPrintTagsByDefault, "N");
+  }
+
+  bool Told(const std::string &text) const {
+    for (const AskedMessage &asked : answerer->Asked())
+      if (asked.text.find(text) != std::string::npos) return true;
+    return false;
   }
 
   static void Choose(QComboBox *combo, const QString &text) {
@@ -440,22 +472,7 @@ TEST_F(PrintDialogTest, ALabelMadeTheDefaultPrintsLabels) {
   for (int b = 0; b < 2; ++b) CellarSetField(smith, xID2005TagN, b, "S" + std::to_string(b));
   OpenNewCellar({smith});
   TMainForm &f = Show();
-  // A tag saved as the default first, then the factory label.
-  WhenShown<TFormPrint>([](TFormPrint *print) {
-    WhenShown<TLabelDlg>([](TLabelDlg *d) {
-      d->ButtonDefaultTag->click();
-      QTest::mouseClick(d->BtnOK, Qt::LeftButton);
-    });
-    print->ButtonTagLayout->click();
-    WhenShown<TLabelDlg>([](TLabelDlg *d) {
-      d->ButtonDefaultLabel4x14->click();
-      QTest::mouseClick(d->BtnOK, Qt::LeftButton);
-    });
-    print->ButtonTagLayout->click();
-    print->reject();
-  });
-  DoPrintShowPrintDialog(kPrintBarcodedTags, nullptr);
-  ASSERT_EQ(Ini().inisPrintTagsByDefault, "N");
+  MakeTheFactoryLabelTheDefault();
 
   std::string definition;
   WhenShown<TFormPrint>([&](TFormPrint *print) {
@@ -570,6 +587,114 @@ TEST_F(PrintDialogTest, BordersShiftNoLabel) {
     for (int dx = -1; dx <= 1; ++dx) darkest = std::min(darkest, qGray(page.pixel(x + dx, y)));
     EXPECT_LT(darkest, 128) << "no frame at position " << n;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A tag or label of the width on the sheet (in print order from the sheet's
+// first position) holds every word printed on it.
+void ExpectWordsOnTheirTags(const std::string &pdf, const std::string &definition) {
+  const TSheetGeometry sheet = PrintSheetGeometry(definition);
+  constexpr double kSlack = 2.0;  // units
+  int words = 0;
+  for (const TPrintedWord &word : PrintedWords(pdf)) {
+    ++words;
+    int on = -1;
+    for (int n = 0; n < sheet.PositionsPerPage() && on < 0; ++n) {
+      const TSheetPlace place = sheet.PlaceOf(n);
+      if (word.Left >= place.Left - kSlack && word.Left < place.Left + sheet.Width &&
+          word.Top >= place.Top - kSlack && word.Top < place.Top + sheet.Height)
+        on = n;
+    }
+    ASSERT_GE(on, 0) << word.Text << " starts on no tag";
+    const TSheetPlace place = sheet.PlaceOf(on);
+    EXPECT_LE(word.Right, place.Left + sheet.Width + kSlack) << word.Text << " runs on";
+    EXPECT_LE(word.Bottom, place.Top + sheet.Height + kSlack) << word.Text << " runs down";
+  }
+  EXPECT_GT(words, 0);
+}
+
+// A text of letters and digits that Code 128 carries one character a symbol
+// character, the longest kind of tag of its length.
+std::string LettersAndDigits(int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) text += i % 2 == 0 ? char('A' + i / 2) : char('0' + i % 10);
+  return text;
+}
+
+// Long tags on the tag sheet and on the label sheet: every number whole on its
+// own tag (in a smaller font where it must), every barcode scanning on its
+// own tag (with a narrower module where it must), and the tags whose
+// barcodes cannot scan at the narrowest module named before printing.
+TEST_F(PrintDialogTest, LongTagsStayOnTheirTags) {
+  TCellar wine = Wine("Smith", "Reserve", "Shiraz", 9);
+  std::vector<std::string> long_tags;
+  for (int length = 12; length <= 20; ++length) {
+    long_tags.push_back(LettersAndDigits(length));
+    CellarSetField(wine, xID2005TagN, length - 12, long_tags.back());
+  }
+  OpenNewCellar({wine});
+  Ini().inisTagPerBottle = "Y";
+  TMainForm &f = Show();
+  std::string definition;
+  const auto printBarcoded = [&](const char *count, const char *start) {
+    WhenShown<TFormPrint>([&](TFormPrint *print) {
+      answerer->AnswerInput(count);
+      answerer->AnswerInput(start);
+      QTest::mouseClick(print->PrintButton, Qt::LeftButton);
+      definition = ReportEngine().Definition;
+    });
+    DoPrintShowPrintDialog(kPrintBarcodedTags, nullptr);
+  };
+  const auto printSelected = [&] {
+    CellarRedisplayAll();
+    MultiSelect().Select(1, kShiftLeft);
+    MainPaintCellarSelection();
+    WhenShown<TFormPrint>([&](TFormPrint *print) {
+      QTest::mouseClick(print->PrintButton, Qt::LeftButton);
+      definition = ReportEngine().Definition;
+    });
+    f.Action("PrintTagsForSelectedRecords")->trigger();
+  };
+  const auto numbers = [](long long first, int count) {
+    std::vector<std::string> run;
+    for (int n = 0; n < count; ++n) run.push_back(std::to_string(first + n));
+    return run;
+  };
+
+  // The factory tag sheet: twelve digits, and letters and digits up to 20.
+  printBarcoded("12", "123456789012");
+  ExpectWordsOnTheirTags(pdf, definition);
+  EXPECT_EQ(ScanSheet(definition, 12), numbers(123456789012LL, 12));
+  printSelected();
+  ExpectWordsOnTheirTags(pdf, definition);
+  EXPECT_EQ(ScanSheet(definition, 9), long_tags);
+  EXPECT_FALSE(Told("too long")) << "every barcode fits a tag";
+
+  // The 4 x 14 label sheet: fourteen digits, each column's first and the
+  // last label scanned; letters and digits of 18 and more do not scan on a
+  // label 48 mm wide, are named and print without their barcodes.
+  MakeTheFactoryLabelTheDefault();
+  printBarcoded("56", "12345678901234");
+  ExpectWordsOnTheirTags(pdf, definition);
+  const std::vector<std::string> run = numbers(12345678901234LL, 56);
+  EXPECT_EQ(ScanSheet(definition, {0, 14, 28, 42, 55}),
+            (std::vector<std::string>{run[0], run[14], run[28], run[42], run[55]}));
+  answerer->Answer(mrYes);
+  printSelected();
+  ASSERT_TRUE(Told("too long"));
+  EXPECT_NE(answerer->Last().text.find(long_tags[6] + ", " + long_tags[7] + ", " + long_tags[8]),
+            std::string::npos)
+      << answerer->Last().text;
+  EXPECT_EQ(answerer->Last().text.find(long_tags[5] + ","), std::string::npos);
+  ExpectWordsOnTheirTags(pdf, definition);
+  std::vector<std::string> scanning = long_tags;
+  for (size_t n = 6; n < scanning.size(); ++n) scanning[n].clear();
+  EXPECT_EQ(ScanSheet(definition, 9), scanning);
+  for (const std::string &tag : long_tags)
+    EXPECT_NE(PdfText().find(tag), std::string::npos) << tag << " is printed whole";
 }
 
 }  // namespace
