@@ -51,15 +51,29 @@ e2e_field_menu() {
   e2e_wait "the field's menu to close" e2e_window_gone "$menu"
 }
 e2e_new_window() { comm -13 <(echo "$before") <(e2e_windows | sort) | grep .; }
+# File > Print Barcoded Tags (Ctrl+T), then the print dialog's Tag Layout.
+e2e_open_designer() {
+  e2e_activate
+  e2e_key ctrl+t
+  e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
+  dialog="$(e2e_dialog "Print — Vintrova")"
+  e2e_focus "$dialog"
+  e2e_key alt+l # Tag Layout
+  e2e_wait "the designer" e2e_dialog "Tag Layout — Vintrova"
+  designer="$(e2e_dialog "Tag Layout — Vintrova")"
+}
+# Prints a sheet of new tags as offered into the PDF file.
+e2e_print_tags() {
+  e2e_focus "$dialog"
+  e2e_key alt+p
+  e2e_answer "( Print Barcoded Tags ) — Vintrova" # Number of Tags: the sheet's
+  e2e_answer "( Print Barcoded Tags ) — Vintrova" # Starting Tag Number: as offered
+  e2e_file_name "Print to a PDF File — Vintrova" "$1"
+  e2e_wait "the PDF of the tags" test -s "$1"
+  e2e_wait "the print dialog to close" e2e_window_gone "$dialog"
+}
 
-e2e_activate
-e2e_key ctrl+t
-e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
-dialog="$(e2e_dialog "Print — Vintrova")"
-e2e_focus "$dialog"
-e2e_key alt+l                       # Tag Layout
-e2e_wait "the designer" e2e_dialog "Tag Layout — Vintrova"
-designer="$(e2e_dialog "Tag Layout — Vintrova")"
+e2e_open_designer
 e2e_click_in "$designer" $E2E_AT_DESIGNER_TEXT
 e2e_wait "the text box" e2e_dialog "Enter Text To Print On Every Tag — Vintrova"
 box="$(e2e_dialog "Enter Text To Print On Every Tag — Vintrova")"
@@ -97,13 +111,7 @@ import -window "$designer" "$E2E_DIR/reopened.png" 2>/dev/null || true
 e2e_click_in "$designer" $E2E_AT_DESIGNER_SAVE
 e2e_wait "the designer to close" e2e_window_gone "$designer"
 
-e2e_focus "$dialog"
-e2e_key alt+p
-e2e_answer "( Print Barcoded Tags ) — Vintrova" # Number of Tags: the sheet's 12
-e2e_answer "( Print Barcoded Tags ) — Vintrova" # Starting Tag Number: as offered
-e2e_file_name "Print to a PDF File — Vintrova" "$tags"
-e2e_wait "the PDF of the tags" test -s "$tags"
-e2e_wait "the print dialog to close" e2e_window_gone "$dialog"
+e2e_print_tags "$tags" # the sheet's 12
 
 printed="$(pdftotext -layout "$tags" - | grep -o "Cellar door" | wc -l)"
 [ "$printed" = 12 ] || e2e_fail "$printed of 12 tags carry the text"
@@ -115,24 +123,12 @@ IFS=, read -r _ width _ align left top _ <<<"${field//\"/}"
 [ "$align" = R ] && [ "${width%%.*}" -ge 150 ] ||
   e2e_fail "the text was kept aligned $align, $width pixels wide, not right and 40 mm"
 
-e2e_activate
-e2e_key ctrl+t
-e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
-dialog="$(e2e_dialog "Print — Vintrova")"
-e2e_focus "$dialog"
-e2e_key alt+l                       # Tag Layout
-e2e_wait "the designer" e2e_dialog "Tag Layout — Vintrova"
-designer="$(e2e_dialog "Tag Layout — Vintrova")"
+e2e_open_designer
 e2e_click_in "$designer" $E2E_AT_DESIGNER_DEFAULT_LABEL
 import -window "$designer" "$E2E_DIR/label.png" 2>/dev/null || true
 e2e_click_in "$designer" $E2E_AT_DESIGNER_SAVE
 e2e_wait "the designer to close" e2e_window_gone "$designer"
-e2e_focus "$dialog"
-e2e_key alt+p
-e2e_answer "( Print Barcoded Tags ) — Vintrova" # Number of Tags: the sheet's 56
-e2e_answer "( Print Barcoded Tags ) — Vintrova" # Starting Tag Number: as offered
-e2e_file_name "Print to a PDF File — Vintrova" "$labels"
-e2e_wait "the PDF of the labels" test -s "$labels"
+e2e_print_tags "$labels" # the sheet's 56
 # The first page's words: one tag number a label, in 14 rows.
 read -r words rows < <(pdftotext -f 1 -l 1 -bbox "$labels" - |
   sed -n 's/.*<word [^>]*yMin="\([0-9.]*\)".*/\1/p' | sort -n |

@@ -164,6 +164,32 @@ class PrintDialogTest : public PageWindowTest {
     ASSERT_EQ(Ini().inisPrintTagsByDefault, "N");
   }
 
+  // Prints a run of new tags from the print dialog; the definition printed.
+  std::string PrintBarcodedTags(const std::string &count, const std::string &start) {
+    std::string definition;
+    WhenShown<TFormPrint>([&](TFormPrint *print) {
+      answerer->AnswerInput(count);
+      answerer->AnswerInput(start);
+      QTest::mouseClick(print->PrintButton, Qt::LeftButton);
+      definition = ReportEngine().Definition;
+    });
+    DoPrintShowPrintDialog(kPrintBarcodedTags, nullptr);
+    return definition;
+  }
+  // Prints the tags of the Cellar grid's first wine; the definition printed.
+  std::string PrintTagsOfTheFirstWine() {
+    CellarRedisplayAll();
+    MultiSelect().Select(1, kShiftLeft);
+    MainPaintCellarSelection();
+    std::string definition;
+    WhenShown<TFormPrint>([&](TFormPrint *print) {
+      QTest::mouseClick(print->PrintButton, Qt::LeftButton);
+      definition = ReportEngine().Definition;
+    });
+    form->Action("PrintTagsForSelectedRecords")->trigger();
+    return definition;
+  }
+
   bool Told(const std::string &text) const {
     for (const AskedMessage &asked : answerer->Asked())
       if (asked.text.find(text) != std::string::npos) return true;
@@ -471,17 +497,10 @@ TEST_F(PrintDialogTest, ALabelMadeTheDefaultPrintsLabels) {
   TCellar smith = Wine("Smith", "Reserve", "Shiraz", 2);
   for (int b = 0; b < 2; ++b) CellarSetField(smith, xID2005TagN, b, "S" + std::to_string(b));
   OpenNewCellar({smith});
-  TMainForm &f = Show();
+  Show();
   MakeTheFactoryLabelTheDefault();
 
-  std::string definition;
-  WhenShown<TFormPrint>([&](TFormPrint *print) {
-    answerer->AnswerInput("56");
-    answerer->AnswerInput("2000100");
-    QTest::mouseClick(print->PrintButton, Qt::LeftButton);
-    definition = ReportEngine().Definition;
-  });
-  DoPrintShowPrintDialog(kPrintBarcodedTags, nullptr);
+  std::string definition = PrintBarcodedTags("56", "2000100");
   const TSheetGeometry sheet = PrintSheetGeometry(definition);
   EXPECT_EQ(sheet.Columns, 4);
   EXPECT_EQ(sheet.Rows, 14);
@@ -503,14 +522,7 @@ TEST_F(PrintDialogTest, ALabelMadeTheDefaultPrintsLabels) {
   EXPECT_EQ(Ini().inisPrintTagsByDefault, "N") << "the user's default is kept";
 
   // The wine's own tags: its winery where the label has it.
-  CellarRedisplayAll();
-  MultiSelect().Select(1, kShiftLeft);
-  MainPaintCellarSelection();
-  WhenShown<TFormPrint>([&](TFormPrint *print) {
-    QTest::mouseClick(print->PrintButton, Qt::LeftButton);
-    definition = ReportEngine().Definition;
-  });
-  f.Action("PrintTagsForSelectedRecords")->trigger();
+  definition = PrintTagsOfTheFirstWine();
   const TSheetPlace wineryField = FieldPlace(definition, "Winery");
   std::vector<const TPrintedWord *> wineries;
   const std::vector<TPrintedWord> words = PrintedWords(pdf);
@@ -630,34 +642,15 @@ std::string LettersAndDigits(int length) {
 // barcodes cannot scan at the narrowest module named before printing.
 TEST_F(PrintDialogTest, LongTagsStayOnTheirTags) {
   TCellar wine = Wine("Smith", "Reserve", "Shiraz", 9);
-  std::vector<std::string> long_tags;
+  std::vector<std::string> longTags;
   for (int length = 12; length <= 20; ++length) {
-    long_tags.push_back(LettersAndDigits(length));
-    CellarSetField(wine, xID2005TagN, length - 12, long_tags.back());
+    longTags.push_back(LettersAndDigits(length));
+    CellarSetField(wine, xID2005TagN, length - 12, longTags.back());
   }
   OpenNewCellar({wine});
   Ini().inisTagPerBottle = "Y";
-  TMainForm &f = Show();
+  Show();
   std::string definition;
-  const auto printBarcoded = [&](const char *count, const char *start) {
-    WhenShown<TFormPrint>([&](TFormPrint *print) {
-      answerer->AnswerInput(count);
-      answerer->AnswerInput(start);
-      QTest::mouseClick(print->PrintButton, Qt::LeftButton);
-      definition = ReportEngine().Definition;
-    });
-    DoPrintShowPrintDialog(kPrintBarcodedTags, nullptr);
-  };
-  const auto printSelected = [&] {
-    CellarRedisplayAll();
-    MultiSelect().Select(1, kShiftLeft);
-    MainPaintCellarSelection();
-    WhenShown<TFormPrint>([&](TFormPrint *print) {
-      QTest::mouseClick(print->PrintButton, Qt::LeftButton);
-      definition = ReportEngine().Definition;
-    });
-    f.Action("PrintTagsForSelectedRecords")->trigger();
-  };
   const auto numbers = [](long long first, int count) {
     std::vector<std::string> run;
     for (int n = 0; n < count; ++n) run.push_back(std::to_string(first + n));
@@ -665,35 +658,35 @@ TEST_F(PrintDialogTest, LongTagsStayOnTheirTags) {
   };
 
   // The factory tag sheet: twelve digits, and letters and digits up to 20.
-  printBarcoded("12", "123456789012");
+  definition = PrintBarcodedTags("12", "123456789012");
   ExpectWordsOnTheirTags(pdf, definition);
   EXPECT_EQ(ScanSheet(definition, 12), numbers(123456789012LL, 12));
-  printSelected();
+  definition = PrintTagsOfTheFirstWine();
   ExpectWordsOnTheirTags(pdf, definition);
-  EXPECT_EQ(ScanSheet(definition, 9), long_tags);
+  EXPECT_EQ(ScanSheet(definition, 9), longTags);
   EXPECT_FALSE(Told("too long")) << "every barcode fits a tag";
 
   // The 4 x 14 label sheet: fourteen digits, each column's first and the
   // last label scanned; letters and digits of 18 and more do not scan on a
   // label 48 mm wide, are named and print without their barcodes.
   MakeTheFactoryLabelTheDefault();
-  printBarcoded("56", "12345678901234");
+  definition = PrintBarcodedTags("56", "12345678901234");
   ExpectWordsOnTheirTags(pdf, definition);
   const std::vector<std::string> run = numbers(12345678901234LL, 56);
   EXPECT_EQ(ScanSheet(definition, {0, 14, 28, 42, 55}),
             (std::vector<std::string>{run[0], run[14], run[28], run[42], run[55]}));
   answerer->Answer(mrYes);
-  printSelected();
+  definition = PrintTagsOfTheFirstWine();
   ASSERT_TRUE(Told("too long"));
-  EXPECT_NE(answerer->Last().text.find(long_tags[6] + ", " + long_tags[7] + ", " + long_tags[8]),
+  EXPECT_NE(answerer->Last().text.find(longTags[6] + ", " + longTags[7] + ", " + longTags[8]),
             std::string::npos)
       << answerer->Last().text;
-  EXPECT_EQ(answerer->Last().text.find(long_tags[5] + ","), std::string::npos);
+  EXPECT_EQ(answerer->Last().text.find(longTags[5] + ","), std::string::npos);
   ExpectWordsOnTheirTags(pdf, definition);
-  std::vector<std::string> scanning = long_tags;
+  std::vector<std::string> scanning = longTags;
   for (size_t n = 6; n < scanning.size(); ++n) scanning[n].clear();
   EXPECT_EQ(ScanSheet(definition, 9), scanning);
-  for (const std::string &tag : long_tags)
+  for (const std::string &tag : longTags)
     EXPECT_NE(PdfText().find(tag), std::string::npos) << tag << " is printed whole";
 }
 
