@@ -3,10 +3,13 @@
 # right and given a width from its menu, the layout saved as a "*.tag" file;
 # the factory tag put back and the file opened again, then Save; the tags
 # printed into a PDF file carry the text on every tag, and the file keeps it
-# where it was placed, as wide as it was made.
+# where it was placed, as wide as it was made. Then the factory label made
+# the default (Tag Layout, "Default Label (4x14)", Save): barcoded tags print
+# as labels, 14 rows of the 4 x 14 sheet on a page.
 e2e_first_start
 template="$E2E_HOME/Documents/Cellar door.tag"
 tags="$E2E_HOME/Documents/Tags.pdf"
+labels="$E2E_HOME/Documents/Labels.pdf"
 
 # Gives the dialog the keyboard.
 e2e_focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
@@ -48,15 +51,29 @@ e2e_field_menu() {
   e2e_wait "the field's menu to close" e2e_window_gone "$menu"
 }
 e2e_new_window() { comm -13 <(echo "$before") <(e2e_windows | sort) | grep .; }
+# File > Print Barcoded Tags (Ctrl+T), then the print dialog's Tag Layout.
+e2e_open_designer() {
+  e2e_activate
+  e2e_key ctrl+t
+  e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
+  dialog="$(e2e_dialog "Print — Vintrova")"
+  e2e_focus "$dialog"
+  e2e_key alt+l # Tag Layout
+  e2e_wait "the designer" e2e_dialog "Tag Layout — Vintrova"
+  designer="$(e2e_dialog "Tag Layout — Vintrova")"
+}
+# Prints a sheet of new tags as offered into the PDF file.
+e2e_print_tags() {
+  e2e_focus "$dialog"
+  e2e_key alt+p
+  e2e_answer "( Print Barcoded Tags ) — Vintrova" # Number of Tags: the sheet's
+  e2e_answer "( Print Barcoded Tags ) — Vintrova" # Starting Tag Number: as offered
+  e2e_file_name "Print to a PDF File — Vintrova" "$1"
+  e2e_wait "the PDF of the tags" test -s "$1"
+  e2e_wait "the print dialog to close" e2e_window_gone "$dialog"
+}
 
-e2e_activate
-e2e_key ctrl+t
-e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
-dialog="$(e2e_dialog "Print — Vintrova")"
-e2e_focus "$dialog"
-e2e_key alt+l                       # Tag Layout
-e2e_wait "the designer" e2e_dialog "Tag Layout — Vintrova"
-designer="$(e2e_dialog "Tag Layout — Vintrova")"
+e2e_open_designer
 e2e_click_in "$designer" $E2E_AT_DESIGNER_TEXT
 e2e_wait "the text box" e2e_dialog "Enter Text To Print On Every Tag — Vintrova"
 box="$(e2e_dialog "Enter Text To Print On Every Tag — Vintrova")"
@@ -94,13 +111,7 @@ import -window "$designer" "$E2E_DIR/reopened.png" 2>/dev/null || true
 e2e_click_in "$designer" $E2E_AT_DESIGNER_SAVE
 e2e_wait "the designer to close" e2e_window_gone "$designer"
 
-e2e_focus "$dialog"
-e2e_key alt+p
-e2e_answer "( Print Barcoded Tags ) — Vintrova" # Number of Tags: the sheet's 12
-e2e_answer "( Print Barcoded Tags ) — Vintrova" # Starting Tag Number: as offered
-e2e_file_name "Print to a PDF File — Vintrova" "$tags"
-e2e_wait "the PDF of the tags" test -s "$tags"
-e2e_wait "the print dialog to close" e2e_window_gone "$dialog"
+e2e_print_tags "$tags" # the sheet's 12
 
 printed="$(pdftotext -layout "$tags" - | grep -o "Cellar door" | wc -l)"
 [ "$printed" = 12 ] || e2e_fail "$printed of 12 tags carry the text"
@@ -111,3 +122,16 @@ IFS=, read -r _ width _ align left top _ <<<"${field//\"/}"
   e2e_fail "the text was kept at $left, $top, not where it was dragged"
 [ "$align" = R ] && [ "${width%%.*}" -ge 150 ] ||
   e2e_fail "the text was kept aligned $align, $width pixels wide, not right and 40 mm"
+
+e2e_open_designer
+e2e_click_in "$designer" $E2E_AT_DESIGNER_DEFAULT_LABEL
+import -window "$designer" "$E2E_DIR/label.png" 2>/dev/null || true
+e2e_click_in "$designer" $E2E_AT_DESIGNER_SAVE
+e2e_wait "the designer to close" e2e_window_gone "$designer"
+e2e_print_tags "$labels" # the sheet's 56
+# The first page's words: one tag number a label, in 14 rows.
+read -r words rows < <(pdftotext -f 1 -l 1 -bbox "$labels" - |
+  sed -n 's/.*<word [^>]*yMin="\([0-9.]*\)".*/\1/p' | sort -n |
+  awk 'NR == 1 || $1 - last > 10 { rows++ } { last = $1 } END { print NR, rows }')
+[ "$words" = 56 ] && [ "$rows" = 14 ] ||
+  e2e_fail "the label sheet holds $words tags in $rows rows, not 56 in 14"

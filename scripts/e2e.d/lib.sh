@@ -402,6 +402,7 @@ E2E_AT_DESIGNER_TEXT="493 22"     # the speed button "Text": add a text
 E2E_AT_DESIGNER_SAVE_AS="338 22"  # the speed button "Save As...": a "*.tag" file
 E2E_AT_DESIGNER_OPEN="243 22"     # the speed button "Open...": a "*.tag" file
 E2E_AT_DESIGNER_DEFAULT_TAG="87 531" # "Default Tag": the factory tag
+E2E_AT_DESIGNER_DEFAULT_LABEL="87 559" # "Default Label (4x14)": the factory label
 E2E_AT_DESIGNER_CORNER="186 96"   # just inside the tag's top-left corner
 E2E_AT_DESIGNER_SAVE="892 587"    # "Save"
 

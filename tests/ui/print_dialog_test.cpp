@@ -12,10 +12,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <set>
 
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
@@ -32,6 +34,7 @@
 #include "core/settings/ini_config.h"
 #include "core/storage/rule_csv.h"
 #include "core/storage/rule_or_report.h"
+#include "core/text/number_routines.h"
 #include "ui/grid_view_widget.h"
 #include "ui/page_window_fixture.h"
 #include "ui/pdf_words.h"
@@ -42,6 +45,42 @@
 #include "ui/when_shown.h"
 
 namespace {
+
+// A word of a printed page as pdftotext -bbox gives it, in tenths of a
+// millimetre from the page's top-left corner.
+struct TPrintedWord {
+  int Page = 0;
+  double Left = 0.0;
+  double Top = 0.0;
+  double Right = 0.0;
+  double Bottom = 0.0;
+  std::string Text;
+};
+
+std::vector<TPrintedWord> PrintedWords(const std::string &pdf) {
+  QProcess process;
+  process.start(QStandardPaths::findExecutable("pdftotext"),
+                {"-bbox", QString::fromStdString(pdf), "-"});
+  EXPECT_TRUE(process.waitForFinished(60000));
+  const QString html = QString::fromUtf8(process.readAllStandardOutput());
+  std::vector<TPrintedWord> words;
+  int page = 0;
+  const auto units = [](double points) { return points * kTenthsPerInch / 72.0; };
+  const QRegularExpression tag(
+      "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+      "yMax=\"([0-9.]+)\">([^<]*)</word>");
+  for (auto it = tag.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(0).startsWith("<page")) {
+      ++page;
+      continue;
+    }
+    words.push_back({page, units(m.captured(1).toDouble()), units(m.captured(2).toDouble()),
+                     units(m.captured(3).toDouble()), units(m.captured(4).toDouble()),
+                     m.captured(5).toStdString()});
+  }
+  return words;
+}
 
 // The print dialog in the running program: opened by the commands, printing
 // into PDF files that poppler's tools and a barcode scanner's decoder read.
@@ -80,6 +119,12 @@ class PrintDialogTest : public PageWindowTest {
   // Each position of the first page's sheet, read by the scanner in sheet
   // order (blank where none scans).
   std::vector<std::string> ScanSheet(const std::string &definition, int positions) const {
+    std::vector<int> all;
+    for (int n = 0; n < positions; ++n) all.push_back(n);
+    return ScanSheet(definition, all);
+  }
+  std::vector<std::string> ScanSheet(const std::string &definition,
+                                     const std::vector<int> &positions) const {
     QTemporaryDir dir;
     Run("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", QString::fromStdString(pdf),
                      dir.filePath("page")});
@@ -90,7 +135,7 @@ class PrintDialogTest : public PageWindowTest {
     const TSheetGeometry sheet = PrintSheetGeometry(definition);
     const auto pixels = [](double tenths) { return PrintScaleToDevice(tenths, 300); };
     std::vector<std::string> read;
-    for (int n = 0; n < positions; ++n) {
+    for (int n : positions) {
       const TSheetPlace place = sheet.PlaceOf(n);
       const QString file = dir.filePath(QString("label%1.png").arg(n));
       page.copy(pixels(place.Left), pixels(place.Top), pixels(sheet.Width), pixels(sheet.Height))
@@ -99,6 +144,58 @@ class PrintDialogTest : public PageWindowTest {
           QString::fromStdString(Run("zbarimg", {"--raw", "-q", file})).trimmed().toStdString());
     }
     return read;
+  }
+
+  // As a user makes it: the designer's factory tag saved as the default
+  // first, then its factory label.
+  void MakeTheFactoryLabelTheDefault() {
+    WhenShown<TFormPrint>([](TFormPrint *print) {
+      WhenShown<TLabelDlg>([](TLabelDlg *d) {
+        d->ButtonDefaultTag->click();
+        QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+      });
+      print->ButtonTagLayout->click();
+      WhenShown<TLabelDlg>([](TLabelDlg *d) {
+        d->ButtonDefaultLabel4x14->click();
+        QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+      });
+      print->ButtonTagLayout->click();
+      print->reject();
+    });
+    DoPrintShowPrintDialog(kPrintBarcodedTags, nullptr);
+    ASSERT_EQ(Ini().inisPrintTagsByDefault, "N");
+  }
+
+  // Prints a run of new tags from the print dialog; the definition printed.
+  std::string PrintBarcodedTags(const std::string &count, const std::string &start) {
+    std::string definition;
+    WhenShown<TFormPrint>([&](TFormPrint *print) {
+      answerer->AnswerInput(count);
+      answerer->AnswerInput(start);
+      QTest::mouseClick(print->PrintButton, Qt::LeftButton);
+      definition = ReportEngine().Definition;
+    });
+    DoPrintShowPrintDialog(kPrintBarcodedTags, nullptr);
+    return definition;
+  }
+  // Prints the tags of the Cellar grid's first wine; the definition printed.
+  std::string PrintTagsOfTheFirstWine() {
+    CellarRedisplayAll();
+    MultiSelect().Select(1, kShiftLeft);
+    MainPaintCellarSelection();
+    std::string definition;
+    WhenShown<TFormPrint>([&](TFormPrint *print) {
+      QTest::mouseClick(print->PrintButton, Qt::LeftButton);
+      definition = ReportEngine().Definition;
+    });
+    form->Action("PrintTagsForSelectedRecords")->trigger();
+    return definition;
+  }
+
+  bool Told(const std::string &text) const {
+    for (const AskedMessage &asked : answerer->Asked())
+      if (asked.text.find(text) != std::string::npos) return true;
+    return false;
   }
 
   static void Choose(QComboBox *combo, const QString &text) {
@@ -477,6 +574,223 @@ TEST_F(PrintDialogTest, TagLayoutOpensALabelTemplateAsALabel) {
   });
   DoPrintShowPrintDialog("Shelf labels", nullptr);
   EXPECT_EQ(designed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The place of a field of a definition's field list on its tag, from the
+// tag's top-left corner.
+TSheetPlace FieldPlace(const std::string &definition, const std::string &name) {
+  TRuleOrReport d;
+  d.FromCsv(definition);
+  const TStringList fields = CsvSplit(d.sReportFieldListCsv());
+  for (const std::string &field : fields.Items())
+    if (CsvItem(0, field) == name && CsvItem(6, field) != "Barcode:")
+      return {ReportPx(StrToFloatTolerant(CsvItem(4, field))),
+              ReportPx(StrToFloatTolerant(CsvItem(5, field)))};
+  ADD_FAILURE() << "no field " << name;
+  return {};
+}
+
+// A label made the default in the designer: the tag views print the label's
+// fields on the label's 4 x 14 sheet, and the default stays a label.
+TEST_F(PrintDialogTest, ALabelMadeTheDefaultPrintsLabels) {
+  TCellar smith = Wine("Smith", "Reserve", "Shiraz", 2);
+  for (int b = 0; b < 2; ++b) CellarSetField(smith, xID2005TagN, b, "S" + std::to_string(b));
+  OpenNewCellar({smith});
+  Show();
+  MakeTheFactoryLabelTheDefault();
+
+  std::string definition = PrintBarcodedTags("56", "2000100");
+  const TSheetGeometry sheet = PrintSheetGeometry(definition);
+  EXPECT_EQ(sheet.Columns, 4);
+  EXPECT_EQ(sheet.Rows, 14);
+  const TSheetPlace tagField = FieldPlace(definition, "Tag");
+  std::set<long> rows;
+  int placed = 0;
+  for (const TPrintedWord &word : PrintedWords(pdf)) {
+    if (word.Page != 1) continue;
+    const int n = std::stoi(word.Text) - 2000100;
+    ASSERT_TRUE(n >= 0 && n < 56) << word.Text;
+    const TSheetPlace place = sheet.PlaceOf(n);
+    EXPECT_NEAR(word.Left, place.Left + tagField.Left, 15.0) << word.Text;
+    EXPECT_NEAR(word.Top, place.Top + tagField.Top, 25.0) << word.Text;
+    rows.insert(std::lround(word.Top / 10));
+    ++placed;
+  }
+  EXPECT_EQ(placed, 56);
+  EXPECT_EQ(rows.size(), 14U);
+  EXPECT_EQ(Ini().inisPrintTagsByDefault, "N") << "the user's default is kept";
+
+  // The wine's own tags: its winery where the label has it.
+  definition = PrintTagsOfTheFirstWine();
+  const TSheetPlace wineryField = FieldPlace(definition, "Winery");
+  std::vector<const TPrintedWord *> wineries;
+  const std::vector<TPrintedWord> words = PrintedWords(pdf);
+  for (const TPrintedWord &word : words)
+    if (word.Text == "Smith") wineries.push_back(&word);
+  ASSERT_EQ(wineries.size(), 2U);
+  for (int n = 0; n < 2; ++n) {
+    const TSheetPlace place = PrintSheetGeometry(definition).PlaceOf(n);
+    EXPECT_NEAR(wineries[static_cast<size_t>(n)]->Left, place.Left + wineryField.Left, 15.0);
+    EXPECT_NEAR(wineries[static_cast<size_t>(n)]->Top, place.Top + wineryField.Top, 25.0);
+  }
+  EXPECT_EQ(Ini().inisPrintTagsByDefault, "N");
+}
+
+}  // namespace
+
+namespace {
+
+// "Show Border Around Tags" draws a frame round each label; the sheet keeps
+// its places and gets no footer.
+TEST_F(PrintDialogTest, BordersShiftNoLabel) {
+  std::vector<TCellar> wines;
+  for (int n = 0; n < 57; ++n) {
+    TCellar wine = Wine("Winery", "Label", "Shiraz", 1);
+    CellarSetField(wine, xID2005TagN, 0, std::to_string(300 + n));
+    wines.push_back(wine);
+  }
+  OpenNewCellar(wines);
+  Ini().inisTagPerBottle = "Y";
+  Ini().inisReportFooterText = "Kept since 1998";
+  const std::string labels = CsvJoin(TStringList{
+      "Shelf Labels", "Y", CsvJoin(TStringList{"Stock,>,0,And"}), "", "", "", "---",
+      CsvJoin(TStringList{"Report Wine Tags", "M,20.00,48.00,0.25,3.00,10.00,5.00,4,14,0,,Y,", "10",
+                          "NNNNNY", CsvJoin(TStringList{"Tag,66,16,L,113,0,Arial,12,"}), ""})});
+  Ini().inisReportList.Add(labels);
+  Ini().inisTagDefaultFieldsAdhesive = labels;
+  // As the first-tag dialog leaves it for the rest of the run.
+  LabelSheet().ShowBorders = true;
+  TMainForm &f = Show();
+  std::string definition;
+  WhenShown<TFormPrint>([&](TFormPrint *dialog) {
+    Choose(dialog->ComboReportName, "Shelf Labels");
+    QTest::mouseClick(dialog->PrintButton, Qt::LeftButton);
+    definition = ReportEngine().Definition;
+  });
+  f.Action("FilePrintItem")->trigger();
+  const TSheetGeometry sheet = PrintSheetGeometry(definition);
+  const TSheetPlace field = FieldPlace(definition, "Tag");
+  int onFirstPage = 0;
+  for (const TPrintedWord &word : PrintedWords(pdf)) {
+    if (word.Text.find_first_not_of("0123456789") != std::string::npos) {
+      ADD_FAILURE() << word.Text << ": a sheet has no footer";
+      continue;
+    }
+    const int n = std::stoi(word.Text) - 300;
+    EXPECT_EQ(word.Page, n < 56 ? 1 : 2) << word.Text;
+    const TSheetPlace place = sheet.PlaceOf(n);
+    EXPECT_NEAR(word.Left, place.Left + field.Left, 15.0) << word.Text;
+    EXPECT_NEAR(word.Top, place.Top + field.Top, 25.0) << word.Text;
+    if (word.Page == 1) ++onFirstPage;
+  }
+  EXPECT_EQ(onFirstPage, 56);
+  // Each label of the first page framed: its left edge is drawn half-way down.
+  QTemporaryDir dir;
+  Run("pdftoppm", {"-r", "100", "-png", "-f", "1", "-l", "1", QString::fromStdString(pdf),
+                   dir.filePath("page")});
+  const QImage page(dir.filePath(QDir(dir.path()).entryList({"page*.png"}).value(0)));
+  ASSERT_FALSE(page.isNull());
+  for (int n = 0; n < 56; ++n) {
+    const TSheetPlace place = sheet.PlaceOf(n);
+    const int x = PrintScaleToDevice(place.Left, 100);
+    const int y = PrintScaleToDevice(place.Top + sheet.Height / 2, 100);
+    int darkest = 255;
+    for (int dx = -1; dx <= 1; ++dx) darkest = std::min(darkest, qGray(page.pixel(x + dx, y)));
+    EXPECT_LT(darkest, 128) << "no frame at position " << n;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A tag or label of the width on the sheet (in print order from the sheet's
+// first position) holds every word printed on it.
+void ExpectWordsOnTheirTags(const std::string &pdf, const std::string &definition) {
+  const TSheetGeometry sheet = PrintSheetGeometry(definition);
+  constexpr double kSlack = 2.0;  // units
+  int words = 0;
+  for (const TPrintedWord &word : PrintedWords(pdf)) {
+    ++words;
+    int on = -1;
+    for (int n = 0; n < sheet.PositionsPerPage() && on < 0; ++n) {
+      const TSheetPlace place = sheet.PlaceOf(n);
+      if (word.Left >= place.Left - kSlack && word.Left < place.Left + sheet.Width &&
+          word.Top >= place.Top - kSlack && word.Top < place.Top + sheet.Height)
+        on = n;
+    }
+    ASSERT_GE(on, 0) << word.Text << " starts on no tag";
+    const TSheetPlace place = sheet.PlaceOf(on);
+    EXPECT_LE(word.Right, place.Left + sheet.Width + kSlack) << word.Text << " runs on";
+    EXPECT_LE(word.Bottom, place.Top + sheet.Height + kSlack) << word.Text << " runs down";
+  }
+  EXPECT_GT(words, 0);
+}
+
+// A text of letters and digits that Code 128 carries one character a symbol
+// character, the longest kind of tag of its length.
+std::string LettersAndDigits(int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) text += i % 2 == 0 ? char('A' + i / 2) : char('0' + i % 10);
+  return text;
+}
+
+// Long tags on the tag sheet and on the label sheet: every number whole on its
+// own tag (in a smaller font where it must), every barcode scanning on its
+// own tag (with a narrower module where it must), and the tags whose
+// barcodes cannot scan at the narrowest module named before printing.
+TEST_F(PrintDialogTest, LongTagsStayOnTheirTags) {
+  TCellar wine = Wine("Smith", "Reserve", "Shiraz", 9);
+  std::vector<std::string> longTags;
+  for (int length = 12; length <= 20; ++length) {
+    longTags.push_back(LettersAndDigits(length));
+    CellarSetField(wine, xID2005TagN, length - 12, longTags.back());
+  }
+  OpenNewCellar({wine});
+  Ini().inisTagPerBottle = "Y";
+  Show();
+  std::string definition;
+  const auto numbers = [](long long first, int count) {
+    std::vector<std::string> run;
+    for (int n = 0; n < count; ++n) run.push_back(std::to_string(first + n));
+    return run;
+  };
+
+  // The factory tag sheet: twelve digits, and letters and digits up to 20.
+  definition = PrintBarcodedTags("12", "123456789012");
+  ExpectWordsOnTheirTags(pdf, definition);
+  EXPECT_EQ(ScanSheet(definition, 12), numbers(123456789012LL, 12));
+  definition = PrintTagsOfTheFirstWine();
+  ExpectWordsOnTheirTags(pdf, definition);
+  EXPECT_EQ(ScanSheet(definition, 9), longTags);
+  EXPECT_FALSE(Told("too long")) << "every barcode fits a tag";
+
+  // The 4 x 14 label sheet: fourteen digits, each column's first and the
+  // last label scanned; letters and digits of 18 and more do not scan on a
+  // label 48 mm wide, are named and print without their barcodes.
+  MakeTheFactoryLabelTheDefault();
+  definition = PrintBarcodedTags("56", "12345678901234");
+  ExpectWordsOnTheirTags(pdf, definition);
+  const std::vector<std::string> run = numbers(12345678901234LL, 56);
+  EXPECT_EQ(ScanSheet(definition, {0, 14, 28, 42, 55}),
+            (std::vector<std::string>{run[0], run[14], run[28], run[42], run[55]}));
+  answerer->Answer(mrYes);
+  definition = PrintTagsOfTheFirstWine();
+  ASSERT_TRUE(Told("too long"));
+  EXPECT_NE(answerer->Last().text.find(longTags[6] + ", " + longTags[7] + ", " + longTags[8]),
+            std::string::npos)
+      << answerer->Last().text;
+  EXPECT_EQ(answerer->Last().text.find(longTags[5] + ","), std::string::npos);
+  ExpectWordsOnTheirTags(pdf, definition);
+  std::vector<std::string> scanning = longTags;
+  for (size_t n = 6; n < scanning.size(); ++n) scanning[n].clear();
+  EXPECT_EQ(ScanSheet(definition, 9), scanning);
+  for (const std::string &tag : longTags)
+    EXPECT_NE(PdfText().find(tag), std::string::npos) << tag << " is printed whole";
 }
 
 }  // namespace

@@ -408,15 +408,41 @@ void PrintSelectedTags(const std::string &definitionLine, bool preview, int firs
   RunNamedReport(kPrintSelectedTags, BlankRecord(), line, false, preview, true);
 }
 
-void DoPrintBarcodedTags(const std::string &definitionLine, bool preview, int firstTag, int cells) {
-  const int count = StrToIntTolerant(
-      UtilInputBox(kPrintBarcodedTags, "Number of Tags", StrFromInt(std::max(1, cells))));
-  if (count <= 0) return;
+namespace {
+// The tag's text before its number.
+std::string tagSeries(const std::string &tag) {
+  const size_t last = tag.find_last_not_of("0123456789");
+  return AnsiUpperCase(last == std::string::npos ? std::string() : tag.substr(0, last + 1));
+}
+int tagNumber(const std::string &tag) { return StrToIntLong(StrKeepNumeric(tag)); }
+}  // namespace
+
+std::string DoPrintProposedTagStart() {
+  const TIniGlobals &ini = Ini();
+  const std::string &next = ini.inisTagNext;
+  const std::string last = trimmed(ini.inisPreviousPrintedTag);
+  if (last.empty() || next == kNoTagsLeft || tagSeries(last) != tagSeries(trimmed(next)) ||
+      tagNumber(last) < tagNumber(next))
+    return next;
+  return TagNextTag(last);
+}
+
+bool DoPrintBarcodedTags(const std::string &definitionLine, bool preview, int firstTag, int cells) {
+  std::string answer = StrFromInt(std::max(1, cells));
+  if (!UtilInputQuery(kPrintBarcodedTags, "Number of Tags", answer)) return false;
+  const int count = StrToIntTolerant(answer);
+  if (count <= 0) return false;
   TIniGlobals &ini = Ini();
-  ini.inisTagNext = UtilInputBox(kPrintBarcodedTags, "Starting Tag Number", ini.inisTagNext);
+  const std::string proposed = DoPrintProposedTagStart();
+  answer = proposed;
+  if (!UtilInputQuery(kPrintBarcodedTags, "Starting Tag Number", answer)) return false;
   std::string start;
-  if (ini.inisTagNext != kNoTagsLeft) start = MainNormaliseTagStart(ini.inisTagNext);
-  ini.inisTagNext = ini.inisTagNext == kNoTagsLeft ? ini.inisTagNext : start;
+  if (answer != kNoTagsLeft) start = MainNormaliseTagStart(answer);
+  // The typed start is the next tag from then on. The tags after those
+  // printed, taken as proposed, leave it: the bottles still to be numbered
+  // take the printed tags in order.
+  if (answer != proposed || proposed == ini.inisTagNext)
+    ini.inisTagNext = answer == kNoTagsLeft ? answer : start;
   // The run of tags, one entry a bottle of a blank wine. Each entry is one
   // bottle: an entry carrying the stock of the whole run would pad its bottle
   // lists to thousands of entries, and a run of 4,000 tags to 16 million.
@@ -439,7 +465,7 @@ void DoPrintBarcodedTags(const std::string &definitionLine, bool preview, int fi
   d.FromCsv(definitionLine);
   d.set_sReportSetupStartlabel(StrFromInt(firstTag));
   d.set_sReportOptionOneRecordOnly("Y");
-  RunNamedReport(kPrintBarcodedTags, BlankRecord(), d.ToCsv(), false, preview, true);
+  return RunNamedReport(kPrintBarcodedTags, BlankRecord(), d.ToCsv(), false, preview, true);
 }
 
 bool DoPrintSheetOfTags(std::string &line, int cells) {
@@ -550,7 +576,8 @@ TPrintClickResult DoPrintButtonClick(const TPrintFormData &form, bool preview) {
   } else if (name == kPrintBarcodedTags) {
     d.ReportSetTagLayout(units);
     LogLine("DoPrintButtonClick 4 " + d.ToCsv());
-    DoPrintBarcodedTags(d.ToCsv(), preview, form.FirstTagPosition, form.SheetCells);
+    if (!DoPrintBarcodedTags(d.ToCsv(), preview, form.FirstTagPosition, form.SheetCells))
+      result = TPrintClickResult::StayOpen;
   } else {
     LogLine(" > DoPrint " + name);
     if (name == kPrintSheetOfTags) {

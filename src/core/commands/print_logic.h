@@ -124,7 +124,12 @@ enum class TPrintClickResult { Close, StayOpen, FocusPrinter, FocusReport };
 TPrintClickResult DoPrintButtonClick(const TPrintFormData &form, bool preview);
 
 void PrintSelectedTags(const std::string &definition, bool preview, int firstTag);
-void DoPrintBarcodedTags(const std::string &definition, bool preview, int firstTag, int cells);
+// A run of new tags; false when nothing was printed or previewed (a question
+// or the file name cancelled).
+bool DoPrintBarcodedTags(const std::string &definition, bool preview, int firstTag, int cells);
+// The start proposed for new tags: "Tag Next", or the tag after the last one
+// printed when that one is of the same series and not below it.
+std::string DoPrintProposedTagStart();
 // Asks for the tag range of a sheet and fills it into the definition's
 // filter; false when the user cancelled.
 bool DoPrintSheetOfTags(std::string &definition, int cells);

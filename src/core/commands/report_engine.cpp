@@ -26,6 +26,7 @@
 #include "core/storage/rule_csv.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/wine_image.h"
+#include "core/text/barcode_encode.h"
 #include "core/text/csv_codec.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
@@ -58,6 +59,18 @@ constexpr double kLogoWidth = 98.0;
 constexpr double kLogoHeight = 45.0;
 constexpr double kHeaderRightGap = 10.0;
 constexpr double kNoteWidthShare = 0.9;
+
+// Tag barcodes print in Code 128, the symbology of the report's barcode. A
+// symbol wider than its tag is printed with a narrower module, keeping quiet
+// zones of 10 modules on the tag; one that would need a module below the
+// narrowest a printer holds (0.19 mm) is left off, and the print asks first.
+constexpr TBarCodeType kTagBarcodeType = TBarCodeType::Code128;
+constexpr double kBarcodeQuietModules = 10.0;
+constexpr double kLeastBarcodeModule = 1.9;  // units
+// A tag's text is printed in a smaller font down to this size to stay on its tag.
+constexpr double kLeastTagFontSize = 1.0;
+// The tags a question names at most.
+constexpr size_t kUnfitTagsNamed = 20;
 
 constexpr const char *kNeverMatch = "Never Match This";
 constexpr const char *kBarcodeFont = "Barcode:";
@@ -255,7 +268,9 @@ void setupSheet() {
   for (TReportControl *band :
        {&f.Pageheader, &f.QRMemoAboveBand, &f.QRMemoBelowBand, &f.QRSummary, &f.QRBandFooter})
     QRControlEnabled(band, kReportOff);
-  if (LabelSheet().ShowBorders) QRControlEnabled(&f.QRBandFooter, kReportOn);
+  // A sheet has no footer, bordered or not: the border is drawn on each label's
+  // own band, and a footer would take the last row's room and print its text
+  // on the labels.
   e.RowsPerSheet = sheet.Rows;
   const double labelHeight = PrintLabelUnits(sheet.Height);
   const double labelWidth = PrintLabelUnits(sheet.Width);
@@ -541,6 +556,32 @@ void fitText(TReportControl &label, int i, const std::string &text, bool heading
   if (label.Caption.size() < text.size()) label.Alignment = 'L';
 }
 
+// The width of a value's barcode as the screen's sizing barcode draws it.
+double barcodeWidth(const std::string &value) {
+  return ReportMeasureHooks().BarcodeWidth ? ReportMeasureHooks().BarcodeWidth(value) : px(100);
+}
+
+// The modules of the tag barcode of a value, quiet zones aside.
+double tagBarcodeModules(const std::string &value) {
+  double modules = 0.0;
+  for (const TBarcodeElement &element : BarcodeEncode(kTagBarcodeType, value).elements)
+    modules += element.iWidth;
+  return modules;
+}
+
+// The widest module with which the value's symbol and its quiet zones fit
+// on a tag of the width.
+double tagBarcodeModule(const std::string &value, double tagWidth) {
+  return tagWidth / (tagBarcodeModules(value) + 2 * kBarcodeQuietModules);
+}
+
+// Whether the value's barcode prints on a tag of the width: as wide as the
+// screen draws it, or narrowed to a module a printer holds.
+bool tagBarcodeFits(const std::string &value, double tagWidth) {
+  return barcodeWidth(value) <= tagWidth ||
+         tagBarcodeModule(value, tagWidth) >= kLeastBarcodeModule;
+}
+
 // The barcode of a column: centred on the column's left, shown only for a
 // value; the column's text label gives way to it.
 void placeBarcode(int i, const std::string &value) {
@@ -552,14 +593,26 @@ void placeBarcode(int i, const std::string &value) {
   label.Width = 0.0;
   QRControlEnabled(&label, kReportOff);
   if (value.empty()) return;
-  const double width =
-      ReportMeasureHooks().BarcodeWidth ? ReportMeasureHooks().BarcodeWidth(value) : px(100);
+  double width = barcodeWidth(value);
+  double left = std::max(0.0, c.Left - width / 2);
+  if (isTagKind(e.Kind)) {
+    // The symbol stays on its own tag: moved in from the tag's right edge, or,
+    // wider than the tag, narrowed to fit it between its quiet zones.
+    const double tagWidth = f.QRRow.Width;
+    if (!tagBarcodeFits(value, tagWidth)) return;
+    if (width > tagWidth) {
+      width = tagBarcodeModule(value, tagWidth) * tagBarcodeModules(value);
+      left = (tagWidth - width) / 2;
+    } else {
+      left = std::clamp(c.Left - width / 2, 0.0, tagWidth - width);
+    }
+  }
   TReportControl &barcode = f.QRBarcode2;
   barcode.Caption = value;
   barcode.Width = width;
   barcode.Height = px(kBarcodeHeight);
   barcode.Top = c.Top;
-  barcode.Left = std::max(0.0, c.Left - width / 2);
+  barcode.Left = left;
   QRControlEnabled(&barcode, kReportOn);
 }
 
@@ -1212,6 +1265,15 @@ void fitColumnsToTexts() {
 
 // ---- Tags and labels ----
 
+// What a field of a label shows for the wine's bottle.
+std::string labelFieldValue(const TReportColumn &c, const TCellar &wine, int bottle) {
+  if (startsWith(c.Name, kTextField)) return c.Name.substr(std::string_view(kTextField).size());
+  if (isBarcodeColumn(c) && sameName(c.Name, "Tag"))
+    return CellarGetFieldText(E().CellarFile, wine, xID2005TagN, bottle);
+  if (c.xID >= 0) return CellarGetFieldText(E().CellarFile, wine, c.xID, bottle);
+  return {};
+}
+
 // The fields of the definition become the columns of one label, each with
 // its value for the wine's bottle.
 void fillLabel(const TCellar &wine, int bottle) {
@@ -1241,15 +1303,27 @@ void fillLabel(const TCellar &wine, int bottle) {
     if (!fontName.empty()) c.FontName = fontName;
     c.Style = StrListItem(8, field);
     c.Height = textHeight(c.FontSize);
-    std::string value;
-    if (startsWith(c.Name, kTextField))
-      value = c.Name.substr(std::string_view(kTextField).size());
-    else if (isBarcodeColumn(c) && sameName(c.Name, "Tag"))
-      value = CellarGetFieldText(e.CellarFile, wine, xID2005TagN, bottle);
-    else if (c.xID >= 0)
-      value = CellarGetFieldText(e.CellarFile, wine, c.xID, bottle);
-    label.Caption = value;
+    label.Caption = labelFieldValue(c, wine, bottle);
   }
+}
+
+// A tag's field as wide as its text, which stays on the tag: where it would
+// run past the tag's right edge (into the next tag, or off the page) it is
+// printed whole in a smaller font.
+void fitOnTag(TReportControl &label, const TReportColumn &c) {
+  const double room = F().QRRow.Width - c.Left;
+  if (room <= 0.0) {
+    label.Caption.clear();
+    return;
+  }
+  double width = ReportTextSize(label.Caption, label.Font, dpi()).Width;
+  while (width > room && label.Font.Size > kLeastTagFontSize) {
+    const double size = std::floor(label.Font.Size * room / width * 10.0) / 10.0;
+    label.Font.Size = std::max(kLeastTagFontSize, std::min(size, label.Font.Size - 0.1));
+    width = ReportTextSize(label.Caption, label.Font, dpi()).Width;
+  }
+  if (width > room) label.Caption = ReportFitText(label.Caption, label.Font, room, dpi());
+  label.Width = std::min(std::max(c.Width, width), room);
 }
 
 // Places the columns' labels and the barcode with the values they hold.
@@ -1281,8 +1355,7 @@ void placeColumns() {
       label.AutoStretch = false;
       label.WordWrap = false;
       label.Caption = value;
-      if (c.Width > 0.0)
-        label.Width = std::max(c.Width, ReportTextSize(value, label.Font, dpi()).Width);
+      if (c.Width > 0.0) fitOnTag(label, c);
     }
     QRControlEnabled(&label, c.Width > 0.0 ? kReportOn : kReportOff);
     if (isBarcodeColumn(c) && i == firstBarcodeColumn()) placeBarcode(i, value);
@@ -1383,6 +1456,55 @@ bool tagStep() {
     e.Bottle = keepBottle;
   }
   return true;
+}
+
+// The tags of the run whose barcodes cannot print on their tags, in print order.
+std::vector<std::string> unfitTagBarcodes() {
+  TReportEngine &e = E();
+  const TStringList fields = CsvSplit(item(kItemFields));
+  TReportColumn barcode;
+  for (int i = 0; i < std::min(fields.Count(), kReportColumnCount) && barcode.Name.empty(); ++i) {
+    const TStringList field = CsvSplit(fields[i]);
+    if (!startsWith(StrListItem(6, field), kBarcodeFont)) continue;
+    barcode.Name = StrListItem(0, field);
+    barcode.xID = IniFieldNameToID(barcode.Name);
+    barcode.FontName = StrListItem(6, field);
+  }
+  std::vector<std::string> unfit;
+  if (barcode.Name.empty()) return unfit;
+  const double tagWidth = PrintSheetGeometry(e.Definition).Width;
+  const auto check = [&](const TCellar &wine, int bottle) {
+    const std::string value = labelFieldValue(barcode, wine, bottle);
+    if (!value.empty() && !tagBarcodeFits(value, tagWidth)) unfit.push_back(value);
+  };
+  const int listed = listedWines();
+  if (e.OneRecordOnly && listed == 0) {
+    for (int b = 0; b < e.Record.Data.nwStock; ++b) check(e.Record, b);
+    return unfit;
+  }
+  for (int n = 1; n <= listed; ++n) {
+    TCellar wine = BlankRecord();
+    ToOldRecord(*e.PrintList.SelectRecord(n), wine);
+    check(wine, 0);
+  }
+  return unfit;
+}
+
+// Before a sheet prints: the tags whose barcodes would not scan are named,
+// and the user chooses to print them without their barcodes or not at all.
+bool acceptUnfitTagBarcodes() {
+  if (!isTagKind(E().Kind)) return true;
+  const std::vector<std::string> unfit = unfitTagBarcodes();
+  if (unfit.empty()) return true;
+  std::string names;
+  for (size_t i = 0; i < unfit.size() && i < kUnfitTagsNamed; ++i)
+    names += (i > 0 ? ", " : "") + unfit[i];
+  if (unfit.size() > kUnfitTagsNamed)
+    names += " and " + StrFromInt(static_cast<int>(unfit.size() - kUnfitTagsNamed)) + " more";
+  const double width = PrintSheetGeometry(E().Definition).Width / kReportUnitsPerMm;
+  return ConfirmYesNo(0, "These tags are too long for a barcode that a scanner can read on a tag " +
+                             StrFromFloatDecimals(1, width) + " mm wide:\n\n" + names +
+                             "\n\nPrint the tags without these barcodes?") == mrYes;
 }
 
 // ---- The page header ----
@@ -1697,7 +1819,7 @@ bool QPreview(bool preview) {
   return outcome == TReportOutcome::Printed || outcome == TReportOutcome::Previewed;
 }
 
-void RunNamedReport(const std::string &name, const TCellar &wine, const std::string &definition,
+bool RunNamedReport(const std::string &name, const TCellar &wine, const std::string &definition,
                     bool chooseFirstTag, bool preview, bool updateLastTag,
                     const TStringList *lines) {
   TReportEngine &e = ReportEngine();
@@ -1713,13 +1835,15 @@ void RunNamedReport(const std::string &name, const TCellar &wine, const std::str
     line = LblSelectFirstTag(line);
     e.Definition = line;
   }
-  if (line.empty()) return;
+  if (line.empty()) return false;
   MainHourglassOn();
   Reportsetup(line, BlankFilter());
   LogLine(" main: QRepsetup");
   MainHourglassOff();
-  QPreview(preview);
+  if (!acceptUnfitTagBarcodes()) return false;
+  const bool shown = QPreview(preview);
   MainSetStatus("");
+  return shown;
 }
 
 void PrintCurrentView(int page, bool preview) {

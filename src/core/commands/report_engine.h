@@ -185,8 +185,9 @@ void ResetReportEngine();
 // Runs a report from a definition: the wine is the run's current wine (the
 // one-record tag print), lines the rows of a list report. With
 // chooseFirstTag a sheet asks for its first tag; with updateLastTag a
-// printed sheet moves "Previous Printed Tag" to its last tag.
-void RunNamedReport(const std::string &name, const TCellar &wine, const std::string &definition,
+// printed sheet moves "Previous Printed Tag" to its last tag. False when
+// nothing was printed or previewed (cancelled, or it could not print).
+bool RunNamedReport(const std::string &name, const TCellar &wine, const std::string &definition,
                     bool chooseFirstTag, bool preview, bool updateLastTag,
                     const TStringList *lines = nullptr);
 // Prints the wine grid of page 1 (Cellar) or 2 (Add Wine) as it is shown.

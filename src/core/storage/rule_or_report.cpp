@@ -359,6 +359,7 @@ void TRuleOrReport::ReadReport(const std::string &name) {
     ReportSetTagLayout(units);
     m_kind = -5;
   } else if (AnsiSameText(name, "( Print a Sheet of Tags )")) {
+    if (defaultIsLabel()) takeDefaultLabel();
     ReportSetTagLayout(units);
     m_kind = -5;
     ToCsv();
@@ -599,8 +600,27 @@ void TRuleOrReport::ReportSetTagOneRecord() {
   LogLine("ReportSetTagOneRecord 1 " + Ini().inisTagDefaultFieldsPrintable);
   const std::string name = MainItem(0);
   FromGlobalTagDefaults();
+  if (defaultIsLabel()) takeDefaultLabel();
   SetMainItem(0, name.empty() ? std::string("_temp_1_Record_Report_") : name);
   SetReportItem(3, "NNNNNYY");
+}
+
+bool TRuleOrReport::defaultIsLabel() { return Ini().inisPrintTagsByDefault == "N"; }
+
+// The tag views print what the user made the default: a user whose default
+// is a label prints the default label's fields on its sheet. A default label
+// without a layout leaves the height blank, so that the layout is completed
+// with the factory label sheet.
+void TRuleOrReport::takeDefaultLabel() {
+  TRuleOrReport label;
+  label.FromCsv(Ini().inisTagDefaultFieldsAdhesive);
+  if (label.SetupItem(1).empty()) {
+    SetSetupItem(1, "");
+  } else {
+    SetReportItem(1, label.ReportItem(1));
+    if (label.iReportFieldCount() > 0) SetReportItem(4, label.sReportFieldListCsv());
+  }
+  SetSetupItem(kSetupIsLabel, "Y");
 }
 
 bool TRuleOrReport::IsReportTags() const {

@@ -188,6 +188,9 @@ class TRuleOrReport {
   // Replaces line index of the list with the packed line (appends it when
   // index is -1) and marks the open cellar changed.
   void storeLine(int index, TStringList &list);
+  // "Print Tags By Default" is "N": the user's default is a label.
+  static bool defaultIsLabel();
+  void takeDefaultLabel();
 
   TStringList m_main;
   TStringList m_report;

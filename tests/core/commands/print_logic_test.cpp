@@ -179,6 +179,50 @@ TEST_F(PrintLogicTest, BarcodedTagsRunFromTagNext) {
   EXPECT_EQ(documents.size(), printed);
 }
 
+// A second run of new tags starts after the last one printed: no tag number
+// is printed twice. Cancel at either question, or at the file name, prints
+// nothing and leaves the dialog open.
+TEST_F(PrintLogicTest, BarcodedTagsGoOnAfterTheLastPrinted) {
+  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz")});
+  Ini().inisTagNext = "1000248";
+  Ini().inisPreviousPrintedTag.clear();
+  DoPrintOpen(kPrintBarcodedTags, nullptr);
+  const auto proposed = [this] {
+    const std::vector<AskedMessage> &asked = answerer->Asked();
+    return asked.empty() ? std::string() : asked.back().defaultText;
+  };
+  answerer->AnswerInput("6");
+  answerer->AnswerInput("1000248");
+  EXPECT_EQ(DoPrintButtonClick(Form(kPrintBarcodedTags), false), TPrintClickResult::Close);
+  EXPECT_EQ(Barcodes(documents.back()).back(), "1000253");
+  EXPECT_EQ(proposed(), "1000248");
+  answerer->AnswerInput("6");
+  answerer->AnswerInput("1000254");
+  DoPrintButtonClick(Form(kPrintBarcodedTags), false);
+  EXPECT_EQ(proposed(), "1000254") << "after the last printed, as a sheet of tags proposes";
+  EXPECT_EQ(Barcodes(documents.back()).front(), "1000254");
+  EXPECT_EQ(Ini().inisTagNext, "1000248") << "the bottles still take the printed tags in order";
+  // A tag typed past the printed ones is the next tag from then on.
+  answerer->AnswerInput("2");
+  answerer->AnswerInput("1000500");
+  DoPrintButtonClick(Form(kPrintBarcodedTags), false);
+  EXPECT_EQ(Ini().inisTagNext, "1000500");
+
+  const size_t printed = documents.size();
+  answerer->AnswerInput("6", mrCancel);
+  EXPECT_EQ(DoPrintButtonClick(Form(kPrintBarcodedTags), false), TPrintClickResult::StayOpen);
+  answerer->AnswerInput("6");
+  answerer->AnswerInput("1000600", mrCancel);
+  EXPECT_EQ(DoPrintButtonClick(Form(kPrintBarcodedTags), false), TPrintClickResult::StayOpen);
+  EXPECT_EQ(Ini().inisTagNext, "1000500") << "cancelled: the next tag stays";
+  FileDialogHooks().Answer = [](const TFileDialogRequest &) { return TFileDialogAnswer(); };
+  answerer->AnswerInput("6");
+  answerer->AnswerInput("1000502");
+  EXPECT_EQ(DoPrintButtonClick(Form(kPrintBarcodedTags), false), TPrintClickResult::StayOpen);
+  EXPECT_EQ(documents.size(), printed);
+  EXPECT_EQ(Ini().inisPreviousPrintedTag, "1000501");
+}
+
 TEST_F(PrintLogicTest, ASheetOfTagsPrintsARangeOfTags) {
   std::vector<TCellar> wines;
   for (int tag : {99, 100, 105, 111, 112}) {

@@ -362,6 +362,46 @@ TEST_F(ReportTest, TagSheetsInEitherUnit) {
   EXPECT_EQ(Count(Texts(zero), "Smith"), 3);
 }
 
+// A barcode too long to scan on its label is named before the sheet prints:
+// No prints nothing, Yes prints the sheet without that barcode. A long one
+// that still scans is narrowed, and a barcode near the tag's right edge is
+// moved in: each stays on its own label.
+TEST_F(ReportTest, BarcodesStayOnTheirLabels) {
+  const std::string tooLong = "A1B2C3D4E5F6G7H8I9J0";
+  const std::string narrowed = "12345678901234567890";
+  TCellar wine = Wine("Smith", "Reserve", "Shiraz", 3);
+  CellarSetField(wine, xID2005TagN, 0, "T1001");
+  CellarSetField(wine, xID2005TagN, 1, tooLong);
+  CellarSetField(wine, xID2005TagN, 2, narrowed);
+  OpenNewCellar({wine});
+  // Labels 48 mm wide, the barcode centred 4 mm from the right edge.
+  const std::string labels =
+      Definition("Report Wine Tags", "NNNNNYY",
+                 {"Tag,40,20,L,166,10,Barcode:,10", "Tag,100,16,L,10,40,Arial,10"},
+                 "M,20.00,48.00,0.25,3.00,10.00,5.00,4,14,0,,Y,");
+  answerer->Answer(mrNo);
+  EXPECT_FALSE(RunNamedReport("Labels", Stored(1), labels, false, false, true));
+  EXPECT_TRUE(documents.empty());
+  ASSERT_TRUE(Told(tooLong));
+  EXPECT_FALSE(Told(narrowed + ",")) << "a narrowed barcode scans";
+  EXPECT_TRUE(Told("48.0 mm"));
+
+  answerer->Answer(mrYes);
+  EXPECT_TRUE(RunNamedReport("Labels", Stored(1), labels, false, false, true));
+  ASSERT_EQ(documents.size(), 1U);
+  const TSheetGeometry sheet = PrintSheetGeometry(labels);
+  std::vector<std::string> barcodes;
+  for (const TReportItem &item : documents[0].Pages[0].Items) {
+    if (item.Kind != TReportItemKind::Barcode) continue;
+    barcodes.push_back(item.Text);
+    const TSheetPlace place = sheet.PlaceOf(static_cast<int>(barcodes.size() == 1 ? 0 : 2));
+    EXPECT_GE(item.Left, place.Left - kNear) << item.Text;
+    EXPECT_LE(item.Left + item.Width, place.Left + sheet.Width + kNear) << item.Text;
+  }
+  EXPECT_EQ(barcodes, (std::vector<std::string>{"T1001", narrowed}));
+  EXPECT_EQ(Count(Texts(documents[0]), tooLong), 1) << "its number still prints";
+}
+
 TEST(ReportSheetGap, RowPitchCarriesItsFraction) {
   double carried = 0.0;
   std::vector<double> gaps;

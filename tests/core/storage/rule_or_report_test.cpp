@@ -291,6 +291,42 @@ TEST_F(RuleOrReportTest, ReadReportFindsSavedReportsAndViews) {
   EXPECT_EQ(definition.sName(), "( print a sheet of tags )");
 }
 
+// A user whose default is a label ("Print Tags By Default" "N") gets labels
+// from the three tag views: the default label's sheet and fields, or the
+// factory label sheet when the default label holds no layout.
+TEST_F(RuleOrReportTest, TagViewsPrintTheDefaultLabel) {
+  setTagDefaults();
+  TRuleOrReport shelf;
+  shelf.SetReportItem(0, "Report Wine Tags");
+  shelf.SetReportItem(1, "M,25.00,70.00,0.00,2.00,12.00,4.00,3,10,0,,Y,");
+  shelf.SetReportItem(4, "\"Winery,100,20,L,5,5,Arial,10,\"");
+  const std::string views[] = {"( Selected Tags )", "( Print Barcoded Tags )",
+                               "( Print a Sheet of Tags )"};
+  const struct {
+    std::string label;
+    const char *rows;
+    int fields;
+  } defaults[] = {{shelf.ToCsv(), "10", 1}, {"", "14", 6}, {"Default (4x14)", "14", 6}};
+  Ini().inisPrintTagsByDefault = "N";
+  for (const auto &d : defaults) {
+    Ini().inisTagDefaultFieldsAdhesive = d.label;
+    for (const std::string &view : views) {
+      TRuleOrReport definition;
+      definition.ReadReport(view);
+      EXPECT_EQ(definition.sReportSetupIsLabel(), "Y") << view << " " << d.label;
+      EXPECT_EQ(definition.sReportSetupRows(), d.rows) << view << " " << d.label;
+      EXPECT_EQ(definition.iReportFieldCount(), d.fields) << view << " " << d.label;
+    }
+  }
+  Ini().inisPrintTagsByDefault = "Y";
+  for (const std::string &view : views) {
+    TRuleOrReport definition;
+    definition.ReadReport(view);
+    EXPECT_EQ(definition.sReportSetupIsTag(), "Y") << view;
+    EXPECT_EQ(definition.sReportSetupRows(), "4") << view;
+  }
+}
+
 TEST_F(RuleOrReportTest, IncompleteLayoutGetsTheDefaultTagOrLabelFields) {
   setTagDefaults();
   TRuleOrReport tag;
