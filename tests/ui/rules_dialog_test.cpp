@@ -282,6 +282,13 @@ TEST_F(RulesDialogTest, ARuleMadeInTheDialogMovesTheLastBottle) {
     Pick(d->sRuleEvent, "Tapveled");
     Pick(d->sRuleAction, "Move wine");
     Click(d->RuleEnabledCheckBox);
+    // No target is refused, as a move there would never happen.
+    Click(d->RuleSaveBtn);
+    EXPECT_NE(answerer->Last().text.find("it has no target cellar"), std::string::npos)
+        << answerer->Last().text;
+    Click(d->OKBtn);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(RuleFindRule("Gone", Ini().inisRuleList), "");
     // The open cellar as the target is refused.
     FileDialogHooks().Answer = [&](const TFileDialogRequest &request) {
       EXPECT_EQ(request.Title, "Select Wine Cellar");
