@@ -281,6 +281,7 @@ TEST_F(ScanWindowTest, BarcodesOfOtherCountriesUnknownOnesAndTestScans) {
     Type(scan, "0899500000139");
     EXPECT_EQ(Ini().inisCountry, "USA");
     EXPECT_EQ(f.findChild<QComboBox *>("sAddWineCountry")->currentText(), "USA");
+    EXPECT_EQ(scan.sScanCountryField->currentText(), "USA") << "the window follows the page";
     ASSERT_EQ(IOCellarRecordCount(), 1);
     EXPECT_EQ(Stored(1).Data.sCountryCode, "USA");
 

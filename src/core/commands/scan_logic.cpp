@@ -878,6 +878,8 @@ bool ScanFindWineToAdd() {
   const std::string country =
       IniCountryCodeToName(CellarGuessCountry(record.Data.sCountryCode, record.Wine.Names.sRegion));
   if (!trimmed(country).empty()) AddWineSetBox("sAddWineCountry", country);
+  // The window's country box shows the country the page switched to.
+  setText(scanctl::Country, AddWineBox("sAddWineCountry"));
   return found;
 }
 
