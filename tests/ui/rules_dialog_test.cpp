@@ -309,8 +309,14 @@ TEST_F(RulesDialogTest, ARuleMadeInTheDialogMovesTheLastBottle) {
 
   TCellar wine;
   IOCellarReadRecord({}, wine, 1);
-  MainTapvelABottle(wine, 1, 0, true);
+  answerer->Answer(mrOk);  // "Tapvel one bottle of ...?"
+  MainTapvelABottle(wine, 1, 0, false);
   EXPECT_EQ(RuleRemovedRecordNumber(), 1);
+  // Where the wine went, below what happened.
+  EXPECT_EQ(answerer->Last().text,
+            "1 bottle of Hill Reserve Shiraz taken out\r\n\r\n"
+            "Hill Reserve Shiraz has been moved to " +
+                target);
   EXPECT_EQ(IOCellarRecordCount(home), 0);
   EXPECT_EQ(IOCellarRecordCount(target), 1);
   TCellar moved;
