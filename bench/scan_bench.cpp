@@ -3,9 +3,9 @@
 // scanned tag to the scan log's line that says the bottle went out (the tag
 // queued, the tick that takes it: the tag looked for in the open cellar's tag
 // list, its wine found, the take-out with its question answered from the
-// remembered letter, the rules, the log). And the same for a tag that only
-// the fourth of the other cellars holds, which is opened for the take-out,
-// saved, and the first cellar opened again.
+// remembered letter, the rules, the cellar file saved, the log). And the
+// same for a tag that only the fourth of the other cellars holds, which is
+// opened for the take-out, saved, and the first cellar opened again.
 
 #include <benchmark/benchmark.h>
 

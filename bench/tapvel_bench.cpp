@@ -2,7 +2,8 @@
 // the repainted rows of the Cellar grid (a real grid view, offscreen): the
 // stored wine read and checked, the undo snapshot, the question answered from
 // its remembered letter, the record write with its wine-log line and
-// transaction line, the rules and the grid rows; and the rules' own share.
+// transaction line, the rules, the cellar file saved and the grid rows; and
+// the rules' own share.
 
 #include <benchmark/benchmark.h>
 

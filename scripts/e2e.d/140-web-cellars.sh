@@ -112,12 +112,14 @@ done
 
 # ---- The server stops during a take-out ----
 e2e_trial_server_say down
-take_out "Hollow Tawny" Tawny
 e2e_mark
-e2e_close
-# The close says the change waits, and the program ends.
+take_out "Hollow Tawny" Tawny
+# The take-out is saved at once, and its upload that failed says the change
+# waits; the close says it once more, and the program ends.
 e2e_wait "the message that the change waits" e2e_dialog Vintrova
 import -window root "$E2E_DIR/change-waits.png" 2>/dev/null || true
+e2e_answer Vintrova
+e2e_close
 e2e_answer Vintrova
 e2e_wait_exit
 e2e_logged "The changes to www.Sample Cellar.clr could not be sent to the web cellar server" ||

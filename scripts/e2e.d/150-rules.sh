@@ -1,5 +1,6 @@
 # A rule made with Rules: New, named, one criteria row, Save, Close. The
-# settings' "Rule Table" holds it, also after a restart.
+# settings' "Rule Table" holds it, also after a restart. A "Move wine" action
+# without a target cellar is refused.
 e2e_first_start
 settings="$E2E_HOME/Documents/Tapvel/Config/Tapvel.ini"
 kept() { grep -a '^Rule Table=' "$settings" | grep -F 'Old Shiraz,N,' | grep -F 'Variety,Contains,Shiraz,And'; }
@@ -22,6 +23,18 @@ e2e_key Return
 e2e_click_in "$dialog" $E2E_AT_RULE_VALUE1
 e2e_type Shiraz
 import -window "$dialog" "$E2E_DIR/rules.png" 2>/dev/null || true
+# "Move wine" with no target: refused; then no action again.
+pick_action() {
+  e2e_click_in "$dialog" $E2E_AT_RULE_ACTION
+  sleep 0.5
+  e2e_key "$@"
+}
+pick_action M Return
+e2e_mark
+e2e_click_in "$dialog" $E2E_AT_RULE_SAVE
+e2e_wait "the refusal" e2e_logged "ConfirmMsg: The rule Old Shiraz cannot be saved: it has no target"
+e2e_answer "Vintrova"
+pick_action Home Return
 e2e_click_in "$dialog" $E2E_AT_RULE_SAVE
 e2e_answer "Vintrova"           # "Saved"
 e2e_click_in "$dialog" $E2E_AT_RULE_CLOSE

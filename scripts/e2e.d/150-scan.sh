@@ -2,8 +2,9 @@
 # the Add Wine page's "Scan" adds a bottle of the guide's wine of a bottle's
 # barcode (the Tag and Rack Wizard shows its tag and place, as "Show Tags and
 # Racks" asks); the Barcode Wizard of the Cellar page takes the bottle of a
-# typed tag out (the sample wines' bottles have tags). The file holds both,
-# also after a restart.
+# typed tag out (the sample wines' bottles have tags): the file holds it within
+# a second of the answer, before the message says so, and still after the
+# program is killed. The file holds both, also after a restart.
 
 # Waits for the scanning window of the mode and clicks its code field, as the
 # user does before scanning; scan names the window.
@@ -52,12 +53,20 @@ e2e_key alt+t b                 # Tools > Barcode Wizard on the Cellar page: tak
 scan_window Tapvel Tag
 e2e_type "$tag"
 e2e_key Return
-e2e_answer Vintrova             # "Tapvel one bottle of ...?"
-e2e_answer Vintrova             # the take-out's end message
-e2e_wait "the queued tag taken" e2e_logged "Tag Read Q:"
-close_scan_window
-e2e_close
-e2e_wait_exit
+e2e_answer Vintrova             # "Tapvel one bottle of ...?" (OK only)
+answered=$(date +%s%N)
+until [ "$(e2e_wine_number_field "$cellar" "$wine" Qty)" = $((stock - 1)) ]; do
+  [ $(($(date +%s%N) - answered)) -lt 1000000000 ] ||
+    e2e_fail "the take-out is not in the file a second after the answer"
+  sleep 0.1
+done
+e2e_wait "the take-out said" e2e_logged "ConfirmMsg: 1 bottle of "
+e2e_wait "its message box" e2e_dialog Vintrova
+import -window root "$E2E_DIR/take-out-said.png" 2>/dev/null || true
+e2e_answer Vintrova             # "1 bottle of ... taken out"
+# A stop of the program now keeps the take-out.
+kill -9 "$E2E_PID"
+wait "$E2E_PID" 2>/dev/null || true
 after="$(e2e_wine_number_field "$cellar" "$wine" Qty)"
 [ "$after" = $((stock - 1)) ] || e2e_fail "stock $stock of the tagged wine became $after"
 e2e_wine_number_field "$cellar" "$wine" Tags | grep -w "$tag" >/dev/null &&

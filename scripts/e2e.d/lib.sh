@@ -396,6 +396,7 @@ E2E_AT_RULE_NEW="57 274"        # "New"
 E2E_AT_RULE_SAVE="57 332"       # "Save"
 E2E_AT_RULE_FIELD1="453 69"     # the first criteria row's field
 E2E_AT_RULE_VALUE1="808 69"     # the first criteria row's value
+E2E_AT_RULE_ACTION="325 360"    # the action's box ("Move wine")
 E2E_AT_RULE_CLOSE="974 398"     # "Close"
 # In the Tag Layout window (the print dialog's Tag Layout):
 E2E_AT_DESIGNER_TEXT="493 22"     # the speed button "Text": add a text

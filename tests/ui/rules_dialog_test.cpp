@@ -282,6 +282,13 @@ TEST_F(RulesDialogTest, ARuleMadeInTheDialogMovesTheLastBottle) {
     Pick(d->sRuleEvent, "Tapveled");
     Pick(d->sRuleAction, "Move wine");
     Click(d->RuleEnabledCheckBox);
+    // No target is refused, as a move there would never happen.
+    Click(d->RuleSaveBtn);
+    EXPECT_NE(answerer->Last().text.find("it has no target cellar"), std::string::npos)
+        << answerer->Last().text;
+    Click(d->OKBtn);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(RuleFindRule("Gone", Ini().inisRuleList), "");
     // The open cellar as the target is refused.
     FileDialogHooks().Answer = [&](const TFileDialogRequest &request) {
       EXPECT_EQ(request.Title, "Select Wine Cellar");
@@ -302,8 +309,14 @@ TEST_F(RulesDialogTest, ARuleMadeInTheDialogMovesTheLastBottle) {
 
   TCellar wine;
   IOCellarReadRecord({}, wine, 1);
-  MainTapvelABottle(wine, 1, 0, true);
+  answerer->Answer(mrOk);  // "Tapvel one bottle of ...?"
+  MainTapvelABottle(wine, 1, 0, false);
   EXPECT_EQ(RuleRemovedRecordNumber(), 1);
+  // Where the wine went, below what happened.
+  EXPECT_EQ(answerer->Last().text,
+            "1 bottle of Hill Reserve Shiraz taken out\r\n\r\n"
+            "Hill Reserve Shiraz has been moved to " +
+                target);
   EXPECT_EQ(IOCellarRecordCount(home), 0);
   EXPECT_EQ(IOCellarRecordCount(target), 1);
   TCellar moved;

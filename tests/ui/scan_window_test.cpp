@@ -33,6 +33,7 @@
 #include "core/model/guide_interface.h"
 #include "core/model/page_records.h"
 #include "core/model/scan_prompts.h"
+#include "core/storage/cellar_records.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/transaction_log.h"
@@ -281,6 +282,7 @@ TEST_F(ScanWindowTest, BarcodesOfOtherCountriesUnknownOnesAndTestScans) {
     Type(scan, "0899500000139");
     EXPECT_EQ(Ini().inisCountry, "USA");
     EXPECT_EQ(f.findChild<QComboBox *>("sAddWineCountry")->currentText(), "USA");
+    EXPECT_EQ(scan.sScanCountryField->currentText(), "USA") << "the window follows the page";
     ASSERT_EQ(IOCellarRecordCount(), 1);
     EXPECT_EQ(Stored(1).Data.sCountryCode, "USA");
 
@@ -345,6 +347,10 @@ TEST_F(ScanWindowTest, AnImmediateTakeOutTakesTheBottleOfTheTag) {
   EXPECT_EQ(Tags(taken), std::vector<std::string>{"88"});
   EXPECT_EQ(CellarGetField(taken, xIDDateTapveled, 0), "02 Mar 2025");
   EXPECT_EQ(Stored(3).Data.nwStock, 0);
+  // The cellar file holds the take-out: a stop now would not bring it back.
+  ForgetOpenCellar();
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  EXPECT_EQ(Tags(Stored(2)), std::vector<std::string>{"88"});
 }
 
 // Escape closes the window in every mode; "Speed Barcode" chooses the
@@ -415,6 +421,63 @@ TEST_F(ScanWindowTest, QueuedTagsAreTakenOutOneATick) {
   EXPECT_EQ(Stored(2).Data.nwStock, 0);
   const std::string log = TransactionLog(CellarPath());
   EXPECT_GE(std::count(log.begin(), log.end(), '\n'), 3) << log;
+}
+
+// A queued take-out is in the cellar file before its message says what
+// happened, and the window's Undo takes it back whole: the bottle with its tag
+// and place, the wine's log as it was, no transaction line, "Tag Next" as it
+// stands; the file follows.
+TEST_F(ScanWindowTest, AQueuedTakeOutIsSavedBeforeItIsSaidAndUndoTakesItBack) {
+  TCellar wine = Tagged("Acme", "A5,Q7X", 2);
+  for (int b = 0; b < 2; ++b) {
+    CellarSetField(wine, xIDRackName, b, "Cave");
+    CellarSetField(wine, xIDRackColumn, b, std::to_string(b + 1));
+    CellarSetField(wine, xIDRackRow, b, "1");
+  }
+  UseCellar({wine});
+  LogOpenLogfile(CellarPath());
+  const TCellar before = Stored(1);
+  const std::string transactionsBefore = TransactionLog(CellarPath());
+  Ini().inisTagNext = "1000500";
+  Show();
+  Scan(1, 0, [&](TFormScan &scan) {
+    std::string fileWhenSaid;
+    answerer->WhileShowing([&] {
+      EXPECT_EQ(answerer->Last().text,
+                "Tapvel one bottle of Acme Reserve Shiraz\r\n(Rack Cave, "
+                "Column 2, Row 1, Tag Q7X)?");
+      answerer->WhileShowing([&] { fileWhenSaid = FileBytes(CellarPath()); });
+    });
+    answerer->Answer(mrOk);  // the question: OK only
+    answerer->Answer(mrOk);  // what happened
+    Type(scan, "q7x");
+    ASSERT_TRUE(TickUntil([] { return !ScanQueue().HasUnread(); }));
+    ASSERT_EQ(answerer->Asked().size(), 2U);
+    EXPECT_EQ(answerer->Asked()[0].buttons, mbOK);
+    EXPECT_EQ(answerer->Last().text,
+              "1 bottle of Acme Reserve Shiraz taken out\r\n(Rack Cave, Column 2, Row 1, Tag Q7X)");
+    EXPECT_NE(fileWhenSaid.find("A5"), std::string::npos);
+    EXPECT_EQ(fileWhenSaid.find("Q7X"), std::string::npos) << "the file held the bottle";
+    EXPECT_EQ(TopLine(), "Tag q7x Tapveled - Acme Reserve Shiraz");
+    EXPECT_EQ(Stored(1).Data.nwStock, 1);
+
+    ASSERT_TRUE(scan.SpeedButtonUndo->isEnabled());
+    QTest::mouseClick(scan.SpeedButtonUndo, Qt::LeftButton);
+    EXPECT_FALSE(scan.SpeedButtonUndo->isEnabled());
+    EXPECT_EQ(ScanState().Log.Text().find("Tapveled"), std::string::npos) << ScanState().Log.Text();
+  });
+  ForgetOpenCellar();
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  const TCellar after = Stored(1);
+  EXPECT_EQ(after.Data.nwStock, 2);
+  EXPECT_EQ(Tags(after), (std::vector<std::string>{"A5", "Q7X"}));
+  EXPECT_EQ(Spots(1), (std::vector<std::string>{"Cave/1/1", "Cave/2/1"}));
+  EXPECT_EQ(IOCellarGetWineLog(after).find("Tapveled"), std::string::npos)
+      << IOCellarGetWineLog(after);
+  LogCloseLogfile();
+  EXPECT_EQ(TransactionLog(CellarPath()), transactionsBefore);
+  EXPECT_EQ(Ini().inisTagNext, "1000500");
+  EXPECT_EQ(CellarGetField(after, xID2005Winery, 0), CellarGetField(before, xID2005Winery, 0));
 }
 
 // A tag of the second other cellar: that cellar is opened, the bottle taken

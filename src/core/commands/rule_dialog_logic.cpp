@@ -285,8 +285,12 @@ std::string RuleTargetRefusal(const std::string &line) {
   TRuleParts rule;
   RuleParseRule(line, filter, rule);
   const std::string &target = rule.TargetCellar;
-  if (rule.Action.empty() || trimBlanks(target).empty()) return {};
+  if (trimBlanks(rule.Action).empty()) return {};
   const std::string name = RuleCsvName(line);
+  // The engine skips a rule without a target: saved, it would never act.
+  if (trimBlanks(target).empty())
+    return "The rule " + name + " cannot be saved: it has no target cellar." + kCRLF + kCRLF +
+           "Please choose a cellar with the button \"...\".";
   if (!RuleIsCellarFileName(target))
     return "The rule " + name + " cannot be saved: its target " + target +
            " is not a cellar file (.clr)." + kCRLF + kCRLF +

@@ -394,8 +394,7 @@ void processCode() {
     int n = 0;
     const bool processed = s.AddFlag == 1 ? scanAdd(n) : scanTakeOut();
     if (processed) {
-      setEnabled({scanctl::Undo}, true);
-      if (window().setHint) window().setHint(scanctl::Undo, "Undo the last bottle scanned");
+      ScanArmUndo(2);
       setEnabled({scanctl::AddAWine, scanctl::TapvelOrModify}, false);
       MainBlockScope pageUpdate(Hub().MainBusyScreen);
       ScanClearFields();
@@ -672,10 +671,16 @@ void ScanTimerTick() {
 
 // ---- Buttons and fields ----
 
+void ScanArmUndo(int lines) {
+  ScanState().UndoLogLines = lines;
+  setEnabled({scanctl::Undo}, true);
+  if (window().setHint) window().setHint(scanctl::Undo, "Undo the last bottle scanned");
+}
+
 void ScanUndo() {
   DoMainEditUndo();
   TStringList &log = ScanState().Log;
-  for (int i = 0; i < 2 && !log.Empty(); ++i) log.Delete(0);
+  for (int i = 0; i < ScanState().UndoLogLines && !log.Empty(); ++i) log.Delete(0);
   showLog();
   setEnabled({scanctl::Undo}, false);
   if (window().setHint) window().setHint(scanctl::Undo, "Can't Undo");
@@ -878,6 +883,8 @@ bool ScanFindWineToAdd() {
   const std::string country =
       IniCountryCodeToName(CellarGuessCountry(record.Data.sCountryCode, record.Wine.Names.sRegion));
   if (!trimmed(country).empty()) AddWineSetBox("sAddWineCountry", country);
+  // The window's country box shows the country the page switched to.
+  setText(scanctl::Country, AddWineBox("sAddWineCountry"));
   return found;
 }
 

@@ -114,7 +114,8 @@ struct TScanState {
   std::string LastLookedUp;  // the last code looked up while it was typed
   std::string HintText;      // what activation shows in the log
   int NewBarcodes = 0;
-  TStringList Log;  // the scan log, newest line first
+  TStringList Log;       // the scan log, newest line first
+  int UndoLogLines = 2;  // the lines the scan that Undo takes back put on top
   bool LogWhite = false;
   TScanProgress Progress;
 };
@@ -208,7 +209,9 @@ void ScanTimerTick();
 
 // ---- Buttons and fields ----
 
-// Undo: the main window's undo, and the log's top two lines go.
+// Arms Undo for the scan just processed, which put lines on top of the log.
+void ScanArmUndo(int lines);
+// Undo: the main window's undo, and the log's lines of the scan it takes back go.
 void ScanUndo();
 // "Clear all fields": the fields cleared and the current page reset.
 void ScanClearAll();

@@ -15,6 +15,7 @@
 #include "core/storage/multi_section_file.h"
 #include "core/storage/tag_numbers.h"
 #include "core/storage/tag_routines.h"
+#include "core/storage/undo.h"
 #include "core/text/csv_codec.h"
 #include "core/text/date_routines.h"
 #include "core/text/file_routines.h"
@@ -120,6 +121,9 @@ void takeOut(int n, const TCellar &found, const std::string &tag, const std::str
   if (after.Data.nwStock == stockBefore) {
     ScanLogAdd("Warning - Number of bottles not changed");
     ScanLogAdd("");
+  } else if (cellar.empty() && UndoState().Action == kUndoTapvel && UndoState().Position == n) {
+    // The question offered OK only: Undo takes the bottle back.
+    ScanArmUndo(1);
   }
 }
 

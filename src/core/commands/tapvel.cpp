@@ -20,6 +20,7 @@
 #include "core/model/tag_list.h"
 #include "core/model/wine_names.h"
 #include "core/storage/cellar_records.h"
+#include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/list_cellar.h"
 #include "core/storage/rule_engine.h"
@@ -428,8 +429,11 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
     } else if (pickedInRacks) {
       // The bottle was picked in the racks: the first bottle's place is not its.
       status = "One bottle of " + CellarFullWineName(before) + " tapveled";
+    } else if (stored.Data.nwStock == stockBefore - 1) {
+      // The bottle named by its tag went out above: say so, with its place.
+      const std::string name = CellarFullWineName(before);
+      status = "1 bottle of " + name + " taken out" + wineText.substr(name.size());
     }
-    MainSetStatus(status);
     TagPackBottleLists(stored);
     // The packed lists' first tag is the wine's first tag again.
     const TStringList tags = CellarSplitBottleList(stored.Data.sTags);
@@ -449,10 +453,15 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
       if (cellarPageActive()) MainCellarGridUpdateRows(before, stored);
       RuleAction("Tapveled", n);
     }
+    // The bottle is out of the cellar file before anything says so: a stop
+    // of the program after the message must not bring it back. A save that
+    // failed said why, and the take-out stays to be saved.
+    const bool saved = IOCellarSave(true);
+    MainSetStatus(status);
     // Said once the bottle is out: a rule that moved the wine (the last
     // bottle into "Previous Wines.clr") says where it went, whatever the
     // reminder says.
-    if (!silent) {
+    if (!silent && saved) {
       const std::string &went = RuleLastAction();
       if (went.empty()) {
         ConfirmMsg(kEndReminder, status);

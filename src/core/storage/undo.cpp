@@ -151,7 +151,9 @@ void UndoUndo() {
   if (state.Action != kUndoNone) {
     if (restored) {
       CellarSetField(snapshot, xID2005Log, 0, state.SavedWineLog);
-      Ini().inisTagNext = state.SavedNextTag;
+      // A take-out numbers no tags: its undo leaves "Tag Next" as it stands
+      // (the number from before some earlier wizard would give tags twice).
+      if (state.Action != kUndoTapvel) Ini().inisTagNext = state.SavedNextTag;
     } else {
       LogLine("UndoUndo refused: " + CellarFullWineName(snapshot) + " moved from " +
               std::to_string(state.Position));

@@ -86,7 +86,8 @@ void ResetConfirm() { instance() = TConfirm(); }
 
 void TConfirm::ShowMsgAndWait(int reminder, const std::string &text) {
   if (reminder > 0 && PromptFlag(reminder) != 'Y') return;
-  std::string message = text.empty() ? ConfirmPromptText(reminder) : text;
+  // A given text breaks its lines at "[br]" as the table's texts do.
+  std::string message = text.empty() ? ConfirmPromptText(reminder) : MessageLineBreaks(text);
 
   std::string status = backslashNToDot(message);
   if (status.find("Each optional reminder will be shown") != std::string::npos)

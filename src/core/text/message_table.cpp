@@ -170,10 +170,14 @@ std::string MessageText(int n) {
 }
 
 std::string ConfirmPromptText(int n, const std::string &text) {
-  std::string shown = text.empty() ? MessageText(n) : text;
+  std::string shown = MessageLineBreaks(text.empty() ? MessageText(n) : text);
   replaceAll(shown, "&", "+");
-  replaceAll(shown, "[br]", "\r\n");
   return trimControls(shown);
+}
+
+std::string MessageLineBreaks(std::string text) {
+  replaceAll(text, "[br]", "\r\n");
+  return text;
 }
 
 char PromptFlag(int n) {

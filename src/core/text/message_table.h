@@ -16,6 +16,8 @@ std::string MessageText(int n);
 // The text shown for reminder n: the given text, or entry n when the text is
 // empty; then "&" becomes "+", "[br]" becomes CR LF, and the result is trimmed.
 std::string ConfirmPromptText(int n, const std::string &text = std::string());
+// The text with every "[br]" made a line break (CR LF), as the table's texts show.
+std::string MessageLineBreaks(std::string text);
 
 // Letter n (counting from 1) of Ini().PromptFlags; 'Y' where the text is too short.
 char PromptFlag(int n);

@@ -91,7 +91,7 @@ TEST_F(ContributionTest, SendWineNamesNowThanksOnlyForWhatWasSent) {
       << answerer->Last().text;
   infoStatus = 200;
   PrefSendWineNamesNow();
-  EXPECT_EQ(answerer->Last().text, MessageText(47));
+  EXPECT_EQ(answerer->Last().text, ConfirmPromptText(47));
   PrefSendWineNamesNow();
   EXPECT_EQ(answerer->Last().text, "There are no new wine names in the open cellar to send.");
 }

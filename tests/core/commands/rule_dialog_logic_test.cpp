@@ -34,10 +34,11 @@ class RuleDialogLogicTest : public CellarWorldTest {
     return controls;
   }
 
-  static std::string RuleLine(const std::string &name, const std::string &target = "") {
+  static std::string RuleLine(const std::string &name, const std::string &target = "",
+                              const std::string &action = "Move wine") {
     TRuleDialogControls controls = Rows({{"Stock", "Is Equal To", "0"}});
     controls.Event = "Tapveled";
-    controls.Action = "Move wine";
+    controls.Action = action;
     controls.ActionCellar = target;
     return RuleCsvFromDialog(name, controls);
   }
@@ -207,7 +208,13 @@ TEST_F(RuleDialogLogicTest, TargetMustBeAnotherCellarFile) {
   OpenNewCellar({Wine("Hill", "Reserve", "Shiraz")}, "Home.clr");
   const std::string home = CellarPath("Home.clr");
   EXPECT_EQ(RuleTargetRefusal(RuleLine("Ok", CellarPath("Other.clr"))), "");
-  EXPECT_EQ(RuleTargetRefusal(RuleLine("No target")), "");
+  // A rule that moves or copies needs a target; one that does nothing yet does not.
+  for (const char *action : {"Move wine", "Copy wine"})
+    EXPECT_EQ(RuleTargetRefusal(RuleLine("Nowhere", "", action)),
+              std::string("The rule Nowhere cannot be saved: it has no target cellar.") + kCRLF +
+                  kCRLF + "Please choose a cellar with the button \"...\".")
+        << action;
+  EXPECT_EQ(RuleTargetRefusal(RuleLine("No action yet", "", "")), "");
   EXPECT_NE(RuleTargetRefusal(RuleLine("Text", CellarPath("Notes.txt"))).find("not a cellar file"),
             std::string::npos);
   const std::string open = RuleTargetRefusal(RuleLine("Self", home));

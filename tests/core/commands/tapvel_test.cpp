@@ -154,9 +154,21 @@ TEST_F(TapvelTest, NamedTagTakesThatBottle) {
     EXPECT_EQ(Tags(Stored(n)), c.tagsAfter);
     // The wine's first tag is its first bottle's, for the next take-out.
     EXPECT_EQ(StrDecodeCopy(Stored(n).Data.sFirstTag), c.tagsAfter[0]);
-    EXPECT_EQ(Hub().MainStatusText,
-              "Changes to 2018 Acme Tagged " + std::string(c.name) + " Shiraz saved");
+    // The end message says what happened, once the file holds it.
+    const std::vector<AskedMessage> said = AskedOf(MessageKind::Message);
+    ASSERT_EQ(said.size(), 1U);
+    EXPECT_EQ(said[0].text.rfind("1 bottle of 2018 Acme Tagged " + std::string(c.name) +
+                                     " Shiraz taken out\r\n(Tag ",
+                                 0),
+              0U)
+        << said[0].text;
+    EXPECT_EQ(Hub().MainStatusText.rfind("1 bottle of 2018 Acme Tagged", 0), 0U);
     EXPECT_EQ(UndoState().Action, kUndoTapvel);
+    // A stop of the program now keeps the take-out: the file holds it.
+    ForgetOpenCellar();
+    ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+    EXPECT_EQ(Stored(n).Data.nwStock, c.stock - 1);
+    EXPECT_EQ(Tags(Stored(n)), c.tagsAfter);
   }
 }
 

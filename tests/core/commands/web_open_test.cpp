@@ -42,7 +42,7 @@ TEST_F(WebOpenTest, RefusedOrUnreachableLoginCancelsWithItsReason) {
   Ini().inisWebCellarPassword = "guess";
   EXPECT_EQ(WebOpenLoginForSave(false), "CANCEL");
   EXPECT_EQ(answerer->Last().text,
-            "Login refused: wrong user name or password\r\n\r\n" + MessageText(70));
+            "Login refused: wrong user name or password\r\n\r\n" + ConfirmPromptText(70));
   EXPECT_EQ(WebLoginNickname(), "");
 
   TWebSettings settings = WebGetSettings();

@@ -95,7 +95,8 @@ TEST_F(UndoTest, UndoingATapvelWritesTheWineBackOnce) {
 
   UndoUndo();
   EXPECT_EQ(StockAt(1), 6);
-  EXPECT_EQ(Ini().inisTagNext, "1000007");
+  // A take-out gave no tag numbers back: those given since stay given.
+  EXPECT_EQ(Ini().inisTagNext, "1000009");
   EXPECT_EQ(UndoState().Action, kUndoNone);
   // The write-back is a modify, which appends its line to the wine's own log;
   // the Cellar page shows the log as stored.

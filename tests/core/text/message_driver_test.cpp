@@ -35,6 +35,17 @@ TEST_F(MessageDriverTest, AfterStartupMessageIsShownInTheForm) {
   EXPECT_FALSE(Confirm().Armed());
 }
 
+// A text made by the program breaks its lines at "[br]" as the table's do,
+// in the box and on the status line alike.
+TEST_F(MessageDriverTest, AGivenTextBreaksItsLinesAtBr) {
+  StartupDone();
+  answerer->Answer(mrOk);
+  ConfirmMsg(0, "One bottle taken out[br][br]It has been moved");
+  ASSERT_EQ(answerer->Asked().size(), 1u);
+  EXPECT_EQ(answerer->Last().text, "One bottle taken out\r\n\r\nIt has been moved");
+  EXPECT_EQ(Hub().MainStatusText.find("[br]"), std::string::npos) << Hub().MainStatusText;
+}
+
 TEST_F(MessageDriverTest, MessagesRaisedWhileFormIsOpenWaitOrAreDropped) {
   StartupDone();
   answerer->WhileShowing([] {
