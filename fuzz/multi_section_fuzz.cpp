@@ -50,8 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   TStr8ListsLoadOptions options;
   options.entityGuard = size % 2 == 0;
   options.skipEmpty = size % 3 == 0;
+  options.plainForm = size % 5 < 2;
   options.returnHeader = true;
   Str8ListsLoadFromFile(inputPath, sections, &trailerName, &trailer, options, &header);
+  // Read in the plain form, a line holds printable characters only: a stray
+  // byte is in it as its entity.
+  if (options.plainForm) {
+    for (const TStringList &list : lists)
+      for (const std::string &line : list)
+        for (const char c : line)
+          if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 127)
+            std::abort();
+  }
 
   // Whatever was read, written back as one list, reads back as as many lines
   // under the same name: no line can end a section or split in two.

@@ -8,6 +8,9 @@
   cellar.py tagged FILE TAG            the number of the wine (1 the first) one
                                        of whose bottles carries TAG
   cellar.py wine FILE N COLUMN         COLUMN of wine N
+  cellar.py tags FILE                  each wine's name and tags, one a line
+  cellar.py damage FILE COPY           COPY of FILE with 40 stray bytes put in
+                                       the log of its first wine with tags
 """
 import csv
 import sys
@@ -21,6 +24,38 @@ def wines(path):
         if line == "EOF":
             break
         yield dict(zip(header, next(csv.reader([line]))))
+
+
+# Control bytes and bytes above 127, no comma, quote or line end among them.
+STRAY = bytes.fromhex("54 f4 28 67 a8 0e 14 d4 8b 1a 5f 97 10 ea 83 38 09 18 71 6d"
+                      "13 3f 19 8f 6e 11 d5 92 21 f4 3b a3 a2 97 f4 11 95 97 67 0e")
+
+
+def damage(path, copy):
+    """Puts STRAY into the first tagged wine's log, after its first date."""
+    with open(path, "rb") as f:
+        data = f.read()
+    # Latin-1 reads each byte as one character, so places in the text are
+    # places in the file.
+    text = data.decode("latin-1")
+    lines = text.split("\r\n")
+    header = next(csv.reader([lines[1]]))
+    log, tags = header.index("Log"), header.index("Tags")
+    at = len(lines[0]) + len(lines[1]) + 4
+    for line in lines[2:]:
+        if line == "EOF":
+            break
+        fields = next(csv.reader([line]))
+        # The log's first entry: a date "dd Mmm yyyy", plain text after it.
+        entry = fields[log] if len(fields) > tags and fields[tags] else ""
+        where = line.find(entry) if len(entry) > 7 + len(STRAY) else -1
+        if where > 0 and '"' not in entry[:7 + len(STRAY)]:
+            start = at + where + 7
+            with open(copy, "wb") as f:
+                f.write(data[:start] + STRAY + data[start + len(STRAY):])
+            return
+        at += len(line) + 2
+    sys.exit(f"no wine with tags and a log in {path}")
 
 
 def main():
@@ -44,6 +79,11 @@ def main():
                 print(n)
                 return
         sys.exit(f"no wine with the tag {tag} in {path}")
+    elif command == "tags":
+        for wine in wines(path):
+            print("|".join(wine.get(k, "") for k in ("Winery", "Label", "Vintage", "Tags")))
+    elif command == "damage":
+        damage(path, sys.argv[3])
     elif command == "wine":
         number, column = int(sys.argv[3]), sys.argv[4]
         for n, wine in enumerate(wines(path), 1):

@@ -365,6 +365,10 @@ void TLoopbackServer::TState::serve(QTcpSocket *socket, const TLoopbackRequest &
     case TLoopbackFault::Kind::Drop:
       socket->abort();
       return;
+    case TLoopbackFault::Kind::RunThenDrop:
+      route(request);
+      socket->abort();
+      return;
     case TLoopbackFault::Kind::Silent:
       return;
     case TLoopbackFault::Kind::Trickle:

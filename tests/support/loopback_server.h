@@ -18,7 +18,8 @@
 // the test's choosing (status 14, 17, a wrong checksum, a body cut short or
 // foreign), an HTTP status (500), a redirect elsewhere (307), a reply held
 // back until the test releases it, one that trickles a byte at a time, a
-// dropped connection or no answer at all. Scenarios the web cellar tests
+// dropped connection (before the command ran, or after, as a server that dies
+// before it answers) or no answer at all. Scenarios the web cellar tests
 // share: another computer's upload between two of ours (StoreAsOtherComputer),
 // a download whose body is not the file but whose checksum matches
 // (ServeForgedDownload).
@@ -70,13 +71,14 @@ struct TLoopbackReply {
 // command, any request) matches.
 struct TLoopbackFault {
   enum class Kind {
-    Reply,       // answer Body instead of running the command
-    HttpStatus,  // answer with this HTTP status
-    Hold,        // run the command but hold the answer until ReleaseHeld
-    Drop,        // close the connection without an answer
-    Silent,      // keep the connection open and never answer
-    Trickle,     // run the command, then send its answer a byte every IntervalMs
-    Redirect,    // answer 307 with Body as the place to go
+    Reply,        // answer Body instead of running the command
+    HttpStatus,   // answer with this HTTP status
+    Hold,         // run the command but hold the answer until ReleaseHeld
+    Drop,         // close the connection without an answer
+    RunThenDrop,  // run the command, then close the connection without its answer
+    Silent,       // keep the connection open and never answer
+    Trickle,      // run the command, then send its answer a byte every IntervalMs
+    Redirect,     // answer 307 with Body as the place to go
   };
   std::string Command;  // the sent command name ("UPLOAD", "APPEND-12"); blank: any
   Kind Type = Kind::Reply;

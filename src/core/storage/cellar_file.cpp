@@ -64,6 +64,9 @@ enum TFileCallId : int {
 constexpr int kProgressEvery = 100;
 // Only this much of a file is looked at to decide whether it is a cellar.
 constexpr size_t kFirstLineProbe = 4096;
+// A wine named in the opening's message is cut to this length: a damaged
+// line's names may be long.
+constexpr size_t kNamedWineLength = 80;
 // The highest record number a packed record can carry.
 constexpr int kMaxPackedRecordNumber = std::numeric_limits<decltype(TCellar::wRecordNumber)>::max();
 // The stored form of a scrambled wine line begins with this.
@@ -252,9 +255,16 @@ bool headerPasswordField(TCellarStore &s, std::string &field, TCellarLineKey &ke
 // What the consistency pass found wrong.
 struct TProblemRecords {
   int first = 0;
+  std::string firstWine;  // the first one's wine, as the user knows it
   int count = 0;
-  void add(int n) {
-    if (count++ == 0) first = n;
+  void add(int n, const std::string &wine = {}) {
+    if (count++ != 0) return;
+    first = n;
+    firstWine = wine;
+  }
+  // "Record 12", with the wine's name when it has one.
+  std::string firstText() const {
+    return "Record " + std::to_string(first) + (firstWine.empty() ? "" : " (" + firstWine + ")");
   }
   std::string countText() const {
     return count <= 1 ? std::string() : " (and " + std::to_string(count - 1) + " others)";
@@ -734,14 +744,26 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
       IOCellarSetModified();
       continue;
     }
-    if (rebuild) IOCellarAddListRecordToDropDownLists(record);
-    racks.AddRecord2Racks(record);
     // The number is compared at full width: a record's 16-bit id would wrap
     // at 65536 and count a right number as a wrongly formatted one.
     const std::string firstField = record.Raw(rfRecordID);
     const int id = StrToIntTolerant(firstField);
+    if (id == 0 && firstField.find_first_not_of("0123456789") != std::string::npos) {
+      // Text where the number stands: the fields are not where they belong
+      // (a piece of a damaged line), and their tags and rack places may be
+      // another wine's. The wine goes whole; the file as read is kept.
+      TCellar packed;
+      IOCellarCsvToRecord(packed, record.ToCsv());
+      std::string wine = StrDecodeCopy(IOCellarWineNameWithVintage(packed));
+      if (wine.size() > kNamedWineLength) wine = wine.substr(0, kNamedWineLength) + "...";
+      LogLine("**** Wrongly formatted record " + std::to_string(line) + " " + wine);
+      wrongFormat.add(line, wine);
+      IOCellarSetModified();
+      continue;
+    }
+    if (rebuild) IOCellarAddListRecordToDropDownLists(record);
+    racks.AddRecord2Racks(record);
     if (id != n) {
-      if (id == 0 && firstField != "0") wrongFormat.add(line);
       record.sRecordID(std::to_string(n));
       changed = true;
     }
@@ -806,11 +828,10 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   if (wrongFormat.count > 0 || blank.count > 0) {
     const std::string kept = keepBeforeRepair(path);
     const std::string what =
-        wrongFormat.count > 0
-            ? "Record " + std::to_string(wrongFormat.first) + wrongFormat.countText() + " of " +
-                  path + kCRLF + " had an incorrect format and has been removed."
-            : "Record " + std::to_string(blank.first) + blank.countText() + " of " + path + kCRLF +
-                  " had a blank wine name and has been removed.";
+        wrongFormat.count > 0 ? wrongFormat.firstText() + wrongFormat.countText() + " of " + path +
+                                    kCRLF + " had an incorrect format and has been removed."
+                              : blank.firstText() + blank.countText() + " of " + path + kCRLF +
+                                    " had a blank wine name and has been removed.";
     ConfirmMessage(what + withCrLfPairs(2) + path + " may be corrupted!" + withCrLfPairs(2) + kept +
                    restoreAdvice());
   }
@@ -1180,7 +1201,7 @@ bool cellarTextIsWhole(std::string_view text, std::string *why) {
   // a line the end cut short.
   const auto next = [&]() {
     if (reader.AtEnd()) return false;
-    if (StrReadEscapedLine(reader, line, true)) return true;
+    if (StrReadEscapedLine(reader, line, true, true)) return true;
     cut = !line.empty();
     return false;
   };
@@ -1192,9 +1213,7 @@ bool cellarTextIsWhole(std::string_view text, std::string *why) {
     if (!next()) return refuse(why, "it ends in its wine lines");
     if (line == "EOF") break;
     ++wines;
-    // A line may begin with a reference to an earlier one; any other begins
-    // with the wine's number.
-    if (line.empty() || static_cast<unsigned char>(line[0]) >= 128) continue;
+    if (line.empty()) continue;
     const std::string number = CsvItem(0, line);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
       return refuse(why, "its wine line " + std::to_string(wines) + " is no wine");
@@ -1395,6 +1414,11 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   options.returnHeader = true;
   options.skipEmpty = true;
   options.expandReferences = false;
+  // A byte of a damaged line never splits it or ends a field early: one
+  // line stays one wine.
+  options.plainForm = true;
+  size_t strayBytes = 0;
+  options.strayBytes = &strayBytes;
   // Taken before the file is read: a file another program puts in its place
   // meanwhile makes the next save go beside it, which loses nothing.
   const TFileIdentity onDisk = FileIdentityOf(path);
@@ -1427,6 +1451,12 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   // A file of the older form holds its passwords in a readable form: the next
   // save writes only their verifiers.
   if (IOCellarHeaderPasswordIsOlderForm(passwords)) IOCellarSetModified();
+  // Stray bytes of a damaged or hand-edited file are kept as the characters
+  // they are; the next save writes them in the file's own form.
+  if (strayBytes > 0) {
+    LogLine("  IO 3: " + std::to_string(strayBytes) + " stray bytes kept as characters");
+    IOCellarSetModified();
+  }
 
   consistencyPass(path, rebuild, key);
   IOCellarRemoveLeftoverTemporaries(path);

@@ -116,6 +116,10 @@ std::string webUnavailableText(const std::string &file, const std::string &reply
   // 99: the server's configuration could not be fetched.
   if (status(reply) == "98" || status(reply) == "99")
     return "Sorry, the Web Cellar Server is currently unavailable" + viewLocal + waiting;
+  // The server answered with what this computer does not take.
+  if (status(reply) == kWebStatusReplyRefused)
+    return "Sorry, " + file + " could not be opened as a web cellar. " + serverMessage(reply) +
+           "." + viewLocal + waiting;
   // Something failed on this computer, not on the way to the server.
   if (status(reply) == kWebStatusLocalFailure)
     return "Sorry, " + file +
@@ -392,6 +396,9 @@ void CellarUserOpenWebCellar(const std::string &name) {
     if (code == "7")
       ConfirmMessage("Sorry, we could not retrieve " + IOCellarFileNamePart(file) + kCrLf + kCrLf +
                      "The server returned the message... " + kCrLf + serverMessage(reply));
+    else if (code == kWebStatusReplyRefused)
+      ConfirmMessage("Sorry, we could not retrieve " + IOCellarFileNamePart(file) + kCrLf + kCrLf +
+                     serverMessage(reply) + ".");
     else if (code != "0")
       ConfirmMessage("Sorry, the web server cannot be reached - please try again later");
     else if (WebIsWebCellar(IOCellarClrFileName(file)))

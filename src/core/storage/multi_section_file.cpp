@@ -68,7 +68,7 @@ void readSectionLines(TEscapedLineReader &reader, TStringList *list, std::string
                       const TStr8ListsLoadOptions &options) {
   std::string line;
   while (!reader.AtEnd()) {
-    const bool complete = StrReadEscapedLine(reader, line, options.entityGuard);
+    const bool complete = StrReadEscapedLine(reader, line, options.entityGuard, options.plainForm);
     if (!complete) break;  // cut short by the end of the file
     if (line == kEndOfSection) break;
     if (options.skipEmpty && line.empty()) continue;
@@ -99,6 +99,36 @@ bool isOrdinaryByte(int b) {
   return b < 128 && b != '+' && b != '\\' && b != '&' && b != kCR && b != kLF;
 }
 
+// In the plain form a byte below 32 is no ordinary byte either: it goes into
+// the line as its entity.
+bool isOrdinaryByte(int b, bool plainForm) { return isOrdinaryByte(b) && (!plainForm || b >= 32); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Appends one character of a line read in the plain form: as it is, or as
+// its entity where the entity escape writes one. The decoder would read an
+// entity together with an "&" or an entity without its ";" right before it,
+// so these are closed first, as the writer closes them, and the line reads
+// as the characters it held. True when it was a stray byte (an entity).
+bool appendPlainChar(std::string &line, char c) {
+  const auto code = static_cast<unsigned char>(c);
+  if (code >= 32 && code <= 127) {
+    line.push_back(c);
+    return false;
+  }
+  size_t ampersands = 0;
+  while (ampersands < line.size() && line[line.size() - 1 - ampersands] == '&') ++ampersands;
+  line.resize(line.size() - ampersands);
+  size_t digits = 0;
+  while (digits < line.size() && isDigit(line[line.size() - 1 - digits])) ++digits;
+  const size_t afterHash = line.size() - digits;
+  if (afterHash >= 2 && line[afterHash - 1] == '#' && line[afterHash - 2] == '&')
+    line.push_back(';');
+  for (size_t k = 0; k < ampersands; ++k) appendEntity(line, '&');
+  appendEntity(line, code);
+  return true;
+}
+
 }  // namespace
 
 bool TEscapedLineReader::nextPiece() {
@@ -108,7 +138,7 @@ bool TEscapedLineReader::nextPiece() {
   return !m_data.empty();
 }
 
-std::string_view TEscapedLineReader::TakeOrdinaryRun() {
+std::string_view TEscapedLineReader::TakeOrdinaryRun(bool plainForm) {
   const size_t start = m_pos;
   const size_t end = m_data.size();
   const char *bytes = m_data.data();
@@ -119,12 +149,16 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun() {
   const __m128i ampersand = _mm_set1_epi8('&');
   const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
   const __m128i lf = _mm_set1_epi8(static_cast<char>(kLF));
+  const __m128i lastControl = _mm_set1_epi8(plainForm ? 31 : 0);
   while (m_pos + sizeof(__m128i) <= end) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + m_pos));
-    const __m128i special = _mm_or_si128(
+    __m128i special = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(block, plus), _mm_cmpeq_epi8(block, backslash)),
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, cr)),
                      _mm_cmpeq_epi8(block, lf)));
+    if (plainForm)
+      special =
+          _mm_or_si128(special, _mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl));
     // A byte above 127 has its top bit set, which the mask reads too.
     const int stops = _mm_movemask_epi8(_mm_or_si128(special, block));
     if (stops != 0) {
@@ -140,15 +174,18 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun() {
     uint64_t word;
     std::memcpy(&word, bytes + m_pos, sizeof word);
     if ((word & kWordHighs) != 0 || WordHasByte(word, '+') || WordHasByte(word, '\\') ||
-        WordHasByte(word, '&') || WordHasByte(word, kCR) || WordHasByte(word, kLF))
+        WordHasByte(word, '&') || WordHasByte(word, kCR) || WordHasByte(word, kLF) ||
+        (plainForm && WordHasByteBelow(word, 32)))
       break;
     m_pos += sizeof word;
   }
-  while (m_pos < end && isOrdinaryByte(static_cast<unsigned char>(bytes[m_pos]))) ++m_pos;
+  while (m_pos < end && isOrdinaryByte(static_cast<unsigned char>(bytes[m_pos]), plainForm))
+    ++m_pos;
   return m_data.substr(start, m_pos - start);
 }
 
-bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool entityGuard) {
+bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool entityGuard,
+                        bool plainForm) {
   line.clear();
   int b = reader.ReadByte();
   if (b < 0) return false;
@@ -156,7 +193,7 @@ bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool enti
     b = reader.ReadByte();
     if (b < 0) return false;
   }
-  if (b >= 128) {
+  if (b >= 128 && !plainForm) {
     // A back-reference: two bytes kept as they are.
     line.push_back(static_cast<char>(b));
     const int second = reader.ReadByte();
@@ -167,13 +204,20 @@ bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool enti
     b = reader.ReadByte();
   }
 
+  // One character of the line as the escapes gave it.
+  const auto put = [&line, &reader, plainForm](char c) {
+    if (!plainForm)
+      line.push_back(c);
+    else if (appendPlainChar(line, c))
+      reader.CountStrayByte();
+  };
   bool plus = false;
   for (;; b = reader.ReadByte()) {
     if (b < 0) return false;
     // Most bytes of a line are plain text: they and the run after them go in whole.
-    if (!plus && isOrdinaryByte(b)) {
+    if (!plus && isOrdinaryByte(b, plainForm)) {
       line.push_back(static_cast<char>(b));
-      line.append(reader.TakeOrdinaryRun());
+      line.append(reader.TakeOrdinaryRun(plainForm));
       continue;
     }
     if (b == '+' && !plus) {
@@ -183,7 +227,9 @@ bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool enti
     if (b == '\\') {
       const int next = reader.ReadByte();
       if (next < 0) return false;
-      line.push_back(plus128(next, plus));
+      put(plus128(next, plus));
+    } else if (b >= 128 && plainForm) {
+      put(plus128(b, plus));
     } else if (b >= 128) {
       // The end mark of the compact form.
       line.push_back(plus128(b - 128, plus));
@@ -204,8 +250,8 @@ bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool enti
             ended = true;
             break;
           }
-          line.push_back(low7(d));
-          if (d >= 128) {
+          put(plainForm ? static_cast<char>(d) : low7(d));
+          if (d >= 128 && !plainForm) {
             ended = true;
             break;
           }
@@ -219,13 +265,17 @@ bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool enti
           if (next < 0) return false;
         }
         if ((next == kCR || next == kLF) && !plus) break;
-        line.push_back(plus ? plus128(low7(next), true) : low7(next));
-        if (next >= 128) break;
+        if (plainForm) {
+          put(plus128(next, plus));
+        } else {
+          line.push_back(plus ? plus128(low7(next), true) : low7(next));
+          if (next >= 128) break;
+        }
       }
     } else if ((b == kCR || b == kLF) && !plus) {
       break;
     } else {
-      line.push_back(plus128(b, plus));
+      put(plus128(b, plus));
     }
     plus = false;
   }
@@ -326,7 +376,7 @@ bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection,
     const bool hasNameLine = !(s.name && *s.name == kNoMarker);
     if (hasNameLine) {
       std::string name;
-      StrReadEscapedLine(reader, name, options.entityGuard);
+      StrReadEscapedLine(reader, name, options.entityGuard, options.plainForm);
       if (s.name) *s.name = name;
       if (i == 0 && options.returnHeader && header) *header = name;
     }
@@ -335,11 +385,12 @@ bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection,
   }
   if (wantTrailer) {
     std::string name;
-    if (StrReadEscapedLine(reader, name, options.entityGuard)) {
+    if (StrReadEscapedLine(reader, name, options.entityGuard, options.plainForm)) {
       *trailerName = name;
       readSectionLines(reader, nullptr, trailerText, options);
     }
   }
+  if (options.strayBytes) *options.strayBytes = reader.StrayBytes();
   if (file.Failed()) {
     // What was read before the failure is not the file: none of it is kept.
     for (auto &s : sections) {

@@ -41,9 +41,13 @@ class TEscapedLineReader {
     return static_cast<unsigned char>(m_data[m_pos++]);
   }
   // The bytes from here up to the next one the line reader treats specially
-  // (an escape, an entity, a line end or a byte above 127), taken at once; a
-  // run may stop early where a piece of the file ends.
-  std::string_view TakeOrdinaryRun();
+  // (an escape, an entity, a line end or a byte above 127, and in the plain
+  // form any byte below 32), taken at once; a run may stop early where a
+  // piece of the file ends.
+  std::string_view TakeOrdinaryRun(bool plainForm = false);
+  // How many stray bytes the lines read in the plain form held.
+  size_t StrayBytes() const { return m_strayBytes; }
+  void CountStrayByte() { ++m_strayBytes; }
 
  private:
   // Moves on to the file's next piece; false at the end of the data.
@@ -53,11 +57,20 @@ class TEscapedLineReader {
   TFilePieces *m_file = nullptr;  // or the file it is read from
   std::string_view m_data;        // the text, or the file's current piece
   size_t m_pos = 0;
+  size_t m_strayBytes = 0;
 };
 
 // Reads one line. Answers false when the line was cut short by the end of the
 // data (nothing more could be read before a line end).
-bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool entityGuard);
+//
+// plainForm: the data is in the plain form that every file of this system is
+// written in (a cellar file). A byte above 127 is then a character of its
+// line, never the compact form's end mark or back-reference, and a byte that
+// the entity escape writes as an entity (below 32, above 127) found bare in a
+// damaged or hand-edited file goes into the line as that entity: it reads as
+// the character it is and never ends a field, or a line, early.
+bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool entityGuard,
+                        bool plainForm = false);
 // Empties the shared read buffer (kept for callers that read large files in parts).
 void StrResetBuffer();
 // The expanded text of a line that begins with a two-byte back-reference.
@@ -81,6 +94,11 @@ struct TStr8ListsLoadOptions {
   bool returnHeader = false;
   bool skipEmpty = false;
   bool expandReferences = true;
+  // Lines are read in the plain form (see StrReadEscapedLine).
+  bool plainForm = false;
+  // Receives how many stray bytes those lines held: the file's lines are
+  // then not as the writer writes them, though they read whole.
+  size_t *strayBytes = nullptr;
 };
 
 // Reads up to eight sections (stopping before the first section without a list)

@@ -51,6 +51,9 @@ struct THttpResult {
   QByteArray body;
   int status = 0;
   std::string failure;  // blank after "200 OK"
+  // The server answered, but this computer did not take the answer (too
+  // large, or a redirect to another host).
+  bool refused = false;
 };
 
 QNetworkRequest requestFor(const QUrl &url, const TWebSettings &settings) {
@@ -99,6 +102,7 @@ THttpResult finish(QNetworkReply *reply, const TRequestLimits &limits) {
   THttpResult result;
   QFile sink;
   std::string given;  // why the request was given up
+  bool tooLarge = false;
   qint64 received = 0;
   if (!limits.sinkFile.empty()) {
     sink.setFileName(AnsiToQString(limits.sinkFile));
@@ -111,6 +115,7 @@ THttpResult finish(QNetworkReply *reply, const TRequestLimits &limits) {
     received += chunk.size();
     if (limits.maxBytes > 0 && received > limits.maxBytes) {
       given = "the reply is larger than " + std::to_string(limits.maxBytes) + " bytes";
+      tooLarge = true;
     } else if (sink.isOpen()) {
       if (sink.write(chunk) != chunk.size()) given = "cannot write " + limits.sinkFile;
     } else {
@@ -148,15 +153,23 @@ THttpResult finish(QNetworkReply *reply, const TRequestLimits &limits) {
   drain();
   sink.close();
   result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const QUrl redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+  // Where a redirect led: the network names it only for one it followed, so
+  // a refused one is read from the answer's own "Location".
+  QUrl redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+  if (redirect.isEmpty()) redirect = QUrl::fromEncoded(reply->rawHeader("Location"));
   if (!given.empty()) {
     result.failure = given;
+    result.refused = tooLarge;
   } else if (reply->error() == QNetworkReply::InsecureRedirectError ||
              (result.status >= 300 && result.status < 400)) {
     const QUrl target = redirect.isEmpty() ? QUrl() : reply->url().resolved(redirect);
-    result.failure = "the server sent the request on to " +
-                     QStringToAnsi(target.toDisplayString(QUrl::RemoveUserInfo)) +
-                     ", which is not the same server; it was not followed";
+    const std::string where = target.isEmpty()
+                                  ? std::string("an address it did not give")
+                                  : QStringToAnsi(target.toDisplayString(QUrl::RemoveUserInfo));
+    result.failure = "the server sent the request on to " + where +
+                     ", which is not the same server; it was "
+                     "not followed";
+    result.refused = true;
   } else if (result.status != 200 || reply->error() != QNetworkReply::NoError) {
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     result.failure = result.status != 0 && result.status != 200
@@ -250,7 +263,8 @@ void WebCancelRequests() {
 
 void WebPostMultipart(const std::string &url, const std::string &file, const TStringList &names,
                       const TStringList &values, std::string &reply, std::string &statusText,
-                      const std::string &sinkFile) {
+                      const std::string &sinkFile, bool *refused) {
+  if (refused) *refused = false;
   LogLine("> WebPostMultipart ");
   reply.clear();
   statusText.clear();
@@ -302,6 +316,7 @@ void WebPostMultipart(const std::string &url, const std::string &file, const TSt
   LogLine("response=" +
           (result.failure.empty() ? std::string("200 OK") : result.failure.substr(0, 60)));
   statusText = result.failure;
+  if (refused) *refused = result.refused;
   LogLine("< WebPostMultipart ");
 }
 

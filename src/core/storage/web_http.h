@@ -41,10 +41,12 @@ void WebCancelRequests();
 // server answered "200 OK", else the HTTP status or the network error. While
 // the configuration could not be fetched, the reply is the "cannot connect"
 // line and nothing is sent. With a sink file the body is written there as it
-// comes (reply stays blank); a failed post leaves no sink file.
+// comes (reply stays blank); a failed post leaves no sink file. refused is
+// set when the server answered but the answer was not taken: larger than the
+// settings allow, or a redirect to another host (statusText says which).
 void WebPostMultipart(const std::string &url, const std::string &file, const TStringList &names,
                       const TStringList &values, std::string &reply, std::string &statusText,
-                      const std::string &sinkFile = {});
+                      const std::string &sinkFile = {}, bool *refused = nullptr);
 
 // GET of the address into the target file, replaced whole. False (with the
 // reason in error) when the address cannot be read or the server answers

@@ -273,6 +273,7 @@ std::string WebDoSendHttpCommand(const std::string &command, std::string &nickna
 
   std::string reply;
   std::string statusText;
+  bool refused = false;
   try {
     std::string sum = checksum;
     if (sum == "-1" && !attached.empty()) {
@@ -305,7 +306,7 @@ std::string WebDoSendHttpCommand(const std::string &command, std::string &nickna
     const auto post = [&] {
       received = false;
       WebPostMultipart(endpoint, attached, names, values, reply, statusText,
-                       download ? pcFileName : std::string());
+                       download ? pcFileName : std::string(), &refused);
       if (!download || !statusText.empty()) return;
       const std::string head = fileHead(pcFileName, kDownloadHeadBytes);
       if (!head.empty() && !downloadAnswerIsReply(head, nickname)) {
@@ -366,6 +367,11 @@ std::string WebDoSendHttpCommand(const std::string &command, std::string &nickna
   if (CsvItem(0, reply) == kWebStatusServerFailure) {
     LogLine("Tapvel Internet Error " + statusText);
     reply = WebCannotConnectReply("Please try again");
+  } else if (refused) {
+    // The server was reached: what it answered is what went wrong.
+    LogLine("Tapvel Internet Error " + statusText);
+    reply = WebReplyLine(kWebStatusReplyRefused,
+                         "The web cellar server's answer was not used: " + statusText);
   } else if (!statusText.empty() || reply.empty()) {
     LogLine("Tapvel Internet Error " + statusText);
     reply = WebCannotConnectReply(statusText);

@@ -36,6 +36,10 @@ inline constexpr std::string_view kWebStatusServerFailure = "14";
 inline constexpr std::string_view kWebStatusLoggedInElsewhere = "15";
 // Try again: the post is repeated once.
 inline constexpr std::string_view kWebStatusRetry = "17";
+// Made by the program: the server answered, but its answer was not taken (it
+// was larger than the settings allow, or sent the request on to another
+// host); field 5 says which.
+inline constexpr std::string_view kWebStatusReplyRefused = "94";
 // Made by the program: a change did not reach the server and waits on this
 // computer; field 5 is the whole text to show.
 inline constexpr std::string_view kWebStatusChangeWaits = "95";

@@ -1,9 +1,12 @@
 #include "core/storage/web_sync.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "core/storage/backups.h"
 #include "core/storage/cellar_file.h"
@@ -340,6 +343,7 @@ enum class TServerCopy {
   None,      // the server has no copy: the whole file may go
   Mirror,    // the server holds the mirror's text: any method may go
   LastSent,  // unchanged since the last transfer, but no mirror says how: whole only
+  Sent,      // the file as it is now, sent by an attempt whose answer was lost
   Other,     // another computer changed it: nothing may go
   Unknown,   // the server could not be asked
 };
@@ -364,13 +368,25 @@ TServerLook lookAtServer(const TSender &sender, const TSnapshot &file,
   const TResponse time(look.Reply);
   const TWebStamp stamp = TWebStamp::FromCsv(WebLoadWebStampCSVFile(file.path));
   const bool sameTime = stamp.MirrorTime == time.sDateOfFile();
+  const std::string serverChecksum = time.sMessage();
   if (hasMirror && (sameTime || stamp.MirrorTime.empty()) &&
-      StrChecksum(mirrorText) == time.sMessage())
+      StrChecksum(mirrorText) == serverChecksum) {
     look.Copy = TServerCopy::Mirror;
-  else if (!stamp.MirrorTime.empty() && sameTime)
+  } else if (!stamp.MirrorTime.empty() && sameTime) {
     look.Copy = TServerCopy::LastSent;
-  else
+  } else if (WebPendingUploadSent(file.path, serverChecksum)) {
+    // The server stored what an attempt of this computer sent, and the
+    // answer never came: no other computer's change. The server holds the
+    // file as it is now, or one sent before a later change, which then
+    // goes whole.
+    look.Copy =
+        serverChecksum == StrChecksum(file.text) ? TServerCopy::Sent : TServerCopy::LastSent;
+    LogLine("WebDoUpload " + file.path + ": the server's copy of time " + time.sDateOfFile() +
+            " is one this computer sent without an answer");
+    return look;
+  } else {
     look.Copy = TServerCopy::Other;
+  }
   LogLine("WebDoUpload " + file.path + ": the server's copy of time " + time.sDateOfFile() +
           (look.Copy == TServerCopy::Other
                ? " is not the one this computer last had (time " + stamp.MirrorTime + ")"
@@ -523,13 +539,44 @@ std::string WebPendingFileName(const std::string &file) { return file + "-WebPen
 
 // ---- Changes that wait to be sent ----
 
-void WebMarkUploadPending(const std::string &file, const std::string &why) {
+namespace {
+
+// How the note beside a file names the checksum of what an attempt sent.
+constexpr std::string_view kSentChecksum = "Sent with checksum ";
+// The note keeps the checksums of this many attempts, the latest.
+constexpr size_t kSentChecksumsKept = 20;
+
+// The checksums of what the attempts noted beside the file sent.
+std::vector<std::string> sentChecksums(const std::string &file) {
+  std::vector<std::string> sums;
+  const std::string note = readText(WebPendingFileName(file));
+  for (std::string_view line : WebTextLines(note))
+    if (line.starts_with(kSentChecksum)) sums.emplace_back(line.substr(kSentChecksum.size()));
+  return sums;
+}
+
+}  // namespace
+
+void WebMarkUploadPending(const std::string &file, const std::string &why,
+                          const std::string &sentChecksum) {
   if (file.empty() || !fileExists(file)) return;
-  const std::string note =
-      "The change of " + file + " has not reached the web cellar server yet (" +
-      QStringToAnsi(AppNow().toString("yyyy-MM-dd HH:mm:ss")) + ": " + why + ").\r\n";
+  std::string note = "The change of " + file + " has not reached the web cellar server yet (" +
+                     QStringToAnsi(AppNow().toString("yyyy-MM-dd HH:mm:ss")) + ": " + why +
+                     ").\r\n";
+  std::vector<std::string> sums = sentChecksums(file);
+  if (!sentChecksum.empty() && std::find(sums.begin(), sums.end(), sentChecksum) == sums.end())
+    sums.push_back(sentChecksum);
+  if (sums.size() > kSentChecksumsKept)
+    sums.erase(sums.begin(), sums.end() - static_cast<std::ptrdiff_t>(kSentChecksumsKept));
+  for (const std::string &sum : sums) note += std::string(kSentChecksum) + sum + "\r\n";
   if (writeFile(WebPendingFileName(file), note))
     LogLine("Web: the change of " + file + " waits to be sent: " + why);
+}
+
+bool WebPendingUploadSent(const std::string &file, const std::string &checksum) {
+  if (!WebUploadIsPending(file)) return false;
+  const std::vector<std::string> sums = sentChecksums(file);
+  return std::find(sums.begin(), sums.end(), checksum) != sums.end();
 }
 
 void WebClearUploadPending(const std::string &file) {
@@ -869,6 +916,9 @@ std::string WebDoUpload(const std::string &command, std::string &nickname, std::
     } else if (look.Copy == TServerCopy::Other) {
       reply = keepAndFetch(sender, pcFileName);
       settled = isOk(reply);
+    } else if (look.Copy == TServerCopy::Sent) {
+      // Taken as sent: TIME's answer names the time of the server's copy.
+      reply = look.Reply;
     } else {
       if (look.Copy == TServerCopy::Mirror) {
         bool nothingChanged = false;
@@ -917,7 +967,8 @@ std::string WebDoUpload(const std::string &command, std::string &nickname, std::
     } else {
       const std::string why = TResponse(reply).sMessage();
       if (file.read)
-        WebMarkUploadPending(pcFileName, why.empty() ? "status " + status(reply) : why);
+        WebMarkUploadPending(pcFileName, why.empty() ? "status " + status(reply) : why,
+                             StrChecksum(file.text));
       UtilProcessMessages(true);
     }
   }

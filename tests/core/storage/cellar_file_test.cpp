@@ -22,6 +22,7 @@
 #include "core/model/rack_model.h"
 #include "core/model/rack_read.h"
 #include "core/storage/cellar_locks.h"
+#include "core/storage/cellar_open_user.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_test_fixture.h"
@@ -375,20 +376,35 @@ TEST_F(CellarFileTest, NamesWithEdgeBlanksReadAsTheRecordRepairsThem) {
   EXPECT_EQ(IOCellarReadFieldOfLine(8, xID2005Country), "France");
 }
 
-TEST_F(CellarFileTest, WronglyFormattedRecordsAreCountedInTheMessage) {
-  OpenNewCellar({Wine("A", "One", "Red"), Wine("B", "Two", "Red"), Wine("C", "Three", "Red")});
-  for (int n : {2, 3}) {
+// A line with text where its number stands is a piece of a damaged line: its
+// fields are shifted, and its tags may be another wine's. It is removed
+// whole and named; a line without a number is only numbered.
+TEST_F(CellarFileTest, WronglyFormattedRecordsAreRemovedWholeAndNamed) {
+  StartupDone();
+  TCellar tagged = Wine("B", "Two", "Red", 1);
+  CellarSetField(tagged, xID2005Tags, 0, "1000122");
+  OpenNewCellar(
+      {Wine("A", "One", "Red"), tagged, Wine("C", "Three", "Red"), Wine("D", "Four", "Red")});
+  for (const auto &[n, id] : {std::pair{2, "junk"}, {3, ""}, {4, "4x"}}) {
     TStringList fields;
     CsvSplit(CellarStore().Lines[n], fields);
-    fields[0] = "junk";
+    fields[0] = id;
     CellarStore().Lines[n] = CsvJoin(fields);
   }
   ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  const std::string bytes = FileBytes(CellarPath());
   ForgetOpenCellar();
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
-  EXPECT_EQ(IOCellarRecordCount(), 3);
-  EXPECT_EQ(IOCellarReadFieldOfLine(3, xID2005RecordID), "3");
-  EXPECT_TRUE(Logged("ConfirmMsg: Record 2 (and 1 others) of " + CellarPath()));
+  ASSERT_EQ(IOCellarRecordCount(), 2);
+  EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Winery), "A");
+  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005Winery), "C");
+  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005RecordID), "2");
+  EXPECT_TRUE(CellarStore().IsChanged);
+  EXPECT_TRUE(Shown("Record 2 (B Two Red) (and 1 others) of " + CellarPath() + "\r\n" +
+                    " had an incorrect format and has been removed."));
+  // The file as it was is kept, and stays as it was until the next save.
+  EXPECT_TRUE(Shown("The file as it was before this repair is kept as"));
+  EXPECT_EQ(FileBytes(CellarPath()), bytes);
 }
 
 // Record numbers are read at full width: a 16-bit id would take 65537 for 1
@@ -465,9 +481,9 @@ TEST_F(CellarFileTest, FileBeyondTheLimitOpensWholeAndReadOnly) {
   EXPECT_FALSE(IOCellarIsReadOnly());
 }
 
-// A damaged file may hold a long run of bytes above 127: each ends a short
-// line (the compact form), and each such line is a blank wine to drop.
-TEST_F(CellarFileTest, LongHighByteLineIsDroppedAsBlankWines) {
+// A damaged file may hold a long run of bytes above 127: it stays one line,
+// and that line is one unreadable wine to drop.
+TEST_F(CellarFileTest, LongHighByteLineIsDroppedAsOneWine) {
   StartupDone();
   std::string junk;
   for (int k = 0; k < 30000; ++k) junk.push_back(static_cast<char>(0x80 + k % 128));
@@ -482,9 +498,72 @@ TEST_F(CellarFileTest, LongHighByteLineIsDroppedAsBlankWines) {
   EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005RecordID), "2");
   EXPECT_TRUE(CellarStore().IsChanged);
   EXPECT_EQ(FileBytes(path), bytes);
-  EXPECT_TRUE(Shown("Record 2 (and 9999 others) of " + path +
-                    "\r\n had a blank wine name and has "
-                    "been removed."));
+  EXPECT_TRUE(Shown("Record 2 ("));
+  EXPECT_TRUE(Shown(") of " + path + "\r\n had an incorrect format and has been removed."));
+}
+
+// Stray bytes in a wine's log (control bytes and bytes above 127, none of
+// them a comma, a quote or a line end) leave it one wine with all its fields:
+// the bytes are kept as the characters they are, and the next save writes
+// them as the format writes such characters.
+TEST_F(CellarFileTest, StrayBytesInAWineLineLeaveItOneWholeWine) {
+  StartupDone();
+  const std::string log =
+      "14 Dec 2026 - Added - Stock is 3\r\n15 Dec 2026 - 1 Bottle Tapveled - "
+      "Stock is 3 valued at 24.00 [Total 72.00]";
+  const auto wine = [&](const std::string &winery, const std::string &tags,
+                        const std::string &rows) {
+    TCellar record = Wine(winery, "Reserve", "Shiraz", 3);
+    CellarSetField(record, xID2005Vintage, 0, "2018");
+    CellarSetField(record, xID2005Log, 0, log);
+    CellarSetField(record, xID2005Tags, 0, tags);
+    CellarSetField(record, xID2005RackNames, 0, "Main;Main;Main");
+    CellarSetField(record, xID2005RackCols, 0, "1;2;3");
+    CellarSetField(record, xID2005RackRows, 0, rows);
+    return record;
+  };
+  OpenNewCellar({wine("Acme", "1000119;1000120;1000121", "1;1;1"),
+                 wine("Cedar Cove Cellars", "1000122;1000123;1000124", "2;2;2"),
+                 wine("Dune", "1000125;1000126;1000127", "3;3;3")});
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ASSERT_TRUE(IOCellarClose());
+  ForgetOpenCellar();
+  std::string bytes = FileBytes(CellarPath());
+  const size_t line = bytes.find("Cedar Cove Cellars");
+  const size_t at = bytes.find("15 Dec ", line) + 7;
+  ASSERT_LT(at + 40, bytes.find("\r\n", line));
+  const unsigned char stray[40] = {0x54, 0xf4, 0x28, 0x67, 0xa8, 0x0e, 0x14, 0xd4, 0x8b, 0x1a,
+                                   0x5f, 0x97, 0x10, 0xea, 0x83, 0x38, 0x09, 0x18, 0x71, 0x6d,
+                                   0x13, 0x3f, 0x19, 0x8f, 0x6e, 0x11, 0xd5, 0x92, 0x21, 0xf4,
+                                   0x3b, 0xa3, 0xa2, 0x97, 0xf4, 0x11, 0x95, 0x97, 0x67, 0x0e};
+  const std::string strayText(reinterpret_cast<const char *>(stray), sizeof stray);
+  bytes.replace(at, sizeof stray, strayText);
+  WriteBytes(CellarPath(), bytes);
+
+  ASSERT_TRUE(CellarUserOpenCellar(CellarPath()));
+  ASSERT_EQ(IOCellarRecordCount(), 3);
+  const TCellar damaged = Stored(2);
+  EXPECT_EQ(CellarGetField(damaged, xID2005Winery, 0), "Cedar Cove Cellars");
+  EXPECT_EQ(CellarGetField(damaged, xID2005Vintage, 0), "2018");
+  EXPECT_EQ(Tags(damaged), (std::vector<std::string>{"1000122", "1000123", "1000124"}));
+  EXPECT_EQ(Spots(2), (std::vector<std::string>{"Main/1/2", "Main/2/2", "Main/3/2"}));
+  EXPECT_NE(CellarGetField(damaged, xID2005Log, 0).find("15 Dec " + strayText), std::string::npos);
+  EXPECT_EQ(Tags(Stored(3)), (std::vector<std::string>{"1000125", "1000126", "1000127"}));
+  EXPECT_FALSE(Shown("incorrect format"));
+  // Only the close writes the file, in its own form.
+  EXPECT_TRUE(CellarStore().IsChanged);
+  EXPECT_EQ(FileBytes(CellarPath()), bytes);
+  ASSERT_TRUE(IOCellarClose());
+
+  // Saved as three wines, the stray bytes as the characters they were.
+  const std::string saved = FileBytes(CellarPath());
+  EXPECT_EQ(saved.find(strayText.substr(1, 4)), std::string::npos);
+  ForgetOpenCellar();
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  ASSERT_EQ(IOCellarRecordCount(), 3);
+  EXPECT_EQ(Tags(Stored(2)), (std::vector<std::string>{"1000122", "1000123", "1000124"}));
+  EXPECT_NE(CellarGetField(Stored(2), xID2005Log, 0).find("15 Dec " + strayText),
+            std::string::npos);
 }
 
 TEST_F(CellarFileTest, BarcodesAreStoredBetweenApostrophesAndReadBackWithout) {

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <array>
 #include <random>
 
+#include "core/text/csv_codec.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "core/text/scripted_answerer.h"
@@ -25,11 +27,12 @@ void writeBytes(const std::string &path, const std::string &data) {
   ASSERT_TRUE(AtomicWriteFile(path, data));
 }
 
-std::vector<std::string> readLines(std::string data, bool guard = true) {
+std::vector<std::string> readLines(std::string data, bool guard = true, bool plainForm = false) {
   TEscapedLineReader reader(std::move(data));
   std::vector<std::string> lines;
   std::string line;
-  while (!reader.AtEnd() && StrReadEscapedLine(reader, line, guard)) lines.push_back(line);
+  while (!reader.AtEnd() && StrReadEscapedLine(reader, line, guard, plainForm))
+    lines.push_back(line);
   return lines;
 }
 
@@ -307,6 +310,76 @@ TEST_F(MultiSectionFile, EscapesSplitBetweenPiecesOfTheFile) {
       EXPECT_EQ(name, "Pieces");
       EXPECT_EQ(read.Items(), whole) << edge << " " << stored;
       if (stored == "\r\n") EXPECT_EQ(StrCountLinesTilFirstEOF(path), 4) << edge;
+    }
+  }
+}
+
+// In the plain form of a cellar file a stray byte (a control byte, a byte
+// above 127) found bare in a damaged line stays in its line as its entity:
+// the line reads as the characters it held, split into the same fields.
+TEST_F(MultiSectionFile, PlainFormKeepsStrayBytesInTheirLine) {
+  const struct {
+    std::string stored;
+    std::string line;
+    std::vector<std::string> fields;  // CsvSplit of the line
+  } cases[] = {
+      {"a\xE9"
+       "b,c",
+       "a&#233;b,c",
+       {"a\xE9"
+        "b",
+        "c"}},
+      {"\xE9x,y", "&#233;x,y", {"\xE9x", "y"}},
+      {"a\x0E\t\x1A\x10"
+       "b,c",
+       "a&#014;&#009;&#026;&#016;b,c",
+       {"a\x0E\t\x1A\x10"
+        "b",
+        "c"}},
+      {std::string("a\0b,c", 5), "a&#000;b,c", {std::string("a\0b", 3), "c"}},
+      // An "&" or an entity left open before a stray byte reads as before.
+      {"R&\x0E,c", "R&#038;&#014;,c", {"R&\x0E", "c"}},
+      {"R&&\x97,c", "R&#038;&#038;&#151;,c", {"R&&\x97", "c"}},
+      {"&#65\x11,c", "&#65;&#017;,c", {"A\x11", "c"}},
+      // The escapes of the format still apply.
+      {"a+ib\\\\c,d",
+       "a&#233;b\\c,d",
+       {"a\xE9"
+        "b\\c",
+        "d"}},
+  };
+  for (const auto &c : cases) {
+    const std::vector<std::string> lines = readLines(c.stored + "\r\nnext\r\n", true, true);
+    ASSERT_EQ(lines, (std::vector<std::string>{c.line, "next"})) << c.stored;
+    EXPECT_EQ(CsvSplit(lines[0]).Items(), c.fields) << c.stored;
+  }
+  // Read in the compact form, the same bytes end lines there.
+  EXPECT_EQ(readLines("a\xE9"
+                      "b\r\n"),
+            (std::vector<std::string>{"ai", "b"}));
+
+  // Anywhere in a long line, and split between two pieces of the file.
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,0123456789";
+  for (const char stray : {'\x0E', '\xE9', '\x1A'}) {
+    for (size_t k = 1; k < letters.size(); ++k) {
+      const std::string line = letters.substr(0, k) + stray + letters.substr(k);
+      EXPECT_EQ(readLines(line + "\r\n", true, true), std::vector<std::string>{StrEncode(line)})
+          << k << " " << static_cast<int>(stray);
+    }
+    const std::string path = Home() + "pieces.clr";
+    const std::string header = "Pieces\r\n";
+    for (size_t edge = 0; edge < 3; ++edge) {
+      const std::string filler(kFilePieceBytes - header.size() - edge, 'x');
+      writeBytes(path, header + filler + "&" + stray + "tail\r\nnext\r\n");
+      std::string name;
+      TStringList read;
+      std::array<TFileSection, 8> sections{};
+      sections[0] = {&name, &read};
+      TStr8ListsLoadOptions options;
+      options.plainForm = true;
+      ASSERT_TRUE(Str8ListsLoadFromFile(path, sections, nullptr, nullptr, options));
+      ASSERT_EQ(read.Count(), 2) << edge;
+      EXPECT_EQ(StrDecodeCopy(read[0]), filler + "&" + stray + "tail") << edge;
     }
   }
 }

@@ -291,6 +291,78 @@ TEST_F(WebKeepTest, AChangeMadeWhileTheServerIsDownWaitsAndGoesAtTheNextOpening)
   EXPECT_TRUE(KeptCopies("Home").empty());
 }
 
+// The server stores an upload and ends before it answers. The next opening
+// finds there what this computer sent (its checksum is the waiting
+// upload's): taken as sent, with no copy kept and nothing to tell, or, when
+// the cellar changed again since, sent whole over it.
+TEST_F(WebKeepTest, AnUploadTheServerKeptWithoutAnsweringCountsAsSent) {
+  for (const bool changedSince : {false, true}) {
+    SCOPED_TRACE(changedSince);
+    const std::string path = InStep("www.Home.clr", first);
+    ASSERT_TRUE(CellarUserOpenCellar(path));
+    ASSERT_FALSE(IOCellarIsReadOnly());
+    const auto takeOut = [this](int n) {
+      TCellar wine = Stored(n);
+      const TCellar before = wine;
+      --wine.Data.nwStock;
+      ASSERT_TRUE(IOCellarModifyRecord({}, wine, n, before, "*", "*", false));
+      ASSERT_TRUE(IOCellarSave(true));
+      RunQueue();
+    };
+    // The network sends a post again once when the connection drops before
+    // an answer: the server ends before it answers both.
+    server.AddFault(
+        TLoopbackFault::Of(TLoopbackFault::Kind::RunThenDrop, "UPLOADOPENLINESCHANGED", 2));
+    takeOut(2);
+    ASSERT_EQ(server.File("home.clr"), FileBytes(path));
+    ASSERT_TRUE(WebUploadIsPending(path));
+    if (changedSince) {
+      server.SetListening(false);
+      takeOut(1);
+      server.SetListening(true);
+    }
+    const std::string saved = FileBytes(path);
+    ASSERT_TRUE(IOCellarClose());
+
+    // The next run.
+    ResetWebQueue();
+    PointAtServer();
+    server.ClearRequests();
+    const size_t asked = answerer->Asked().size();
+    EXPECT_TRUE(CellarUserOpenCellar(path));
+    EXPECT_FALSE(IOCellarIsReadOnly());
+    EXPECT_EQ(answerer->Asked().size(), asked) << Texts();
+    EXPECT_TRUE(KeptCopies("Home").empty());
+    EXPECT_EQ(FileBytes(path), saved);
+    EXPECT_EQ(server.File("home.clr"), saved);
+    EXPECT_EQ(FileBytes(WebMirrorFileName(path)), saved);
+    EXPECT_FALSE(WebUploadIsPending(path));
+    const std::vector<std::string> commands = CommandsFor("home.clr");
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "DOWNLOAD"), 0);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "UPLOAD"), changedSince ? 1 : 0);
+    ASSERT_TRUE(IOCellarClose());
+    ResetWebQueue();
+    CellarStore().WebReadOnly = false;
+    server.ClearRequests();
+  }
+}
+
+// An opening whose lock the server answers by sending it on to another host:
+// read-only, and the message names where it was sent.
+TEST_F(WebKeepTest, AnOpeningSentOnElsewhereSaysWhere) {
+  const std::string path = InStep("www.Home.clr", first);
+  const std::string elsewhere = "https://example.org/cmd/vtv.aspx";
+  server.AddFault(TLoopbackFault::RedirectTo("SYNC", elsewhere));
+  answerer->Answer(mrOk);
+  EXPECT_TRUE(CellarUserOpenCellar(path));
+  EXPECT_TRUE(IOCellarIsReadOnly());
+  EXPECT_NE(Texts().find("sent the request on to " + elsewhere + ", which is not the same server"),
+            std::string::npos)
+      << Texts();
+  EXPECT_EQ(Texts().find("unavailable"), std::string::npos) << Texts();
+  EXPECT_EQ(FileBytes(path), first);
+}
+
 TEST_F(WebKeepTest, ATooLargeDownloadIsRefusedAndLeavesNothingBehind) {
   TWebSettings settings = WebGetSettings();
   settings.MaxReplyBytes = 100000;
@@ -304,6 +376,9 @@ TEST_F(WebKeepTest, ATooLargeDownloadIsRefusedAndLeavesNothingBehind) {
   EXPECT_FALSE(std::filesystem::exists(WebTempFileName(path)));
   EXPECT_FALSE(std::filesystem::exists(WebStampFileName(path)));
   EXPECT_TRUE(Logged("the reply is larger than 100000 bytes"));
+  // The user is told what happened: the server answered, with too much.
+  EXPECT_NE(Texts().find("the reply is larger than 100000 bytes"), std::string::npos) << Texts();
+  EXPECT_EQ(Texts().find("unavailable"), std::string::npos) << Texts();
 }
 
 TEST_F(WebKeepTest, ServerNamesStayInTheCellarFolderAndOneLetterCaseIsOneCellar) {

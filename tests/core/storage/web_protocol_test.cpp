@@ -173,7 +173,13 @@ TEST_F(WebProtocolTest, FailuresOfTheServerAndOfTheLine) {
       // The network layer sends once more on a dropped connection.
       {TLoopbackFault::Of(TLoopbackFault::Kind::Drop, "UPLOAD", 2),
        "98 Cannot Connect to Tapvel Server - ", 2},
+      // Reached, but answered with more than this computer takes.
+      {TLoopbackFault::Reply("UPLOAD", std::string(5000, '0')),
+       "94 The web cellar server's answer was not used: the reply is larger than 1000 bytes", 1},
   };
+  TWebSettings settings = WebGetSettings();
+  settings.MaxReplyBytes = 1000;
+  WebSetSettings(settings);
   const std::string file = WebFile("www.Shop.clr", "wine lines");
   for (const auto &c : cases) {
     server.AddFault(c.fault);
@@ -288,8 +294,12 @@ TEST_F(WebProtocolTest, ARedirectToAnotherHostIsNotFollowed) {
   other.replace(other.find("127.0.0.1"), 9, "localhost");
   server.AddFault(TLoopbackFault::RedirectTo("LOGIN", other));
   const std::string reply = WebImmediateLogin();
-  EXPECT_EQ(Status(reply), "98");
-  EXPECT_NE(Message(reply).find("which is not the same server"), std::string::npos) << reply;
+  EXPECT_EQ(Status(reply), "94");
+  EXPECT_EQ(Message(reply),
+            "The web cellar server's answer was not used: the server sent the "
+            "request on to " +
+                other + ", which is not the same server; it was not followed")
+      << reply;
   EXPECT_EQ(elsewhere.RequestCount(), 0);
   EXPECT_EQ(WebLoginNickname(), "");
 }
