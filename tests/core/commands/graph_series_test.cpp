@@ -271,6 +271,34 @@ TEST_F(GraphSeriesTest, TimelinePagesForwardAndBack) {
   EXPECT_EQ(Series(S::Bar).Points[4].Label, "2010 Winery 6 Reserve Shiraz ");
 }
 
+// The cellar's first wines have no stock: Back from any page, as often as
+// pressed, comes back to the first page, which starts at the first wine with
+// stock.
+TEST_F(GraphSeriesTest, TimelineBackReachesTheFirstPage) {
+  std::vector<TCellar> wines{Vintage("Empty", 0, "2010"), Vintage("Gone", 0, "2011")};
+  for (int n = 0; n < 9; ++n) wines.push_back(Vintage("Winery " + std::to_string(n), 1, "2010"));
+  OpenNewCellar(wines);
+  GraphState().LabelFontHeight = -11;
+  GraphState().ChartHeight = 50 + static_cast<int>(15 * 1.1 * 5) + 1;
+  Draw("Gantt");
+  ASSERT_EQ(GraphState().GanttRowsPerPage, 4);
+  const auto firstRow = [] { return Series(S::Bar).Points[4].Label; };
+  EXPECT_EQ(firstRow(), "2010 Winery 0 Reserve Shiraz ");
+  for (int forward : {1, 2}) {
+    SCOPED_TRACE(forward);
+    for (int n = 0; n < forward; ++n) {
+      GraphForward();
+      Redraw();
+    }
+    EXPECT_NE(firstRow(), "2010 Winery 0 Reserve Shiraz ");
+    for (int press = 0; press < 3; ++press) {
+      GraphBack();
+      Redraw();
+    }
+    EXPECT_EQ(firstRow(), "2010 Winery 0 Reserve Shiraz ");
+  }
+}
+
 TEST_F(GraphSeriesTest, ConsensusAveragesAndTitle) {
   const struct {
     const char *field;
