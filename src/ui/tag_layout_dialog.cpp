@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "core/commands/field_select.h"
@@ -412,7 +413,8 @@ void TLabelDlg::buildPanel() {
   Barcode1->SetMagnification(kBarcodeMagnification);
   Barcode1->SetAutoPosition(true);
   Barcode1->SetAutoSizing(false);
-  Barcode1->setMaximumHeight(kBarcodeMostHeight);
+  Barcode1->setMaximumHeight(static_cast<int>(
+      std::lround(static_cast<double>(kBarcodeMostHeight) * ppi() / kLblFieldPpi)));
   Barcode1->setContextMenuPolicy(Qt::CustomContextMenu);
   Barcode1->hide();
   connect(Barcode1, &TPrintBarcode::MouseDown, this,
@@ -494,6 +496,39 @@ bool TLabelDlg::factoryInMm() const {
 
 int TLabelDlg::ppi() const { return UtilPixelsPerInch(); }
 
+int TLabelDlg::onScreen(const std::string &length) const {
+  return static_cast<int>(std::lround(StrToFloatTolerant(length) * ppi() / kLblFieldPpi));
+}
+
+int TLabelDlg::fieldUnits(int pixels) const {
+  return static_cast<int>(std::lround(static_cast<double>(pixels) * kLblFieldPpi / ppi()));
+}
+
+QRect TLabelDlg::fieldPlace(int i) const {
+  const auto n = static_cast<size_t>(i);
+  QRect place = Labels[n]->geometry();
+  if (place.width() == m_shownWidth[n]) place.setWidth(m_builtPlace[n].width());
+  return place;
+}
+
+void TLabelDlg::storeLabelPlace(int i, const QRect &place) {
+  if (i < 0 || i >= kFieldLabels) return;
+  const auto n = static_cast<size_t>(i);
+  // A length nobody changed stays as stored: exact, with the decimals of a
+  // width typed in millimetres.
+  const QRect built = m_builtPlace[n];
+  const auto put = [&](int item, int now, int was) {
+    if (now != was || LblFieldItem(Template, i, item).empty())
+      LblSetFieldItem(Template, i, item, StrFromInt(fieldUnits(now)));
+  };
+  put(kLeft, place.left(), built.left());
+  put(kTop, place.top(), built.top());
+  put(kWidth, place.width(), built.width());
+  LblSetFieldItem(Template, i, kHeight, StrFromInt(fieldUnits(place.height())));
+  m_builtPlace[n] = place;
+  m_shownWidth[n] = Labels[n]->width();
+}
+
 int TLabelDlg::PanelWidth() const { return LblPanel->width(); }
 
 int TLabelDlg::PanelHeight() const { return LblPanel->height(); }
@@ -558,9 +593,9 @@ void TLabelDlg::LoadLayoutFromTemplate() {
     if (i >= count || name.empty()) continue;
     // A field without a top stacks under the ones before it.
     if (LblFieldItem(Template, i, kTop).empty())
-      LblSetFieldItem(Template, i, kTop, StrFromInt(i * stackHeight));
-    const int left = pixelsOf(LblFieldItem(Template, i, kLeft));
-    const int top = pixelsOf(LblFieldItem(Template, i, kTop));
+      LblSetFieldItem(Template, i, kTop, StrFromInt(fieldUnits(i * stackHeight)));
+    const int left = onScreen(LblFieldItem(Template, i, kLeft));
+    const int top = onScreen(LblFieldItem(Template, i, kTop));
     const std::string font = LblFieldItem(Template, i, kFont);
     const int size = pixelsOf(LblFieldItem(Template, i, kSize));
     label->setText(QString());
@@ -586,8 +621,10 @@ void TLabelDlg::LoadLayoutFromTemplate() {
       Barcode1->DrawBarcode(nullptr, 0);
       Barcode1->move(left - Barcode1->width() / 2, top);
       Barcode1->show();
-      label->setGeometry(left, top, pixelsOf(LblFieldItem(Template, i, kWidth)),
+      label->setGeometry(left, top, onScreen(LblFieldItem(Template, i, kWidth)),
                          Barcode1->height());
+      m_builtPlace[static_cast<size_t>(i)] = label->geometry();
+      m_shownWidth[static_cast<size_t>(i)] = label->width();
       continue;
     }
 
@@ -604,19 +641,18 @@ void TLabelDlg::LoadLayoutFromTemplate() {
     }
     if (caption.empty() && !isTextField(name)) caption = "[" + name + "]";
     label->setText(q(caption));
-    // A right-aligned field keeps its width; the others are as wide as their text.
-    if (align == "R")
-      label->resize(pixelsOf(LblFieldItem(Template, i, kWidth)), label->sizeHint().height());
-    else
-      label->adjustSize();
     label->setToolTip(q(caption));
     LogLine(StrFromInt(i) + " " + caption);
     if (QFontInfo(shown).family().compare(shown.family(), Qt::CaseInsensitive) != 0)
       substitutes.insert(shown.family() + " → " + QFontInfo(shown).family());
     label->show();
 
+    // Every field keeps its own width, whatever its alignment; a field
+    // without one is as wide as its text.
+    const QSize text = label->sizeHint();
+    const int own = onScreen(LblFieldItem(Template, i, kWidth));
+    QRect place(left, top, own > 0 ? own : text.width(), text.height());
     // A field that runs past the tag ends inside it.
-    QRect place = label->geometry();
     bool clamped = false;
     if (place.left() + place.width() > panelWidth) {
       place.setWidth(panelWidth - place.left() - 1);
@@ -627,12 +663,17 @@ void TLabelDlg::LoadLayoutFromTemplate() {
       clamped = true;
     }
     if (clamped) {
-      label->setGeometry(place);
-      LblSetFieldItem(Template, i, kTop, StrFromInt(place.top()));
-      LblSetFieldItem(Template, i, kLeft, StrFromInt(place.left()));
-      LblSetFieldItem(Template, i, kWidth, StrFromInt(place.width()));
-      LblSetFieldItem(Template, i, kHeight, StrFromInt(place.height()));
+      LblSetFieldItem(Template, i, kTop, StrFromInt(fieldUnits(place.top())));
+      LblSetFieldItem(Template, i, kLeft, StrFromInt(fieldUnits(place.left())));
+      LblSetFieldItem(Template, i, kWidth, StrFromInt(fieldUnits(place.width())));
+      LblSetFieldItem(Template, i, kHeight, StrFromInt(fieldUnits(place.height())));
     }
+    m_builtPlace[static_cast<size_t>(i)] = place;
+    // A tag's field prints whole, however narrow the field: the picture shows
+    // the whole text too, as far as the tag goes.
+    place.setWidth(std::max(place.width(), std::min(text.width(), panelWidth - place.left() - 1)));
+    label->setGeometry(place);
+    m_shownWidth[static_cast<size_t>(i)] = place.width();
   }
   if (BarcodeIndex < 0) {
     SpeedButtonBarcode->setToolTip(kAddBarcode);
@@ -686,17 +727,15 @@ void TLabelDlg::SaveLayoutToTemplate() {
   for (int i = 0; i < count; ++i) {
     if (LblFieldItem(Template, i, kName).empty()) continue;
     QLabel *label = Labels[static_cast<size_t>(i)];
-    QRect place = label->geometry();
+    QRect place = fieldPlace(i);
+    const QRect unclamped = place;
     if (place.left() + place.width() >= panelWidth - 2)
       place.setWidth(std::max(0, panelWidth - place.left() - 2));
     if (place.top() + place.height() >= panelHeight)
       place.setHeight(std::max(0, panelHeight - place.top() - 1));
-    if (i != BarcodeIndex) label->setGeometry(place);
+    if (i != BarcodeIndex && place != unclamped) label->setGeometry(place);
     const QFont font = label->font();
-    LblSetFieldItem(Template, i, kLeft, StrFromInt(place.left()));
-    LblSetFieldItem(Template, i, kWidth, StrFromInt(place.width()));
-    LblSetFieldItem(Template, i, kTop, StrFromInt(place.top()));
-    LblSetFieldItem(Template, i, kHeight, StrFromInt(place.height()));
+    storeLabelPlace(i, place);
     LblSetFieldItem(Template, i, kFont, a(label->property(kFieldFontProperty).toString()));
     LblSetFieldItem(Template, i, kSize, StrFromInt(font.pointSize()));
     LblSetFieldItem(
@@ -777,13 +816,8 @@ void TLabelDlg::Label1MouseMove(int index, QMouseEvent *event) {
 
 void TLabelDlg::Label1MouseUp(int index, QMouseEvent *event) {
   (void)event;
-  if (SelectedIndex == index && index < LblFieldCount(Template)) {
-    const QRect place = Labels[static_cast<size_t>(index)]->geometry();
-    LblSetFieldItem(Template, index, kTop, StrFromInt(place.top()));
-    LblSetFieldItem(Template, index, kLeft, StrFromInt(place.left()));
-    LblSetFieldItem(Template, index, kWidth, StrFromInt(place.width()));
-    LblSetFieldItem(Template, index, kHeight, StrFromInt(place.height()));
-  }
+  if (SelectedIndex == index && index < LblFieldCount(Template))
+    storeLabelPlace(index, fieldPlace(index));
   SelectedIndex = -1;
   PressPoint = {-1, -1};
 }
@@ -808,12 +842,9 @@ void TLabelDlg::Barcode1MouseUp(QMouseEvent *event) {
   SaveLayoutToTemplate();
   if (BarcodeIndex >= 0) {
     const QRect place = Barcode1->geometry();
-    Labels[static_cast<size_t>(BarcodeIndex)]->setGeometry(
-        place.left() + place.width() / 2, place.top(), place.width(), place.height());
-    LblSetFieldItem(Template, BarcodeIndex, kTop, StrFromInt(place.top()));
-    LblSetFieldItem(Template, BarcodeIndex, kLeft, StrFromInt(place.left() + place.width() / 2));
-    LblSetFieldItem(Template, BarcodeIndex, kWidth, StrFromInt(place.width()));
-    LblSetFieldItem(Template, BarcodeIndex, kHeight, StrFromInt(place.height()));
+    const QRect field(place.left() + place.width() / 2, place.top(), place.width(), place.height());
+    Labels[static_cast<size_t>(BarcodeIndex)]->setGeometry(field);
+    storeLabelPlace(BarcodeIndex, field);
   }
   SelectedIndex = -1;
   PressPoint = {-1, -1};
@@ -869,7 +900,8 @@ void TLabelDlg::FormMouseMove() { LabelXY->clear(); }
 
 void TLabelDlg::addField(const std::string &name, const std::string &font, QPoint at) {
   if (name.empty()) return;
-  if (!LblAddField(Template, name, font, at.x(), at.y(), PanelWidth(), PanelHeight())) {
+  if (!LblAddField(Template, name, font, fieldUnits(at.x()), fieldUnits(at.y()),
+                   fieldUnits(PanelWidth()), fieldUnits(PanelHeight()))) {
     ConfirmMessage(kSorryFull);
     return;
   }
@@ -999,11 +1031,11 @@ void TLabelDlg::askLength(int field, int item, const char *prompt) {
   if (field < 0 || field >= LblFieldCount(Template)) return;
   SaveLayoutToTemplate();
   const double pixels = StrToFloatTolerant(LblFieldItem(Template, field, item));
-  const std::string shown = PrintPixelsToUnitText(pixels, inMm(), ppi());
+  const std::string shown = PrintPixelsToUnitText(pixels, inMm(), kLblFieldPpi);
   const std::string answer = ConfirmInputBox(kCaption, prompt, shown);
   if (answer.empty() || answer == shown) return;
   LblSetFieldItem(Template, field, item,
-                  StrFromFloatDecimals(2, PrintUnitTextToPixels(answer, inMm(), ppi())));
+                  StrFromFloatDecimals(2, PrintUnitTextToPixels(answer, inMm(), kLblFieldPpi)));
   LoadLayoutFromTemplate();
 }
 
@@ -1065,7 +1097,8 @@ void TLabelDlg::factoryTag(bool fields) {
   if (fields) {
     applyPanelSize();
     Barcode1->DrawBarcode(nullptr, 0);
-    LblPlaceFactoryTagFields(Template, ppi(), PanelWidth(), PanelHeight(), Barcode1->height());
+    LblPlaceFactoryTagFields(Template, kLblFieldPpi, fieldUnits(PanelWidth()),
+                             fieldUnits(PanelHeight()), fieldUnits(Barcode1->height()));
     TagOutline = true;
     LoadLayoutFromTemplate();
     SaveLayoutToTemplate();
@@ -1079,7 +1112,8 @@ void TLabelDlg::factoryLabel() {
   TagMode = false;
   TagOutline = false;
   applyPanelSize();
-  LblPlaceFactoryLabelFields(Template, ppi(), PanelWidth(), PanelHeight());
+  LblPlaceFactoryLabelFields(Template, kLblFieldPpi, fieldUnits(PanelWidth()),
+                             fieldUnits(PanelHeight()));
   LoadLayoutFromTemplate();
   SaveLayoutToTemplate();
   Ini().inisTagDefaultFieldsAdhesive = Template.ToCsv();
