@@ -15,11 +15,11 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -393,6 +393,38 @@ bool ReportPrintDocument(const TReportDocument &document, QPrinter &printer, std
   return true;
 }
 
+namespace {
+
+// Why a PDF file could not be written where the user asked, for the user to
+// choose another name.
+std::string pdfWriteReason(const QString &path, int error) {
+  const QFileInfo file(path);
+  const QString folder = QDir::toNativeSeparators(file.absolutePath());
+  QString reason;
+  if (file.isDir()) {
+    reason = QStringLiteral("that is a folder");
+  } else if (error == ENOENT || error == ENOTDIR) {
+    // The nearest part of the path that exists says which it is.
+    QFileInfo part(file.absolutePath());
+    while (!part.exists() && part.absoluteFilePath() != part.absolutePath())
+      part = QFileInfo(part.absolutePath());
+    if (part.exists() && !part.isDir())
+      reason = QDir::toNativeSeparators(part.absoluteFilePath()) +
+               QStringLiteral(" is a file, not a folder");
+    else
+      reason = QStringLiteral("there is no folder ") + folder;
+  } else if (error == EACCES || error == EPERM) {
+    reason = QStringLiteral("you may not write in the folder ") + folder;
+  } else if (error == EROFS) {
+    reason = QStringLiteral("the folder ") + folder + QStringLiteral(" cannot be written to");
+  } else {
+    reason = QString::fromLocal8Bit(std::strerror(error));
+  }
+  return QStringToAnsi(reason) + ". Choose another file name.";
+}
+
+}  // namespace
+
 bool ReportPrintOnTarget(const TReportTarget &target, const std::string &what,
                          const std::function<bool(QPrinter &, std::string &)> &paint,
                          std::string &error) {
@@ -407,29 +439,26 @@ bool ReportPrintOnTarget(const TReportTarget &target, const std::string &what,
   }
   // The PDF goes to a file beside the target first, which then takes the
   // target's place: a failed print leaves no half-written file behind.
-  const QFileInfo file(qPath(target.PdfFile));
-  const std::string failed = "The " + what + " could not be written to " + target.PdfFile + ".";
-  QTemporaryFile part(file.absolutePath() + "/.report-XXXXXX.pdf");
-  part.setAutoRemove(true);
-  if (target.PdfFile.empty() || !part.open()) {
-    error = failed;
+  const std::string failed = "The " + what + " could not be written to " + target.PdfFile;
+  if (target.PdfFile.empty()) {
+    error = failed + ".";
     return false;
   }
-  part.close();
-  TReportTarget partTarget = target;
-  partTarget.PdfFile = QStringToAnsi(part.fileName());
-  QPrinter printer(QPrinter::HighResolution);
-  ReportSetupPrinter(printer, partTarget);
-  if (!paint(printer, error)) {
-    error = failed;
+  const QString path = QFileInfo(qPath(target.PdfFile)).absoluteFilePath();
+  bool painted = true;
+  const auto fill = [&](const std::string &temporary) {
+    TReportTarget partTarget = target;
+    partTarget.PdfFile = QStringToAnsi(QFile::decodeName(temporary.c_str()));
+    QPrinter printer(QPrinter::HighResolution);
+    ReportSetupPrinter(printer, partTarget);
+    painted = paint(printer, error);
+    return painted;
+  };
+  if (!AtomicWriteByName(QFile::encodeName(path).toStdString(), fill)) {
+    const int why = errno;
+    error = painted ? failed + ": " + pdfWriteReason(path, why) : failed + ".";
     return false;
   }
-  if (std::rename(part.fileName().toLocal8Bit().constData(),
-                  file.absoluteFilePath().toLocal8Bit().constData()) != 0) {
-    error = failed;
-    return false;
-  }
-  part.setAutoRemove(false);
   LogLine("The " + what + " written to " + target.PdfFile);
   return true;
 }

@@ -175,7 +175,9 @@ TEST_F(ReportPainterTest, AFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
   bool told = false;
   for (const AskedMessage &asked : answerer->Asked())
-    told = told || asked.text == "The report could not be written to " + pdf + ".";
+    told = told || asked.text == "The report could not be written to " + pdf +
+                                     ": there is no folder " + Home() +
+                                     "no such folder. Choose another file name.";
   EXPECT_TRUE(told);
 }
 
