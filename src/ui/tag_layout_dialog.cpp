@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -17,8 +18,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,8 +47,10 @@
 #include "core/text/system_utils.h"
 #include "platform/ansi_text.h"
 #include "ui/barcode_controls.h"
+#include "ui/flow_layout.h"
 #include "ui/label_image_window.h"
 #include "ui/main_window.h"
+#include "ui/window_fit.h"
 
 namespace {
 
@@ -90,6 +93,7 @@ constexpr int kTimerMs = 500;
 // Panel sizes the screen's work area takes.
 constexpr int kLeastPanelWidth = 40;
 constexpr int kLeastPanelHeight = 10;
+constexpr int kSpeedBarSpacing = 4;
 
 // The font property a label keeps: the field's own font name, whatever face
 // the system shows it with.
@@ -196,6 +200,8 @@ TLabelDlg::TLabelDlg(QWidget *parent) : QDialog(parent) {
   TagHint1->setObjectName("TagHint1");
   Hint2 = new QLabel("Click and drag over a field to resize or move it", tagColumn);
   Hint2->setObjectName("Hint2");
+  TagHint1->setWordWrap(true);
+  Hint2->setWordWrap(true);
   auto *scroll = new QScrollArea(tagColumn);
   scroll->setObjectName("TagArea");
   scroll->setWidgetResizable(true);
@@ -264,8 +270,10 @@ TLabelDlg::~TLabelDlg() = default;
 void TLabelDlg::buildSpeedBar() {
   SpeedBar = new QWidget(this);
   SpeedBar->setObjectName("SpeedBar");
-  auto *bar = new QHBoxLayout(SpeedBar);
+  // The buttons wrap onto a second row where the screen is too narrow.
+  auto *bar = new TFlowLayout(SpeedBar);
   bar->setContentsMargins(0, 0, 0, 0);
+  bar->setSpacing(kSpeedBarSpacing);
   SpeedButtonNewTag = speedButton(SpeedBar, "SpeedButtonNewTag", "New Tag", "Create a New Tag",
                                   "document-new", QStyle::SP_FileIcon);
   SpeedButtonNewLabel = speedButton(SpeedBar, "SpeedButtonNewLabel", "New Label",
@@ -300,7 +308,6 @@ void TLabelDlg::buildSpeedBar() {
            SpeedButtonField, SpeedButtonText, SpeedButtonBarcode, SpeedButtonTagOutline,
            PrintButton, ButtonBack, ButtonForward, LabelXY})
     bar->addWidget(w);
-  bar->addStretch();
 
   connect(SpeedButtonNewTag, &QToolButton::clicked, this, [this] { SpeedButtonNewTagClick(); });
   connect(SpeedButtonNewLabel, &QToolButton::clicked, this, [this] { SpeedButtonNewLabelClick(); });
@@ -317,8 +324,9 @@ void TLabelDlg::buildSpeedBar() {
 }
 
 void TLabelDlg::buildSettings(QWidget *parent) {
-  auto *column = new QVBoxLayout(parent);
-  column->setContentsMargins(0, 0, 0, 0);
+  // Two groups a row, so that the tag's settings fit a low screen.
+  auto *grid = new QGridLayout(parent);
+  grid->setContentsMargins(0, 0, 0, 0);
   LabelSize = editGroup(parent, "LabelSize", "Tag or Label Size", "Width", LblWidth, "LblWidth",
                         "Height", LblHeight, "LblHeight");
   GroupBox2 = editGroup(parent, "GroupBox2", "Space Between Tags", "Width", LblGapWidth,
@@ -341,11 +349,17 @@ void TLabelDlg::buildSettings(QWidget *parent) {
   ButtonDefaultTag->setObjectName("ButtonDefaultTag");
   ButtonDefaultLabel4x14 = new QPushButton("Default Label (4x14)", parent);
   ButtonDefaultLabel4x14->setObjectName("ButtonDefaultLabel4x14");
-  for (QWidget *w :
-       std::initializer_list<QWidget *>{LabelSize, GroupBox2, GroupBox3, GroupBox1, RadioGroup1,
-                                        ButtonDefaultTag, ButtonDefaultLabel4x14})
-    column->addWidget(w);
-  column->addStretch();
+  grid->addWidget(LabelSize, 0, 0);
+  grid->addWidget(GroupBox2, 0, 1);
+  grid->addWidget(GroupBox3, 1, 0);
+  grid->addWidget(GroupBox1, 1, 1);
+  grid->addWidget(RadioGroup1, 2, 0);
+  auto *defaults = new QVBoxLayout;
+  defaults->addWidget(ButtonDefaultTag);
+  defaults->addWidget(ButtonDefaultLabel4x14);
+  defaults->addStretch();
+  grid->addLayout(defaults, 2, 1);
+  grid->setRowStretch(3, 1);
 
   connect(LblWidth, &QLineEdit::textChanged, this, [this] { LblWidthChange(); });
   connect(LblHeight, &QLineEdit::textChanged, this, [this] { LblHeightChange(); });
@@ -540,7 +554,7 @@ int TLabelDlg::ActionField() const {
 }
 
 void TLabelDlg::applyPanelSize() {
-  const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+  const QRect work = ScreenWorkArea(this);
   const int w = PrintUnitsToPixels(StrToFloatTolerant(Template.sReportSetupWidth()), inMm(), ppi());
   const int h =
       PrintUnitsToPixels(StrToFloatTolerant(Template.sReportSetupHeight()), inMm(), ppi());
@@ -1227,6 +1241,12 @@ void TLabelDlg::CancelBtnClick() {
   reject();
 }
 
+void TLabelDlg::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  // Its frame known now, the dialog fits the screen with it.
+  if (!event->spontaneous()) FitOnScreen(this);
+}
+
 void TLabelDlg::closeEvent(QCloseEvent *event) {
   // The close box closes without Cancel: the defaults are stored, but the
   // caller hears that nothing was saved.
@@ -1288,7 +1308,9 @@ bool ShowTagLayoutDialog(const TCellar &record, std::string &definition, bool pr
           RuleCsvGetItem(kRuleCsvReportBase + 1, Ini().inisTagDefaultFieldsPrintable));
     LblEnsureWineTagsReportType();
     dialog.ShowStep();
-    dialog.adjustSize();
+    // As large as its controls ask, as far as the screen goes.
+    dialog.resize(dialog.sizeHint());
+    FitOnScreen(&dialog);
     if (dialog.exec() == QDialog::Accepted) {
       LblEnsureWineTagsReportType();
       definition = tmpl.ToCsv();

@@ -201,6 +201,7 @@ class TLabelDlg : public QDialog {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void done(int result) override;
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "core/commands/cellar_world_fixture.h"
 #include "core/commands/report_engine.h"
@@ -18,6 +21,7 @@
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/storage/record_sort.h"
+#include "ui/on_screen.h"
 
 namespace {
 
@@ -163,6 +167,32 @@ TEST_F(ReportPainterTest, CellarSummaryPreviewsAndPrints) {
     EXPECT_NE(text.find(shown), std::string::npos) << shown;
   form->close();
   EXPECT_FALSE(AccessSortOrder().ResetBlocked);
+}
+
+// The preview fills the screen with every tool in sight, and its page label
+// says the page its buttons go to.
+TEST_F(ReportPainterTest, ThePreviewFitsTheScreenAndSaysItsPage) {
+  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz")});
+  TStringList lines;
+  for (int i = 0; i < 150; ++i) lines.Add("Variety " + std::to_string(i) + ",1,10.00,12.00");
+  RunNamedReport("( Cellar Summary )", BlankRecord(), BuildListReportFields("Cellar Summary"), true,
+                 true, false, &lines);
+  TReportPreviewForm *form = ReportPreviewForm();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  ExpectWholeOnScreen(form);
+  form->Preview()->updatePreview();
+  const int pages = form->Preview()->pageCount();
+  ASSERT_GE(pages, 2);
+  const auto *label = form->findChild<QLabel *>("PageLabel");
+  ASSERT_NE(label, nullptr);
+  for (const auto &[action, page] : {std::pair{"LastPageAction", pages},
+                                     {"FirstPageAction", 1},
+                                     {"NextPageAction", 2},
+                                     {"PreviousPageAction", 1}}) {
+    form->findChild<QAction *>(action)->trigger();
+    EXPECT_EQ(label->text(), QString(" Page %1 of %2 ").arg(page).arg(pages)) << action;
+  }
 }
 
 TEST_F(ReportPainterTest, AFileThatCannotBeWrittenIsReported) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFontDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
@@ -34,6 +35,7 @@
 #include "core/text/message_test_fixture.h"
 #include "core/text/number_routines.h"
 #include "ui/barcode_controls.h"
+#include "ui/on_screen.h"
 #include "ui/report_painter.h"
 #include "ui/when_shown.h"
 #include "ui/window_side.h"
@@ -244,6 +246,22 @@ TEST_F(TagLayoutDialogTest, TheTemplateKeepsOneUnitWhateverTheScreen) {
                                           "178,15,193", "178,15,208"})[field]);
     }
   }
+}
+
+// The designer fits a screen smaller than its buttons on one row, every
+// button in sight.
+TEST_F(TagLayoutDialogTest, TheDesignerFitsTheScreen) {
+  std::string definition = "Fits,Y,,,,,---,Report Wine Tags";
+  bool shown = false;
+  Design(definition, [&shown](TLabelDlg *d) {
+    shown = true;
+    ASSERT_GT(d->SpeedBar->layout()->sizeHint().width(), ScreenWorkArea(d).width());
+    ExpectWholeOnScreen(d);
+    // The tag whole, with no scrolling.
+    const QRect panel(d->LblPanel->mapTo(d, QPoint(0, 0)), d->LblPanel->size());
+    EXPECT_TRUE(d->rect().contains(panel)) << d->width() << "x" << d->height();
+  });
+  EXPECT_TRUE(shown);
 }
 
 // Twenty fields: the buttons that add one are off, and the canvas menu says
