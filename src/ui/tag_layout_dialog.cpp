@@ -642,11 +642,13 @@ void TLabelDlg::LoadLayoutFromTemplate() {
       continue;
     }
 
+    // The text hangs from the field's top, as it prints: a field cut at the
+    // tag's foot loses its foot only.
     const std::string align = LblFieldItem(Template, i, kAlign);
     label->setAlignment((align == "R"   ? Qt::AlignRight
                          : align == "C" ? Qt::AlignHCenter
                                         : Qt::AlignLeft) |
-                        Qt::AlignVCenter);
+                        Qt::AlignTop);
     std::string caption;
     if (isTextField(name)) {
       caption = name.substr(std::string(kLblTextPrefix).size());
