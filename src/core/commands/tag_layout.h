@@ -1,7 +1,7 @@
 #pragma once
 // What the tag layout designer does to its template without a window: the
 // template's fields read and written by index, fields added within the limit,
-// the unit switched, the factory layouts placed in the designer's pixels and
+// the unit switched, the factory layouts placed in the template's pixels and
 // a remembered default template taken over.
 //
 // Field geometry is kept in pixels of kLblFieldPpi to the inch, whatever the
