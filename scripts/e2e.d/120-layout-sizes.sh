@@ -1,6 +1,24 @@
 # The window on the two common screens: it fits the screen and the Cellar and
 # Add Wine pages are kept as screenshots (cellar-WxH.png, add-wine-WxH.png)
-# to be looked at.
+# to be looked at. Then at twice the scale (QT_SCALE_FACTOR=2 on 1920x1080:
+# 960x540 of the program's pixels) the print dialog, the report preview, the
+# tag layout designer and the graph window each lie whole on the screen, kept
+# as screenshots too (print-2x.png, preview-2x.png, designer-2x.png,
+# graph-2x.png).
+
+# Fails unless the window lies whole on the screen, as the X server has it.
+e2e_expect_on_screen() {
+  local what="$1" info x y width height
+  info="$(xwininfo -id "$2")"
+  x="$(sed -n 's/.*Absolute upper-left X: *\(-*[0-9]*\).*/\1/p' <<<"$info")"
+  y="$(sed -n 's/.*Absolute upper-left Y: *\(-*[0-9]*\).*/\1/p' <<<"$info")"
+  width="$(sed -n 's/.*Width: *\([0-9]*\).*/\1/p' <<<"$info")"
+  height="$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$info")"
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le "${E2E_SCREEN%x*}" ] &&
+    [ $((y + height)) -le "${E2E_SCREEN#*x}" ] ||
+    e2e_fail "the $what is ${width}x${height} at $x,$y on a $E2E_SCREEN screen"
+}
+
 for screen in 1366x768 1920x1080; do
   e2e_end
   E2E_SCREEN="$screen"
@@ -8,13 +26,74 @@ for screen in 1366x768 1920x1080; do
   E2E_MARK=0
   e2e_first_start
   w="$(e2e_main_window)"
-  geometry="$(xdotool getwindowgeometry "$w")"
-  size="$(sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p' <<<"$geometry")"
-  [ "${size%x*}" -le "${screen%x*}" ] && [ "${size#*x}" -le "${screen#*x}" ] ||
-    e2e_fail "the window is $size on a $screen screen"
+  e2e_expect_on_screen "main window" "$w"
   import -window root "$E2E_DIR/cellar-$screen.png"
   e2e_view g "Add Wine"         # View > Wine Guide: the Add Wine page
   import -window root "$E2E_DIR/add-wine-$screen.png"
   e2e_close
   e2e_wait_exit
 done
+
+e2e_end
+E2E_SCREEN=1920x1080
+E2E_SCALE=2
+e2e_begin "$E2E_NAME"
+e2e_first_start
+e2e_expect_on_screen "main window" "$(e2e_main_window)"
+e2e_focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
+
+# File > Print a Report: the print dialog, and the first report previewed.
+e2e_activate
+e2e_key ctrl+p
+e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
+dialog="$(e2e_dialog "Print — Vintrova")"
+e2e_expect_on_screen "print dialog" "$dialog"
+import -window root "$E2E_DIR/print-2x.png"
+e2e_focus "$dialog"
+e2e_key Down alt+v
+e2e_wait "the preview" e2e_window_titled "Tapveled Report"
+preview="$(e2e_window_titled "Tapveled Report")"
+sleep 1
+e2e_expect_on_screen "report preview" "$preview"
+import -window root "$E2E_DIR/preview-2x.png"
+e2e_focus "$preview"
+e2e_key Escape
+e2e_wait "the preview to close" e2e_window_gone "$preview"
+
+e2e_focus "$dialog"
+e2e_key Escape
+e2e_wait "the print dialog to close" e2e_window_gone "$dialog"
+
+# File > Print Barcoded Tags, Tag Layout: the designer, left by Cancel
+# (Escape).
+e2e_activate
+e2e_key ctrl+t
+e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
+dialog="$(e2e_dialog "Print — Vintrova")"
+e2e_focus "$dialog"
+e2e_key alt+l
+e2e_wait "the designer" e2e_dialog "Tag Layout — Vintrova"
+designer="$(e2e_dialog "Tag Layout — Vintrova")"
+sleep 1
+e2e_expect_on_screen "tag layout designer" "$designer"
+import -window root "$E2E_DIR/designer-2x.png"
+e2e_focus "$designer"
+e2e_key Escape
+e2e_wait "the designer to close" e2e_window_gone "$designer"
+e2e_focus "$dialog"
+e2e_key Escape
+e2e_wait "the print dialog to close" e2e_window_gone "$dialog"
+
+# View > Cellar Contents: the graph window at its saved place.
+e2e_activate
+e2e_mark
+e2e_key alt+v o
+e2e_wait "the graph drawn" e2e_logged "< GraphRedraw Contents"
+graph="$(e2e_dialog Vintrova)"
+e2e_expect_on_screen "graph window" "$graph"
+import -window root "$E2E_DIR/graph-2x.png"
+e2e_focus "$graph"
+e2e_key Escape
+e2e_wait "the graph window to close" e2e_window_gone "$graph"
+e2e_close
+e2e_wait_exit

@@ -90,8 +90,9 @@ e2e_home() {
 
 # Starts the program in E2E_HOME with the arguments given, as a user's
 # desktop would: only the display and the home in its environment (and a
-# sanitizer's options when set, and the trial web-cellar server when
-# E2E_TRIAL_SERVER names one, see e2e_trial_server). E2E_PID
+# sanitizer's options when set, the trial web-cellar server when
+# E2E_TRIAL_SERVER names one, see e2e_trial_server, and the screen's scale
+# when E2E_SCALE gives one, as QT_SCALE_FACTOR). E2E_PID
 # names it; its output goes to program-N.out.
 e2e_start() {
   local n=${#E2E_PIDS[@]}
@@ -100,6 +101,7 @@ e2e_start() {
   env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$E2E_HOME" LANG=C.UTF-8 \
     ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
     ${E2E_TRIAL_SERVER:+VINTROVA_TRIAL_SERVER="$E2E_TRIAL_SERVER"} \
+    ${E2E_SCALE:+QT_SCALE_FACTOR="$E2E_SCALE"} \
     XDG_CONFIG_HOME="$E2E_HOME/.config" XDG_DATA_HOME="$E2E_HOME/.local/share" \
     XDG_CACHE_HOME="$E2E_HOME/.cache" XDG_RUNTIME_DIR="$E2E_HOME/runtime" \
     "$E2E_PROGRAM" "$@" >"$E2E_DIR/program-$n.out" 2>&1 &
@@ -399,13 +401,13 @@ E2E_AT_RULE_VALUE1="808 69"     # the first criteria row's value
 E2E_AT_RULE_ACTION="325 360"    # the action's box ("Move wine")
 E2E_AT_RULE_CLOSE="974 398"     # "Close"
 # In the Tag Layout window (the print dialog's Tag Layout):
-E2E_AT_DESIGNER_TEXT="493 22"     # the speed button "Text": add a text
-E2E_AT_DESIGNER_SAVE_AS="338 22"  # the speed button "Save As...": a "*.tag" file
-E2E_AT_DESIGNER_OPEN="243 22"     # the speed button "Open...": a "*.tag" file
-E2E_AT_DESIGNER_DEFAULT_TAG="87 531" # "Default Tag": the factory tag
-E2E_AT_DESIGNER_DEFAULT_LABEL="87 559" # "Default Label (4x14)": the factory label
-E2E_AT_DESIGNER_CORNER="186 96"   # just inside the tag's top-left corner
-E2E_AT_DESIGNER_SAVE="892 587"    # "Save"
+E2E_AT_DESIGNER_TEXT="482 22"     # the speed button "Text": add a text
+E2E_AT_DESIGNER_SAVE_AS="330 22"  # the speed button "Save As...": a "*.tag" file
+E2E_AT_DESIGNER_OPEN="238 22"     # the speed button "Open...": a "*.tag" file
+E2E_AT_DESIGNER_DEFAULT_TAG="241 244" # "Default Tag": the factory tag
+E2E_AT_DESIGNER_DEFAULT_LABEL="241 272" # "Default Label (4x14)": the factory label
+E2E_AT_DESIGNER_CORNER="341 97"   # just inside the tag's top-left corner
+E2E_AT_DESIGNER_SAVE="872 407"    # "Save"
 
 # The run log is written in batches and drops lines while a burst of them
 # waits (it keeps at most 101), so a line a journey waits for can be missing

@@ -380,6 +380,37 @@ bool AtomicMoveFile(const std::string &source, const std::string &path, std::str
   return true;
 }
 
+bool AtomicWriteByName(const std::string &path,
+                       const std::function<bool(const std::string &temporary)> &fill,
+                       std::string *error) {
+  std::string temporary;
+  const int fd = createTemporary(path, temporary, 0666);
+  if (fd < 0) return fail(error, "cannot create a temporary file in " + folderOf(path));
+  ::close(fd);
+  const auto dropTemporary = [&temporary] {
+    const int saved = errno;
+    ::unlink(temporary.c_str());
+    errno = saved;
+  };
+  if (!fill(temporary)) {
+    dropTemporary();
+    return false;
+  }
+  const int filled = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+  if (filled < 0 || ::fsync(filled) != 0) {
+    const bool failed = fail(error, "cannot write " + temporary);
+    if (filled >= 0) ::close(filled);
+    dropTemporary();
+    return failed;
+  }
+  ::close(filled);
+  if (!AtomicMoveFile(temporary, path, error)) {
+    dropTemporary();
+    return false;
+  }
+  return true;
+}
+
 bool LinkOrCopyFile(const std::string &source, const std::string &target, std::string *error,
                     unsigned modeLimit) {
   struct stat info {};

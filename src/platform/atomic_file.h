@@ -114,6 +114,16 @@ bool ReplaceDerivedFile(const std::string &path, std::string_view data,
 bool AtomicMoveFile(const std::string &source, const std::string &path,
                     std::string *error = nullptr, unsigned modeLimit = kAnyFileMode);
 
+// A file that another writer fills by its name (a printer's PDF file) put in
+// place as the atomic write puts its own: fill gets the name of a temporary
+// made beside path with the mode the umask gives a new file; the temporary,
+// once filled, is synced and renamed over path, whose mode a replaced file
+// keeps. False when it could not be done, with errno the system's reason
+// (left as fill leaves it when fill fails); no temporary is left.
+bool AtomicWriteByName(const std::string &path,
+                       const std::function<bool(const std::string &temporary)> &fill,
+                       std::string *error = nullptr);
+
 // Gives the file at source a second name (a hard link, no byte copied) where
 // the file system allows it and the file's mode lies within modeLimit; else
 // writes a copy by AtomicWriteFile. target must not exist yet.

@@ -41,9 +41,11 @@
 #include "core/text/run_log.h"
 #include "core/text/system_utils.h"
 #include "platform/ansi_text.h"
+#include "ui/flow_layout.h"
 #include "ui/main_window.h"
 #include "ui/print_dialog.h"
 #include "ui/report_painter.h"
+#include "ui/window_fit.h"
 
 namespace {
 
@@ -616,19 +618,32 @@ TFormGraph1::TFormGraph1(QWidget *parent) : QDialog(parent) {
   auto *bar = new QHBoxLayout(GraphSpeedBar);
   bar->setContentsMargins(2, 2, 2, 2);
   bar->setSpacing(1);
-  const auto separator = [this, bar](const char *name) {
+  // The graph's buttons wrap onto further rows where the window is too narrow
+  // for them; Back, Forward and Print keep the right end.
+  auto *choices = new QWidget(GraphSpeedBar);
+  auto *flow = new TFlowLayout(choices);
+  flow->setContentsMargins(0, 0, 0, 0);
+  flow->setSpacing(1);
+  auto *ends = new QHBoxLayout;
+  ends->setSpacing(1);
+  bar->addWidget(choices, 1);
+  bar->addLayout(ends);
+  QLayout *row = flow;
+  std::vector<QFrame *> separators;
+  const auto separator = [this, &row, &separators](const char *name) {
     auto *line = new QFrame(this);
     line->setObjectName(name);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
-    bar->addWidget(line);
+    row->addWidget(line);
+    separators.push_back(line);
   };
   const TGraphState &s = GraphState();
   for (int n = 0; n < kGraphButtonCount; ++n) {
     const auto id = static_cast<B>(n);
     const TGraphButtonState &state = s.Buttons[static_cast<size_t>(n)];
     if (id == B::ButtonBack) {
-      bar->addStretch(1);
+      row = ends;
       separator("PanelGraphPrintSeperator");
     }
     auto *button = new QToolButton(this);
@@ -638,7 +653,7 @@ TFormGraph1::TFormGraph1(QWidget *parent) : QDialog(parent) {
     button->setAutoRaise(true);
     button->setCheckable(isCheckable(id));
     Buttons[static_cast<size_t>(n)] = button;
-    bar->addWidget(button);
+    row->addWidget(button);
     const char *name = state.Name;
     connect(button, &QToolButton::clicked, this, [id, name](bool checked) {
       logEvent(name, "Click");
@@ -659,6 +674,8 @@ TFormGraph1::TFormGraph1(QWidget *parent) : QDialog(parent) {
   icon(B::ButtonBack, "go-previous", QStyle::SP_ArrowBack);
   icon(B::ButtonForward, "go-next", QStyle::SP_ArrowForward);
   icon(B::ButtonPrint, "document-print", QStyle::SP_DialogSaveButton);
+  // A line between buttons is as high as they are, on a wrapped row too.
+  for (QFrame *line : separators) line->setFixedHeight(Button(B::ButtonBack)->sizeHint().height());
 
   GraphChart = new QChartView(this);
   GraphChart->setObjectName("GraphChart");
@@ -692,7 +709,10 @@ void TFormGraph1::ShowState() {
 
 void TFormGraph1::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) DoGraphFormShow();
+  if (event->spontaneous()) return;
+  // Its frame known now, the window fits the screen with it.
+  FitOnScreen(this);
+  DoGraphFormShow();
 }
 
 void TFormGraph1::resizeEvent(QResizeEvent *event) {
@@ -725,8 +745,10 @@ void GraphShowGraph(const std::string &kind, const std::string &xAxis, const std
   int left = item(1);
   if (top < 0 || top > UtilWorkAreaHeight(0)) top = 0;
   if (left < 0 || left > UtilWorkAreaWidth(0)) left = 0;
-  const int width = std::max(item(2), window.minimumSizeHint().width());
+  // As wide as the speed bar on one row, where the screen has the room.
+  const int width = std::max(item(2), window.sizeHint().width());
   window.setGeometry(left, top, width, std::max(item(3), 240));
+  FitOnScreen(&window);
   GraphClearChart();
   window.ShowState();
   g_window = &window;

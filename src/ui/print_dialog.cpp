@@ -34,6 +34,7 @@
 #include "ui/rules_dialog.h"
 #include "ui/sheet_grid.h"
 #include "ui/tag_layout_dialog.h"
+#include "ui/window_fit.h"
 
 namespace {
 
@@ -271,6 +272,7 @@ void TFormPrint::SelectFirstTag(int column, int row) {
 
 void TFormPrint::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
+  if (!event->spontaneous()) FitOnScreen(this);
   FormPrintActivate();
 }
 

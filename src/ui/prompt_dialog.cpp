@@ -10,7 +10,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <algorithm>
 #include <array>
@@ -21,6 +20,7 @@
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
 #include "ui/control_routines.h"
+#include "ui/window_fit.h"
 
 namespace {
 
@@ -75,11 +75,6 @@ QStyle::StandardPixmap iconOf(TMsgDlgType type) {
     default:
       return QStyle::SP_MessageBoxQuestion;
   }
-}
-
-QRect workArea(const QWidget *w) {
-  QScreen *screen = w->screen() != nullptr ? w->screen() : QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 }  // namespace
@@ -157,7 +152,7 @@ TOKBottomDlg1 *ConfirmCreateMessageDialog(int n, const std::string &text, TMsgDl
 
   const std::string shown = StrDecodeCopy(text);
   const QRect textBox =
-      fm.boundingRect(QRect(0, 0, workArea(dlg).width() / 2, 0),
+      fm.boundingRect(QRect(0, 0, ScreenWorkArea(dlg).width() / 2, 0),
                       Qt::TextWordWrap | Qt::TextExpandTabs, AnsiToQString(shown));
   int tw = textBox.width();
   int th = textBox.height();
@@ -204,7 +199,7 @@ TOKBottomDlg1 *ConfirmCreateMessageDialog(int n, const std::string &text, TMsgDl
   const int clientWidth = std::max(blockWidth, groupWidth) + 2 * HM;
   const int clientHeight = 2 * blockHeight + extra + BH + 3 * VS + 2 * VM;
   dlg->setFixedSize(clientWidth, clientHeight);
-  const QRect area = workArea(dlg);
+  const QRect area = ScreenWorkArea(dlg);
   dlg->move(area.x() + (area.width() - clientWidth) / 2,
             area.y() + (area.height() - clientHeight) / 2);
   dlg->setWindowTitle(QApplication::applicationDisplayName());
@@ -250,7 +245,7 @@ QWidget *ConfirmMainForm() {
 void ConfirmCentreOnMainForm(QWidget *form) {
   QWidget *main = ConfirmMainForm();
   if (main == nullptr || main == form) {
-    const QRect area = workArea(form);
+    const QRect area = ScreenWorkArea(form);
     form->move(area.x() + (area.width() - form->width()) / 2,
                area.y() + (area.height() - form->height()) / 2);
     return;

@@ -15,11 +15,11 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -33,7 +33,9 @@
 #include "platform/ansi_text.h"
 #include "platform/atomic_file.h"
 #include "ui/barcode_controls.h"
+#include "ui/flow_layout.h"
 #include "ui/label_image_window.h"
+#include "ui/window_fit.h"
 
 namespace {
 
@@ -393,6 +395,38 @@ bool ReportPrintDocument(const TReportDocument &document, QPrinter &printer, std
   return true;
 }
 
+namespace {
+
+// Why a PDF file could not be written where the user asked, for the user to
+// choose another name.
+std::string pdfWriteReason(const QString &path, int error) {
+  const QFileInfo file(path);
+  const QString folder = QDir::toNativeSeparators(file.absolutePath());
+  QString reason;
+  if (file.isDir()) {
+    reason = QStringLiteral("that is a folder");
+  } else if (error == ENOENT || error == ENOTDIR) {
+    // The nearest part of the path that exists says which it is.
+    QFileInfo part(file.absolutePath());
+    while (!part.exists() && part.absoluteFilePath() != part.absolutePath())
+      part = QFileInfo(part.absolutePath());
+    if (part.exists() && !part.isDir())
+      reason = QDir::toNativeSeparators(part.absoluteFilePath()) +
+               QStringLiteral(" is a file, not a folder");
+    else
+      reason = QStringLiteral("there is no folder ") + folder;
+  } else if (error == EACCES || error == EPERM) {
+    reason = QStringLiteral("you may not write in the folder ") + folder;
+  } else if (error == EROFS) {
+    reason = QStringLiteral("the folder ") + folder + QStringLiteral(" cannot be written to");
+  } else {
+    reason = QString::fromLocal8Bit(std::strerror(error));
+  }
+  return QStringToAnsi(reason) + ". Choose another file name.";
+}
+
+}  // namespace
+
 bool ReportPrintOnTarget(const TReportTarget &target, const std::string &what,
                          const std::function<bool(QPrinter &, std::string &)> &paint,
                          std::string &error) {
@@ -407,29 +441,26 @@ bool ReportPrintOnTarget(const TReportTarget &target, const std::string &what,
   }
   // The PDF goes to a file beside the target first, which then takes the
   // target's place: a failed print leaves no half-written file behind.
-  const QFileInfo file(qPath(target.PdfFile));
-  const std::string failed = "The " + what + " could not be written to " + target.PdfFile + ".";
-  QTemporaryFile part(file.absolutePath() + "/.report-XXXXXX.pdf");
-  part.setAutoRemove(true);
-  if (target.PdfFile.empty() || !part.open()) {
-    error = failed;
+  const std::string failed = "The " + what + " could not be written to " + target.PdfFile;
+  if (target.PdfFile.empty()) {
+    error = failed + ".";
     return false;
   }
-  part.close();
-  TReportTarget partTarget = target;
-  partTarget.PdfFile = QStringToAnsi(part.fileName());
-  QPrinter printer(QPrinter::HighResolution);
-  ReportSetupPrinter(printer, partTarget);
-  if (!paint(printer, error)) {
-    error = failed;
+  const QString path = QFileInfo(qPath(target.PdfFile)).absoluteFilePath();
+  bool painted = true;
+  const auto fill = [&](const std::string &temporary) {
+    TReportTarget partTarget = target;
+    partTarget.PdfFile = QStringToAnsi(QFile::decodeName(temporary.c_str()));
+    QPrinter printer(QPrinter::HighResolution);
+    ReportSetupPrinter(printer, partTarget);
+    painted = paint(printer, error);
+    return painted;
+  };
+  if (!AtomicWriteByName(QFile::encodeName(path).toStdString(), fill)) {
+    const int why = errno;
+    error = painted ? failed + ": " + pdfWriteReason(path, why) : failed + ".";
     return false;
   }
-  if (std::rename(part.fileName().toLocal8Bit().constData(),
-                  file.absoluteFilePath().toLocal8Bit().constData()) != 0) {
-    error = failed;
-    return false;
-  }
-  part.setAutoRemove(false);
   LogLine("The " + what + " written to " + target.PdfFile);
   return true;
 }
@@ -468,35 +499,45 @@ TReportPreviewForm::TReportPreviewForm(TReportDocument document, TReportTarget t
 
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto *tools = new QToolBar(this);
+  // Three groups of tools, which wrap onto further rows where the window is
+  // too narrow for them: every tool stays in sight.
+  auto *tools = new QWidget(this);
   tools->setObjectName("ReportPreviewTools");
-  tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  auto *groups = new TFlowLayout(tools);
+  groups->setContentsMargins(0, 0, 0, 0);
+  groups->setSpacing(0);
+  QToolBar *group = nullptr;
+  const auto startGroup = [&](const char *name) {
+    group = new QToolBar(tools);
+    group->setObjectName(name);
+    group->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    groups->addWidget(group);
+  };
   const auto add = [&](const char *name, const char *icon, const QString &text, auto slot) {
-    QAction *action = tools->addAction(QIcon::fromTheme(icon), text);
+    QAction *action = group->addAction(QIcon::fromTheme(icon), text);
     action->setObjectName(name);
     connect(action, &QAction::triggered, this, slot);
     return action;
   };
+  startGroup("ReportPreviewFileTools");
   add("PrintAction", "document-print", "Print", [this] { PrintClick(); });
   add("SavePdfAction", "document-save-as", "Save as PDF...", [this] { SavePdfClick(); });
   add("SaveHtmlAction", "text-html", "Save as HTML...", [this] { SaveHtmlClick(); });
   add("SaveRtfAction", "x-office-document", "Save as RTF...", [this] { SaveRtfClick(); });
-  tools->addSeparator();
-  add("FirstPageAction", "go-first", "First", [this] { m_preview->setCurrentPage(1); });
+  startGroup("ReportPreviewPageTools");
+  add("FirstPageAction", "go-first", "First", [this] { showPage(1); });
   add("PreviousPageAction", "go-previous", "Previous",
-      [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); });
-  add("NextPageAction", "go-next", "Next",
-      [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
-  add("LastPageAction", "go-last", "Last",
-      [this] { m_preview->setCurrentPage(m_preview->pageCount()); });
+      [this] { showPage(m_preview->currentPage() - 1); });
+  add("NextPageAction", "go-next", "Next", [this] { showPage(m_preview->currentPage() + 1); });
+  add("LastPageAction", "go-last", "Last", [this] { showPage(m_preview->pageCount()); });
   m_pageLabel = new QLabel(this);
   m_pageLabel->setObjectName("PageLabel");
-  tools->addWidget(m_pageLabel);
-  tools->addSeparator();
+  group->addWidget(m_pageLabel);
+  startGroup("ReportPreviewViewTools");
   add("ZoomInAction", "zoom-in", "Zoom In", [this] { m_preview->zoomIn(); });
   add("ZoomOutAction", "zoom-out", "Zoom Out", [this] { m_preview->zoomOut(); });
   add("FitWidthAction", "zoom-fit-width", "Fit Width", [this] { m_preview->fitToWidth(); });
-  tools->addSeparator();
+  group->addSeparator();
   add("CloseAction", "window-close", "Close", [this] { close(); });
   layout->addWidget(tools);
 
@@ -520,6 +561,12 @@ void TReportPreviewForm::paintRequested(QPrinter *printer) {
     if (i > 0) printer->newPage();
     ReportPaintPage(painter, m_document, i);
   }
+}
+
+// The preview tells of a page it scrolls to, not of one it is sent to.
+void TReportPreviewForm::showPage(int page) {
+  m_preview->setCurrentPage(page);
+  updatePageLabel();
 }
 
 void TReportPreviewForm::updatePageLabel() {
@@ -618,6 +665,9 @@ TReportOutcome output(const TReportDocument &document, const TReportTarget &targ
     if (TReportPreviewForm *old = ReportPreviewForm()) old->close();
     QWidget *parent = QApplication::activeModalWidget();
     auto *form = new TReportPreviewForm(document, target, printed, parent);
+    // The whole work area, also where no window manager maximizes it.
+    form->setGeometry(ScreenWorkArea(form));
+    FitOnScreen(form);
     form->showMaximized();
     return TReportOutcome::Previewed;
   }

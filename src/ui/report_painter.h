@@ -80,6 +80,7 @@ class TReportPreviewForm : public QDialog {
 
  private:
   void paintRequested(QPrinter *printer);
+  void showPage(int page);
   void updatePageLabel();
 
   TReportDocument m_document;

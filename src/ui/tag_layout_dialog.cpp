@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -17,12 +18,13 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "core/commands/field_select.h"
@@ -45,8 +47,10 @@
 #include "core/text/system_utils.h"
 #include "platform/ansi_text.h"
 #include "ui/barcode_controls.h"
+#include "ui/flow_layout.h"
 #include "ui/label_image_window.h"
 #include "ui/main_window.h"
+#include "ui/window_fit.h"
 
 namespace {
 
@@ -89,6 +93,7 @@ constexpr int kTimerMs = 500;
 // Panel sizes the screen's work area takes.
 constexpr int kLeastPanelWidth = 40;
 constexpr int kLeastPanelHeight = 10;
+constexpr int kSpeedBarSpacing = 4;
 
 // The font property a label keeps: the field's own font name, whatever face
 // the system shows it with.
@@ -195,6 +200,8 @@ TLabelDlg::TLabelDlg(QWidget *parent) : QDialog(parent) {
   TagHint1->setObjectName("TagHint1");
   Hint2 = new QLabel("Click and drag over a field to resize or move it", tagColumn);
   Hint2->setObjectName("Hint2");
+  TagHint1->setWordWrap(true);
+  Hint2->setWordWrap(true);
   auto *scroll = new QScrollArea(tagColumn);
   scroll->setObjectName("TagArea");
   scroll->setWidgetResizable(true);
@@ -263,8 +270,10 @@ TLabelDlg::~TLabelDlg() = default;
 void TLabelDlg::buildSpeedBar() {
   SpeedBar = new QWidget(this);
   SpeedBar->setObjectName("SpeedBar");
-  auto *bar = new QHBoxLayout(SpeedBar);
+  // The buttons wrap onto a second row where the screen is too narrow.
+  auto *bar = new TFlowLayout(SpeedBar);
   bar->setContentsMargins(0, 0, 0, 0);
+  bar->setSpacing(kSpeedBarSpacing);
   SpeedButtonNewTag = speedButton(SpeedBar, "SpeedButtonNewTag", "New Tag", "Create a New Tag",
                                   "document-new", QStyle::SP_FileIcon);
   SpeedButtonNewLabel = speedButton(SpeedBar, "SpeedButtonNewLabel", "New Label",
@@ -299,7 +308,6 @@ void TLabelDlg::buildSpeedBar() {
            SpeedButtonField, SpeedButtonText, SpeedButtonBarcode, SpeedButtonTagOutline,
            PrintButton, ButtonBack, ButtonForward, LabelXY})
     bar->addWidget(w);
-  bar->addStretch();
 
   connect(SpeedButtonNewTag, &QToolButton::clicked, this, [this] { SpeedButtonNewTagClick(); });
   connect(SpeedButtonNewLabel, &QToolButton::clicked, this, [this] { SpeedButtonNewLabelClick(); });
@@ -316,8 +324,9 @@ void TLabelDlg::buildSpeedBar() {
 }
 
 void TLabelDlg::buildSettings(QWidget *parent) {
-  auto *column = new QVBoxLayout(parent);
-  column->setContentsMargins(0, 0, 0, 0);
+  // Two groups a row, so that the tag's settings fit a low screen.
+  auto *grid = new QGridLayout(parent);
+  grid->setContentsMargins(0, 0, 0, 0);
   LabelSize = editGroup(parent, "LabelSize", "Tag or Label Size", "Width", LblWidth, "LblWidth",
                         "Height", LblHeight, "LblHeight");
   GroupBox2 = editGroup(parent, "GroupBox2", "Space Between Tags", "Width", LblGapWidth,
@@ -340,11 +349,17 @@ void TLabelDlg::buildSettings(QWidget *parent) {
   ButtonDefaultTag->setObjectName("ButtonDefaultTag");
   ButtonDefaultLabel4x14 = new QPushButton("Default Label (4x14)", parent);
   ButtonDefaultLabel4x14->setObjectName("ButtonDefaultLabel4x14");
-  for (QWidget *w :
-       std::initializer_list<QWidget *>{LabelSize, GroupBox2, GroupBox3, GroupBox1, RadioGroup1,
-                                        ButtonDefaultTag, ButtonDefaultLabel4x14})
-    column->addWidget(w);
-  column->addStretch();
+  grid->addWidget(LabelSize, 0, 0);
+  grid->addWidget(GroupBox2, 0, 1);
+  grid->addWidget(GroupBox3, 1, 0);
+  grid->addWidget(GroupBox1, 1, 1);
+  grid->addWidget(RadioGroup1, 2, 0);
+  auto *defaults = new QVBoxLayout;
+  defaults->addWidget(ButtonDefaultTag);
+  defaults->addWidget(ButtonDefaultLabel4x14);
+  defaults->addStretch();
+  grid->addLayout(defaults, 2, 1);
+  grid->setRowStretch(3, 1);
 
   connect(LblWidth, &QLineEdit::textChanged, this, [this] { LblWidthChange(); });
   connect(LblHeight, &QLineEdit::textChanged, this, [this] { LblHeightChange(); });
@@ -412,7 +427,8 @@ void TLabelDlg::buildPanel() {
   Barcode1->SetMagnification(kBarcodeMagnification);
   Barcode1->SetAutoPosition(true);
   Barcode1->SetAutoSizing(false);
-  Barcode1->setMaximumHeight(kBarcodeMostHeight);
+  Barcode1->setMaximumHeight(static_cast<int>(
+      std::lround(static_cast<double>(kBarcodeMostHeight) * ppi() / kLblFieldPpi)));
   Barcode1->setContextMenuPolicy(Qt::CustomContextMenu);
   Barcode1->hide();
   connect(Barcode1, &TPrintBarcode::MouseDown, this,
@@ -494,6 +510,39 @@ bool TLabelDlg::factoryInMm() const {
 
 int TLabelDlg::ppi() const { return UtilPixelsPerInch(); }
 
+int TLabelDlg::onScreen(const std::string &length) const {
+  return static_cast<int>(std::lround(StrToFloatTolerant(length) * ppi() / kLblFieldPpi));
+}
+
+int TLabelDlg::fieldUnits(int pixels) const {
+  return static_cast<int>(std::lround(static_cast<double>(pixels) * kLblFieldPpi / ppi()));
+}
+
+QRect TLabelDlg::fieldPlace(int i) const {
+  const auto n = static_cast<size_t>(i);
+  QRect place = Labels[n]->geometry();
+  if (place.width() == m_shownWidth[n]) place.setWidth(m_builtPlace[n].width());
+  return place;
+}
+
+void TLabelDlg::storeLabelPlace(int i, const QRect &place) {
+  if (i < 0 || i >= kFieldLabels) return;
+  const auto n = static_cast<size_t>(i);
+  // A length nobody changed stays as stored: exact, with the decimals of a
+  // width typed in millimetres.
+  const QRect built = m_builtPlace[n];
+  const auto put = [&](int item, int now, int was) {
+    if (now != was || LblFieldItem(Template, i, item).empty())
+      LblSetFieldItem(Template, i, item, StrFromInt(fieldUnits(now)));
+  };
+  put(kLeft, place.left(), built.left());
+  put(kTop, place.top(), built.top());
+  put(kWidth, place.width(), built.width());
+  LblSetFieldItem(Template, i, kHeight, StrFromInt(fieldUnits(place.height())));
+  m_builtPlace[n] = place;
+  m_shownWidth[n] = Labels[n]->width();
+}
+
 int TLabelDlg::PanelWidth() const { return LblPanel->width(); }
 
 int TLabelDlg::PanelHeight() const { return LblPanel->height(); }
@@ -505,7 +554,7 @@ int TLabelDlg::ActionField() const {
 }
 
 void TLabelDlg::applyPanelSize() {
-  const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+  const QRect work = ScreenWorkArea(this);
   const int w = PrintUnitsToPixels(StrToFloatTolerant(Template.sReportSetupWidth()), inMm(), ppi());
   const int h =
       PrintUnitsToPixels(StrToFloatTolerant(Template.sReportSetupHeight()), inMm(), ppi());
@@ -558,9 +607,9 @@ void TLabelDlg::LoadLayoutFromTemplate() {
     if (i >= count || name.empty()) continue;
     // A field without a top stacks under the ones before it.
     if (LblFieldItem(Template, i, kTop).empty())
-      LblSetFieldItem(Template, i, kTop, StrFromInt(i * stackHeight));
-    const int left = pixelsOf(LblFieldItem(Template, i, kLeft));
-    const int top = pixelsOf(LblFieldItem(Template, i, kTop));
+      LblSetFieldItem(Template, i, kTop, StrFromInt(fieldUnits(i * stackHeight)));
+    const int left = onScreen(LblFieldItem(Template, i, kLeft));
+    const int top = onScreen(LblFieldItem(Template, i, kTop));
     const std::string font = LblFieldItem(Template, i, kFont);
     const int size = pixelsOf(LblFieldItem(Template, i, kSize));
     label->setText(QString());
@@ -586,16 +635,20 @@ void TLabelDlg::LoadLayoutFromTemplate() {
       Barcode1->DrawBarcode(nullptr, 0);
       Barcode1->move(left - Barcode1->width() / 2, top);
       Barcode1->show();
-      label->setGeometry(left, top, pixelsOf(LblFieldItem(Template, i, kWidth)),
+      label->setGeometry(left, top, onScreen(LblFieldItem(Template, i, kWidth)),
                          Barcode1->height());
+      m_builtPlace[static_cast<size_t>(i)] = label->geometry();
+      m_shownWidth[static_cast<size_t>(i)] = label->width();
       continue;
     }
 
+    // The text hangs from the field's top, as it prints: a field cut at the
+    // tag's foot loses its foot only.
     const std::string align = LblFieldItem(Template, i, kAlign);
     label->setAlignment((align == "R"   ? Qt::AlignRight
                          : align == "C" ? Qt::AlignHCenter
                                         : Qt::AlignLeft) |
-                        Qt::AlignVCenter);
+                        Qt::AlignTop);
     std::string caption;
     if (isTextField(name)) {
       caption = name.substr(std::string(kLblTextPrefix).size());
@@ -604,19 +657,18 @@ void TLabelDlg::LoadLayoutFromTemplate() {
     }
     if (caption.empty() && !isTextField(name)) caption = "[" + name + "]";
     label->setText(q(caption));
-    // A right-aligned field keeps its width; the others are as wide as their text.
-    if (align == "R")
-      label->resize(pixelsOf(LblFieldItem(Template, i, kWidth)), label->sizeHint().height());
-    else
-      label->adjustSize();
     label->setToolTip(q(caption));
     LogLine(StrFromInt(i) + " " + caption);
     if (QFontInfo(shown).family().compare(shown.family(), Qt::CaseInsensitive) != 0)
       substitutes.insert(shown.family() + " → " + QFontInfo(shown).family());
     label->show();
 
+    // Every field keeps its own width, whatever its alignment; a field
+    // without one is as wide as its text.
+    const QSize text = label->sizeHint();
+    const int own = onScreen(LblFieldItem(Template, i, kWidth));
+    QRect place(left, top, own > 0 ? own : text.width(), text.height());
     // A field that runs past the tag ends inside it.
-    QRect place = label->geometry();
     bool clamped = false;
     if (place.left() + place.width() > panelWidth) {
       place.setWidth(panelWidth - place.left() - 1);
@@ -627,12 +679,17 @@ void TLabelDlg::LoadLayoutFromTemplate() {
       clamped = true;
     }
     if (clamped) {
-      label->setGeometry(place);
-      LblSetFieldItem(Template, i, kTop, StrFromInt(place.top()));
-      LblSetFieldItem(Template, i, kLeft, StrFromInt(place.left()));
-      LblSetFieldItem(Template, i, kWidth, StrFromInt(place.width()));
-      LblSetFieldItem(Template, i, kHeight, StrFromInt(place.height()));
+      LblSetFieldItem(Template, i, kTop, StrFromInt(fieldUnits(place.top())));
+      LblSetFieldItem(Template, i, kLeft, StrFromInt(fieldUnits(place.left())));
+      LblSetFieldItem(Template, i, kWidth, StrFromInt(fieldUnits(place.width())));
+      LblSetFieldItem(Template, i, kHeight, StrFromInt(fieldUnits(place.height())));
     }
+    m_builtPlace[static_cast<size_t>(i)] = place;
+    // A tag's field prints whole, however narrow the field: the picture shows
+    // the whole text too, as far as the tag goes.
+    place.setWidth(std::max(place.width(), std::min(text.width(), panelWidth - place.left() - 1)));
+    label->setGeometry(place);
+    m_shownWidth[static_cast<size_t>(i)] = place.width();
   }
   if (BarcodeIndex < 0) {
     SpeedButtonBarcode->setToolTip(kAddBarcode);
@@ -686,17 +743,15 @@ void TLabelDlg::SaveLayoutToTemplate() {
   for (int i = 0; i < count; ++i) {
     if (LblFieldItem(Template, i, kName).empty()) continue;
     QLabel *label = Labels[static_cast<size_t>(i)];
-    QRect place = label->geometry();
+    QRect place = fieldPlace(i);
+    const QRect unclamped = place;
     if (place.left() + place.width() >= panelWidth - 2)
       place.setWidth(std::max(0, panelWidth - place.left() - 2));
     if (place.top() + place.height() >= panelHeight)
       place.setHeight(std::max(0, panelHeight - place.top() - 1));
-    if (i != BarcodeIndex) label->setGeometry(place);
+    if (i != BarcodeIndex && place != unclamped) label->setGeometry(place);
     const QFont font = label->font();
-    LblSetFieldItem(Template, i, kLeft, StrFromInt(place.left()));
-    LblSetFieldItem(Template, i, kWidth, StrFromInt(place.width()));
-    LblSetFieldItem(Template, i, kTop, StrFromInt(place.top()));
-    LblSetFieldItem(Template, i, kHeight, StrFromInt(place.height()));
+    storeLabelPlace(i, place);
     LblSetFieldItem(Template, i, kFont, a(label->property(kFieldFontProperty).toString()));
     LblSetFieldItem(Template, i, kSize, StrFromInt(font.pointSize()));
     LblSetFieldItem(
@@ -777,13 +832,8 @@ void TLabelDlg::Label1MouseMove(int index, QMouseEvent *event) {
 
 void TLabelDlg::Label1MouseUp(int index, QMouseEvent *event) {
   (void)event;
-  if (SelectedIndex == index && index < LblFieldCount(Template)) {
-    const QRect place = Labels[static_cast<size_t>(index)]->geometry();
-    LblSetFieldItem(Template, index, kTop, StrFromInt(place.top()));
-    LblSetFieldItem(Template, index, kLeft, StrFromInt(place.left()));
-    LblSetFieldItem(Template, index, kWidth, StrFromInt(place.width()));
-    LblSetFieldItem(Template, index, kHeight, StrFromInt(place.height()));
-  }
+  if (SelectedIndex == index && index < LblFieldCount(Template))
+    storeLabelPlace(index, fieldPlace(index));
   SelectedIndex = -1;
   PressPoint = {-1, -1};
 }
@@ -808,12 +858,9 @@ void TLabelDlg::Barcode1MouseUp(QMouseEvent *event) {
   SaveLayoutToTemplate();
   if (BarcodeIndex >= 0) {
     const QRect place = Barcode1->geometry();
-    Labels[static_cast<size_t>(BarcodeIndex)]->setGeometry(
-        place.left() + place.width() / 2, place.top(), place.width(), place.height());
-    LblSetFieldItem(Template, BarcodeIndex, kTop, StrFromInt(place.top()));
-    LblSetFieldItem(Template, BarcodeIndex, kLeft, StrFromInt(place.left() + place.width() / 2));
-    LblSetFieldItem(Template, BarcodeIndex, kWidth, StrFromInt(place.width()));
-    LblSetFieldItem(Template, BarcodeIndex, kHeight, StrFromInt(place.height()));
+    const QRect field(place.left() + place.width() / 2, place.top(), place.width(), place.height());
+    Labels[static_cast<size_t>(BarcodeIndex)]->setGeometry(field);
+    storeLabelPlace(BarcodeIndex, field);
   }
   SelectedIndex = -1;
   PressPoint = {-1, -1};
@@ -869,7 +916,8 @@ void TLabelDlg::FormMouseMove() { LabelXY->clear(); }
 
 void TLabelDlg::addField(const std::string &name, const std::string &font, QPoint at) {
   if (name.empty()) return;
-  if (!LblAddField(Template, name, font, at.x(), at.y(), PanelWidth(), PanelHeight())) {
+  if (!LblAddField(Template, name, font, fieldUnits(at.x()), fieldUnits(at.y()),
+                   fieldUnits(PanelWidth()), fieldUnits(PanelHeight()))) {
     ConfirmMessage(kSorryFull);
     return;
   }
@@ -999,11 +1047,11 @@ void TLabelDlg::askLength(int field, int item, const char *prompt) {
   if (field < 0 || field >= LblFieldCount(Template)) return;
   SaveLayoutToTemplate();
   const double pixels = StrToFloatTolerant(LblFieldItem(Template, field, item));
-  const std::string shown = PrintPixelsToUnitText(pixels, inMm(), ppi());
+  const std::string shown = PrintPixelsToUnitText(pixels, inMm(), kLblFieldPpi);
   const std::string answer = ConfirmInputBox(kCaption, prompt, shown);
   if (answer.empty() || answer == shown) return;
   LblSetFieldItem(Template, field, item,
-                  StrFromFloatDecimals(2, PrintUnitTextToPixels(answer, inMm(), ppi())));
+                  StrFromFloatDecimals(2, PrintUnitTextToPixels(answer, inMm(), kLblFieldPpi)));
   LoadLayoutFromTemplate();
 }
 
@@ -1065,7 +1113,8 @@ void TLabelDlg::factoryTag(bool fields) {
   if (fields) {
     applyPanelSize();
     Barcode1->DrawBarcode(nullptr, 0);
-    LblPlaceFactoryTagFields(Template, ppi(), PanelWidth(), PanelHeight(), Barcode1->height());
+    LblPlaceFactoryTagFields(Template, kLblFieldPpi, fieldUnits(PanelWidth()),
+                             fieldUnits(PanelHeight()), fieldUnits(Barcode1->height()));
     TagOutline = true;
     LoadLayoutFromTemplate();
     SaveLayoutToTemplate();
@@ -1079,7 +1128,8 @@ void TLabelDlg::factoryLabel() {
   TagMode = false;
   TagOutline = false;
   applyPanelSize();
-  LblPlaceFactoryLabelFields(Template, ppi(), PanelWidth(), PanelHeight());
+  LblPlaceFactoryLabelFields(Template, kLblFieldPpi, fieldUnits(PanelWidth()),
+                             fieldUnits(PanelHeight()));
   LoadLayoutFromTemplate();
   SaveLayoutToTemplate();
   Ini().inisTagDefaultFieldsAdhesive = Template.ToCsv();
@@ -1193,6 +1243,12 @@ void TLabelDlg::CancelBtnClick() {
   reject();
 }
 
+void TLabelDlg::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  // Its frame known now, the dialog fits the screen with it.
+  if (!event->spontaneous()) FitOnScreen(this);
+}
+
 void TLabelDlg::closeEvent(QCloseEvent *event) {
   // The close box closes without Cancel: the defaults are stored, but the
   // caller hears that nothing was saved.
@@ -1254,7 +1310,9 @@ bool ShowTagLayoutDialog(const TCellar &record, std::string &definition, bool pr
           RuleCsvGetItem(kRuleCsvReportBase + 1, Ini().inisTagDefaultFieldsPrintable));
     LblEnsureWineTagsReportType();
     dialog.ShowStep();
-    dialog.adjustSize();
+    // As large as its controls ask, as far as the screen goes.
+    dialog.resize(dialog.sizeHint());
+    FitOnScreen(&dialog);
     if (dialog.exec() == QDialog::Accepted) {
       LblEnsureWineTagsReportType();
       definition = tmpl.ToCsv();

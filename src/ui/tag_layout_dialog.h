@@ -7,12 +7,14 @@
 // starts from the default tag or label, opens and saves "*.tag" files, steps
 // through the wines the template's filter selects and prints.
 //
-// Field geometry is kept in screen pixels; the setup in the display unit.
+// Field geometry is kept in the template's own pixels (kLblFieldPpi to the
+// inch) and shown at the screen's; the setup in the display unit.
 // The template logic lives in core/commands/tag_layout and
 // core/storage/tag_templates.
 
 #include <QDialog>
 #include <QPoint>
+#include <QRect>
 #include <array>
 #include <string>
 
@@ -199,6 +201,7 @@ class TLabelDlg : public QDialog {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void done(int result) override;
 
@@ -223,6 +226,15 @@ class TLabelDlg : public QDialog {
   bool inMm() const;
   bool factoryInMm() const;
   int ppi() const;
+  // A field length of the template on this screen, and screen pixels as one.
+  int onScreen(const std::string &length) const;
+  int fieldUnits(int pixels) const;
+  // Label i's place as the field's: the field's own width while the label
+  // shows the width the rebuild gave it (at least its text's).
+  QRect fieldPlace(int i) const;
+  // Field i takes the place: what moved or was sized since the picture was
+  // built, and always the label's height.
+  void storeLabelPlace(int i, const QRect &place);
 
   bool m_filling = false;
   bool m_rebuilding = false;
@@ -230,6 +242,10 @@ class TLabelDlg : public QDialog {
   bool m_showing = false;
   bool m_closing = false;
   bool m_closeStored = false;
+  // Each field's own place on the screen as the last rebuild or read-back
+  // left it, and the width its label shows.
+  std::array<QRect, kFieldLabels> m_builtPlace{};
+  std::array<int, kFieldLabels> m_shownWidth{};
 };
 
 // Opens the designer on the template with the caller's wine. Answers true

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -47,6 +46,7 @@
 #include "ui/pref_dialog.h"
 #include "ui/rack_grid.h"
 #include "ui/tag_wizard_racks.h"
+#include "ui/window_fit.h"
 
 namespace {
 
@@ -124,35 +124,11 @@ void paintSwatch(QLabel *label, uint32_t background, const QString &glyph = QStr
   label->setText(glyph);
 }
 
-// The work area of the screen the dialog opens on.
-QRect workArea(const QWidget *widget) {
-  const QScreen *screen =
-      widget->screen() != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, kDesignWidth, kDesignHeight);
-}
-
-// Keeps the dialog, its frame included, within the work area: no wider than
-// it, its height kWorkAreaMargin above its bottom, moved in where it is cut.
-void keepInWorkArea(TTagDialog *d) {
-  if (d->isMaximized()) return;
-  const QRect area = workArea(d);
-  const QSize frame = d->frameGeometry().size() - d->geometry().size();
-  QRect bounds = d->geometry();
-  bounds.setWidth(std::min(bounds.width(), area.width() - frame.width()));
-  bounds.setHeight(std::min(bounds.height(), area.height() - kWorkAreaMargin - frame.height()));
-  if (bounds.right() + frame.width() > area.right())
-    bounds.moveLeft(area.right() - bounds.width() - frame.width());
-  if (bounds.left() < area.left()) bounds.moveLeft(area.left());
-  if (bounds.bottom() + frame.height() > area.bottom()) bounds.moveTop(area.top());
-  if (bounds.top() < area.top()) bounds.moveTop(area.top());
-  if (bounds != d->geometry()) d->setGeometry(bounds);
-}
-
 // The dialog's bounds for the run: the stored ones when there are any, else
 // the design size, and always within the work area.
 void placeDialog(TTagDialog *d) {
   const TIniGlobals &ini = Ini();
-  const QRect area = workArea(d);
+  const QRect area = ScreenWorkArea(d);
   QRect bounds;
   if (ini.IniRackWizardWidth != 0) {
     bounds = QRect(ini.IniRackWizardLeft, ini.IniRackWizardTop, ini.IniRackWizardWidth,
@@ -164,7 +140,7 @@ void placeDialog(TTagDialog *d) {
     bounds.moveCenter(area.center());
   }
   d->setGeometry(bounds);
-  keepInWorkArea(d);
+  FitOnScreen(d, kWorkAreaMargin);
   if (ini.IniRackWizardWidth != 0 && ini.IniRackWizardState == 1)
     d->setWindowState(Qt::WindowMaximized);
 }
@@ -570,7 +546,7 @@ void TTagDialog::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   LogLine("> DoTagDialogFormActivate");
-  keepInWorkArea(this);
+  FitOnScreen(this, kWorkAreaMargin);
   // Laid out now: the grids take their cells' sizes and show the wine.
   TagTimerResizeRacks();
   TTagWizardState &w = TagWizard();

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <cerrno>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -139,6 +141,40 @@ TEST_F(AtomicFile, ModesFollowTheUmaskTheReplacedFileAndThePrivateLimit) {
   ASSERT_TRUE(AtomicWriteFile(path, "three", nullptr, kPrivateFileMode));
   EXPECT_EQ(modeOf(path), 0600u);
   ::umask(previous);
+}
+
+// A file another writer fills by its name takes the umask's mode, or the mode
+// of the file it replaces; a failed fill leaves the old file and no temporary,
+// and a missing folder says so through errno.
+TEST_F(AtomicFile, AFileFilledByNameIsPutInPlaceWhole) {
+  const mode_t previous = ::umask(022);
+  const std::string path = Home() + "report.pdf";
+  const auto fillWith = [](const std::string &text) {
+    return [text](const std::string &temporary) {
+      FILE *file = std::fopen(temporary.c_str(), "w");
+      if (file == nullptr) return false;
+      std::fputs(text.c_str(), file);
+      return std::fclose(file) == 0;
+    };
+  };
+  ASSERT_TRUE(AtomicWriteByName(path, fillWith("one")));
+  EXPECT_EQ(modeOf(path), 0644u);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ::umask(002);
+  ASSERT_TRUE(AtomicWriteByName(path, fillWith("two")));
+  EXPECT_EQ(modeOf(path), 0640u);
+  ASSERT_TRUE(AtomicWriteByName(Home() + "other.pdf", fillWith("one")));
+  EXPECT_EQ(modeOf(Home() + "other.pdf"), 0664u);
+  ::umask(previous);
+  EXPECT_FALSE(AtomicWriteByName(path, [](const std::string &) { return false; }));
+  std::string data;
+  ASSERT_TRUE(ReadWholeFile(path, data));
+  EXPECT_EQ(data, "two");
+  EXPECT_EQ(QDir(QString::fromStdString(Home())).entryList(QDir::Files).size(), 2);
+  std::string error;
+  EXPECT_FALSE(AtomicWriteByName(Home() + "none/report.pdf", fillWith("one"), &error));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(error.empty());
 }
 
 // Whoever looks at a temporary while it is written sees the mode the file is

@@ -26,6 +26,7 @@
 #include "core/storage/transaction_log.h"
 #include "ui/main_graph_commands.h"
 #include "ui/main_window_fixture.h"
+#include "ui/on_screen.h"
 #include "ui/when_shown.h"
 
 namespace {
@@ -203,6 +204,22 @@ TEST_F(GraphWindowTest, SpeedBarButtonsRedraw) {
   EXPECT_TRUE(shown);
 }
 
+// A saved place off the screen and larger than it: the window opens whole on
+// the screen, every button of its speed bar within it.
+TEST_F(GraphWindowTest, TheWindowFitsTheScreenWhateverItsSavedPlace) {
+  OpenStartCellar();
+  Show();
+  Ini().inisGraphTopLeftHeightWidth = "500,700,3000,2000";
+  bool shown = false;
+  WhenShown<TFormGraph1>([&](TFormGraph1 *window) {
+    shown = true;
+    Drawn(window);
+    ExpectWholeOnScreen(window);
+  });
+  DoMainSpeedButtonGraphClick();
+  EXPECT_TRUE(shown);
+}
+
 // Print goes where the print dialog's printer choice says, as a report does:
 // "PDF file" asks for the file and writes the chart into it, a landscape page
 // of the report paper with the chart's title; a file that cannot be written
@@ -234,7 +251,9 @@ TEST_F(GraphWindowTest, PrintOnThePrintDialogsPdfFileWritesTheChart) {
   EXPECT_EQ(FileDialogHooks().Asked[0].Title, "Print to a PDF File");
   bool told = false;
   for (const AskedMessage &asked : answerer->Asked())
-    told = told || asked.text == "The graph could not be written to " + nowhere + ".";
+    told = told || asked.text == "The graph could not be written to " + nowhere +
+                                     ": there is no folder " + Home() +
+                                     "no such folder. Choose another file name.";
   EXPECT_TRUE(told);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(nowhere)));
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -35,6 +36,7 @@
 #include "core/storage/rule_csv.h"
 #include "core/storage/rule_or_report.h"
 #include "core/text/number_routines.h"
+#include "platform/atomic_file.h"
 #include "ui/grid_view_widget.h"
 #include "ui/page_window_fixture.h"
 #include "ui/pdf_words.h"
@@ -249,6 +251,45 @@ TEST_F(PrintDialogTest, CtrlPPrintsAReportIntoAPdfFile) {
   EXPECT_NE(line.find("2800.00"), std::string::npos) << line;
   EXPECT_NE(line.find("4200.00"), std::string::npos) << line;
   EXPECT_EQ(Ini().inisReportName, "[ Inventory Value ]") << "opened without a name";
+}
+
+// A PDF file that cannot be written says why and leaves the dialog open for
+// another name; the file then written has the mode the umask gives.
+TEST_F(PrintDialogTest, AFailedPdfWriteSaysWhyAndKeepsTheDialog) {
+  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz", 2)});
+  const std::string plain = Home() + "plain.txt";
+  ASSERT_TRUE(AtomicWriteFile(plain, "text"));
+  const struct {
+    std::string File;
+    std::string Reason;
+  } cases[] = {
+      {Home() + "no such folder/report.pdf", "there is no folder " + Home() + "no such folder"},
+      {plain + "/report.pdf", plain + " is a file, not a folder"},
+      {Home(), "that is a folder"},
+  };
+  TMainForm &f = Show();
+  const mode_t umaskBefore = ::umask(027);
+  WhenShown<TFormPrint>([&](TFormPrint *dialog) {
+    Choose(dialog->ComboReportName, "[ Inventory Value ]");
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.File);
+      pdf = c.File;
+      QTest::mouseClick(dialog->PrintButton, Qt::LeftButton);
+      EXPECT_TRUE(dialog->isVisible());
+      EXPECT_EQ(answerer->Last().text, "The report could not be written to " + c.File + ": " +
+                                           c.Reason + ". Choose another file name.");
+    }
+    pdf = Home() + "print.pdf";
+    QTest::mouseClick(dialog->PrintButton, Qt::LeftButton);
+  });
+  QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier);
+  ::umask(umaskBefore);
+  EXPECT_FALSE(PrintForm()->isVisible());
+  EXPECT_EQ(
+      QFile::permissions(QString::fromStdString(pdf)),
+      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+  EXPECT_NE(PdfText().find("Smith"), std::string::npos);
+  EXPECT_EQ(QDir(QString::fromStdString(Home())).entryList({"*.pdf*"}, QDir::Files).size(), 1);
 }
 
 // The cellar summary from the menu: its varieties, a blank line, its types,

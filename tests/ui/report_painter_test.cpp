@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "core/commands/cellar_world_fixture.h"
 #include "core/commands/report_engine.h"
@@ -18,6 +21,7 @@
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/storage/record_sort.h"
+#include "ui/on_screen.h"
 
 namespace {
 
@@ -165,6 +169,32 @@ TEST_F(ReportPainterTest, CellarSummaryPreviewsAndPrints) {
   EXPECT_FALSE(AccessSortOrder().ResetBlocked);
 }
 
+// The preview fills the screen with every tool in sight, and its page label
+// says the page its buttons go to.
+TEST_F(ReportPainterTest, ThePreviewFitsTheScreenAndSaysItsPage) {
+  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz")});
+  TStringList lines;
+  for (int i = 0; i < 150; ++i) lines.Add("Variety " + std::to_string(i) + ",1,10.00,12.00");
+  RunNamedReport("( Cellar Summary )", BlankRecord(), BuildListReportFields("Cellar Summary"), true,
+                 true, false, &lines);
+  TReportPreviewForm *form = ReportPreviewForm();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  ExpectWholeOnScreen(form);
+  form->Preview()->updatePreview();
+  const int pages = form->Preview()->pageCount();
+  ASSERT_GE(pages, 2);
+  const auto *label = form->findChild<QLabel *>("PageLabel");
+  ASSERT_NE(label, nullptr);
+  for (const auto &[action, page] : {std::pair{"LastPageAction", pages},
+                                     {"FirstPageAction", 1},
+                                     {"NextPageAction", 2},
+                                     {"PreviousPageAction", 1}}) {
+    form->findChild<QAction *>(action)->trigger();
+    EXPECT_EQ(label->text(), QString(" Page %1 of %2 ").arg(page).arg(pages)) << action;
+  }
+}
+
 TEST_F(ReportPainterTest, AFileThatCannotBeWrittenIsReported) {
   OpenNewCellar({Wine("Smith", "Reserve", "Shiraz")});
   pdf = Home() + "no such folder/report.pdf";
@@ -175,7 +205,9 @@ TEST_F(ReportPainterTest, AFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
   bool told = false;
   for (const AskedMessage &asked : answerer->Asked())
-    told = told || asked.text == "The report could not be written to " + pdf + ".";
+    told = told || asked.text == "The report could not be written to " + pdf +
+                                     ": there is no folder " + Home() +
+                                     "no such folder. Choose another file name.";
   EXPECT_TRUE(told);
 }
 

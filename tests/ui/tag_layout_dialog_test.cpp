@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFontDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -31,9 +33,12 @@
 #include "core/storage/tag_templates.h"
 #include "core/text/csv_codec.h"
 #include "core/text/message_test_fixture.h"
+#include "core/text/number_routines.h"
 #include "ui/barcode_controls.h"
+#include "ui/on_screen.h"
 #include "ui/report_painter.h"
 #include "ui/when_shown.h"
+#include "ui/window_side.h"
 
 namespace {
 
@@ -68,6 +73,20 @@ void drag(QWidget *widget, QPoint from, QPoint to) {
 }
 
 constexpr const char kTagSetup[] = "M,72.00,54.00,0.00,0.00,0.00,24.50,3,4,0,,,Y";
+
+// A screen of ppi pixels per inch (as QT_FONT_DPI makes one) while it lives.
+class TScreenAt : public TWidgetWindow {
+ public:
+  explicit TScreenAt(int ppi) : m_ppi(ppi), m_before(InstallWindow(this)) {}
+  ~TScreenAt() override { InstallWindow(m_before); }
+  TScreenAt(const TScreenAt &) = delete;
+  TScreenAt &operator=(const TScreenAt &) = delete;
+  int PixelsPerInch() override { return m_ppi; }
+
+ private:
+  int m_ppi;
+  TWindowInterface *m_before;
+};
 
 class TagLayoutDialogTest : public MessageTest {
  protected:
@@ -145,25 +164,104 @@ TEST_F(TagLayoutDialogTest, ABlankTemplateOpensAsTheFactoryTag) {
   EXPECT_EQ(Ini().inisPrintTagsByDefault, "Y");
 }
 
-// A field past the right edge ends one pixel inside the tag when shown and
-// two when read back; a right-aligned field keeps its width, the others are
-// as wide as their text.
-TEST_F(TagLayoutDialogTest, FieldsFitTheTagAndKeepOrTakeTheirWidth) {
-  std::string definition = tagTemplate(
-      "Fit", kTagSetup,
-      CsvJoin({"Winery,300,16,R,100,10,Arial,10,", "Label,300,16,L,10,40,Arial,10,",
-               "Variety,150,16,C,10,70,Arial,10,", "Vintage,60,16,R,10,100,Arial,10,"}));
+// Every field keeps its own width, whatever its alignment: a rebuild (a
+// field added elsewhere) and the read-back leave it, and the label shows at
+// least the whole text, as the tag prints it. A field past the right edge
+// ends one pixel inside the tag when shown and two when read back.
+TEST_F(TagLayoutDialogTest, FieldsKeepTheirWidthAndShowTheirWholeText) {
+  std::string definition =
+      tagTemplate("Fit", kTagSetup,
+                  CsvJoin({"Winery,300,16,R,100,10,Arial,10,", "Label,178,16,L,10,40,Arial,10,",
+                           "Variety,178,16,C,10,70,Arial,10,", "Vintage,60,16,R,10,100,Arial,10,",
+                           "Text:A centred text,40,16,C,10,130,Arial,14,"}));
+  FldSelectHooks().Answer = [](TFldSelectMode, const std::string &,
+                               const std::vector<std::string> &,
+                               const std::string &) { return std::string("Peak"); };
   Design(definition, [](TLabelDlg *d) {
     EXPECT_EQ(Field(d, 0)->geometry().right() + 1, 204 - 1);
     EXPECT_EQ(LblFieldItem(d->Template, 0, 1), "103");
-    EXPECT_EQ(Field(d, 1)->width(), Field(d, 1)->sizeHint().width());
-    EXPECT_EQ(Field(d, 2)->width(), Field(d, 2)->sizeHint().width());
-    EXPECT_EQ(Field(d, 3)->width(), 60);
-    EXPECT_EQ(Field(d, 3)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QLabel *centred = Field(d, 4);
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass);
+      EXPECT_EQ(Field(d, 1)->width(), 178);
+      EXPECT_EQ(Field(d, 2)->width(), 178);
+      EXPECT_EQ(Field(d, 2)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+      EXPECT_EQ(Field(d, 3)->width(), 60);
+      EXPECT_EQ(Field(d, 3)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+      EXPECT_GT(centred->sizeHint().width(), 40);
+      EXPECT_EQ(centred->width(), centred->sizeHint().width());
+      for (int field : {1, 2}) EXPECT_EQ(LblFieldItem(d->Template, field, 1), "178");
+      EXPECT_EQ(LblFieldItem(d->Template, 4, 1), "40");
+      // A field added elsewhere rebuilds the picture.
+      if (pass == 0) d->SpeedButtonField->click();
+    }
+    // Moved, a field keeps its width too.
+    drag(Field(d, 2), QPoint(20, 2), QPoint(20, 12));
+    EXPECT_EQ(LblFieldItem(d->Template, 2, 1), "178");
     QTest::mouseClick(d->BtnOK, Qt::LeftButton);
   });
   EXPECT_EQ(CsvItem(1, fieldOf(definition, 0)), "102");
+  for (int field : {1, 2}) EXPECT_EQ(CsvItem(1, fieldOf(definition, field)), "178");
+  EXPECT_EQ(CsvItem(5, fieldOf(definition, 2)), "80");
   EXPECT_EQ(CsvItem(1, fieldOf(definition, 3)), "60");
+  EXPECT_EQ(CsvItem(1, fieldOf(definition, 4)), "40");
+}
+
+// The template keeps one unit, 96 pixels to the inch, whatever the screen:
+// the designer shows it at the screen's scale, and what the user moves or
+// types is stored in it.
+TEST_F(TagLayoutDialogTest, TheTemplateKeepsOneUnitWhateverTheScreen) {
+  for (const int ppi : {96, 144}) {
+    SCOPED_TRACE(ppi);
+    const TScreenAt screen(ppi);
+    const auto at = [ppi](int units) { return units * ppi / 96; };
+    std::string definition =
+        tagTemplate("Unit", kTagSetup, CsvJoin({"Winery,100,16,L,20,30,Arial,10,"}));
+    Design(definition, [&](TLabelDlg *d) {
+      EXPECT_EQ(d->LblPanel->size(), QSize(at(204), at(272)));
+      EXPECT_EQ(Field(d, 0)->pos(), QPoint(at(20), at(30)));
+      EXPECT_EQ(Field(d, 0)->width(), at(100));
+      drag(Field(d, 0), QPoint(2, 2), QPoint(2 + at(16), 2 + at(10)));
+      EXPECT_EQ(LblFieldItem(d->Template, 0, 4), "36");
+      EXPECT_EQ(LblFieldItem(d->Template, 0, 5), "40");
+      // Lengths typed in millimetres: 12.70 mm is 48 of the template's pixels.
+      answerer->AnswerInput("12.70");
+      d->LastSelectedIndex = 0;
+      d->Width1->trigger();
+      EXPECT_EQ(answerer->Last().defaultText, "26.46");
+      EXPECT_EQ(Field(d, 0)->width(), std::max(at(48), Field(d, 0)->sizeHint().width()));
+      QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(CsvItem(1, fieldOf(definition, 0)), "48.00");
+    EXPECT_EQ(CsvItem(4, fieldOf(definition, 0)), "36");
+    EXPECT_EQ(CsvItem(5, fieldOf(definition, 0)), "40");
+    // The factory tag's fields: the same numbers on either screen.
+    std::string factory = "Factory,Y,,,,,---,Report Wine Tags";
+    Ini().inisPrinterMmOrInches = "mm";
+    Design(factory, [](TLabelDlg *d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });
+    for (int field = 1; field < 7; ++field) {
+      const std::string made = fieldOf(factory, field);
+      EXPECT_EQ(CsvItem(1, made) + "," + CsvItem(4, made) + "," + CsvItem(5, made),
+                std::vector<std::string>({"", "111,53,223", "49,15,155", "49,140,155", "178,15,178",
+                                          "178,15,193", "178,15,208"})[field]);
+    }
+  }
+}
+
+// The designer fits a screen smaller than its buttons on one row, every
+// button in sight.
+TEST_F(TagLayoutDialogTest, TheDesignerFitsTheScreen) {
+  std::string definition = "Fits,Y,,,,,---,Report Wine Tags";
+  bool shown = false;
+  Design(definition, [&shown](TLabelDlg *d) {
+    shown = true;
+    ASSERT_GT(d->SpeedBar->layout()->sizeHint().width(), ScreenWorkArea(d).width());
+    ExpectWholeOnScreen(d);
+    // The tag whole, with no scrolling.
+    const QRect panel(d->LblPanel->mapTo(d, QPoint(0, 0)), d->LblPanel->size());
+    EXPECT_TRUE(d->rect().contains(panel)) << d->width() << "x" << d->height();
+  });
+  EXPECT_TRUE(shown);
 }
 
 // Twenty fields: the buttons that add one are off, and the canvas menu says
@@ -364,8 +462,9 @@ namespace {
 
 // A label designed, kept as a "*.tag" file, opened again in the designer and
 // printed through the report engine into a PDF file: each field prints where
-// the designer placed it, within a point, and the barcode scans.
-class TagLayoutPrintTest : public CellarWorldTest {
+// the designer placed it, within a point, on a screen of 96 or 144 pixels per
+// inch, and the barcode scans.
+class TagLayoutPrintTest : public CellarWorldTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     CellarWorldTest::SetUp();
@@ -383,25 +482,28 @@ class TagLayoutPrintTest : public CellarWorldTest {
     EXPECT_TRUE(process.waitForFinished(60000)) << tool;
     return process.readAllStandardOutput().toStdString();
   }
-  // The first word of the PDF's first page that is the text: its left and
-  // top in points.
-  static QPointF WordAt(const std::string &pdf, const QString &text) {
+  // The first word of the PDF's first page that is the text: its box in
+  // points.
+  static QRectF WordAt(const std::string &pdf, const QString &text) {
     const QString html = QString::fromStdString(
         Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", QString::fromStdString(pdf), "-"}));
     const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" "
-                       "yMax=\"[\\d.]+\">([^<]*)</word>"));
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
     for (auto found = word.globalMatch(html); found.hasNext();) {
       const auto match = found.next();
-      if (match.captured(3) == text)
-        return {match.captured(1).toDouble(), match.captured(2).toDouble()};
+      if (match.captured(5) == text)
+        return QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                      QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()));
     }
     ADD_FAILURE() << text.toStdString() << " is not on the page";
     return {};
   }
 };
 
-TEST_F(TagLayoutPrintTest, ADesignedLabelPrintsWhereItWasPlaced) {
+TEST_P(TagLayoutPrintTest, ADesignedLabelPrintsWhereItWasPlaced) {
+  const int ppi = GetParam();
+  const TScreenAt screen(ppi);
   TCellar wine = Wine("Smith", "Reserve", "Shiraz", 2);
   CellarSetField(wine, xID2005TagN, 0, "1001");
   CellarSetField(wine, xID2005TagN, 1, "1002");
@@ -417,17 +519,20 @@ TEST_F(TagLayoutPrintTest, ADesignedLabelPrintsWhereItWasPlaced) {
   std::string designed = "Shelf,Y,,,,,---,Report Wine Tags";
   WhenShown<TLabelDlg>([](TLabelDlg *d) {
     d->ButtonDefaultLabel4x14->click();
+    // The winery centred on its field.
+    d->LastSelectedIndex = 1;
+    d->AlignCenter1->trigger();
     d->SpeedButtonSave->click();
     QTest::mouseClick(d->BtnOK, Qt::LeftButton);
   });
   ASSERT_TRUE(ShowTagLayoutDialog(Stored(1), designed, false, true));
 
   std::string reopened = "Shelf,Y,,,,,---,Report Wine Tags";
-  QPoint winery;
+  QRect winery;
   WhenShown<TLabelDlg>([&winery](TLabelDlg *d) {
     d->SpeedButtonOpen->click();
     EXPECT_FALSE(d->TagMode);
-    winery = d->Labels[1]->pos();
+    winery = d->Labels[1]->geometry();
     EXPECT_EQ(d->Labels[1]->text(), "Smith");
     QTest::mouseClick(d->BtnOK, Qt::LeftButton);
   });
@@ -442,13 +547,19 @@ TEST_F(TagLayoutPrintTest, ADesignedLabelPrintsWhereItWasPlaced) {
   second.set_sReportOptionOneRecordOnly("Y");
   RunNamedReport("", Stored(1), second.ToCsv(), false, false, false);
   ASSERT_TRUE(QFile::exists(QString::fromStdString(pdf)));
-  // The sheet's top-left label: 5 mm from the left, 10 mm from the top, the
-  // designer's pixels at 96 ppi as points (3 to 4).
+  // The sheet's top-left label: 5 mm from the left, 10 mm from the top; the
+  // template's pixels, 96 to the inch, as points (3 to 4), shown at the
+  // screen's scale; the winery's middle on its field's middle.
+  const double left = StrToFloatTolerant(LblFieldItem(second, 1, 4));
+  const double top = StrToFloatTolerant(LblFieldItem(second, 1, 5));
+  const double width = StrToFloatTolerant(LblFieldItem(second, 1, 1));
+  EXPECT_EQ(width, 163.0);
+  EXPECT_EQ(winery.topLeft(), QPoint(static_cast<int>(std::lround(left * ppi / 96)),
+                                     static_cast<int>(std::lround(top * ppi / 96))));
   const double mm = 72.0 / 25.4;
-  const QPointF expected(5 * mm + winery.x() * 0.75, 10 * mm + winery.y() * 0.75);
-  const QPointF printed = WordAt(pdf, "Smith");
-  EXPECT_NEAR(printed.x(), expected.x(), 1.0);
-  EXPECT_NEAR(printed.y(), expected.y(), 1.0);
+  const QRectF printed = WordAt(pdf, "Smith");
+  EXPECT_NEAR(printed.center().x(), 5 * mm + (left + width / 2) * 0.75, 1.0);
+  EXPECT_NEAR(printed.top(), 10 * mm + top * 0.75, 1.0);
 
   QTemporaryDir pages;
   Run("pdftoppm", {"-r", "300", "-png", QString::fromStdString(pdf), pages.filePath("page")});
@@ -461,5 +572,7 @@ TEST_F(TagLayoutPrintTest, ADesignedLabelPrintsWhereItWasPlaced) {
   }
   EXPECT_EQ(read, (std::multiset<std::string>{"1001", "1002"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, TagLayoutPrintTest, ::testing::Values(96, 144));
 
 }  // namespace

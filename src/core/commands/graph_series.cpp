@@ -1189,11 +1189,14 @@ void GraphBack() {
   if (s.Kind == "Gantt") {
     const int steps = s.GanttRowsPerPage > 0 ? s.RowsDrawn + s.GanttRowsPerPage
                                              : std::max(2 * s.RowsDrawn, kGanttBackRows);
-    for (int step = 0; step < steps; ++step) {
-      if (!CellarFindPreviousMatch(s.CurrentRecord, s.Index, BlankFilter())) break;
-      GraphCopyWineStrings(s.CurrentRecord, s.CurrentWine);
+    // The page starts after the wine the walk ends on; a walk that runs out of
+    // wines ends before the first one, whatever the index of that wine.
+    bool first = false;
+    for (int step = 0; step < steps && !first; ++step) {
+      first = !CellarFindPreviousMatch(s.CurrentRecord, s.Index, BlankFilter());
+      if (!first) GraphCopyWineStrings(s.CurrentRecord, s.CurrentWine);
     }
-    if (s.Index <= 1) s.Index = 0;
+    if (first || s.Index <= 1) s.Index = 0;
     s.SavedIndex = s.Index;
   } else if (s.Kind == "Maturity") {
     if (CellarFindPreviousMatch(s.CurrentRecord, s.Index, BlankFilter()))

@@ -552,6 +552,7 @@ TPrintClickResult DoPrintButtonClick(const TPrintFormData &form, bool preview) {
   }
   TRuleOrReport &d = definition();
   const std::string &name = form.ReportName;
+  ReportEngine().PrintMissed = false;
   d.ReadReport(name);
   LogLine("DoPrintButtonClick 0 " + d.ToCsv());
   d.set_sReportSetupStartlabel(StrFromInt(form.FirstTagPosition));
@@ -630,6 +631,9 @@ TPrintClickResult DoPrintButtonClick(const TPrintFormData &form, bool preview) {
     LogCloseLogfile();
     LogLine("  After CloseLogFile");
   }
+  // A print that reached neither its printer nor its file leaves the dialog
+  // open, for another file name or printer.
+  if (!preview && ReportEngine().PrintMissed) result = TPrintClickResult::StayOpen;
   LogLine(" < DoPrintButtonClick");
   return result;
 }

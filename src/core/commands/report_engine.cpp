@@ -1784,6 +1784,7 @@ bool QPreview(bool preview) {
   LogLine(" > DoReport QPreview");
   deriveKind();
   e.PrintListPosition = 0;
+  if (!preview) e.PrintMissed = true;
   if (Ini().inisPrinter.empty()) {
     ConfirmMessage("Please select a printer");
     return false;
@@ -1814,6 +1815,7 @@ bool QPreview(bool preview) {
       document, target, preview, [tag] { applyPrintedTag(tag); }, error);
   if (outcome == TReportOutcome::Failed)
     ConfirmMessage(error.empty() ? "The report could not be printed." : error);
+  if (outcome == TReportOutcome::Printed) e.PrintMissed = false;
   LogLine(" < DoReport QPreview");
   MainSetStatus("");
   return outcome == TReportOutcome::Printed || outcome == TReportOutcome::Previewed;

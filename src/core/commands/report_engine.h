@@ -173,6 +173,10 @@ struct TReportEngine {
   // "Previous Printed Tag" after this run, given once it is printed.
   bool UpdateLastTag = false;
   std::string PrintedTag;
+  // A print asked of QPreview that reached neither its printer nor its file
+  // (its file dialog cancelled, a file that could not be written), so that
+  // its caller keeps what the user tries again from. Its caller clears it.
+  bool PrintMissed = false;
 
   TReportDevice Device;
   std::unique_ptr<TReportForm> Form;

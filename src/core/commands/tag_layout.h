@@ -1,16 +1,21 @@
 #pragma once
 // What the tag layout designer does to its template without a window: the
 // template's fields read and written by index, fields added within the limit,
-// the unit switched, the factory layouts placed in the designer's pixels and
+// the unit switched, the factory layouts placed in the template's pixels and
 // a remembered default template taken over.
 //
-// Field geometry is kept in the designer's screen pixels; the template's
-// setup lengths in its display unit ("M" millimetres, anything else inches,
-// as the designer reads it).
+// Field geometry is kept in pixels of kLblFieldPpi to the inch, whatever the
+// screen the designer shows it on; the template's setup lengths in its
+// display unit ("M" millimetres, anything else inches, as the designer reads
+// it).
 
 #include <string>
 
 class TRuleOrReport;
+
+// The unit of a template's field lengths: the report engine prints from it,
+// and the stored templates and "*.tag" files hold it.
+inline constexpr int kLblFieldPpi = 96;
 
 // The designer reads a unit other than "M", a blank included, as inches.
 bool LblTemplateInMm(const TRuleOrReport &tmpl);

@@ -49,6 +49,13 @@ class GraphSeriesTest : public CellarWorldTest {
     GraphClearChart();
     GraphState().Draw();
   }
+  // The timeline on a chart four rows high.
+  static void DrawTimelineFourRowsHigh() {
+    GraphState().LabelFontHeight = -11;
+    GraphState().ChartHeight = 50 + static_cast<int>(15 * 1.1 * 5) + 1;
+    Draw("Gantt");
+    ASSERT_EQ(GraphState().GanttRowsPerPage, 4);
+  }
   static TGraphSeries &Series(S id) { return GraphState().Series(id); }
   static TGraphButtonState &Button(Btn b) { return GraphState().Button(b); }
   static std::string Title() {
@@ -242,11 +249,7 @@ TEST_F(GraphSeriesTest, TimelinePagesForwardAndBack) {
   std::vector<TCellar> wines;
   for (int n = 0; n < 9; ++n) wines.push_back(Vintage("Winery " + std::to_string(n), 1, "2010"));
   OpenNewCellar(wines);
-  // A chart four rows high.
-  GraphState().LabelFontHeight = -11;
-  GraphState().ChartHeight = 50 + static_cast<int>(15 * 1.1 * 5) + 1;
-  Draw("Gantt");
-  ASSERT_EQ(GraphState().GanttRowsPerPage, 4);
+  DrawTimelineFourRowsHigh();
   const auto firstRow = [] { return Series(S::Bar).Points.back().Label; };
   EXPECT_EQ(firstRow(), "2010 Winery 3 Reserve Shiraz ");
   GraphForward();
@@ -269,6 +272,31 @@ TEST_F(GraphSeriesTest, TimelinePagesForwardAndBack) {
   GraphForward();
   Redraw();
   EXPECT_EQ(Series(S::Bar).Points[4].Label, "2010 Winery 6 Reserve Shiraz ");
+}
+
+// The cellar's first wines have no stock: Back from any page, as often as
+// pressed, comes back to the first page, which starts at the first wine with
+// stock.
+TEST_F(GraphSeriesTest, TimelineBackReachesTheFirstPage) {
+  std::vector<TCellar> wines{Vintage("Empty", 0, "2010"), Vintage("Gone", 0, "2011")};
+  for (int n = 0; n < 9; ++n) wines.push_back(Vintage("Winery " + std::to_string(n), 1, "2010"));
+  OpenNewCellar(wines);
+  DrawTimelineFourRowsHigh();
+  const auto firstRow = [] { return Series(S::Bar).Points[4].Label; };
+  EXPECT_EQ(firstRow(), "2010 Winery 0 Reserve Shiraz ");
+  for (int forward : {1, 2}) {
+    SCOPED_TRACE(forward);
+    for (int n = 0; n < forward; ++n) {
+      GraphForward();
+      Redraw();
+    }
+    EXPECT_NE(firstRow(), "2010 Winery 0 Reserve Shiraz ");
+    for (int press = 0; press < 3; ++press) {
+      GraphBack();
+      Redraw();
+    }
+    EXPECT_EQ(firstRow(), "2010 Winery 0 Reserve Shiraz ");
+  }
 }
 
 TEST_F(GraphSeriesTest, ConsensusAveragesAndTitle) {
