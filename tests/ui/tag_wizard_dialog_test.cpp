@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/commands/field_select.h"
@@ -21,6 +24,7 @@
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/rack_edit.h"
 #include "core/storage/rack_placement.h"
+#include "core/storage/tag_numbers.h"
 #include "core/storage/tag_routines.h"
 #include "core/storage/tag_wizard.h"
 #include "core/text/message_table.h"
@@ -511,3 +515,77 @@ TEST_F(TagWizardDialogTest, TheRackCellOfTheTagGridChoosesTheBottlesRack) {
 }
 
 }  // namespace
+
+// Tags just handed out by "Allocate Selected Tags" are the wine's own: a
+// click on a Tag cell afterwards finds no duplicate. A real duplicate is told
+// once in a run, after the click is done: the box's wait (a modal loop that
+// takes the keyboard from the cell's editor) leaves the grid whole, and the
+// cell can be edited again.
+TEST_F(TagWizardDialogTest, ATagCellClickedAfterAnAllocationWarnsOnlyOfARealDuplicate) {
+  TCellar mine = Wine("Mine", "Tawny", "Shiraz", 3);
+  TCellar theirs = Wine("Theirs", "Red", "Merlot", 1);
+  TagSetBottleTags(mine, TStringList{"T1", "T2", "T3"});
+  TagSetBottleTags(theirs, TStringList{"X9"});
+  OpenNewCellar({mine, theirs});
+  Show();
+  IOCellarSave(true);
+  Ini().inisTagNext = "T3";
+  // The box as the user meets it: a window of its own, in front, waiting;
+  // once answered, the window under it has the keyboard again.
+  const auto box = [] {
+    QWidget *owner = QApplication::activeModalWidget();
+    QDialog shown(owner);
+    QTimer::singleShot(20, &shown, &QDialog::accept);
+    shown.exec();
+    owner->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(owner));
+  };
+  const auto duplicateBoxes = [this] {
+    int boxes = 0;
+    for (const AskedMessage &m : answerer->Asked())
+      boxes += m.text.find("is duplicated or already in use") != std::string::npos ? 1 : 0;
+    return boxes;
+  };
+  for (const bool realDuplicate : {false, true}) {
+    SCOPED_TRACE(realDuplicate);
+    ShowWine(1);
+    const size_t askedBefore = answerer->Asked().size();
+    int boxesBefore = duplicateBoxes();
+    bool edited = false;
+    WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+      QTableWidget *grid = dialog->TagAndRackGrid;
+      // Bottles 2 and 3 ticked, their tags cleared and handed out again.
+      grid->item(1, 0)->setCheckState(Qt::Checked);
+      grid->item(2, 0)->setCheckState(Qt::Checked);
+      dialog->TagClearButton->click();
+      dialog->TagAutoButton->click();
+      if (realDuplicate) grid->item(2, 1)->setText("X9");
+      const QPoint cell = grid->visualItemRect(grid->item(0, 1)).center();
+      for (int click = 0; click < 2; ++click) {
+        answerer->WhileShowing(box);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::qWait(100);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::qWait(100);
+      }
+      // The double click left the cell's editor open.
+      QLineEdit *editor = nullptr;
+      for (QLineEdit *open : grid->viewport()->findChildren<QLineEdit *>())
+        if (open->isVisible()) editor = open;
+      edited = editor != nullptr;
+      if (edited) {
+        editor->setText("T1");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+      }
+      dialog->OKBtn->click();
+    });
+    Raise("SpeedButtonTagsClick");
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(duplicateBoxes() - boxesBefore, realDuplicate ? 1 : 0);
+    if (!realDuplicate) EXPECT_EQ(answerer->Asked().size(), askedBefore);
+    // The tags handed out and the one typed are the file's.
+    EXPECT_EQ(CellarGetField(Stored(1), xID2005Tags, 0),
+              realDuplicate ? "T1;T0006;X9" : "T1;T0004;T0005");
+  }
+}

@@ -408,13 +408,12 @@ bool TagCheckDuplicateTags() {
   for (int b = 0; b < w.Record.Data.nwStock; ++b) {
     const std::string tag = trimmed(CellarBottleTag(w.Record, b));
     if (tag.empty()) continue;
-    const std::string suffix = std::string(" is duplicated or already in use.") + kCrLf + kCrLf +
-                               "Clear this entry then search for Tag " + tag +
-                               " on the cellar page.";
-    if (!TagIsTagAvailable({}, w.Record, b, nullptr, tag, suffix)) {
-      w.DuplicateWarningShown = true;
-      return false;
-    }
+    if (TagIsTagAvailable({}, w.Record, b, nullptr, tag, "")) continue;
+    // Told once a run: marked before the box, whose wait may ask again.
+    w.DuplicateWarningShown = true;
+    ErrorMsg(0, "Tag " + tag + " is duplicated or already in use." + kCrLf + kCrLf +
+                    "Clear this entry then search for Tag " + tag + " on the cellar page.");
+    return false;
   }
   return true;
 }
