@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "core/commands/field_select.h"
 #include "core/commands/grid_columns.h"
@@ -217,8 +218,9 @@ TEST_F(TagWizardDialogTest, ALocatedBottlesTakeOutPicksItInTheRack) {
 }
 
 // The rack lists' "Create New Rack": the size questions keep within the
-// limits; renaming the unnamed rack names its located bottles; deleting the
-// allocation rack switches the automatic places off.
+// limits; a rename cancelled at its first question renames nothing; renaming
+// the unnamed rack names its located bottles; deleting the allocation rack
+// switches the automatic places off.
 TEST_F(TagWizardDialogTest, RackListActionsCreateRenameAndDelete) {
   OpenNewCellar(
       {Placed("Unnamed", 2, {{"", "1", "1"}, {"", "", ""}}), Wine("Other", "Plain", "Red", 1)});
@@ -236,6 +238,7 @@ TEST_F(TagWizardDialogTest, RackListActionsCreateRenameAndDelete) {
                              {"Deep", "4", "30", "20", 4, 500, 20},
                              {"Spare", "2", "2", "1", 2, 2, 1}};
   std::vector<std::string> shapes;
+  size_t askedAfterCancel = 0;
   WhenShown<TTagDialog>([&](TTagDialog *) {
     TTagWizardState &w = TagWizard();
     for (const Created &c : created) {
@@ -246,10 +249,20 @@ TEST_F(TagWizardDialogTest, RackListActionsCreateRenameAndDelete) {
                        std::to_string(w.LeftRack.RowCount) + "/" +
                        std::to_string(w.LeftRack.RowDepth));
     }
-    // Rename the unnamed rack.
+    // Cancel at "Rename Rack From" ends the rename: nothing more is asked.
     FldSelectHooks().Answer = [](TFldSelectMode, const std::string &,
-                                 const std::vector<std::string> &, const std::string &caption) {
-      return caption == "Rename Rack From" ? std::string() : std::string("Spare");
+                                 const std::vector<std::string> &,
+                                 const std::string &) { return std::string(); };
+    const size_t asked = answerer->Asked().size();
+    DoTagDialogPopUpRackNameComboBoxChange("Rename Rack");
+    askedAfterCancel = answerer->Asked().size() - asked;
+    // Rename the unnamed rack, listed by its text.
+    FldSelectHooks().Answer = [](TFldSelectMode, const std::string &,
+                                 const std::vector<std::string> &items,
+                                 const std::string &caption) {
+      if (caption != "Rename Rack From") return std::string("Spare");
+      EXPECT_NE(std::find(items.begin(), items.end(), kUnnamedRackText), items.end());
+      return std::string(kUnnamedRackText);
     };
     answerer->AnswerInput("Cellar Door");
     DoTagDialogPopUpRackNameComboBoxChange("Rename Rack");
@@ -261,6 +274,7 @@ TEST_F(TagWizardDialogTest, RackListActionsCreateRenameAndDelete) {
   Raise("SpeedButtonTagsClick");
   EXPECT_EQ(shapes, (std::vector<std::string>{"Narrow 1x3/1", "Wide 675x2/1", "Deep 4x500/20",
                                               "Spare 2x2/1"}));
+  EXPECT_EQ(askedAfterCancel, 0U);
   EXPECT_EQ(Spots(1), (std::vector<std::string>{"Cellar Door/1/1", "//"}));
   EXPECT_EQ(Ini().inisRackAllocation, "N");
   EXPECT_TRUE(Ini().inisRackAllocationName.empty());
