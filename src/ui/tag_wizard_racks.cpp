@@ -870,7 +870,7 @@ void DoTagDialogButtonSearchClick() {
     TRackGridWidget *grid = gridOf(rack);
     if (grid == nullptr) return;
     for (int b = 0; b < record.Data.nwStock; ++b) {
-      if (CellarBottleRackName(record, b) != rack.RackName) continue;
+      if (!RackSameName(CellarBottleRackName(record, b), rack.RackName)) continue;
       const int c = RackLabelToNumber(CellarBottleRackCol(record, b));
       const int r = RackLabelToNumber(CellarBottleRackRow(record, b));
       if (c <= 0 || r <= 0 || c > rack.ColumnCount || r > rack.RowCount) continue;

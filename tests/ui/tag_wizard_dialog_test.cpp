@@ -421,8 +421,9 @@ TEST_F(TagWizardDialogTest, AddWinePageShowsTheRacksAlone) {
 // to the report preview, the legend explains the colours; Print Tags hands
 // the ticked bottles on.
 TEST_F(TagWizardDialogTest, RackSideButtonsTellWhatTheyFind) {
+  // Their bottle names the rack in other letters: the same rack.
   OpenNewCellar({Placed("Mine", 2, {{"Cave", "1", "1"}, {"Cave", "2", "1"}}),
-                 Placed("Theirs", 1, {{"Cave", "3", "1"}})});
+                 Placed("Theirs", 1, {{"cave ", "3", "1"}})});
   TCellar unused = BlankRecord();
   CellarSetField(unused, xIDRacks, 0, CsvJoin(TStringList{"Cave,\"oooo,oooo\",N,N,1,Y,Y"}));
   Show();
@@ -445,6 +446,7 @@ TEST_F(TagWizardDialogTest, RackSideButtonsTellWhatTheyFind) {
   WhenShown<TTagDialog>([&](TTagDialog *dialog) {
     TRackRecord &rack = TagWizard().LeftRack;
     // Every bottle of the wineries holding "acm" in their name: all three here.
+    EXPECT_EQ(State(rack, 3, 1), TRackCellState::OtherWine);
     answerer->AnswerInput("acm");
     dialog->ButtonSearch->click();
     EXPECT_EQ(State(rack, 3, 1), TRackCellState::ThisWine);
