@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -283,6 +284,45 @@ TEST_F(TagWizardDialogTest, RackListActionsCreateRenameAndDelete) {
   EXPECT_EQ(names.IndexOf("Spare"), -1);
   EXPECT_GE(names.IndexOf("Cellar Door"), 0);
   EXPECT_GE(names.IndexOf("Deep"), 0);
+}
+
+// "Insert/Remove Column or Row" offers its eight choices whole, so that Left
+// and Right can be told apart; the one chosen changes the rack.
+TEST_F(TagWizardDialogTest, TheColumnOrRowChoicesShowWhole) {
+  OpenNewCellar({Placed("Racked", 1, {{"Cave", "1", "1"}})});
+  TCellar unused = BlankRecord();
+  CellarSetField(unused, xIDRacks, 0, CsvJoin(TStringList{"Cave,\"ooo,ooo\",N,N,1,Y,Y"}));
+  Show();
+  ShowWine(1);
+  std::vector<std::string> cut;
+  int choices = 0;
+  int columns = 0;
+  WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+    WhenShown<QDialog>([&](QDialog *box) {
+      ASSERT_EQ(box->objectName(), "MainInputComboDlg");
+      auto *choice = box->findChild<QComboBox *>("MainInputComboDlgChoice");
+      QStyleOptionComboBox option;
+      option.initFrom(choice);
+      option.rect = choice->rect();
+      const int room =
+          choice->style()
+              ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, choice)
+              .width();
+      choices = choice->count();
+      for (int i = 0; i < choice->count(); ++i)
+        if (choice->fontMetrics().horizontalAdvance(choice->itemText(i)) > room)
+          cut.push_back(choice->itemText(i).toStdString());
+      choice->setCurrentText("Insert Column on the Right");
+      box->accept();
+    });
+    dialog->RackButtonInsertColumnOrRow->click();
+    columns = TagWizard().LeftRack.ColumnCount;
+    dialog->OKBtn->click();
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_EQ(choices, 8);
+  EXPECT_EQ(cut, std::vector<std::string>{});
+  EXPECT_EQ(columns, 4);
 }
 
 // In two-rack view a bottle dragged from the left grid and let go over the
