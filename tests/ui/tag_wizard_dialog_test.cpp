@@ -26,6 +26,8 @@
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/rack_edit.h"
 #include "core/storage/rack_placement.h"
+#include "core/storage/rule_csv.h"
+#include "core/storage/rule_engine.h"
 #include "core/storage/tag_numbers.h"
 #include "core/storage/tag_routines.h"
 #include "core/storage/tag_wizard.h"
@@ -537,6 +539,41 @@ TEST_F(TagWizardDialogTest, AnotherWinesBottleSwitchesTheWizardToIt) {
   EXPECT_EQ(caption.rfind("Acme Second Shiraz (1 bottles)", 0), 0U) << caption;
   EXPECT_EQ(CellarBottleTag(Stored(1), 0), "F1");
   EXPECT_EQ(CellarBottleTag(Stored(2), 0), "S1");
+  EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 2);
+}
+
+// The wine left behind is saved and a rule moves it out of the cellar (its
+// last bottle taken out): the wizard still moves on to the wine whose bottle
+// was clicked, now one place up in the cellar.
+TEST_F(TagWizardDialogTest, AWineMovedByARuleOnSavingLeadsToTheClickedWine) {
+  OpenNewCellar(
+      {Placed("First", 1, {{"Cave", "1", "1"}}), Placed("Second", 1, {{"Cave", "2", "1"}}),
+       Placed("Third", 1, {{"Cave", "3", "1"}}), Placed("Fourth", 1, {{"Cave", "4", "1"}})});
+  Show();
+  RuleEnsureHeadings();
+  Ini().inisRuleList.Add(
+      RuleCsvSetItem(1, RulePreviousWinesLine(CellarPath("Previous Wines.clr")), "Y"));
+  IOCellarSave(true);
+  ShowWine(1);
+  answerer->AnswerTapvel(mrOk, "13 Dec 2026", "", "");  // the first wine's last bottle
+  answerer->Answer(mrOk);                               // keep that edit
+  std::string caption;
+  WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+    TRackRecord &rack = TagWizard().LeftRack;
+    QWidget *viewport = RackGridOf(rack)->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, CellCentre(rack, 1, 1));
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, CellCentre(rack, 1, 1));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return TagWizard().Record.Data.nwStock == 0; }, kConditionWaitMs));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, CellCentre(rack, 3, 1));
+    caption = dialog->windowTitle().toStdString();
+    dialog->OKBtn->click();
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_EQ(caption.rfind("Acme Third Shiraz (1 bottles)", 0), 0U) << caption;
+  ASSERT_EQ(IOCellarRecordCount(), 3);
+  EXPECT_EQ(Stored(1).Wine.Names.sLabel, "Second");
+  EXPECT_EQ(PageRecords().CellarPageRecord.Wine.Names.sLabel, "Third");
   EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 2);
 }
 

@@ -111,6 +111,24 @@ bool bottlesChanged() {
          a.Data.sRackRows != b.Data.sRackRows;
 }
 
+// Where the wine read from place `was` stands now, found by its stored line
+// (its number apart, which a removal changes): at that place or above it,
+// else further down; 0 when it is gone.
+int wineIndexAgain(const TCellar &wine, int was) {
+  const auto standsAt = [&wine](int n) {
+    TCellar stored;
+    if (!IOCellarReadRecord({}, stored, n)) return false;
+    stored.wRecordNumber = wine.wRecordNumber;
+    return stored == wine;
+  };
+  const int count = IOCellarRecordCount();
+  for (int n = std::min(was, count); n >= 1; --n)
+    if (standsAt(n)) return n;
+  for (int n = was + 1; n <= count; ++n)
+    if (standsAt(n)) return n;
+  return 0;
+}
+
 // The rack list's names, the blank one for the unnamed rack included.
 int rackNameCount() { return Ini().inisCellarRackNameList.Count(); }
 
@@ -618,6 +636,11 @@ void TagWizardSwitchToWine(int index) {
   TTagWizardState &w = TagWizard();
   if (index <= 0 || index == w.Record.wRecordNumber) return;
   const int id = w.Record.wRecordNumber;
+  // The clicked wine as it stands before the save below: a rule the save runs
+  // may take the wine left behind out of the cellar, and the clicked wine
+  // then stands a place higher.
+  TCellar clicked;
+  if (!IOCellarReadRecord({}, clicked, index)) return;
   if (bottlesChanged()) {
     if (const auto &end = RackPlacementHooks().endPointer) end();
     if (!w.ReadOnly && ConfirmOK(kSaveEditsMessage, MessageText(kSaveEditsMessage))) {
@@ -627,6 +650,11 @@ void TagWizardSwitchToWine(int index) {
       if (id > 0) saveEditedRecord(w.Record, id);
       IOCellarFlushDirtyRecord();
       Hub().CellarPageState = 1;
+      index = wineIndexAgain(clicked, index);
+      if (index <= 0) {
+        LogLine("Rack: " + CellarFullWineName(clicked) + " is no longer in the cellar");
+        return;
+      }
     }
   }
   TCellar next;
