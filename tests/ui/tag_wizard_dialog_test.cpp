@@ -22,6 +22,7 @@
 #include "core/commands/report_engine.h"
 #include "core/commands/tag_wizard_run.h"
 #include "core/model/page_records.h"
+#include "core/storage/cellar_records.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/rack_edit.h"
@@ -33,6 +34,7 @@
 #include "core/storage/tag_wizard.h"
 #include "core/text/message_table.h"
 #include "ui/main_window.h"
+#include "ui/memo_helpers.h"
 #include "ui/page_display.h"
 #include "ui/page_window_fixture.h"
 #include "ui/print_dialog.h"
@@ -575,6 +577,33 @@ TEST_F(TagWizardDialogTest, AWineMovedByARuleOnSavingLeadsToTheClickedWine) {
   EXPECT_EQ(Stored(1).Wine.Names.sLabel, "Second");
   EXPECT_EQ(PageRecords().CellarPageRecord.Wine.Names.sLabel, "Third");
   EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 2);
+}
+
+// Undo after the wizard's OK puts the wine back as it was, its log too: no
+// line is left that reads as the change undone.
+TEST_F(TagWizardDialogTest, UndoAfterOkPutsTheTagsAndTheLogBack) {
+  TCellar wine = Wine("Acme", "Tagged", "Shiraz", 2);
+  TagSetBottleTags(wine, TStringList{"T1", "T2"});
+  IOCellarSetWineLog(wine, "01 Jan 2026 - 2 Bottles added at 20.00 [Total 40.00]\r\n");
+  OpenNewCellar({wine});
+  Show();
+  IOCellarSave(true);
+  const TCellar before = Stored(1);
+  ShowWine(1);
+  WhenShown<TTagDialog>([](TTagDialog *dialog) {
+    dialog->TagAndRackGrid->item(1, 1)->setText("T7");
+    dialog->OKBtn->click();
+  });
+  Raise("SpeedButtonTagsClick");
+  ASSERT_EQ(Tags(Stored(1)), (std::vector<std::string>{"T1", "T7"}));
+  EXPECT_NE(IOCellarGetWineLog(Stored(1)).find("Record Modified"), std::string::npos);
+  ASSERT_TRUE(form->Action("SpeedButtonUndo")->isEnabled());
+  form->Action("SpeedButtonUndo")->trigger();
+  EXPECT_EQ(Tags(Stored(1)), (std::vector<std::string>{"T1", "T2"}));
+  EXPECT_EQ(IOCellarGetWineLog(Stored(1)), IOCellarGetWineLog(before));
+  std::string shown;
+  ASSERT_TRUE(MemoGetText(form->findChild<QWidget *>("MemoCellarLog"), shown));
+  EXPECT_EQ(shown.find("Record Modified"), std::string::npos) << shown;
 }
 
 // A press on a bottle's Rack cell opens the rack names over it; the choice

@@ -97,11 +97,9 @@ TEST_F(UndoTest, UndoingATapvelWritesTheWineBackOnce) {
   EXPECT_EQ(StockAt(1), 6);
   EXPECT_EQ(Ini().inisTagNext, "1000007");
   EXPECT_EQ(UndoState().Action, kUndoNone);
-  // The write-back is a modify, which appends its line to the wine's own log;
-  // the Cellar page shows the log as stored.
-  EXPECT_EQ(shownLog, CellarGetField(original, xID2005Log, 0) +
-                          "14 Dec 2026 - Record Modified - Stock is 6 valued at 20.00 [Total "
-                          "120.00]\r\n");
+  // The wine's own log is back as it was, with no line for the take-out or
+  // for its undo; the Cellar page shows the log as stored.
+  EXPECT_EQ(shownLog, CellarGetField(original, xID2005Log, 0));
   TCellar stored;
   IOCellarReadRecord({}, stored, 1);
   EXPECT_EQ(shownLog, CellarGetField(stored, xID2005Log, 0));
