@@ -1,6 +1,8 @@
 # The Tag and Rack Wizard from "Tags & Racks" on the Cellar page: the wine's
 # places are cleared, a click on an empty location places one of its bottles
-# there, a drag moves that bottle to another, and OK keeps the place in the
+# there, a drag moves that bottle to another; bottles 7 and 8 get new tags
+# (ticked, cleared, allocated), after which a click on bottle 1's tag asks
+# nothing and a double click edits it. OK keeps the place and the tags in the
 # file, also after a restart. What the racks show is read from the screen.
 # The file's column of the bottles' rack columns.
 rackColumns="Rack Cols"
@@ -35,6 +37,21 @@ xdotool mousemove --window "$wizard" "$tx" "$ty" mouseup 1
 moved() { [ "$(e2e_rack_cell "$wizard" "$E2E_THIS_WINE")" = "$tx $ty" ]; }
 e2e_wait "the bottle moved by the drag" moved
 import -window root "$E2E_DIR/racks.png"
+tagsBefore="$(e2e_wine_field "$cellar" "$label" Tags | tr ';' '\n' | sort)"
+read -r tickX tickY <<<"$E2E_AT_WIZARD_TICK1"
+for row in 7 8; do
+  e2e_click_in "$wizard" "$tickX" $((tickY + (row - 1) * E2E_WIZARD_ROW_HEIGHT))
+done
+e2e_key alt+c
+e2e_key alt+a
+# The tags just handed out are the wine's own: no box. A double click edits.
+read -r tagX tagY <<<"$E2E_AT_WIZARD_TAG1"
+e2e_click_in "$wizard" "$tagX" "$tagY"
+xdotool mousemove --window "$wizard" "$tagX" "$tagY" click --repeat 2 --delay 80 1
+e2e_key ctrl+a
+e2e_type 1009999
+e2e_key Return
+import -window root "$E2E_DIR/tags.png"
 e2e_press_return "$wizard"
 e2e_wait "the wizard to close" e2e_window_gone "$wizard"
 e2e_close
@@ -42,6 +59,13 @@ e2e_wait_exit
 place="$(e2e_wine_field "$cellar" "$label" "$rackColumns")"
 [ "$(echo "$place" | tr ';,' '\n\n' | grep -c .)" = 1 ] ||
   e2e_fail "the file holds not one placed bottle of the wine: $place"
+! grep -F "is duplicated or already in use" "$(e2e_runlog)" >/dev/null ||
+  e2e_fail "a tag of the wine was called a duplicate"
+tags="$(e2e_wine_field "$cellar" "$label" Tags | tr ';' '\n' | sort)"
+[ "$(echo "$tags" | grep -c .)" = 8 ] && [ "$(echo "$tags" | sort -u | grep -c .)" = 8 ] &&
+  echo "$tags" | grep -x 1009999 >/dev/null &&
+  [ "$(comm -12 <(echo "$tagsBefore") <(echo "$tags") | grep -c .)" = 5 ] ||
+  e2e_fail "the file does not hold the wine's new tags: $(echo $tags)"
 e2e_mark
 e2e_start
 e2e_wait "the cellar to open again" e2e_logged "<  CellarUserOpenCellar $cellar"

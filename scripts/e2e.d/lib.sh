@@ -393,6 +393,10 @@ E2E_AT_TOOL_PRINT="354 45"   # the tool bar's "Print": the page as shown
 E2E_AT_ADDWINE_SCAN="587 243"    # the Add Wine page's "Scan": add wines by their barcode
 # In the scanning window:
 E2E_AT_SCAN_CODE="360 50"       # the code field the scanner types into
+# In the Tag and Rack Wizard (its window), on the tag grid:
+E2E_AT_WIZARD_TICK1="33 93"     # bottle 1's tick
+E2E_AT_WIZARD_TAG1="113 93"     # bottle 1's Tag cell
+E2E_WIZARD_ROW_HEIGHT=20        # the bottles' rows, one below the other
 # In the Rules dialog:
 E2E_AT_RULE_NEW="57 274"        # "New"
 E2E_AT_RULE_SAVE="57 332"       # "Save"

@@ -132,7 +132,7 @@ void MsgFormLayoutForTapvel(TMsgForm &form, const MessageRequest &request) {
 }
 
 MessageAnswer ShowConfirmTapvelForm(const MessageRequest &request) {
-  TMsgForm form(ConfirmMainForm());
+  TMsgForm form(ConfirmOwnerForm());
   MsgFormLayoutForTapvel(form, request);
   ConfirmCentreOnMainForm(&form);
   MessageAnswer answer;

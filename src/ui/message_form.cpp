@@ -174,7 +174,7 @@ class WidgetPresenter : public MessagePresenter {
  private:
   static MessageAnswer showMessageForm(const MessageRequest &request) {
     MessageAnswer answer;
-    TMsgForm form(ConfirmMainForm());
+    TMsgForm form(ConfirmOwnerForm());
     MsgFormLayoutForMessage(form, request.text, request.reminder);
     ConfirmCentreOnMainForm(&form);
 

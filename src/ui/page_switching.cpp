@@ -176,24 +176,30 @@ std::string MainInputComboDlg(const std::string &caption, const std::string &pro
   dialog.setWindowTitle(q(caption));
   const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   const QFontMetrics metrics(dialog.font());
-  const int unitX = std::max(1, metrics.horizontalAdvance(letters) / 52 / 4);
+  // A dialog unit is a fraction of a character: counted in whole pixels it
+  // comes out at 1, which cut the choices to a few characters.
+  const double unitX = std::max(1.0, metrics.horizontalAdvance(letters) / 52.0 / 4.0);
+  const auto units = [unitX](int n) { return static_cast<int>(n * unitX + 0.5); };
   auto *layout = new QVBoxLayout(&dialog);
-  layout->setContentsMargins(kComboDlgMargin * unitX, kComboDlgMargin * unitX,
-                             kComboDlgMargin * unitX, kComboDlgMargin * unitX);
+  layout->setContentsMargins(units(kComboDlgMargin), units(kComboDlgMargin), units(kComboDlgMargin),
+                             units(kComboDlgMargin));
   auto *label = new QLabel(q(prompt), &dialog);
   label->setWordWrap(true);
   auto *choice = new QComboBox(&dialog);
   choice->setObjectName("MainInputComboDlgChoice");
   choice->setEditable(false);
   for (const std::string &item : items) choice->addItem(q(item));
-  choice->setFixedWidth(kComboDlgFieldWidth * unitX);
+  // Every choice whole, however long.
+  choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  choice->setFixedWidth(std::max(units(kComboDlgFieldWidth), choice->sizeHint().width()));
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(label);
   layout->addWidget(choice);
   layout->addWidget(buttons);
-  dialog.setFixedWidth(kComboDlgWidth * unitX);
+  dialog.setFixedWidth(
+      std::max(units(kComboDlgWidth), choice->width() + 2 * units(kComboDlgMargin)));
   if (dialog.exec() != QDialog::Accepted) return {};
   return QStringToAnsi(choice->currentText());
 }

@@ -134,7 +134,7 @@ void TOKBottomDlg1::DateSelectPickerEnter() {
 TOKBottomDlg1 *ConfirmCreateMessageDialog(int n, const std::string &text, TMsgDlgType type,
                                           const std::string &defaultText, bool password,
                                           bool inputField, int buttons) {
-  auto *dlg = new TOKBottomDlg1(ConfirmMainForm());
+  auto *dlg = new TOKBottomDlg1(ConfirmOwnerForm());
   dlg->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
   // Sizes in proportion to the dialog's font.
@@ -240,6 +240,16 @@ QWidget *ConfirmMainForm() {
   for (QWidget *w : QApplication::topLevelWidgets())
     if (qobject_cast<QMainWindow *>(w) != nullptr && w->isVisible()) return w;
   return nullptr;
+}
+
+QWidget *ConfirmOwnerForm() {
+  // A box owned by the main window can end up under the modal window that
+  // raised it, where its clicks go nowhere. A window that deletes itself when
+  // closed could take a box it owns with it, so it owns none.
+  QWidget *modal = QApplication::activeModalWidget();
+  if (modal != nullptr && modal->isVisible() && !modal->testAttribute(Qt::WA_DeleteOnClose))
+    return modal;
+  return ConfirmMainForm();
 }
 
 void ConfirmCentreOnMainForm(QWidget *form) {

@@ -55,6 +55,9 @@ TOKBottomDlg1 *ConfirmCreateMessageDialog(int n, const std::string &text, TMsgDl
 // The main window that dialogs centre on (set by the main window when it starts).
 void SetConfirmMainForm(QWidget *mainForm);
 QWidget *ConfirmMainForm();
+// The window a box belongs to and stands in front of: the modal window the
+// user is in (the Tag and Rack Wizard's boxes are its own), else the main window.
+QWidget *ConfirmOwnerForm();
 // Places the form over the main window: centred where it is smaller, else at the
 // main window's left or top. Without a main window, centred on the screen.
 void ConfirmCentreOnMainForm(QWidget *form);

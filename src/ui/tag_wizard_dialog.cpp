@@ -458,7 +458,7 @@ TTagDialog::TTagDialog(QWidget *parent) : QDialog(parent) {
   connect(TagAndRackGrid, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
     if (Filling || row < 0) return;
     LogLine("TagAndRackGridSelectCellar : " + std::to_string(col) + "," + std::to_string(row + 1));
-    TagCheckDuplicateTags();
+    QueueDuplicateTagCheck();
     TTagWizardState &w = TagWizard();
     w.EditedRow = row + 1;
     const int bottle = bottleOfRow(row);
@@ -580,9 +580,23 @@ bool TTagDialog::eventFilter(QObject *watched, QEvent *event) {
     if (QApplication::focusWidget() == TagAndRackGrid) DoTagDialogTagAndRackGridKeyUp(key->key());
   }
   if (watched == TagAndRackGrid && event->type() == QEvent::FocusOut && !Filling) {
-    if (!PopUpRackNameComboBox->isVisible()) TagCheckDuplicateTags();
+    if (!PopUpRackNameComboBox->isVisible()) QueueDuplicateTagCheck();
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void TTagDialog::QueueDuplicateTagCheck() {
+  // The check's box waits in a loop of its own, which takes the keyboard from
+  // the cell's editor and lets Qt delete it. Run from inside the cell change
+  // or the focus change that asked for it, the view would then go on with the
+  // deleted editor; so it runs once that event is done, and once for all the
+  // asks made meanwhile.
+  if (m_duplicateCheckQueued) return;
+  m_duplicateCheckQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    m_duplicateCheckQueued = false;
+    if (isVisible() && TagWizard().Running) TagCheckDuplicateTags();
+  });
 }
 
 // ---- The dialog's life ----

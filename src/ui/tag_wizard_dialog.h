@@ -87,6 +87,8 @@ class TTagDialog : public QDialog {
   // The close box keeps the edits (Cancel on a read-only cellar); Esc and
   // Cancel discard them.
   void reject() override;
+  // The duplicate-tag check, run once the event that asks for it is over.
+  void QueueDuplicateTagCheck();
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -96,6 +98,7 @@ class TTagDialog : public QDialog {
 
  private:
   bool m_closingByFrame = false;
+  bool m_duplicateCheckQueued = false;
 };
 
 // The dialog while it exists, else null; DoTagCreateTagDialog makes it.

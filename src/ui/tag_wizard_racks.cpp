@@ -200,8 +200,14 @@ void createRack(TRackRecord &rack, TRackRecord &other, int bottle) {
 
 void renameRack(TRackRecord &rack) {
   TTagWizardState &w = TagWizard();
-  const std::string old =
-      trimmed(FldSelectPickItem(w.PopupRack, CsvJoin(rackNames()), "Rename Rack From", true));
+  // The unnamed rack is listed by its text: a blank answer is Cancel, which
+  // ends the action (the blank name would rename every unnamed bottle).
+  TStringList listed;
+  for (const std::string &name : rackNames()) listed.Add(QStringToAnsi(shownName(name)));
+  const std::string picked = trimmed(FldSelectPickItem(QStringToAnsi(shownName(w.PopupRack)),
+                                                       CsvJoin(listed), "Rename Rack From", true));
+  if (picked.empty()) return;
+  const std::string old = chosenName(q(picked));
   LogEvent(nullptr, "TagAndRackGrid Rename Rack " + old);
   std::string name = nameAnswer("Rename Rack " + old + " To", "New Rack Name");
   LogEvent(nullptr, "TagAndRackGrid Rename Rack to " + name);
@@ -864,7 +870,7 @@ void DoTagDialogButtonSearchClick() {
     TRackGridWidget *grid = gridOf(rack);
     if (grid == nullptr) return;
     for (int b = 0; b < record.Data.nwStock; ++b) {
-      if (CellarBottleRackName(record, b) != rack.RackName) continue;
+      if (!RackSameName(CellarBottleRackName(record, b), rack.RackName)) continue;
       const int c = RackLabelToNumber(CellarBottleRackCol(record, b));
       const int r = RackLabelToNumber(CellarBottleRackRow(record, b));
       if (c <= 0 || r <= 0 || c > rack.ColumnCount || r > rack.RowCount) continue;

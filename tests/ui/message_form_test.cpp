@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <vector>
 
 #include "core/text/message_driver.h"
 #include "core/text/message_test_fixture.h"
@@ -70,6 +72,31 @@ TEST_F(MessageFormWatchdogTest, ClosingTheProgramClosesTheFormWithinOneStep) {
   ConfirmMessage("Waiting for nobody");
   EXPECT_LT(clock.elapsed(), 1000);
   EXPECT_FALSE(Confirm().FormOpen());
+}
+
+// A box raised from a modal window (the Tag and Rack Wizard, say) belongs to
+// that window, so that it stands in front of it; a question does the same.
+TEST_F(MessageFormWatchdogTest, ABoxRaisedFromAModalWindowIsItsOwn) {
+  Confirm().SetWatchdogMs(10000);
+  QDialog window;
+  std::vector<QWidget *> owners;
+  const auto answerWithOwner = [&owners] {
+    QTimer::singleShot(50, [&owners] {
+      auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      owners.push_back(box->parentWidget());
+      box->accept();
+    });
+  };
+  QTimer::singleShot(0, [&] {
+    answerWithOwner();
+    ConfirmMessage("Tag X9 is duplicated or already in use.");
+    answerWithOwner();
+    ConfirmYesNo(0, "Delete Rack Cave ?");
+    window.accept();
+  });
+  window.exec();
+  EXPECT_EQ(owners, (std::vector<QWidget *>{&window, &window}));
 }
 
 }  // namespace

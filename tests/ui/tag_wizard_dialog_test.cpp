@@ -3,13 +3,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "core/commands/field_select.h"
 #include "core/commands/grid_columns.h"
@@ -17,14 +22,19 @@
 #include "core/commands/report_engine.h"
 #include "core/commands/tag_wizard_run.h"
 #include "core/model/page_records.h"
+#include "core/storage/cellar_records.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/rack_edit.h"
 #include "core/storage/rack_placement.h"
+#include "core/storage/rule_csv.h"
+#include "core/storage/rule_engine.h"
+#include "core/storage/tag_numbers.h"
 #include "core/storage/tag_routines.h"
 #include "core/storage/tag_wizard.h"
 #include "core/text/message_table.h"
 #include "ui/main_window.h"
+#include "ui/memo_helpers.h"
 #include "ui/page_display.h"
 #include "ui/page_window_fixture.h"
 #include "ui/print_dialog.h"
@@ -213,8 +223,9 @@ TEST_F(TagWizardDialogTest, ALocatedBottlesTakeOutPicksItInTheRack) {
 }
 
 // The rack lists' "Create New Rack": the size questions keep within the
-// limits; renaming the unnamed rack names its located bottles; deleting the
-// allocation rack switches the automatic places off.
+// limits; a rename cancelled at its first question renames nothing; renaming
+// the unnamed rack names its located bottles; deleting the allocation rack
+// switches the automatic places off.
 TEST_F(TagWizardDialogTest, RackListActionsCreateRenameAndDelete) {
   OpenNewCellar(
       {Placed("Unnamed", 2, {{"", "1", "1"}, {"", "", ""}}), Wine("Other", "Plain", "Red", 1)});
@@ -232,6 +243,7 @@ TEST_F(TagWizardDialogTest, RackListActionsCreateRenameAndDelete) {
                              {"Deep", "4", "30", "20", 4, 500, 20},
                              {"Spare", "2", "2", "1", 2, 2, 1}};
   std::vector<std::string> shapes;
+  size_t askedAfterCancel = 0;
   WhenShown<TTagDialog>([&](TTagDialog *) {
     TTagWizardState &w = TagWizard();
     for (const Created &c : created) {
@@ -242,10 +254,20 @@ TEST_F(TagWizardDialogTest, RackListActionsCreateRenameAndDelete) {
                        std::to_string(w.LeftRack.RowCount) + "/" +
                        std::to_string(w.LeftRack.RowDepth));
     }
-    // Rename the unnamed rack.
+    // Cancel at "Rename Rack From" ends the rename: nothing more is asked.
     FldSelectHooks().Answer = [](TFldSelectMode, const std::string &,
-                                 const std::vector<std::string> &, const std::string &caption) {
-      return caption == "Rename Rack From" ? std::string() : std::string("Spare");
+                                 const std::vector<std::string> &,
+                                 const std::string &) { return std::string(); };
+    const size_t asked = answerer->Asked().size();
+    DoTagDialogPopUpRackNameComboBoxChange("Rename Rack");
+    askedAfterCancel = answerer->Asked().size() - asked;
+    // Rename the unnamed rack, listed by its text.
+    FldSelectHooks().Answer = [](TFldSelectMode, const std::string &,
+                                 const std::vector<std::string> &items,
+                                 const std::string &caption) {
+      if (caption != "Rename Rack From") return std::string("Spare");
+      EXPECT_NE(std::find(items.begin(), items.end(), kUnnamedRackText), items.end());
+      return std::string(kUnnamedRackText);
     };
     answerer->AnswerInput("Cellar Door");
     DoTagDialogPopUpRackNameComboBoxChange("Rename Rack");
@@ -257,6 +279,7 @@ TEST_F(TagWizardDialogTest, RackListActionsCreateRenameAndDelete) {
   Raise("SpeedButtonTagsClick");
   EXPECT_EQ(shapes, (std::vector<std::string>{"Narrow 1x3/1", "Wide 675x2/1", "Deep 4x500/20",
                                               "Spare 2x2/1"}));
+  EXPECT_EQ(askedAfterCancel, 0U);
   EXPECT_EQ(Spots(1), (std::vector<std::string>{"Cellar Door/1/1", "//"}));
   EXPECT_EQ(Ini().inisRackAllocation, "N");
   EXPECT_TRUE(Ini().inisRackAllocationName.empty());
@@ -265,6 +288,45 @@ TEST_F(TagWizardDialogTest, RackListActionsCreateRenameAndDelete) {
   EXPECT_EQ(names.IndexOf("Spare"), -1);
   EXPECT_GE(names.IndexOf("Cellar Door"), 0);
   EXPECT_GE(names.IndexOf("Deep"), 0);
+}
+
+// "Insert/Remove Column or Row" offers its eight choices whole, so that Left
+// and Right can be told apart; the one chosen changes the rack.
+TEST_F(TagWizardDialogTest, TheColumnOrRowChoicesShowWhole) {
+  OpenNewCellar({Placed("Racked", 1, {{"Cave", "1", "1"}})});
+  TCellar unused = BlankRecord();
+  CellarSetField(unused, xIDRacks, 0, CsvJoin(TStringList{"Cave,\"ooo,ooo\",N,N,1,Y,Y"}));
+  Show();
+  ShowWine(1);
+  std::vector<std::string> cut;
+  int choices = 0;
+  int columns = 0;
+  WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+    WhenShown<QDialog>([&](QDialog *box) {
+      ASSERT_EQ(box->objectName(), "MainInputComboDlg");
+      auto *choice = box->findChild<QComboBox *>("MainInputComboDlgChoice");
+      QStyleOptionComboBox option;
+      option.initFrom(choice);
+      option.rect = choice->rect();
+      const int room =
+          choice->style()
+              ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, choice)
+              .width();
+      choices = choice->count();
+      for (int i = 0; i < choice->count(); ++i)
+        if (choice->fontMetrics().horizontalAdvance(choice->itemText(i)) > room)
+          cut.push_back(choice->itemText(i).toStdString());
+      choice->setCurrentText("Insert Column on the Right");
+      box->accept();
+    });
+    dialog->RackButtonInsertColumnOrRow->click();
+    columns = TagWizard().LeftRack.ColumnCount;
+    dialog->OKBtn->click();
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_EQ(choices, 8);
+  EXPECT_EQ(cut, std::vector<std::string>{});
+  EXPECT_EQ(columns, 4);
 }
 
 // In two-rack view a bottle dragged from the left grid and let go over the
@@ -403,8 +465,9 @@ TEST_F(TagWizardDialogTest, AddWinePageShowsTheRacksAlone) {
 // to the report preview, the legend explains the colours; Print Tags hands
 // the ticked bottles on.
 TEST_F(TagWizardDialogTest, RackSideButtonsTellWhatTheyFind) {
+  // Their bottle names the rack in other letters: the same rack.
   OpenNewCellar({Placed("Mine", 2, {{"Cave", "1", "1"}, {"Cave", "2", "1"}}),
-                 Placed("Theirs", 1, {{"Cave", "3", "1"}})});
+                 Placed("Theirs", 1, {{"cave ", "3", "1"}})});
   TCellar unused = BlankRecord();
   CellarSetField(unused, xIDRacks, 0, CsvJoin(TStringList{"Cave,\"oooo,oooo\",N,N,1,Y,Y"}));
   Show();
@@ -427,6 +490,7 @@ TEST_F(TagWizardDialogTest, RackSideButtonsTellWhatTheyFind) {
   WhenShown<TTagDialog>([&](TTagDialog *dialog) {
     TRackRecord &rack = TagWizard().LeftRack;
     // Every bottle of the wineries holding "acm" in their name: all three here.
+    EXPECT_EQ(State(rack, 3, 1), TRackCellState::OtherWine);
     answerer->AnswerInput("acm");
     dialog->ButtonSearch->click();
     EXPECT_EQ(State(rack, 3, 1), TRackCellState::ThisWine);
@@ -480,6 +544,68 @@ TEST_F(TagWizardDialogTest, AnotherWinesBottleSwitchesTheWizardToIt) {
   EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 2);
 }
 
+// The wine left behind is saved and a rule moves it out of the cellar (its
+// last bottle taken out): the wizard still moves on to the wine whose bottle
+// was clicked, now one place up in the cellar.
+TEST_F(TagWizardDialogTest, AWineMovedByARuleOnSavingLeadsToTheClickedWine) {
+  OpenNewCellar(
+      {Placed("First", 1, {{"Cave", "1", "1"}}), Placed("Second", 1, {{"Cave", "2", "1"}}),
+       Placed("Third", 1, {{"Cave", "3", "1"}}), Placed("Fourth", 1, {{"Cave", "4", "1"}})});
+  Show();
+  RuleEnsureHeadings();
+  Ini().inisRuleList.Add(
+      RuleCsvSetItem(1, RulePreviousWinesLine(CellarPath("Previous Wines.clr")), "Y"));
+  IOCellarSave(true);
+  ShowWine(1);
+  answerer->AnswerTapvel(mrOk, "13 Dec 2026", "", "");  // the first wine's last bottle
+  answerer->Answer(mrOk);                               // keep that edit
+  std::string caption;
+  WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+    TRackRecord &rack = TagWizard().LeftRack;
+    QWidget *viewport = RackGridOf(rack)->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, CellCentre(rack, 1, 1));
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, CellCentre(rack, 1, 1));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return TagWizard().Record.Data.nwStock == 0; }, kConditionWaitMs));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, CellCentre(rack, 3, 1));
+    caption = dialog->windowTitle().toStdString();
+    dialog->OKBtn->click();
+  });
+  Raise("SpeedButtonTagsClick");
+  EXPECT_EQ(caption.rfind("Acme Third Shiraz (1 bottles)", 0), 0U) << caption;
+  ASSERT_EQ(IOCellarRecordCount(), 3);
+  EXPECT_EQ(Stored(1).Wine.Names.sLabel, "Second");
+  EXPECT_EQ(PageRecords().CellarPageRecord.Wine.Names.sLabel, "Third");
+  EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 2);
+}
+
+// Undo after the wizard's OK puts the wine back as it was, its log too: no
+// line is left that reads as the change undone.
+TEST_F(TagWizardDialogTest, UndoAfterOkPutsTheTagsAndTheLogBack) {
+  TCellar wine = Wine("Acme", "Tagged", "Shiraz", 2);
+  TagSetBottleTags(wine, TStringList{"T1", "T2"});
+  IOCellarSetWineLog(wine, "01 Jan 2026 - 2 Bottles added at 20.00 [Total 40.00]\r\n");
+  OpenNewCellar({wine});
+  Show();
+  IOCellarSave(true);
+  const TCellar before = Stored(1);
+  ShowWine(1);
+  WhenShown<TTagDialog>([](TTagDialog *dialog) {
+    dialog->TagAndRackGrid->item(1, 1)->setText("T7");
+    dialog->OKBtn->click();
+  });
+  Raise("SpeedButtonTagsClick");
+  ASSERT_EQ(Tags(Stored(1)), (std::vector<std::string>{"T1", "T7"}));
+  EXPECT_NE(IOCellarGetWineLog(Stored(1)).find("Record Modified"), std::string::npos);
+  ASSERT_TRUE(form->Action("SpeedButtonUndo")->isEnabled());
+  form->Action("SpeedButtonUndo")->trigger();
+  EXPECT_EQ(Tags(Stored(1)), (std::vector<std::string>{"T1", "T2"}));
+  EXPECT_EQ(IOCellarGetWineLog(Stored(1)), IOCellarGetWineLog(before));
+  std::string shown;
+  ASSERT_TRUE(MemoGetText(form->findChild<QWidget *>("MemoCellarLog"), shown));
+  EXPECT_EQ(shown.find("Record Modified"), std::string::npos) << shown;
+}
+
 // A press on a bottle's Rack cell opens the rack names over it; the choice
 // becomes the bottle's rack and the rack shown.
 TEST_F(TagWizardDialogTest, TheRackCellOfTheTagGridChoosesTheBottlesRack) {
@@ -511,3 +637,77 @@ TEST_F(TagWizardDialogTest, TheRackCellOfTheTagGridChoosesTheBottlesRack) {
 }
 
 }  // namespace
+
+// Tags just handed out by "Allocate Selected Tags" are the wine's own: a
+// click on a Tag cell afterwards finds no duplicate. A real duplicate is told
+// once in a run, after the click is done: the box's wait (a modal loop that
+// takes the keyboard from the cell's editor) leaves the grid whole, and the
+// cell can be edited again.
+TEST_F(TagWizardDialogTest, ATagCellClickedAfterAnAllocationWarnsOnlyOfARealDuplicate) {
+  TCellar mine = Wine("Mine", "Tawny", "Shiraz", 3);
+  TCellar theirs = Wine("Theirs", "Red", "Merlot", 1);
+  TagSetBottleTags(mine, TStringList{"T1", "T2", "T3"});
+  TagSetBottleTags(theirs, TStringList{"X9"});
+  OpenNewCellar({mine, theirs});
+  Show();
+  IOCellarSave(true);
+  Ini().inisTagNext = "T3";
+  // The box as the user meets it: a window of its own, in front, waiting;
+  // once answered, the window under it has the keyboard again.
+  const auto box = [] {
+    QWidget *owner = QApplication::activeModalWidget();
+    QDialog shown(owner);
+    QTimer::singleShot(20, &shown, &QDialog::accept);
+    shown.exec();
+    owner->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(owner));
+  };
+  const auto duplicateBoxes = [this] {
+    int boxes = 0;
+    for (const AskedMessage &m : answerer->Asked())
+      boxes += m.text.find("is duplicated or already in use") != std::string::npos ? 1 : 0;
+    return boxes;
+  };
+  for (const bool realDuplicate : {false, true}) {
+    SCOPED_TRACE(realDuplicate);
+    ShowWine(1);
+    const size_t askedBefore = answerer->Asked().size();
+    int boxesBefore = duplicateBoxes();
+    bool edited = false;
+    WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+      QTableWidget *grid = dialog->TagAndRackGrid;
+      // Bottles 2 and 3 ticked, their tags cleared and handed out again.
+      grid->item(1, 0)->setCheckState(Qt::Checked);
+      grid->item(2, 0)->setCheckState(Qt::Checked);
+      dialog->TagClearButton->click();
+      dialog->TagAutoButton->click();
+      if (realDuplicate) grid->item(2, 1)->setText("X9");
+      const QPoint cell = grid->visualItemRect(grid->item(0, 1)).center();
+      for (int click = 0; click < 2; ++click) {
+        answerer->WhileShowing(box);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::qWait(100);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::qWait(100);
+      }
+      // The double click left the cell's editor open.
+      QLineEdit *editor = nullptr;
+      for (QLineEdit *open : grid->viewport()->findChildren<QLineEdit *>())
+        if (open->isVisible()) editor = open;
+      edited = editor != nullptr;
+      if (edited) {
+        editor->setText("T1");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+      }
+      dialog->OKBtn->click();
+    });
+    Raise("SpeedButtonTagsClick");
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(duplicateBoxes() - boxesBefore, realDuplicate ? 1 : 0);
+    if (!realDuplicate) EXPECT_EQ(answerer->Asked().size(), askedBefore);
+    // The tags handed out and the one typed are the file's.
+    EXPECT_EQ(CellarGetField(Stored(1), xID2005Tags, 0),
+              realDuplicate ? "T1;T0006;X9" : "T1;T0004;T0005");
+  }
+}

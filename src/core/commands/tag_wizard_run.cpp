@@ -111,6 +111,24 @@ bool bottlesChanged() {
          a.Data.sRackRows != b.Data.sRackRows;
 }
 
+// Where the wine read from place `was` stands now, found by its stored line
+// (its number apart, which a removal changes): at that place or above it,
+// else further down; 0 when it is gone.
+int wineIndexAgain(const TCellar &wine, int was) {
+  const auto standsAt = [&wine](int n) {
+    TCellar stored;
+    if (!IOCellarReadRecord({}, stored, n)) return false;
+    stored.wRecordNumber = wine.wRecordNumber;
+    return stored == wine;
+  };
+  const int count = IOCellarRecordCount();
+  for (int n = std::min(was, count); n >= 1; --n)
+    if (standsAt(n)) return n;
+  for (int n = was + 1; n <= count; ++n)
+    if (standsAt(n)) return n;
+  return 0;
+}
+
 // The rack list's names, the blank one for the unnamed rack included.
 int rackNameCount() { return Ini().inisCellarRackNameList.Count(); }
 
@@ -408,13 +426,12 @@ bool TagCheckDuplicateTags() {
   for (int b = 0; b < w.Record.Data.nwStock; ++b) {
     const std::string tag = trimmed(CellarBottleTag(w.Record, b));
     if (tag.empty()) continue;
-    const std::string suffix = std::string(" is duplicated or already in use.") + kCrLf + kCrLf +
-                               "Clear this entry then search for Tag " + tag +
-                               " on the cellar page.";
-    if (!TagIsTagAvailable({}, w.Record, b, nullptr, tag, suffix)) {
-      w.DuplicateWarningShown = true;
-      return false;
-    }
+    if (TagIsTagAvailable({}, w.Record, b, nullptr, tag, "")) continue;
+    // Told once a run: marked before the box, whose wait may ask again.
+    w.DuplicateWarningShown = true;
+    ErrorMsg(0, "Tag " + tag + " is duplicated or already in use." + kCrLf + kCrLf +
+                    "Clear this entry then search for Tag " + tag + " on the cellar page.");
+    return false;
   }
   return true;
 }
@@ -619,6 +636,11 @@ void TagWizardSwitchToWine(int index) {
   TTagWizardState &w = TagWizard();
   if (index <= 0 || index == w.Record.wRecordNumber) return;
   const int id = w.Record.wRecordNumber;
+  // The clicked wine as it stands before the save below: a rule the save runs
+  // may take the wine left behind out of the cellar, and the clicked wine
+  // then stands a place higher.
+  TCellar clicked;
+  if (!IOCellarReadRecord({}, clicked, index)) return;
   if (bottlesChanged()) {
     if (const auto &end = RackPlacementHooks().endPointer) end();
     if (!w.ReadOnly && ConfirmOK(kSaveEditsMessage, MessageText(kSaveEditsMessage))) {
@@ -628,6 +650,11 @@ void TagWizardSwitchToWine(int index) {
       if (id > 0) saveEditedRecord(w.Record, id);
       IOCellarFlushDirtyRecord();
       Hub().CellarPageState = 1;
+      index = wineIndexAgain(clicked, index);
+      if (index <= 0) {
+        LogLine("Rack: " + CellarFullWineName(clicked) + " is no longer in the cellar");
+        return;
+      }
     }
   }
   TCellar next;

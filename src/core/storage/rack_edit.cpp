@@ -318,15 +318,9 @@ void RackRenameInRecord(TCellar &record, std::string_view oldName, std::string_v
 bool RackRenameInCellar(const std::string &oldName, const std::string &newName) {
   if (MainRefuseIfReadOnly()) return false;
   MainHourglassOn();
-  const int count = IOCellarRecordCount();
-  for (int n = 1; n <= count; ++n) {
-    TCellar record;
-    if (!IOCellarReadRecord({}, record, n)) continue;
-    const TCellar before = record;
-    RackRenameInRecord(record, oldName, newName);
-    if (!(record == before)) IOCellarRewriteRecord({}, record, n);
-  }
-  IOCellarSave(true);
+  // The rack's line is renamed before the save: the save rebuilds the rack
+  // list from the bottles, and would otherwise add a bare line of the new
+  // name beside the old one, which keeps the shape.
   TStringList lines = CellarRackList().sRackList();
   const int at = rackLineIndex(lines, oldName);
   if (at >= 0) {
@@ -334,7 +328,20 @@ bool RackRenameInCellar(const std::string &oldName, const std::string &newName) 
     if (items.Empty()) items.Add("");
     items[0] = newName;
     lines[at] = CsvJoin(items);
+    // One line per name: the renamed rack takes the place of one already so
+    // named.
+    for (int i = lines.Count() - 1; i >= 0; --i)
+      if (i != at && !trimBlanks(newName).empty() && RackSameName(CsvItem(0, lines[i]), newName))
+        lines.Delete(i);
     storeRackLines(lines);
+  }
+  const int count = IOCellarRecordCount();
+  for (int n = 1; n <= count; ++n) {
+    TCellar record;
+    if (!IOCellarReadRecord({}, record, n)) continue;
+    const TCellar before = record;
+    RackRenameInRecord(record, oldName, newName);
+    if (!(record == before)) IOCellarRewriteRecord({}, record, n);
   }
   TIniGlobals &ini = Ini();
   for (TStringList *names : {&ini.inisCellarRackNameList, &PickLists().RackNames}) {
@@ -344,6 +351,7 @@ bool RackRenameInCellar(const std::string &oldName, const std::string &newName) 
   for (std::string *setting :
        {&ini.inisRackAllocationName, &ini.inisRackLeftRack, &ini.inisRackRightRack})
     if (RackSameName(*setting, oldName) && !trimBlanks(oldName).empty()) *setting = newName;
+  IOCellarSave(true);
   MainHourglassOff();
   return true;
 }

@@ -96,6 +96,9 @@ bool DoAllocateTags(bool fromButton, bool firstPass) {
       refused = true;
       break;
     }
+    // The tag is now the wine's own: the cellar's tag list holds it, and it
+    // must not count against the bottle that has it.
+    TagWizardRecordTags().Add(candidate);
     if (!trimBlanks(w.TagLast).empty() && AnsiSameText(w.TagLast, candidate)) {
       candidate = std::string(kTagNoneLeft);
     } else {

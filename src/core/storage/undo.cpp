@@ -139,6 +139,12 @@ void UndoUndo() {
       const TCellar expected = snapshot;
       restored = IOCellarModifyRecord({}, snapshot, state.Position, expected, "*", "*", false);
       if (restored) {
+        // The wine's log goes back with the wine: the line the write appends
+        // would read as the very change undone.
+        IOCellarSetWineLog(snapshot, state.SavedWineLog);
+        restored = IOCellarWriteRecord({}, snapshot, state.Position, false, false);
+      }
+      if (restored) {
         if (hooks.MainShowCellarLog) hooks.MainShowCellarLog(wineLogOf(snapshot));
         if (hooks.MainSetLastShownRecord) hooks.MainSetLastShownRecord(snapshot);
       }
@@ -150,7 +156,6 @@ void UndoUndo() {
   }
   if (state.Action != kUndoNone) {
     if (restored) {
-      CellarSetField(snapshot, xID2005Log, 0, state.SavedWineLog);
       // A take-out numbers no tags: its undo leaves "Tag Next" as it stands
       // (the number from before some earlier wizard would give tags twice).
       if (state.Action != kUndoTapvel) Ini().inisTagNext = state.SavedNextTag;

@@ -174,6 +174,31 @@ TEST_F(TagWizardRunTest, ClearSelectedTagsAndCancel) {
   }
 }
 
+// The duplicate-tag check: tags just handed out are the wine's own and pass;
+// a tag another wine holds is told once a run, even when the check is asked
+// again while its box waits.
+TEST_F(TagWizardRunTest, TheDuplicateCheckPassesHandedOutTagsAndTellsARealOneOnce) {
+  OpenNewCellar({Tagged("Mine", 3, {"T1", "T2", "T3"}), Tagged("Theirs", 1, {"X9"})});
+  IOCellarSave(true);
+  Ini().inisTagNext = "T3";
+  std::vector<bool> passed;
+  EXPECT_TRUE(Run(1, kTagEntryCellarPage, [&] {
+    DoTagDialogChkTag1Click(1);
+    DoTagDialogChkTag1Click(2);
+    DoTagDialogTagClearButtonClick();
+    DoTagDialogTagAutoButtonClick();
+    passed.push_back(TagCheckDuplicateTags());
+    TagWizardStoreBottle(2, "X9", "", "");
+    answerer->WhileShowing([&passed] { passed.push_back(TagCheckDuplicateTags()); });
+    passed.push_back(TagCheckDuplicateTags());
+    TagWizardStoreBottle(2, "T0005", "", "");
+    return DoTagDialogOKBtnClick();
+  }));
+  EXPECT_EQ(passed, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(Shown("Tag X9 is duplicated or already in use."), 1);
+  EXPECT_EQ(Tags(Stored(1)), (std::vector<std::string>{"T1", "T0004", "T0005"}));
+}
+
 // The Add Wine page's run hands its edits to the caller's record only when
 // the bottles changed, writes nothing and leaves "Tag Next" alone.
 TEST_F(TagWizardRunTest, AddWinePageRunPassesEditsOnlyThroughTheChangeTest) {

@@ -86,9 +86,8 @@ TEST_F(CellarRecordsTest, AddTakeOutUndoModifyRenameDeleteLeaveExactLogs) {
   EXPECT_EQ(Stored(2).Data.sModified, "14 Dec 2026");
   EXPECT_EQ(Stored(2).Data.sDateLastAdded, "14 Dec 2026");
 
-  // Take one out, then undo it: the take-out line stays in the wine log (the
-  // undo writes back with its own "Record Modified" line) but the log file
-  // gets no line for either.
+  // Take one out, then undo it: neither the wine log nor the log file keeps
+  // a line for either.
   TCellar taken = Stored(2);
   UndoSaveTapvel({}, taken, 2);
   taken.Data.nwStock = 5;
@@ -99,10 +98,7 @@ TEST_F(CellarRecordsTest, AddTakeOutUndoModifyRenameDeleteLeaveExactLogs) {
   EXPECT_EQ(Stored(2).Data.sDateLastTapveled, "14 Dec 2026");
   UndoUndo();
   EXPECT_EQ(Stored(2).Data.nwStock, 6);
-  EXPECT_EQ(IOCellarGetWineLog(Stored(2)),
-            added +
-                "14 Dec 2026 - Record Modified - Stock is 6 valued at 20.00 [Total "
-                "120.00]\r\n");
+  EXPECT_EQ(IOCellarGetWineLog(Stored(2)), added);
 
   // Take one out for good, change the value, rename the label.
   taken = Stored(2);

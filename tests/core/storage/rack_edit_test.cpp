@@ -206,6 +206,33 @@ TEST_F(RackEditTest, RenamingTheUnnamedRackNamesItsLocatedBottles) {
   EXPECT_EQ(Spots(1)[1], "Shelf/1/1");
 }
 
+// Renaming a rack that holds bottles renames its line before the one save:
+// the file holds the rack once, under its new name, with its shape and style,
+// and the name lists offer the new name once.
+TEST_F(RackEditTest, RenamingARackWithBottlesSavesItOnceUnderTheNewName) {
+  OpenNewCellar({});
+  SetRacks({",oo,N,N,1,Y,Y", "Main,\"oooo,oooo,oooo\",Y,N,2,N,Y"});
+  AddWine(Placed("One", {{"Main", "B", "1"}, {"Main", "D", "2"}}));
+  IOCellarSave(true);
+  ASSERT_TRUE(RackRenameInCellar("Main", "Attic"));
+  // As a stop right after the rename finds the file.
+  Reopen();
+  TStringList lines = CellarRackList().sRackList();
+  ASSERT_EQ(lines.Count(), 2);
+  EXPECT_EQ(CsvItem(0, lines[1]), "Attic");
+  TRackRecord attic;
+  RackRecordFromCsv(attic, lines[1]);
+  EXPECT_EQ(attic.Picture, "oroo,ooor,oooo");
+  EXPECT_TRUE(attic.ColumnsAlphabetic);
+  EXPECT_EQ(attic.RowDepth, 2);
+  EXPECT_FALSE(attic.ColumnOneAtLeft);
+  EXPECT_EQ(Spots(1), (std::vector<std::string>{"Attic/B/1 F", "Attic/D/1 B"}));
+  RackLoadRackNameList();
+  int listed = 0;
+  for (const std::string &name : Ini().inisCellarRackNameList) listed += name == "Attic" ? 1 : 0;
+  EXPECT_EQ(listed, 1);
+}
+
 // The wizard's left rack takes a new size within the limits: at most 674
 // columns by the resize, at most 500 rows of bottles several deep.
 TEST_F(RackEditTest, LeftRackSizeKeepsWithinTheLimits) {

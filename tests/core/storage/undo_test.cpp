@@ -98,11 +98,9 @@ TEST_F(UndoTest, UndoingATapvelWritesTheWineBackOnce) {
   // A take-out gave no tag numbers back: those given since stay given.
   EXPECT_EQ(Ini().inisTagNext, "1000009");
   EXPECT_EQ(UndoState().Action, kUndoNone);
-  // The write-back is a modify, which appends its line to the wine's own log;
-  // the Cellar page shows the log as stored.
-  EXPECT_EQ(shownLog, CellarGetField(original, xID2005Log, 0) +
-                          "14 Dec 2026 - Record Modified - Stock is 6 valued at 20.00 [Total "
-                          "120.00]\r\n");
+  // The wine's own log is back as it was, with no line for the take-out or
+  // for its undo; the Cellar page shows the log as stored.
+  EXPECT_EQ(shownLog, CellarGetField(original, xID2005Log, 0));
   TCellar stored;
   IOCellarReadRecord({}, stored, 1);
   EXPECT_EQ(shownLog, CellarGetField(stored, xID2005Log, 0));
