@@ -828,12 +828,10 @@ int nextSearchRow() {
                             w.iMeritPoints != 0 || w.rValue != 0.0F;
     vintages = restricted ? 99 : std::max<int>(1, Ini().IniRefPrintOptions[kPrintOptionVintages]);
   }
-  // Under the cellar's visiting order the search goes on after a record number.
-  int start = e.PreviousIndex;
-  if (!guide && AccessSortOrder().Active && start > 0) start = e.Record.wRecordNumber;
   TCellar record;
-  const int found = CellarSearchNext(e.CellarFile, record, {}, e.Filter, std::max(0, start),
-                                     guide ? Ini().IniMaxWines : 0, vintages, target);
+  const int found =
+      CellarSearchNext(e.CellarFile, record, {}, e.Filter, std::max(0, e.PreviousIndex),
+                       guide ? Ini().IniMaxWines : 0, vintages, target);
   if (found > 0) {
     e.Record = std::move(record);
     e.PerBottleRow = (e.Filter.Data.bFlags & kFilterPerBottle) != 0 && !guide;
