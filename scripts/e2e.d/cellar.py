@@ -8,6 +8,9 @@
   cellar.py tagged FILE TAG            the number of the wine (1 the first) one
                                        of whose bottles carries TAG
   cellar.py wine FILE N COLUMN         COLUMN of wine N
+  cellar.py rows FILE [LABEL]          every wine as one line of its fields but
+                                       its record number, sorted; without the
+                                       wines labelled LABEL
 """
 import csv
 import sys
@@ -44,6 +47,14 @@ def main():
                 print(n)
                 return
         sys.exit(f"no wine with the tag {tag} in {path}")
+    elif command == "rows":
+        skip = sys.argv[3] if len(sys.argv) > 3 else ""
+        rows = [
+            "|".join(v for k, v in wine.items() if k != "Record ID")
+            for wine in wines(path)
+            if not skip or wine.get("Label") != skip
+        ]
+        print("\n".join(sorted(rows)))
     elif command == "wine":
         number, column = int(sys.argv[3]), sys.argv[4]
         for n, wine in enumerate(wines(path), 1):

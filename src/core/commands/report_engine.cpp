@@ -1328,6 +1328,27 @@ void applyPrintedTag(const std::string &tag) {
   Ini().inisPreviousPrintedTag = tag;
   LogLine("Report Previous Printed Tag=" + tag);
 }
+
+// What a report run changes outside the engine lasts for that run only, so
+// that the next print starts from its own definition: the visiting order its
+// caller set goes back to file order, the pages keep the filters they were
+// listed by (the run's own walks, bottle by bottle for a rack report, would
+// take their place) and the first-tag dialog's border choice ends. The
+// document is complete before any window shows it, so nothing after the run
+// needs them; a search after a preview finds the wines in file order.
+class TReportRunScope {
+ public:
+  TReportRunScope() = default;
+  ~TReportRunScope() {
+    IOCellarAccessResetSortOrder();
+    LabelSheet().ShowBorders = false;
+  }
+  TReportRunScope(const TReportRunScope &) = delete;
+  TReportRunScope &operator=(const TReportRunScope &) = delete;
+
+ private:
+  const TPageFiltersKept m_pageFilters;
+};
 }  // namespace
 
 void Reportsetup(const std::string &definition, const TWineFilter &filter) {
@@ -1422,12 +1443,13 @@ void RunNamedReport(const std::string &name, const TCellar &wine, const std::str
                     bool chooseFirstTag, bool preview, bool updateLastTag,
                     const TStringList *lines) {
   TReportEngine &e = ReportEngine();
+  const TReportRunScope run;
   LogLine("RunNamedReport: " + name);
   e.UpdateLastTag = updateLastTag;
   e.Definition = definition;
   e.Record = wine;
   e.Bottle = 0;
-  if (lines != nullptr) e.ListLines = *lines;
+  e.ListLines = lines != nullptr ? *lines : TStringList();
   std::string line = definition;
   const std::string type = RuleCsvGetItem(kItemType, line);
   if (chooseFirstTag && (contains(type, "Wine Tags") || contains(type, "Cellar Record Labels"))) {
@@ -1444,6 +1466,7 @@ void RunNamedReport(const std::string &name, const TCellar &wine, const std::str
 }
 
 void PrintCurrentView(int page, bool preview) {
+  const TReportRunScope run;
   MainHourglassOn();
   MainSetStatus("Please wait....");
   const bool cellarPage = page == 1;

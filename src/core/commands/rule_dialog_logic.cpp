@@ -502,9 +502,6 @@ void RulePreviewReport(const std::string &line) {
   RuleSetPreviewSortOrder(line);
   UndoCantUndo();
   LogCloseLogfile();
-  // The report's run would put the cellar back in file order before it lists.
-  IOCellarAccessBlockResetSortOrder();
+  // The run puts the cellar back in file order when it ends.
   RunNamedReport(RuleCsvName(line), BlankRecord(), line, false, true, false);
-  IOCellarAccessUnblockResetSortOrder();
-  IOCellarAccessResetSortOrder();
 }

@@ -607,15 +607,19 @@ TSearchState &SearchState() {
 
 void ResetSearchState() { SearchState() = TSearchState{}; }
 
+TPageFiltersKept::TPageFiltersKept() : m_kept(std::to_array(SearchState().PageFilters)) {}
+
+TPageFiltersKept::~TPageFiltersKept() {
+  std::copy(m_kept.begin(), m_kept.end(), std::begin(SearchState().PageFilters));
+}
+
 namespace {
 
 // A finder starts its walk afresh, but each page keeps the filter it was
 // listed by: the page lists again from it.
 void freshWalk() {
-  TSearchState &s = SearchState();
-  const auto pageFilters = std::to_array(s.PageFilters);
+  const TPageFiltersKept kept;
   ResetSearchState();
-  std::copy(pageFilters.begin(), pageFilters.end(), s.PageFilters);
 }
 
 }  // namespace

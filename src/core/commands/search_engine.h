@@ -11,6 +11,7 @@
 // walk pumps window messages, so a newer display request may set the hub's
 // display-interrupt flag, which ends the walk after the current item.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -63,6 +64,20 @@ struct TSearchState {
 TSearchState &SearchState();
 // A fresh search state (tests; a new run).
 void ResetSearchState();
+
+// Keeps the pages' filters over walks that list no page (a report's rows):
+// each page lists again by the filter it was listed by, not by the last walk
+// with a callback.
+class TPageFiltersKept {
+ public:
+  TPageFiltersKept();
+  ~TPageFiltersKept();
+  TPageFiltersKept(const TPageFiltersKept &) = delete;
+  TPageFiltersKept &operator=(const TPageFiltersKept &) = delete;
+
+ private:
+  std::array<TWineFilter, kSearchFilterSlots> m_kept;
+};
 
 // The next match after StartIndex (0: from the start) in the source Target,
 // copied into Record (the blank record when none). With a callback the whole
