@@ -2,12 +2,15 @@
 # opens the print dialog, whose printer box offers "PDF file"; a report of
 # the sample cellar is printed there under a typed file name, and the PDF
 # holds the sample wines. The tool bar's Print prints the Cellar page as
-# shown, every rack location whole. Then File > Print Barcoded Tags (Ctrl+T)
-# prints a run of new tags to a PDF file, whose barcodes scan as the tags.
+# listed, every rack location whole, and prints it the same again after a
+# report of one line per bottle ("[ Rack Contents ]"). Then File > Print Barcoded Tags (Ctrl+T) prints a
+# run of new tags to a PDF file, whose barcodes scan as the tags.
 e2e_first_start
 cellar="$(e2e_cellar)"
 printed="$E2E_HOME/Documents/Sample wines.pdf"
 page="$E2E_HOME/Documents/Cellar page.pdf"
+racks="$E2E_HOME/Documents/Racks.pdf"
+again="$E2E_HOME/Documents/Cellar page again.pdf"
 tags="$E2E_HOME/Documents/New tags.pdf"
 
 # Types the file name into the save dialog that a print to "PDF file" opens.
@@ -22,18 +25,39 @@ e2e_pdf_file_name() {
   e2e_wait "the file dialog to close" e2e_window_gone "$w"
 }
 
-e2e_activate
-e2e_key ctrl+p
-e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
-dialog="$(e2e_dialog "Print — Vintrova")"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+# Prints into the file what the print dialog offers: e2e_print_pdf FILE
+# OPEN [KEYS...] opens the dialog with the command OPEN, gives the keys to its
+# report box and presses its Print (alt+p).
+e2e_print_pdf() {
+  local file="$1" open="$2" dialog
+  shift 2
+  e2e_activate
+  e2e_mark
+  "$open"
+  e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
+  dialog="$(e2e_dialog "Print — Vintrova")"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  [ $# -eq 0 ] || e2e_key "$@"
+  import -window "$dialog" "$E2E_DIR/print-$(basename "$file" .pdf | tr ' ' -).png" 2>/dev/null || true
+  e2e_key alt+p
+  e2e_pdf_file_name "$file"
+  e2e_wait "the PDF $file" test -s "$file"
+  e2e_wait "the print dialog to close" e2e_window_gone "$dialog"
+}
+e2e_open_page_print() { e2e_click $E2E_AT_TOOL_PRINT; }
+e2e_open_report_print() { e2e_key ctrl+p; }
+
+e2e_print_pdf "$page" e2e_open_page_print
+e2e_logged "DoPrintButtonClick 0 ( Cellar Page View )" || e2e_fail "the tool bar's Print printed no page"
+pdftotext -layout "$page" "$E2E_DIR/page.txt"
+places="$(grep -o "Sample Rack:[0-9-]*" "$E2E_DIR/page.txt" || true)"
+[ -n "$places" ] || e2e_fail "the Cellar page print shows no rack location"
+if grep -v -x "Sample Rack:[0-9]*-[0-9][0-9]*" <<<"$places"; then
+  e2e_fail "the Cellar page print cuts rack locations"
+fi
+
 # The report box has the keyboard: the first report, "[ Inventory Check ]".
-e2e_key Down
-import -window "$dialog" "$E2E_DIR/print-dialog.png" 2>/dev/null || true
-e2e_key alt+p
-e2e_pdf_file_name "$printed"
-e2e_wait "the PDF of the report" test -s "$printed"
-e2e_wait "the print dialog to close" e2e_window_gone "$dialog"
+e2e_print_pdf "$printed" e2e_open_report_print Down
 text="$(pdftotext -layout "$printed" -)"
 grep -q "Page 1" <<<"$text" || e2e_fail "the report has no page header"
 while read -r winery; do
@@ -41,20 +65,13 @@ while read -r winery; do
   grep -qF "$winery" <<<"$text" || e2e_fail "the report does not show the winery $winery"
 done < <(e2e_column "$cellar" Winery | sort -u | head -5)
 
-e2e_activate
-e2e_click $E2E_AT_TOOL_PRINT
-e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
-dialog="$(e2e_dialog "Print — Vintrova")"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
-e2e_key alt+p
-e2e_pdf_file_name "$page"
-e2e_wait "the PDF of the Cellar page" test -s "$page"
-e2e_wait "the print dialog to close" e2e_window_gone "$dialog"
-places="$(pdftotext -layout "$page" - | grep -o "Sample Rack:[0-9-]*" || true)"
-[ -n "$places" ] || e2e_fail "the Cellar page print shows no rack location"
-if grep -v -x "Sample Rack:[0-9]*-[0-9][0-9]*" <<<"$places"; then
-  e2e_fail "the Cellar page print cuts rack locations"
-fi
+# From "[ Inventory Check ]" on to the third report after it.
+e2e_print_pdf "$racks" e2e_open_report_print Down Down Down
+e2e_logged "> DoPrint [ Rack Contents ]" || e2e_fail "the report printed is not the rack contents"
+e2e_print_pdf "$again" e2e_open_page_print
+pdftotext -layout "$again" "$E2E_DIR/again.txt"
+diff "$E2E_DIR/page.txt" "$E2E_DIR/again.txt" >"$E2E_DIR/page.diff" ||
+  e2e_fail "the Cellar page printed after the rack contents differs: $(head -6 "$E2E_DIR/page.diff")"
 
 e2e_activate
 e2e_key ctrl+t

@@ -11,6 +11,9 @@
   cellar.py tags FILE                  each wine's name and tags, one a line
   cellar.py damage FILE COPY           COPY of FILE with 40 stray bytes put in
                                        the log of its first wine with tags
+  cellar.py rows FILE [LABEL]          every wine as one line of its fields but
+                                       its record number, sorted; without the
+                                       wines labelled LABEL
 """
 import csv
 import sys
@@ -84,6 +87,14 @@ def main():
             print("|".join(wine.get(k, "") for k in ("Winery", "Label", "Vintage", "Tags")))
     elif command == "damage":
         damage(path, sys.argv[3])
+    elif command == "rows":
+        skip = sys.argv[3] if len(sys.argv) > 3 else ""
+        rows = [
+            "|".join(v for k, v in wine.items() if k != "Record ID")
+            for wine in wines(path)
+            if not skip or wine.get("Label") != skip
+        ]
+        print("\n".join(sorted(rows)))
     elif command == "wine":
         number, column = int(sys.argv[3]), sys.argv[4]
         for n, wine in enumerate(wines(path), 1):

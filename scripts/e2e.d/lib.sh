@@ -209,6 +209,7 @@ e2e_logged_re() {
 }
 
 e2e_wines() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" count "$1"; }
+e2e_wine_rows() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" rows "$1" "${2:-}"; }
 e2e_wine_field() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" field "$1" "$2" "$3"; }
 e2e_column() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" column "$1" "$2"; }
 e2e_tagged_wine() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" tagged "$1" "$2"; }
@@ -389,7 +390,7 @@ E2E_AT_CLEAR_TAG_TO="447 50"    # the range's last number
 E2E_AT_CLEAR_OK="970 340"       # OK
 E2E_AT_TOOL_PICTURE="180 67" # the tool bar's "Image" button: link a label picture
 E2E_AT_TOOL_GRAPH="496 45"   # the tool bar's "Graph" button
-E2E_AT_TOOL_PRINT="354 45"   # the tool bar's "Print": the page as shown
+E2E_AT_TOOL_PRINT="355 45"   # the tool bar's "Print": the page as listed
 E2E_AT_ADDWINE_SCAN="587 243"    # the Add Wine page's "Scan": add wines by their barcode
 # In the scanning window:
 E2E_AT_SCAN_CODE="360 50"       # the code field the scanner types into
@@ -463,8 +464,10 @@ e2e_search() {
 }
 
 # Adds bottles of a guide's wine on the Add Wine page: e2e_add_from_guide
-# LABEL BOTTLES finds the wine by its label, shows it, types the bottles and
-# presses the tool bar's add button, then answers the message that says so.
+# LABEL BOTTLES [more] finds the wine by its label, shows it, types the
+# bottles and presses the tool bar's add button, then answers the message
+# that says so. With "more" the wine is in the cellar already: the question
+# "... is already in your cellar" is answered Yes (add to its stock).
 e2e_add_from_guide() {
   local label="$1"
   e2e_view g "Add Wine"         # View > Wine Guide: the Add Wine page
@@ -478,6 +481,7 @@ e2e_add_from_guide() {
   e2e_type "$2"
   e2e_key Tab
   e2e_click $E2E_AT_TOOL_ADD
+  [ "${3:-}" != more ] || e2e_answer # "Do you want to add to existing stock record": Yes
   e2e_answer_wizard             # the Tag and Rack Wizard on the new bottles: OK
   e2e_answer                    # "N bottles of ... added to your cellar"
 }

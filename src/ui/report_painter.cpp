@@ -26,7 +26,6 @@
 
 #include "core/commands/file_dialog.h"
 #include "core/commands/print_geometry.h"
-#include "core/storage/record_sort.h"
 #include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
 #include "core/text/run_log.h"
@@ -551,9 +550,7 @@ TReportPreviewForm::TReportPreviewForm(TReportDocument document, TReportTarget t
   resize(900, 700);
 }
 
-TReportPreviewForm::~TReportPreviewForm() {
-  if (m_blocking) IOCellarAccessUnblockResetSortOrder();
-}
+TReportPreviewForm::~TReportPreviewForm() = default;
 
 void TReportPreviewForm::paintRequested(QPrinter *printer) {
   QPainter painter(printer);
@@ -574,26 +571,8 @@ void TReportPreviewForm::updatePageLabel() {
       QString(" Page %1 of %2 ").arg(m_preview->currentPage()).arg(m_preview->pageCount()));
 }
 
-void TReportPreviewForm::FormActivate() {
-  if (m_blocking) return;
-  IOCellarAccessBlockResetSortOrder();
-  m_blocking = true;
-}
-
-void TReportPreviewForm::FormClose() {
-  LogLine(" TReportForm.FormClose");
-  if (!m_blocking) return;
-  IOCellarAccessUnblockResetSortOrder();
-  m_blocking = false;
-}
-
-void TReportPreviewForm::showEvent(QShowEvent *event) {
-  FormActivate();
-  QDialog::showEvent(event);
-}
-
 void TReportPreviewForm::closeEvent(QCloseEvent *event) {
-  FormClose();
+  LogLine(" TReportForm.FormClose");
   QDialog::closeEvent(event);
 }
 

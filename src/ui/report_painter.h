@@ -70,12 +70,8 @@ class TReportPreviewForm : public QDialog {
   void SavePdfClick();
   void SaveHtmlClick();
   void SaveRtfClick();
-  // While the preview is shown the cellar keeps its visiting order.
-  void FormActivate();
-  void FormClose();
 
  protected:
-  void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
 
  private:
@@ -89,7 +85,6 @@ class TReportPreviewForm : public QDialog {
   std::unique_ptr<QPrinter> m_printer;
   QPrintPreviewWidget *m_preview = nullptr;
   QLabel *m_pageLabel = nullptr;
-  bool m_blocking = false;
 };
 
 // The preview window last opened (tests look at it); nullptr when closed.

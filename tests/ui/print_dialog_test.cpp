@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -18,8 +19,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <array>
+#include <map>
 #include <set>
 
+#include "core/commands/add_wine.h"
+#include "core/commands/cellar_sort_commands.h"
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/main_menu.h"
@@ -32,12 +37,14 @@
 #include "core/commands/wine_list_display.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
+#include "core/model/page_records.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/rule_csv.h"
 #include "core/storage/rule_or_report.h"
 #include "core/text/number_routines.h"
 #include "platform/atomic_file.h"
 #include "ui/grid_view_widget.h"
+#include "ui/label_report_dialog.h"
 #include "ui/page_window_fixture.h"
 #include "ui/pdf_words.h"
 #include "ui/report_painter.h"
@@ -475,6 +482,135 @@ TEST_F(PrintDialogTest, ALabelSheetPrintsDownItsColumns) {
   std::vector<std::string> expected;
   for (int n = 0; n < 16; ++n) expected.push_back("L" + std::to_string(200 + n));
   EXPECT_EQ(ScanSheet(definition, 16), expected);
+}
+
+// A sorted report previewed and closed leaves nothing of its order behind:
+// adding bottles to a wine already in the cellar changes that wine alone.
+TEST_F(PrintDialogTest, APreviewedMenuLeavesTheWinesWhereTheyAre) {
+  const std::vector<std::array<std::string, 3>> names = {
+      {"Beta", "C", "Shiraz"},  {"Alpha", "B", "Riesling"},   {"Gamma", "D", "Pinot Noir"},
+      {"Delta", "E", "Merlot"}, {"Epsilon", "F", "Cabernet"}, {"Zeta", "A", "Merlot"}};
+  std::vector<TCellar> wines;
+  for (const auto &[winery, label, variety] : names) {
+    TCellar wine = Wine(winery, label, variety, 3);
+    wine.Wine.bWineType = 1;
+    wines.push_back(wine);
+  }
+  OpenNewCellar(wines);
+  Ini().inisTagEnable = "Disabled";
+  TMainForm &f = Show();
+  bool previewed = false;
+  WhenShown<TFormPrint>([&](TFormPrint *dialog) {
+    Choose(dialog->ComboReportName, "[ Menu ]");
+    QTest::mouseClick(dialog->PreviewButton, Qt::LeftButton);
+    previewed = ReportPreviewForm() != nullptr && ReportPreviewForm()->isVisible();
+    if (previewed) ReportPreviewForm()->close();
+    dialog->reject();
+  });
+  QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier);
+  ASSERT_TRUE(previewed);
+
+  std::map<std::string, std::string> before;
+  for (int n = 1; n <= IOCellarRecordCount(); ++n)
+    before[CellarGetField(Stored(n), xIDWinery, 0)] = Columns(Stored(n));
+  TCellar zeta = wines.back();
+  CellarSetField(zeta, xID2005Qty, 0, "2");
+  PageRecords().AddWinePageRecord = zeta;
+  answerer->Answer(mrYes);  // "... is already in your cellar": add to its stock
+  EXPECT_GT(AddWineAddWine(false), 0);
+  ASSERT_EQ(IOCellarRecordCount(), 6);
+  for (int n = 1; n <= IOCellarRecordCount(); ++n) {
+    const TCellar wine = Stored(n);
+    const std::string winery = CellarGetField(wine, xIDWinery, 0);
+    if (winery == "Zeta")
+      EXPECT_EQ(wine.Data.nwStock, 5);
+    else
+      EXPECT_EQ(Columns(wine), before[winery]) << winery;
+  }
+}
+
+// A print of the Cellar page as listed after a report of one line per bottle
+// still lists each wine once, with its own stock: no run leaves its bottle by
+// bottle walk to the next.
+TEST_F(PrintDialogTest, TheCellarPagePrintsTheSameAfterARackReport) {
+  const auto placed = [](TCellar wine, const std::string &column, float value) {
+    const int stock = wine.Data.nwStock;
+    std::string racks, columns, rows;
+    for (int b = 0; b < stock; ++b) {
+      racks += (b > 0 ? "," : "") + std::string("Main");
+      columns += (b > 0 ? "," : "") + column;
+      rows += (b > 0 ? "," : "") + std::to_string(b + 1);
+    }
+    wine.Data.sRackNames = racks;
+    wine.Data.sRackCols = columns;
+    wine.Data.sRackRows = rows;
+    wine.Wine.rValue = value;
+    return wine;
+  };
+  IOCellarInitLists();  // as the program starts: every page listed by the blank filter
+  OpenNewCellar({placed(Wine("Smith", "Reserve", "Shiraz", 3), "A", 10.0F),
+                 placed(Wine("Jones", "Hill", "Merlot", 4), "B", 20.0F),
+                 Wine("Brown", "Creek", "Riesling", 0)});
+  TMainForm &f = Show();
+  f.WinePages->setCurrentIndex(kCellarPage);
+  CellarRedisplayAll();
+  const auto printPage = [&](const std::string &file) {
+    pdf = Home() + file;
+    WhenShown<TFormPrint>(
+        [](TFormPrint *dialog) { QTest::mouseClick(dialog->PrintButton, Qt::LeftButton); });
+    f.Action("PrintButton")->trigger();
+    return PdfText();
+  };
+  const std::string fresh = printPage("page.pdf");
+  for (const char *shown : {"Smith", "Jones", "Brown", "110.00"})
+    EXPECT_NE(fresh.find(shown), std::string::npos) << shown << "\n" << fresh;
+
+  pdf = Home() + "racks.pdf";
+  WhenShown<TFormPrint>([&](TFormPrint *dialog) {
+    Choose(dialog->ComboReportName, "[ Rack Contents ]");
+    QTest::mouseClick(dialog->PrintButton, Qt::LeftButton);
+  });
+  f.Action("FilePrintItem")->trigger();
+  EXPECT_NE(PdfText().find("Main"), std::string::npos) << "the rack report printed";
+  const std::string again = printPage("again.pdf");
+  EXPECT_EQ(again, fresh);
+}
+
+// "Show Border Around Tags" is the choice of the print it was ticked for: the
+// next tag print, from the print dialog, draws its tags without borders.
+TEST_F(PrintDialogTest, ATagBorderLastsForItsOwnPrint) {
+  TCellar smith = Wine("Smith", "Reserve", "Shiraz", 2);
+  for (int b = 0; b < 2; ++b) CellarSetField(smith, xID2005TagN, b, "T01" + std::to_string(b));
+  OpenNewCellar({smith});
+  Ini().inisTagPerBottle = "Y";
+  Ini().inisPrinter = kReportPdfPrinter;
+  TMainForm &f = Show();
+  const auto borders = [] {
+    int frames = 0;
+    for (const TReportItem &item : ReportPreviewForm()->Document().Pages.at(0).Items)
+      frames += item.Kind == TReportItemKind::Frame ? 1 : 0;
+    return frames;
+  };
+  // The designer's print asks for the first tag, with the border choice.
+  TRuleOrReport tags;
+  tags.ReadReport("( Selected Tags )");
+  WhenShown<TLabelReportDlg>([](TLabelReportDlg *d) {
+    d->CheckBoxShowBorder->setChecked(true);
+    QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+  });
+  RunNamedReport("( Selected Tags )", Stored(1), tags.ToCsv(), true, true, false);
+  ASSERT_NE(ReportPreviewForm(), nullptr);
+  EXPECT_EQ(borders(), 2);
+  delete ReportPreviewForm();
+
+  CellarRedisplayAll();
+  MultiSelect().Select(1, kShiftLeft);
+  MainPaintCellarSelection();
+  WhenShown<TFormPrint>(
+      [](TFormPrint *dialog) { QTest::mouseClick(dialog->PreviewButton, Qt::LeftButton); });
+  f.Action("PrintTagsForSelectedRecords")->trigger();
+  ASSERT_NE(ReportPreviewForm(), nullptr);
+  EXPECT_EQ(borders(), 0);
 }
 
 // Units, the first-tag grid, the buttons whose dialogs come later, and a

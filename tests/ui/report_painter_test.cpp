@@ -20,7 +20,6 @@
 #include "core/commands/report_rows.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
-#include "core/storage/record_sort.h"
 #include "ui/on_screen.h"
 
 namespace {
@@ -148,7 +147,6 @@ TEST_F(ReportPainterTest, CellarSummaryPreviewsAndPrints) {
   TReportPreviewForm *form = ReportPreviewForm();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->windowTitle(), "Tapveled Report");
-  EXPECT_TRUE(AccessSortOrder().ResetBlocked) << "the visiting order stays while previewed";
   EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf))) << "a preview writes nothing";
   ASSERT_EQ(form->Document().Pages.size(), 1U);
   form->Preview()->updatePreview();
@@ -166,7 +164,6 @@ TEST_F(ReportPainterTest, CellarSummaryPreviewsAndPrints) {
   for (const char *shown : {"Cellar Summary", "Shiraz", "90.00", "Total", "102.00"})
     EXPECT_NE(text.find(shown), std::string::npos) << shown;
   form->close();
-  EXPECT_FALSE(AccessSortOrder().ResetBlocked);
 }
 
 // The preview fills the screen with every tool in sight, and its page label

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/commands/cellar_sort_commands.h"
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/grid_columns.h"
@@ -21,8 +22,10 @@
 #include "core/commands/rule_dialog_logic.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/tapvel.h"
+#include "core/commands/wine_list_display.h"
 #include "core/model/grid_object.h"
 #include "core/storage/cellar_records.h"
+#include "core/storage/list_cellar.h"
 #include "core/storage/rule_csv.h"
 #include "core/storage/rule_engine.h"
 #include "core/storage/rule_or_report.h"
@@ -214,6 +217,24 @@ TEST_F(RulesDialogTest, PreviewRefreshesOnTheTickThatBringsTheCountdownDown) {
     Ticks(1);
     EXPECT_EQ(PreviewRows(d), 5);  // Winery 120 to 124
   });
+}
+
+// The preview lists the report's wines into its own grid: the Cellar page
+// lists again by its own filter afterwards, not by the report's.
+TEST_F(RulesDialogTest, APreviewLeavesTheCellarPageItsOwnFilter) {
+  IOCellarInitLists();  // as the program starts: every page listed by the blank filter
+  ShowOn(Wines(25));
+  form->WinePages->setCurrentIndex(kCellarPage);
+  OpenReports([&](TRuleDialog *d) {
+    Pick(d->RuleFilterAnd[1], "And");
+    Pick(d->RuleFilterField[1], "Winery");
+    QTest::keyClicks(d->RuleFilterValue[1], "Winery 12");
+    Ticks(3);
+    EXPECT_EQ(PreviewRows(d), 5);
+    Click(d->CancelBtn);
+  });
+  CellarRedisplayAll();
+  EXPECT_EQ(CellarDisplayState().DisplayedCount, 25);
 }
 
 // At most 50 transactions.

@@ -977,12 +977,10 @@ int nextSearchRow() {
                             w.iMeritPoints != 0 || w.rValue != 0.0F;
     vintages = restricted ? 99 : std::max<int>(1, Ini().IniRefPrintOptions[kPrintOptionVintages]);
   }
-  // Under the cellar's visiting order the search goes on after a record number.
-  int start = e.PreviousIndex;
-  if (!guide && AccessSortOrder().Active && start > 0) start = e.Record.wRecordNumber;
   TCellar record;
-  const int found = CellarSearchNext(e.CellarFile, record, {}, e.Filter, std::max(0, start),
-                                     guide ? Ini().IniMaxWines : 0, vintages, target);
+  const int found =
+      CellarSearchNext(e.CellarFile, record, {}, e.Filter, std::max(0, e.PreviousIndex),
+                       guide ? Ini().IniMaxWines : 0, vintages, target);
   if (found > 0) {
     e.Record = std::move(record);
     e.PerBottleRow = (e.Filter.Data.bFlags & kFilterPerBottle) != 0 && !guide;
@@ -1728,6 +1726,27 @@ void applyPrintedTag(const std::string &tag) {
   Ini().inisPreviousPrintedTag = tag;
   LogLine("Report Previous Printed Tag=" + tag);
 }
+
+// What a report run changes outside the engine lasts for that run only, so
+// that the next print starts from its own definition: the visiting order its
+// caller set goes back to file order, the pages keep the filters they were
+// listed by (the run's own walks, bottle by bottle for a rack report, would
+// take their place) and the first-tag dialog's border choice ends. The
+// document is complete before any window shows it, so nothing after the run
+// needs them; a search after a preview finds the wines in file order.
+class TReportRunScope {
+ public:
+  TReportRunScope() = default;
+  ~TReportRunScope() {
+    IOCellarAccessResetSortOrder();
+    LabelSheet().ShowBorders = false;
+  }
+  TReportRunScope(const TReportRunScope &) = delete;
+  TReportRunScope &operator=(const TReportRunScope &) = delete;
+
+ private:
+  const TPageFiltersKept m_pageFilters;
+};
 }  // namespace
 
 void Reportsetup(const std::string &definition, const TWineFilter &filter) {
@@ -1825,12 +1844,13 @@ bool RunNamedReport(const std::string &name, const TCellar &wine, const std::str
                     bool chooseFirstTag, bool preview, bool updateLastTag,
                     const TStringList *lines) {
   TReportEngine &e = ReportEngine();
+  const TReportRunScope run;
   LogLine("RunNamedReport: " + name);
   e.UpdateLastTag = updateLastTag;
   e.Definition = definition;
   e.Record = wine;
   e.Bottle = 0;
-  if (lines != nullptr) e.ListLines = *lines;
+  e.ListLines = lines != nullptr ? *lines : TStringList();
   std::string line = definition;
   const std::string type = RuleCsvGetItem(kItemType, line);
   if (chooseFirstTag && (contains(type, "Wine Tags") || contains(type, "Cellar Record Labels"))) {
@@ -1849,6 +1869,7 @@ bool RunNamedReport(const std::string &name, const TCellar &wine, const std::str
 }
 
 void PrintCurrentView(int page, bool preview) {
+  const TReportRunScope run;
   MainHourglassOn();
   MainSetStatus("Please wait....");
   const bool cellarPage = page == 1;

@@ -6,6 +6,7 @@
 #include "core/commands/print_logic.h"
 #include "core/commands/report_engine.h"
 #include "core/commands/scheduler.h"
+#include "core/commands/search_engine.h"
 #include "core/commands/wine_list_display.h"
 #include "core/model/field_id_enum.h"
 #include "core/model/field_ids.h"
@@ -409,6 +410,8 @@ int RuleReportTimerDisplayWines(const std::string &line, TGridObject *grid) {
   LogLine("> RuleReportTimerDisplayWines " + line);
   int shown = 0;
   if (grid != nullptr && CellarStore().IsOpen) {
+    // The preview lists into its own grid: the page shown keeps its filter.
+    const TPageFiltersKept pages;
     TWineFilter filter;
     TRuleParts parts;
     RuleParseRule(line, filter, parts);
@@ -506,9 +509,6 @@ void RulePreviewReport(const std::string &line) {
   RuleSetPreviewSortOrder(line);
   UndoCantUndo();
   LogCloseLogfile();
-  // The report's run would put the cellar back in file order before it lists.
-  IOCellarAccessBlockResetSortOrder();
+  // The run puts the cellar back in file order when it ends.
   RunNamedReport(RuleCsvName(line), BlankRecord(), line, false, true, false);
-  IOCellarAccessUnblockResetSortOrder();
-  IOCellarAccessResetSortOrder();
 }

@@ -205,6 +205,9 @@ bool SearchWalk::openSource() {
   }
 }
 
+// The item's own number: a record number for a cellar, whatever order the
+// walk visits it in, else the position itself. Callers are only ever given
+// this number, and hand it back as their StartIndex.
 bool SearchWalk::loadItem(int position, TCellar &item, int &recordNumber) {
   recordNumber = position;
   switch (m_target) {
@@ -459,6 +462,8 @@ int SearchWalk::run() {
   int position = 1;
   int resumeSubItem = -1;
   if (m_startIndex > 0) {
+    // StartIndex is an item number (see loadItem): under the visiting order
+    // the walk goes on from the place that holds that record.
     int startPosition = m_startIndex;
     if (m_target == kSearchCellar && m_useAccessOrder) {
       const auto &order = AccessSortOrder().Order;
@@ -522,15 +527,15 @@ int SearchWalk::run() {
             m_record = sub;
             s.SubItemIndex = j + 1 < count ? j + 1 : 0;
             s.SubItemCount = count;
-            return position;
+            return recordNumber;
           }
           matched = true;
           if (m_target == kSearchAverage) {
             addToAverages(sub);
-            result = position;
+            result = recordNumber;
             if (m_maxCount != 0 && ++m_averaged >= m_maxCount) stop = true;
           } else if (handOut(std::move(sub), recordNumber)) {
-            result = position;
+            result = recordNumber;
             // Enough matches: visit no further wines.
             if (m_maxCount != 0 && s.MatchesHandedOut >= m_maxCount) stop = true;
           } else {
@@ -602,15 +607,19 @@ TSearchState &SearchState() {
 
 void ResetSearchState() { SearchState() = TSearchState{}; }
 
+TPageFiltersKept::TPageFiltersKept() : m_kept(std::to_array(SearchState().PageFilters)) {}
+
+TPageFiltersKept::~TPageFiltersKept() {
+  std::copy(m_kept.begin(), m_kept.end(), std::begin(SearchState().PageFilters));
+}
+
 namespace {
 
 // A finder starts its walk afresh, but each page keeps the filter it was
 // listed by: the page lists again from it.
 void freshWalk() {
-  TSearchState &s = SearchState();
-  const auto pageFilters = std::to_array(s.PageFilters);
+  const TPageFiltersKept kept;
   ResetSearchState();
-  std::copy(pageFilters.begin(), pageFilters.end(), s.PageFilters);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 // walk pumps window messages, so a newer display request may set the hub's
 // display-interrupt flag, which ends the walk after the current item.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -64,11 +65,28 @@ TSearchState &SearchState();
 // A fresh search state (tests; a new run).
 void ResetSearchState();
 
+// Keeps the pages' filters over walks that list no page (a report's rows):
+// each page lists again by the filter it was listed by, not by the last walk
+// with a callback.
+class TPageFiltersKept {
+ public:
+  TPageFiltersKept();
+  ~TPageFiltersKept();
+  TPageFiltersKept(const TPageFiltersKept &) = delete;
+  TPageFiltersKept &operator=(const TPageFiltersKept &) = delete;
+
+ private:
+  std::array<TWineFilter, kSearchFilterSlots> m_kept;
+};
+
 // The next match after StartIndex (0: from the start) in the source Target,
 // copied into Record (the blank record when none). With a callback the whole
 // source is walked and the callback runs once per match, up to MaxCount
-// matches (0: no limit); the answer is then the last position visited, 0 when
+// matches (0: no limit); the answer is then the last match's number, 0 when
 // nothing matched. CriteriaFlag forces the criteria's bottle pass.
+// Answers and StartIndex are item numbers: in a cellar the record number,
+// also while the cellar is visited in a report's order (never the place in
+// that order), in the guide the guide wine number, in a log the line number.
 int CellarSearchNext(const std::string &cellarFile, TCellar &record,
                      const TSearchCallback &callback, TWineFilter &filter, int startIndex,
                      int maxCount, int vintagesPerWine, int target, bool criteriaFlag = false);
@@ -77,7 +95,7 @@ void CellarSearchAbortIfRunning();
 
 // The first wine whose winery, label (and variety when the filter has one)
 // equal the filter's, in a cellar also its vintage; target 0 a cellar (blank:
-// the open one), 1 the wine guide. The position, 0 when none (Record blank).
+// the open one), 1 the wine guide. Its number, 0 when none (Record blank).
 int CellarFindWine(const std::string &cellarFile, TCellar &record, const TSearchCallback &callback,
                    TWineFilter &filter, int startIndex, int count, int vintagesPerWine, int target);
 

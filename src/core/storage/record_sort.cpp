@@ -498,20 +498,9 @@ void IOCellarAccessSETSortOrder(const std::string &cellarFile, TCellar &work,
 
 void IOCellarAccessResetSortOrder() {
   TAccessSortOrder &state = AccessSortOrder();
-  if (state.ResetBlocked) return;
   LogLine("IOCellarAccessResetSortOrder");
   for (size_t i = 0; i < state.Order.size(); ++i) state.Order[i] = static_cast<uint16_t>(i);
   state.Active = false;
-}
-
-void IOCellarAccessBlockResetSortOrder() {
-  AccessSortOrder().ResetBlocked = true;
-  LogLine("===== Block IOCellarAccessResetSortOrder");
-}
-
-void IOCellarAccessUnblockResetSortOrder() {
-  AccessSortOrder().ResetBlocked = false;
-  LogLine("==== Unblock IOCellarAccessResetSortOrder");
 }
 
 std::string SortItem(int n, const TStringList &request) {

@@ -30,11 +30,11 @@ void CellarBuildSortOrder(const std::string &cellarFile, TCellar &work, bool per
 void IOCellarSort(std::string_view direction, const TSortKeyIDs &keys);
 
 // The access sort order: position i (1..4000) holds the record number the
-// search visits i-th while the order is active.
+// search visits i-th while the order is active. A report sets it for its run
+// only; the search answers record numbers whatever order it visits them in.
 struct TAccessSortOrder {
   std::array<uint16_t, 4001> Order{};
   bool Active = false;
-  bool ResetBlocked = false;
   // Set while IOCellarSort reorders, so that the reorder stays single.
   bool SortRunning = false;
 };
@@ -42,8 +42,6 @@ TAccessSortOrder &AccessSortOrder();
 void IOCellarAccessSETSortOrder(const std::string &cellarFile, TCellar &work,
                                 std::string_view direction, const TSortKeyIDs &keys);
 void IOCellarAccessResetSortOrder();
-void IOCellarAccessBlockResetSortOrder();
-void IOCellarAccessUnblockResetSortOrder();
 
 // Item n of a sort request list; "Up" reads as empty.
 std::string SortItem(int n, const TStringList &request);

@@ -210,6 +210,42 @@ TEST_F(SearchTest, PerBottleFilterVisitsEachBottle) {
   EXPECT_EQ(record.Data.wAccessBottleIndex, 1);
 }
 
+// A report's visiting order changes the order of the walk, never what its
+// answers mean: each is the record number of the wine found, so a caller
+// writes where the wine is, and going on after an answer reaches every wine
+// once (under the order an answer taken for a place began the walk again).
+TEST_F(SearchTest, UnderAVisitingOrderTheAnswersAreRecordNumbers) {
+  const std::vector<std::string> wineries = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta"};
+  std::vector<TCellar> wines;
+  for (const std::string &winery : wineries) wines.push_back(Wine(winery, "Estate", "Merlot", 2));
+  OpenNewCellar(wines);
+  TSortKeyIDs keys;
+  keys.fill(-1);
+  keys[0] = xIDWinery;
+  TCellar work;
+  IOCellarAccessSETSortOrder({}, work, "R", keys);
+  ASSERT_TRUE(AccessSortOrder().Active);
+
+  TWineFilter all = BlankFilter();
+  TCellar record;
+  std::vector<int> visited;
+  for (int at = CellarSearchNext({}, record, nullptr, all, 0, 0, 1, kSearchCellar); at > 0;
+       at = CellarSearchNext({}, record, nullptr, all, at, 0, 1, kSearchCellar)) {
+    EXPECT_EQ(record.wRecordNumber, at);
+    visited.push_back(at);
+    ASSERT_LT(visited.size(), 10U) << "the walk goes round";
+  }
+  EXPECT_EQ(visited, (std::vector<int>{6, 3, 5, 4, 2, 1})) << "Zeta first, Alpha last";
+
+  for (int n = 1; n <= static_cast<int>(wineries.size()); ++n) {
+    TWineFilter names = NameFilter(wineries[static_cast<size_t>(n - 1)], "Estate", "Merlot");
+    TCellar found;
+    EXPECT_EQ(CellarFindWine({}, found, nullptr, names, 0, 1, kSearchAll, kSearchCellar), n)
+        << wineries[static_cast<size_t>(n - 1)];
+    EXPECT_EQ(CellarGetField(found, xIDWinery, 0), wineries[static_cast<size_t>(n - 1)]);
+  }
+}
+
 TEST_F(SearchTest, CallbackWalkStopsAfterMaxCountMatches) {
   const TCellar wine = Wine("Acme Cellars", "Reserve", "Cabernet Sauvignon");
   OpenNewCellar({wine, wine, wine, wine});

@@ -455,10 +455,6 @@ TEST_F(RecordSortTest, AccessOrderFollowsTheKeysUntilReset) {
   EXPECT_EQ(AccessSortOrder().Order[2], 3);
   EXPECT_EQ(AccessSortOrder().Order[3], 1);
 
-  IOCellarAccessBlockResetSortOrder();
-  IOCellarAccessResetSortOrder();
-  EXPECT_TRUE(AccessSortOrder().Active);
-  IOCellarAccessUnblockResetSortOrder();
   IOCellarAccessResetSortOrder();
   EXPECT_FALSE(AccessSortOrder().Active);
   EXPECT_EQ(AccessSortOrder().Order[1], 1);
