@@ -48,7 +48,7 @@ e2e_open_page_print() { e2e_click $E2E_AT_TOOL_PRINT; }
 e2e_open_report_print() { e2e_key ctrl+p; }
 
 e2e_print_pdf "$page" e2e_open_page_print
-e2e_logged "DoPrintButtonClick 0 ( Cellar Page View )" || e2e_fail "the tool bar's Print printed no page"
+e2e_wait "the tool bar's Print to print the page" e2e_logged "DoPrintButtonClick 0 ( Cellar Page View )"
 pdftotext -layout "$page" "$E2E_DIR/page.txt"
 places="$(grep -o "Sample Rack:[0-9-]*" "$E2E_DIR/page.txt" || true)"
 [ -n "$places" ] || e2e_fail "the Cellar page print shows no rack location"
@@ -67,7 +67,7 @@ done < <(e2e_column "$cellar" Winery | sort -u | head -5)
 
 # From "[ Inventory Check ]" on to the third report after it.
 e2e_print_pdf "$racks" e2e_open_report_print Down Down Down
-e2e_logged "> DoPrint [ Rack Contents ]" || e2e_fail "the report printed is not the rack contents"
+e2e_wait "the report printed to be the rack contents" e2e_logged "> DoPrint [ Rack Contents ]"
 e2e_print_pdf "$again" e2e_open_page_print
 pdftotext -layout "$again" "$E2E_DIR/again.txt"
 diff "$E2E_DIR/page.txt" "$E2E_DIR/again.txt" >"$E2E_DIR/page.diff" ||

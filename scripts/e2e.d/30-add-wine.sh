@@ -21,7 +21,7 @@ xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog
 e2e_key Down Down Down
 e2e_key alt+v
 e2e_wait "the preview" e2e_window_titled "Tapveled Report"
-e2e_logged "> DoPrint [ Menu ]" || e2e_fail "the preview is not the menu"
+e2e_wait "the preview to be the menu" e2e_logged "> DoPrint [ Menu ]"
 preview="$(e2e_window_titled "Tapveled Report")"
 xdotool windowfocus --sync "$preview" 2>/dev/null || xdotool windowfocus "$preview"
 e2e_key Escape
