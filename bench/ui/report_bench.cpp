@@ -20,6 +20,7 @@
 #include "core/commands/print_logic.h"
 #include "core/commands/report_engine.h"
 #include "core/text/csv_codec.h"
+#include "core/text/message_driver.h"
 #include "ui/report_painter.h"
 
 namespace {
@@ -121,16 +122,27 @@ void BM_BarcodedTagsPdf(benchmark::State &state) {
       "( Print Barcoded Tags )", "Y", "", "", "", "", "---",
       CsvJoin(TStringList{"Report Wine Tags", "M,72.00,54.00,0.00,0.00,0.00,24.50,3,4,0", "10",
                           "NNNNNYY", fields, ""})});
-  // Nobody answers the two questions: they keep what they offer.
+  // The two questions are answered with OK: they keep what they offer.
+  struct TKeepOffered : MessagePresenter {
+    MessageAnswer Present(const MessageRequest &request) override {
+      MessageAnswer answer;
+      answer.result = mrOk;
+      answer.input = request.defaultText;
+      return answer;
+    }
+  } keep;
+  MessagePresenter *before = SetMessagePresenter(&keep);
   const std::string pdf = b.home->filePath("tags.pdf").toStdString();
   FileDialogHooks().Answer = [pdf](const TFileDialogRequest &) { return TFileDialogAnswer(pdf); };
   size_t pages = 0;
   for (auto _ : state) {
     Ini().inisTagNext = "T0001";
+    Ini().inisPreviousPrintedTag.clear();
     DoPrintBarcodedTags(definition, false, 0, kTags);
     pages = ReportEngine().PrintList.Count() - 1;
   }
   FileDialogHooks().Answer = nullptr;
+  SetMessagePresenter(before);
   state.counters["tags"] = static_cast<double>(pages);
   state.counters["pdf_mb"] =
       static_cast<double>(QFileInfo(QString::fromStdString(pdf)).size()) / 1e6;

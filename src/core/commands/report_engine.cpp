@@ -1102,10 +1102,12 @@ bool fitsToText(const TReportColumn &c) {
   return E().Kind == kReportKindList ? !c.Name.empty() : c.xID >= 0;
 }
 
-void measureText(TColumnNeed &need, const std::string &text, const TReportFont &font) {
+// With words, also the widest word: only a page too narrow for the texts
+// needs it, and it costs a measure of every word.
+void measureText(TColumnNeed &need, const std::string &text, const TReportFont &font, bool words) {
   const double width = ReportTextSize(text, font, dpi()).Width;
   need.Text = std::max(need.Text, width);
-  if (width <= need.Word) return;
+  if (!words || width <= need.Word) return;
   size_t at = 0;
   while (at < text.size()) {
     size_t end = text.find_first_of(" \n", at);
@@ -1121,7 +1123,7 @@ void measureText(TColumnNeed &need, const std::string &text, const TReportFont &
 // Goes through the rows the report will print, before the first page and
 // without printing them: the columns measure their texts, and a menu learns
 // which group values stand under more than one wine type.
-void measureRows(std::array<TColumnNeed, kReportColumnCount> &needs) {
+void measureRows(std::array<TColumnNeed, kReportColumnCount> &needs, bool words) {
   TReportEngine &e = E();
   const TCellar record = e.Record;
   const int bottle = e.Bottle;
@@ -1141,14 +1143,14 @@ void measureRows(std::array<TColumnNeed, kReportColumnCount> &needs) {
       if (e.RowPosition >= e.ListLines.Count()) break;
       const TStringList items = CsvSplit(e.ListLines[e.RowPosition++]);
       for (int i = 0; i < std::min(items.Count(), kReportColumnCount); ++i)
-        measureText(needs[static_cast<size_t>(i)], items[i], fonts[static_cast<size_t>(i)]);
+        measureText(needs[static_cast<size_t>(i)], items[i], fonts[static_cast<size_t>(i)], words);
       continue;
     }
     e.PreviousIndex = e.CurrentIndex;
     e.CurrentIndex = findRow();
     if (e.CurrentIndex <= 0) break;
     for (size_t i = 0; i < needs.size(); ++i)
-      if (fitsToText(e.Columns[i])) measureText(needs[i], cellText(e.Columns[i]), fonts[i]);
+      if (fitsToText(e.Columns[i])) measureText(needs[i], cellText(e.Columns[i]), fonts[i], words);
     addTotals(rowQuantity());
     if (e.Kind == kReportKindMenu) {
       const auto [found, added] = typeOfGroup.emplace(groupValue(), groupType());
@@ -1161,7 +1163,7 @@ void measureRows(std::array<TColumnNeed, kReportColumnCount> &needs) {
     for (size_t i = 0; i < needs.size(); ++i)
       for (const auto &[name, total] : summaryTotals())
         if (fitsToText(e.Columns[i]) && sameName(e.Columns[i].Name, name))
-          measureText(needs[i], total, totalFont(e.Columns[i]));
+          measureText(needs[i], total, totalFont(e.Columns[i]), words);
   e.CurrentIndex = -1;
   e.PreviousIndex = 0;
   e.RowPosition = 0;
@@ -1209,7 +1211,7 @@ void fitColumnsToTexts() {
       needs[static_cast<size_t>(i)].Heading =
           ReportTextSize(headingText(c), columnFont(c), dpi()).Width;
   }
-  measureRows(needs);
+  measureRows(needs, false);
   // A hair of room for the rounding of the device's glyphs.
   const double slack = px(1);
   double room = e.PrintableWidth;
@@ -1218,7 +1220,7 @@ void fitColumnsToTexts() {
   // passed the page); a column of width 0 stays hidden.
   const TStringList fields = CsvSplit(item(kItemFields));
   std::vector<size_t> fitted;
-  std::vector<double> given, wanted, words, whole, kept;
+  std::vector<double> given, wanted;
   for (int i = 0; i < count; ++i) {
     TReportColumn &c = e.Columns[static_cast<size_t>(i)];
     c.Width = px(StrToFloatTolerant(StrListItem(1, CsvSplit(fields[i]))));
@@ -1230,9 +1232,6 @@ void fitColumnsToTexts() {
     fitted.push_back(static_cast<size_t>(i));
     given.push_back(c.Width);
     wanted.push_back(std::max(need.Text, need.Heading) + slack);
-    words.push_back(std::max(need.Word, need.Heading) + slack);
-    whole.push_back(keptWhole(c) ? words.back() : 0.0);
-    kept.push_back(wrapsCell(c) ? words.back() : wanted.back());
   }
   if (fitted.empty() || room <= 0.0) {
     placeSideBySide(count);
@@ -1252,9 +1251,21 @@ void fitColumnsToTexts() {
       const double share = (room - sum(wanted)) / spare;
       for (size_t k = 0; k < fitted.size(); ++k)
         widths[k] = wanted[k] + std::max(0.0, given[k] - wanted[k]) * share;
-    } else if (!shareRoom(kept, wanted, room, widths) && !shareRoom(words, kept, room, widths) &&
-               !shareRoom(whole, words, room, widths)) {
-      widths = whole;
+    } else {
+      // The texts are too wide for the page: the columns narrow down to
+      // their words, which the rows are gone through again to measure.
+      measureRows(needs, true);
+      std::vector<double> words, whole, kept;
+      for (size_t k = 0; k < fitted.size(); ++k) {
+        const TReportColumn &c = e.Columns[fitted[k]];
+        const TColumnNeed &need = needs[fitted[k]];
+        words.push_back(std::max(need.Word, need.Heading) + slack);
+        whole.push_back(keptWhole(c) ? words.back() : 0.0);
+        kept.push_back(wrapsCell(c) ? words.back() : wanted[k]);
+      }
+      if (!shareRoom(kept, wanted, room, widths) && !shareRoom(words, kept, room, widths) &&
+          !shareRoom(whole, words, room, widths))
+        widths = whole;
     }
   }
   for (size_t k = 0; k < fitted.size(); ++k) e.Columns[fitted[k]].Width = widths[k];
