@@ -646,7 +646,6 @@ TReportOutcome output(const TReportDocument &document, const TReportTarget &targ
     auto *form = new TReportPreviewForm(document, target, printed, parent);
     // The whole work area, also where no window manager maximizes it.
     form->setGeometry(ScreenWorkArea(form));
-    FitOnScreen(form);
     form->showMaximized();
     return TReportOutcome::Previewed;
   }

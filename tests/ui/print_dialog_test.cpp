@@ -14,7 +14,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,8 +54,8 @@
 
 namespace {
 
-// A word of a printed page as pdftotext -bbox gives it, in tenths of a
-// millimetre from the page's top-left corner.
+// A word of a printed page in tenths of a millimetre from the page's
+// top-left corner, pages counted from 1.
 struct TPrintedWord {
   int Page = 0;
   double Left = 0.0;
@@ -67,27 +66,11 @@ struct TPrintedWord {
 };
 
 std::vector<TPrintedWord> PrintedWords(const std::string &pdf) {
-  QProcess process;
-  process.start(QStandardPaths::findExecutable("pdftotext"),
-                {"-bbox", QString::fromStdString(pdf), "-"});
-  EXPECT_TRUE(process.waitForFinished(60000));
-  const QString html = QString::fromUtf8(process.readAllStandardOutput());
-  std::vector<TPrintedWord> words;
-  int page = 0;
   const auto units = [](double points) { return points * kTenthsPerInch / 72.0; };
-  const QRegularExpression tag(
-      "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-      "yMax=\"([0-9.]+)\">([^<]*)</word>");
-  for (auto it = tag.globalMatch(html); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    if (m.captured(0).startsWith("<page")) {
-      ++page;
-      continue;
-    }
-    words.push_back({page, units(m.captured(1).toDouble()), units(m.captured(2).toDouble()),
-                     units(m.captured(3).toDouble()), units(m.captured(4).toDouble()),
-                     m.captured(5).toStdString()});
-  }
+  std::vector<TPrintedWord> words;
+  for (const TPdfWord &w : ReadPdfWords(pdf).Words)
+    words.push_back(
+        {w.Page + 1, units(w.Left), units(w.Top), units(w.Right), units(w.Bottom), w.Text});
   return words;
 }
 
@@ -657,10 +640,6 @@ TEST_F(PrintDialogTest, TheDialogsControls) {
   EXPECT_EQ(Ini().inisPrinterMmOrInches, "") << "stored as the radio buttons show";
 }
 
-}  // namespace
-
-namespace {
-
 // The options dialog's report preview shows the page header and footer as
 // they stand.
 TEST_F(PrintDialogTest, TheOptionsPreviewShowsHeaderAndFooter) {
@@ -679,10 +658,6 @@ TEST_F(PrintDialogTest, TheOptionsPreviewShowsHeaderAndFooter) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
   preview->close();
 }
-
-}  // namespace
-
-namespace {
 
 // The field list of a definition line.
 std::string FieldsOf(const std::string &line) {
@@ -753,10 +728,6 @@ TEST_F(PrintDialogTest, TagLayoutOpensALabelTemplateAsALabel) {
   EXPECT_EQ(designed, 1);
 }
 
-}  // namespace
-
-namespace {
-
 // The place of a field of a definition's field list on its tag, from the
 // tag's top-left corner.
 TSheetPlace FieldPlace(const std::string &definition, const std::string &name) {
@@ -817,10 +788,6 @@ TEST_F(PrintDialogTest, ALabelMadeTheDefaultPrintsLabels) {
   EXPECT_EQ(Ini().inisPrintTagsByDefault, "N");
 }
 
-}  // namespace
-
-namespace {
-
 // "Show Border Around Tags" draws a frame round each label; the sheet keeps
 // its places and gets no footer.
 TEST_F(PrintDialogTest, BordersShiftNoLabel) {
@@ -880,10 +847,6 @@ TEST_F(PrintDialogTest, BordersShiftNoLabel) {
     EXPECT_LT(darkest, 128) << "no frame at position " << n;
   }
 }
-
-}  // namespace
-
-namespace {
 
 // A tag or label of the width on the sheet (in print order from the sheet's
 // first position) holds every word printed on it.

@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +35,7 @@
 #include "core/text/number_routines.h"
 #include "ui/barcode_controls.h"
 #include "ui/on_screen.h"
+#include "ui/pdf_words.h"
 #include "ui/report_painter.h"
 #include "ui/when_shown.h"
 #include "ui/window_side.h"
@@ -484,19 +484,11 @@ class TagLayoutPrintTest : public CellarWorldTest, public ::testing::WithParamIn
   }
   // The first word of the PDF's first page that is the text: its box in
   // points.
-  static QRectF WordAt(const std::string &pdf, const QString &text) {
-    const QString html = QString::fromStdString(
-        Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", QString::fromStdString(pdf), "-"}));
-    const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    for (auto found = word.globalMatch(html); found.hasNext();) {
-      const auto match = found.next();
-      if (match.captured(5) == text)
-        return QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
-                      QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()));
-    }
-    ADD_FAILURE() << text.toStdString() << " is not on the page";
+  static QRectF WordAt(const std::string &pdf, const std::string &text) {
+    for (const TPdfWord &w : ReadPdfWords(pdf).Words)
+      if (w.Page == 0 && w.Text == text)
+        return QRectF(QPointF(w.Left, w.Top), QPointF(w.Right, w.Bottom));
+    ADD_FAILURE() << text << " is not on the page";
     return {};
   }
 };

@@ -167,8 +167,7 @@ THttpResult finish(QNetworkReply *reply, const TRequestLimits &limits) {
                                   ? std::string("an address it did not give")
                                   : QStringToAnsi(target.toDisplayString(QUrl::RemoveUserInfo));
     result.failure = "the server sent the request on to " + where +
-                     ", which is not the same server; it was "
-                     "not followed";
+                     ", which is not the same server; it was not followed";
     result.refused = true;
   } else if (result.status != 200 || reply->error() != QNetworkReply::NoError) {
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
