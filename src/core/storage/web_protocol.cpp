@@ -237,7 +237,8 @@ std::string WebDoSendHttpCommand(const std::string &command, std::string &nickna
                                  std::string &check, const std::string &userName,
                                  const std::string &password, const std::string &pcFileName,
                                  const std::string &webFileName, const std::string &userEmail,
-                                 const std::string &checksum) {
+                                 const std::string &checksum, bool *wentOut) {
+  if (wentOut) *wentOut = false;
   TWebState web = WebStateSnapshot();
   if (command.empty() || web.ActiveEndpoint.empty()) {
     const std::string setup = WebSetupWebCommandURLs();
@@ -305,8 +306,10 @@ std::string WebDoSendHttpCommand(const std::string &command, std::string &nickna
     bool received = false;
     const auto post = [&] {
       received = false;
+      bool postWentOut = false;
       WebPostMultipart(endpoint, attached, names, values, reply, statusText,
-                       download ? pcFileName : std::string(), &refused);
+                       download ? pcFileName : std::string(), &refused, &postWentOut);
+      if (wentOut && postWentOut) *wentOut = true;
       if (!download || !statusText.empty()) return;
       const std::string head = fileHead(pcFileName, kDownloadHeadBytes);
       if (!head.empty() && !downloadAnswerIsReply(head, nickname)) {

@@ -120,11 +120,13 @@ std::string WebSetupWebCommandURLs(const std::string &address = {});
 // the nickname, and a reply "0" puts its fields 1 and 2 into them (and into the
 // login when not empty). checksum "-1" becomes the checksum of the attached
 // file. A file-bearing command without a file answers "97" and sends nothing.
+// wentOut is set when a post of the command was sent whole: the server may
+// have acted on it, whatever the reply says.
 std::string WebDoSendHttpCommand(const std::string &command, std::string &nickname,
                                  std::string &check, const std::string &userName,
                                  const std::string &password, const std::string &pcFileName,
                                  const std::string &webFileName, const std::string &userEmail,
-                                 const std::string &checksum);
+                                 const std::string &checksum, bool *wentOut = nullptr);
 
 // A multipart post of the fields of a query string: the address, "?" and
 // "name=value" items joined by "," (or "&"). Values hold no ",", "&", "?",
