@@ -332,7 +332,9 @@ void WebPostMultipart(const std::string &url, const std::string &file, const TSt
   LogLine("< WebPostMultipart ");
 }
 
-bool WebGetUrlToFile(const std::string &url, const std::string &target, std::string *error) {
+bool WebGetUrlToFile(const std::string &url, const std::string &target, std::string *error,
+                     std::string *refusal) {
+  if (refusal) refusal->clear();
   if (unreachable()) return false;
   const std::string normalised = WebNormaliseUrl(url);
   const QUrl address = urlOf(normalised);
@@ -344,7 +346,10 @@ bool WebGetUrlToFile(const std::string &url, const std::string &target, std::str
   const TWebSettings settings = WebGetSettings();
   const THttpResult result = finish(WebThreadNetworkManager().get(requestFor(address, settings)),
                                     limitsFor(settings, false));
-  if (!result.failure.empty()) return fail(result.failure);
+  if (!result.failure.empty()) {
+    if (refusal && result.refused) *refusal = result.failure;
+    return fail(result.failure);
+  }
   std::string why;
   if (!AtomicWriteFile(
           target,

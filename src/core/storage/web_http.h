@@ -54,9 +54,10 @@ void WebPostMultipart(const std::string &url, const std::string &file, const TSt
 // GET of the address into the target file, replaced whole. False (with the
 // reason in error) when the address cannot be read or the server answers
 // anything but "200 OK"; nothing is fetched while the configuration could
-// not be fetched.
+// not be fetched. refusal receives why, when the server answered but the
+// answer was not taken (larger than allowed, a redirect elsewhere).
 bool WebGetUrlToFile(const std::string &url, const std::string &target,
-                     std::string *error = nullptr);
+                     std::string *error = nullptr, std::string *refusal = nullptr);
 
 // The value as the logs may show it: "***" for a password, the "hashpass"
 // and the "check" (and every other field whose name holds "pass").

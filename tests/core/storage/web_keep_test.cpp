@@ -467,20 +467,37 @@ TEST_F(WebKeepTest, TwoComputersChangesWithTheSameChecksumAreBothKept) {
   }
 }
 
-// An opening whose lock the server answers by sending it on to another host:
-// read-only, and the message names where it was sent.
+// An opening whose lock, or the run's first fetch of the configuration, the
+// server answers by sending it on to another host: read-only, and the message
+// names where it was sent.
 TEST_F(WebKeepTest, AnOpeningSentOnElsewhereSaysWhere) {
   const std::string path = InStep("www.Home.clr", first);
   const std::string elsewhere = "https://example.org/cmd/vtv.aspx";
-  server.AddFault(TLoopbackFault::RedirectTo("SYNC", elsewhere));
-  answerer->Answer(mrOk);
-  EXPECT_TRUE(CellarUserOpenCellar(path));
-  EXPECT_TRUE(IOCellarIsReadOnly());
-  EXPECT_NE(Texts().find("sent the request on to " + elsewhere + ", which is not the same server"),
-            std::string::npos)
-      << Texts();
-  EXPECT_EQ(Texts().find("unavailable"), std::string::npos) << Texts();
-  EXPECT_EQ(FileBytes(path), first);
+  for (const bool configuration : {false, true}) {
+    SCOPED_TRACE(configuration);
+    if (configuration) {
+      PointAtServer();
+      server.SetHandler("/cellar/cellar_commands.txt", [elsewhere](const TLoopbackRequest &) {
+        return TLoopbackReply(307, "Moved", elsewhere);
+      });
+    } else {
+      server.AddFault(TLoopbackFault::RedirectTo("SYNC", elsewhere));
+    }
+    answerer->Answer(mrOk);
+    const size_t asked = answerer->Asked().size();
+    EXPECT_TRUE(CellarUserOpenCellar(path));
+    EXPECT_TRUE(IOCellarIsReadOnly());
+    ASSERT_GT(answerer->Asked().size(), asked);
+    const std::string told = answerer->Asked()[asked].text;
+    EXPECT_NE(told.find("sent the request on to " + elsewhere + ", which is not the same server"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("unavailable"), std::string::npos) << told;
+    EXPECT_EQ(FileBytes(path), first);
+    ASSERT_TRUE(IOCellarClose());
+    ResetWebQueue();
+    CellarStore().WebReadOnly = false;
+  }
 }
 
 TEST_F(WebKeepTest, ATooLargeDownloadIsRefusedAndLeavesNothingBehind) {
