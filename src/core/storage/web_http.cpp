@@ -54,6 +54,9 @@ struct THttpResult {
   // The server answered, but this computer did not take the answer (too
   // large, or a redirect to another host).
   bool refused = false;
+  // The request was sent whole: the server may have acted on it, whatever
+  // came back.
+  bool wentOut = false;
 };
 
 QNetworkRequest requestFor(const QUrl &url, const TWebSettings &settings) {
@@ -124,6 +127,12 @@ THttpResult finish(QNetworkReply *reply, const TRequestLimits &limits) {
     if (!given.empty()) reply->abort();
   };
   if (!given.empty()) reply->abort();
+  // Watched for as long as this routine runs (the context ends with it).
+  QObject progress;
+  QObject::connect(reply, &QNetworkReply::uploadProgress, &progress,
+                   [&result](qint64 sent, qint64 total) {
+                     if (total > 0 && sent >= total) result.wentOut = true;
+                   });
   if (!reply->isFinished()) {
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -153,6 +162,8 @@ THttpResult finish(QNetworkReply *reply, const TRequestLimits &limits) {
   drain();
   sink.close();
   result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  // Any answer at all means the server had the request.
+  if (result.status != 0) result.wentOut = true;
   // Where a redirect led: the network names it only for one it followed, so
   // a refused one is read from the answer's own "Location".
   QUrl redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
@@ -262,8 +273,9 @@ void WebCancelRequests() {
 
 void WebPostMultipart(const std::string &url, const std::string &file, const TStringList &names,
                       const TStringList &values, std::string &reply, std::string &statusText,
-                      const std::string &sinkFile, bool *refused) {
+                      const std::string &sinkFile, bool *refused, bool *wentOut) {
   if (refused) *refused = false;
+  if (wentOut) *wentOut = false;
   LogLine("> WebPostMultipart ");
   reply.clear();
   statusText.clear();
@@ -316,10 +328,13 @@ void WebPostMultipart(const std::string &url, const std::string &file, const TSt
           (result.failure.empty() ? std::string("200 OK") : result.failure.substr(0, 60)));
   statusText = result.failure;
   if (refused) *refused = result.refused;
+  if (wentOut) *wentOut = result.wentOut;
   LogLine("< WebPostMultipart ");
 }
 
-bool WebGetUrlToFile(const std::string &url, const std::string &target, std::string *error) {
+bool WebGetUrlToFile(const std::string &url, const std::string &target, std::string *error,
+                     std::string *refusal) {
+  if (refusal) refusal->clear();
   if (unreachable()) return false;
   const std::string normalised = WebNormaliseUrl(url);
   const QUrl address = urlOf(normalised);
@@ -331,7 +346,10 @@ bool WebGetUrlToFile(const std::string &url, const std::string &target, std::str
   const TWebSettings settings = WebGetSettings();
   const THttpResult result = finish(WebThreadNetworkManager().get(requestFor(address, settings)),
                                     limitsFor(settings, false));
-  if (!result.failure.empty()) return fail(result.failure);
+  if (!result.failure.empty()) {
+    if (refusal && result.refused) *refusal = result.failure;
+    return fail(result.failure);
+  }
   std::string why;
   if (!AtomicWriteFile(
           target,

@@ -44,16 +44,20 @@ void WebCancelRequests();
 // comes (reply stays blank); a failed post leaves no sink file. refused is
 // set when the server answered but the answer was not taken: larger than the
 // settings allow, or a redirect to another host (statusText says which).
+// wentOut is set when the request was sent whole, so that the server may
+// have acted on it whatever came back (an answer lost on the way, say).
 void WebPostMultipart(const std::string &url, const std::string &file, const TStringList &names,
                       const TStringList &values, std::string &reply, std::string &statusText,
-                      const std::string &sinkFile = {}, bool *refused = nullptr);
+                      const std::string &sinkFile = {}, bool *refused = nullptr,
+                      bool *wentOut = nullptr);
 
 // GET of the address into the target file, replaced whole. False (with the
 // reason in error) when the address cannot be read or the server answers
 // anything but "200 OK"; nothing is fetched while the configuration could
-// not be fetched.
+// not be fetched. refusal receives why, when the server answered but the
+// answer was not taken (larger than allowed, a redirect elsewhere).
 bool WebGetUrlToFile(const std::string &url, const std::string &target,
-                     std::string *error = nullptr);
+                     std::string *error = nullptr, std::string *refusal = nullptr);
 
 // The value as the logs may show it: "***" for a password, the "hashpass"
 // and the "check" (and every other field whose name holds "pass").

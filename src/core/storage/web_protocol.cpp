@@ -127,6 +127,13 @@ std::string queryValue(std::string_view text) {
   return out;
 }
 
+// The reply when the server answered but its answer was not taken (why: too
+// large, or sent on to another host).
+std::string refusedReply(const std::string &why) {
+  return WebReplyLine(kWebStatusReplyRefused,
+                      "The web cellar server's answer was not used: " + why);
+}
+
 std::mutex &errorLogMutex() {
   static std::mutex m;
   return m;
@@ -202,12 +209,16 @@ std::string WebSetupWebCommandURLs(const std::string &address) {
   const std::string from =
       WebNormaliseUrl(address.empty() ? web.Settings.ConfigurationAddress : address);
   std::string text;
+  std::string refusal;
   if (!from.empty()) {
     LogLine("  WebSetupWebCommandURLs from " + from);
-    text = WebGetUrlText(from);
+    text = WebGetUrlText(from, {}, &refusal);
   }
   if (text.empty()) {
-    const std::string answer = WebReplyLine(kWebStatusUnreachable, kWebServerNotReached);
+    // A server that answered is not "unreachable": the user learns what it sent.
+    const std::string answer = refusal.empty()
+                                   ? WebReplyLine(kWebStatusUnreachable, kWebServerNotReached)
+                                   : refusedReply(refusal);
     {
       TWebLock lock;
       lock.Web().Unreachable = true;
@@ -237,7 +248,8 @@ std::string WebDoSendHttpCommand(const std::string &command, std::string &nickna
                                  std::string &check, const std::string &userName,
                                  const std::string &password, const std::string &pcFileName,
                                  const std::string &webFileName, const std::string &userEmail,
-                                 const std::string &checksum) {
+                                 const std::string &checksum, bool *wentOut) {
+  if (wentOut) *wentOut = false;
   TWebState web = WebStateSnapshot();
   if (command.empty() || web.ActiveEndpoint.empty()) {
     const std::string setup = WebSetupWebCommandURLs();
@@ -305,8 +317,10 @@ std::string WebDoSendHttpCommand(const std::string &command, std::string &nickna
     bool received = false;
     const auto post = [&] {
       received = false;
+      bool postWentOut = false;
       WebPostMultipart(endpoint, attached, names, values, reply, statusText,
-                       download ? pcFileName : std::string(), &refused);
+                       download ? pcFileName : std::string(), &refused, &postWentOut);
+      if (wentOut && postWentOut) *wentOut = true;
       if (!download || !statusText.empty()) return;
       const std::string head = fileHead(pcFileName, kDownloadHeadBytes);
       if (!head.empty() && !downloadAnswerIsReply(head, nickname)) {
@@ -370,8 +384,7 @@ std::string WebDoSendHttpCommand(const std::string &command, std::string &nickna
   } else if (refused) {
     // The server was reached: what it answered is what went wrong.
     LogLine("Tapvel Internet Error " + statusText);
-    reply = WebReplyLine(kWebStatusReplyRefused,
-                         "The web cellar server's answer was not used: " + statusText);
+    reply = refusedReply(statusText);
   } else if (!statusText.empty() || reply.empty()) {
     LogLine("Tapvel Internet Error " + statusText);
     reply = WebCannotConnectReply(statusText);
@@ -417,10 +430,10 @@ std::string WebPostQueryString(const std::string &url, const std::string &fields
   return reply.empty() ? reply : StrUrlDecode(reply);
 }
 
-std::string WebGetUrlText(const std::string &url, const std::string &target) {
+std::string WebGetUrlText(const std::string &url, const std::string &target, std::string *refusal) {
   const std::string file = target.empty() ? WebWorkFolder() + "TempWeb.txt" : target;
   std::string error;
-  if (!WebGetUrlToFile(url, file, &error)) {
+  if (!WebGetUrlToFile(url, file, &error, refusal)) {
     LogLine("WebGetUrlText: " + error);
     return {};
   }

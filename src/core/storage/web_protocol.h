@@ -38,7 +38,7 @@ inline constexpr std::string_view kWebStatusLoggedInElsewhere = "15";
 inline constexpr std::string_view kWebStatusRetry = "17";
 // Made by the program: the server answered, but its answer was not taken (it
 // was larger than the settings allow, or sent the request on to another
-// host); field 5 says which.
+// host); field 5 says which. Commands and the configuration's fetch alike.
 inline constexpr std::string_view kWebStatusReplyRefused = "94";
 // Made by the program: a change did not reach the server and waits on this
 // computer; field 5 is the whole text to show.
@@ -111,8 +111,9 @@ bool WebIsFileBearingCommand(std::string_view sentCommand);
 
 // Fetches the configuration once per run. Blank when the endpoint is usable
 // (or the set-up ran before); otherwise the failure reply: "99" when the text
-// could not be fetched, "98" with the configuration's status text (or "0"
-// when it had none) when the configuration refused.
+// could not be fetched, "94" when the server answered with what is not taken
+// (too large, sent on elsewhere), "98" with the configuration's status text
+// (or "0" when it had none) when the configuration refused.
 std::string WebSetupWebCommandURLs(const std::string &address = {});
 
 // Sends one server command and answers its reply line, URL-decoded. nickname
@@ -120,11 +121,13 @@ std::string WebSetupWebCommandURLs(const std::string &address = {});
 // the nickname, and a reply "0" puts its fields 1 and 2 into them (and into the
 // login when not empty). checksum "-1" becomes the checksum of the attached
 // file. A file-bearing command without a file answers "97" and sends nothing.
+// wentOut is set when a post of the command was sent whole: the server may
+// have acted on it, whatever the reply says.
 std::string WebDoSendHttpCommand(const std::string &command, std::string &nickname,
                                  std::string &check, const std::string &userName,
                                  const std::string &password, const std::string &pcFileName,
                                  const std::string &webFileName, const std::string &userEmail,
-                                 const std::string &checksum);
+                                 const std::string &checksum, bool *wentOut = nullptr);
 
 // A multipart post of the fields of a query string: the address, "?" and
 // "name=value" items joined by "," (or "&"). Values hold no ",", "&", "?",
@@ -134,8 +137,10 @@ std::string WebPostQueryString(const std::string &url, const std::string &fields
                                std::string *failure = nullptr);
 
 // GET of the address into the file (blank: "TempWeb.txt" in the work folder);
-// the file's text, blank when the address could not be read.
-std::string WebGetUrlText(const std::string &url, const std::string &target = {});
+// the file's text, blank when the address could not be read. refusal: see
+// WebGetUrlToFile.
+std::string WebGetUrlText(const std::string &url, const std::string &target = {},
+                          std::string *refusal = nullptr);
 
 // Appends one block to the error log, with the check and the password never
 // written.

@@ -1,5 +1,7 @@
 #include "core/storage/web_sync.h"
 
+#include <QByteArrayView>
+#include <QCryptographicHash>
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -203,14 +205,53 @@ struct TSender {
   const std::string &userEmail;
   const std::string &webFileName;
 
+  // wentOut: set when the request went out whole (see WebDoSendHttpCommand).
   std::string send(const std::string &command, const std::string &pcFile,
-                   const std::string &checksum) const {
-    return WebDoSendHttpCommand(command, nickname, check, userName, password, pcFile, webFileName,
-                                userEmail, checksum);
+                   const std::string &checksum, bool *wentOut = nullptr) const {
+    bool sent = false;
+    const std::string reply = WebDoSendHttpCommand(command, nickname, check, userName, password,
+                                                   pcFile, webFileName, userEmail, checksum, &sent);
+    if (wentOut && sent) *wentOut = true;
+    return reply;
   }
 };
 
-std::string changedLines(const TSender &sender, const TSnapshot &file, bool &nothingChanged) {
+// The server's copy fetched into the file temp (DOWNLOAD) and read into text,
+// its checksum compared with TIME's (fetched once more when they differ).
+// The TIME reply, or the failure; text is whole only on "0".
+std::string fetchServerText(const TSender &sender, const std::string &command,
+                            const std::string &temp, const std::string &checksum,
+                            std::string &text) {
+  const auto fetch = [&]() -> std::string {
+    text.clear();
+    removeFile(temp);
+    const std::string download = sender.send(command, temp, checksum);
+    if (!isOk(download)) return download;
+    const std::string time = sender.send("AspxTIME", temp, checksum);
+    if (!isOk(time)) return time;
+    text = readText(temp);
+    return time;
+  };
+  std::string reply = fetch();
+  if (isOk(reply)) {
+    std::string local = StrChecksum(text);
+    if (local != TResponse(reply).sMessage()) {
+      LogLine("   WebDoDownload Checksum wrong " + local + " != " + TResponse(reply).sMessage());
+      reply = fetch();
+      local = StrChecksum(text);
+      if (!isOk(reply) || local != TResponse(reply).sMessage()) {
+        LogLine("   WebDoDownload Checksum failed " + WebRedactedReply(reply));
+        reply = WebReplyLine(kWebStatusRetry, kChecksumFailed);
+      }
+    }
+  }
+  return reply;
+}
+
+// A request that carries the file's bytes (or, for the parts, the one that
+// makes the server store them) sets wentOut once it went out.
+std::string changedLines(const TSender &sender, const TSnapshot &file, bool &nothingChanged,
+                         bool &wentOut) {
   nothingChanged = false;
   const std::string mirror = WebMirrorFileName(file.path);
   if (!fileExists(mirror)) {
@@ -239,7 +280,7 @@ std::string changedLines(const TSender &sender, const TSnapshot &file, bool &not
   const std::string lineFile = WebLineFileName(file.path);
   if (!writeFile(lineFile, payload)) return {};
   const std::string checksum = StrChecksum(payload);
-  const std::string reply = sender.send("UPLOADOPENLINESCHANGED", lineFile, checksum);
+  const std::string reply = sender.send("UPLOADOPENLINESCHANGED", lineFile, checksum, &wentOut);
   LogLine("WebCommandUploadLinesChanged ResponseCSV= " + WebRedactedReply(reply));
   if (!isOk(reply)) {
     for (size_t i = 0; i < changed.Numbers.size(); ++i)
@@ -276,7 +317,7 @@ void checkForAppend(std::string &command, const TSnapshot &file, std::string &ch
   checksum = StrChecksum(payload);
 }
 
-std::string appendedLines(const TSender &sender, const TSnapshot &file) {
+std::string appendedLines(const TSender &sender, const TSnapshot &file, bool *wentOut = nullptr) {
   std::string command = "AspxUPLOAD";
   std::string checksum = "-1";
   holdAutosave();
@@ -285,7 +326,7 @@ std::string appendedLines(const TSender &sender, const TSnapshot &file) {
   if (!command.starts_with("AspxAPPEND-")) return {};
   const std::string payloadFile = WebWorkFolder() + "AspxAPPEND" + extensionOf(file.path);
   const std::string payload = readText(payloadFile);
-  std::string reply = sender.send(command, payloadFile, StrChecksum(payload));
+  std::string reply = sender.send(command, payloadFile, StrChecksum(payload), wentOut);
   LogLine("Web: Append " + command + " " + payloadFile + " : " + WebRedactedReply(reply));
   LogLine("Web: Append FirstLine =" + payload.substr(0, payload.find_first_of("\r\n")));
   if (status(reply) == kWebStatusNotOnServer) reply.clear();
@@ -293,7 +334,7 @@ std::string appendedLines(const TSender &sender, const TSnapshot &file) {
 }
 
 // The file's bytes in parts of whole lines, each sent as it stands.
-std::string largeFile(const TSender &sender, const TSnapshot &file) {
+std::string largeFile(const TSender &sender, const TSnapshot &file, bool &wentOut) {
   if (!file.read) return {};
   std::string reply = sender.send("UPLOADOPEN", file.path, "");
   const std::string partFile = WebWorkFolder() + "Part " + fileNameOf(file.path);
@@ -312,7 +353,7 @@ std::string largeFile(const TSender &sender, const TSnapshot &file) {
       return WebReplyLine(kWebStatusLocalFailure, "Cannot write " + partFile);
     reply = sender.send("UPLOADNEXT", partFile, StrChecksum(part));
   }
-  if (isOk(reply)) reply = sender.send("UPLOADCLOSE", file.path, "-1");
+  if (isOk(reply)) reply = sender.send("UPLOADCLOSE", file.path, "-1", &wentOut);
   return reply;
 }
 
@@ -353,6 +394,9 @@ struct TServerLook {
   std::string Reply;
 };
 
+// Defined with the note beside the file (below).
+bool pendingAttemptHasChecksum(const std::string &file, const std::string &checksum);
+
 // Asks the server (TIME) for its copy's time and checksum, and compares them
 // with what this computer last sent or fetched.
 TServerLook lookAtServer(const TSender &sender, const TSnapshot &file,
@@ -374,16 +418,28 @@ TServerLook lookAtServer(const TSender &sender, const TSnapshot &file,
     look.Copy = TServerCopy::Mirror;
   } else if (!stamp.MirrorTime.empty() && sameTime) {
     look.Copy = TServerCopy::LastSent;
-  } else if (WebPendingUploadSent(file.path, serverChecksum)) {
-    // The server stored what an attempt of this computer sent, and the
-    // answer never came: no other computer's change. The server holds the
-    // file as it is now, or one sent before a later change, which then
-    // goes whole.
-    look.Copy =
-        serverChecksum == StrChecksum(file.text) ? TServerCopy::Sent : TServerCopy::LastSent;
-    LogLine("WebDoUpload " + file.path + ": the server's copy of time " + time.sDateOfFile() +
-            " is one this computer sent without an answer");
-    return look;
+  } else if (pendingAttemptHasChecksum(file.path, serverChecksum)) {
+    // An attempt of this computer whose answer never came sent bytes of the
+    // server's checksum. Many texts share a checksum (two computers that each
+    // took a bottle of one of two equal wines), so only the server's bytes
+    // tell whether it stored that attempt.
+    std::string serverText;
+    const std::string fetched =
+        fetchServerText(sender, "AspxDOWNLOAD", WebTempFileName(file.path), "-1", serverText);
+    removeFile(WebTempFileName(file.path));
+    if (!isOk(fetched)) {
+      look.Reply = fetched;
+      return look;
+    }
+    if (WebPendingUploadSent(file.path, serverText)) {
+      // No other computer's change: the server holds the file as it is now,
+      // or one sent before a later change, which then goes whole.
+      look.Copy = serverText == file.text ? TServerCopy::Sent : TServerCopy::LastSent;
+      LogLine("WebDoUpload " + file.path + ": the server's copy of time " + time.sDateOfFile() +
+              " is one this computer sent without an answer");
+      return look;
+    }
+    look.Copy = TServerCopy::Other;
   } else {
     look.Copy = TServerCopy::Other;
   }
@@ -541,42 +597,82 @@ std::string WebPendingFileName(const std::string &file) { return file + "-WebPen
 
 namespace {
 
-// How the note beside a file names the checksum of what an attempt sent.
-constexpr std::string_view kSentChecksum = "Sent with checksum ";
-// The note keeps the checksums of this many attempts, the latest.
-constexpr size_t kSentChecksumsKept = 20;
+// How the note beside a file names what an attempt sent: the SHA-256 of its
+// bytes, then their checksum as TIME gives it. Notes of earlier versions name
+// only the checksum ("Sent with checksum "), which many texts share: such a
+// line proves nothing and is dropped when the note is next written.
+constexpr std::string_view kSentDigest = "Sent with SHA-256 ";
+constexpr std::string_view kSentDigestChecksum = ", checksum ";
+// The note keeps this many attempts, the latest.
+constexpr size_t kSentAttemptsKept = 20;
 
-// The checksums of what the attempts noted beside the file sent.
-std::vector<std::string> sentChecksums(const std::string &file) {
-  std::vector<std::string> sums;
+struct TSentAttempt {
+  std::string Digest;  // SHA-256, lower-case hexadecimal
+  std::string Checksum;
+  bool operator==(const TSentAttempt &) const = default;
+};
+
+std::string digestOf(std::string_view text) {
+  return QCryptographicHash::hash(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())),
+                                  QCryptographicHash::Sha256)
+      .toHex()
+      .toStdString();
+}
+
+// What the attempts noted beside the file sent.
+std::vector<TSentAttempt> sentAttempts(const std::string &file) {
+  std::vector<TSentAttempt> attempts;
   const std::string note = readText(WebPendingFileName(file));
-  for (std::string_view line : WebTextLines(note))
-    if (line.starts_with(kSentChecksum)) sums.emplace_back(line.substr(kSentChecksum.size()));
-  return sums;
+  for (std::string_view line : WebTextLines(note)) {
+    if (!line.starts_with(kSentDigest)) continue;
+    line.remove_prefix(kSentDigest.size());
+    const size_t comma = line.find(kSentDigestChecksum);
+    if (comma == std::string_view::npos) continue;
+    attempts.push_back({std::string(line.substr(0, comma)),
+                        std::string(line.substr(comma + kSentDigestChecksum.size()))});
+  }
+  return attempts;
+}
+
+// A change of the file waits, and one of its attempts sent bytes of this
+// checksum: the server's copy may be that attempt's.
+bool pendingAttemptHasChecksum(const std::string &file, const std::string &checksum) {
+  if (!WebUploadIsPending(file)) return false;
+  const std::vector<TSentAttempt> attempts = sentAttempts(file);
+  return std::any_of(attempts.begin(), attempts.end(),
+                     [&checksum](const TSentAttempt &a) { return a.Checksum == checksum; });
 }
 
 }  // namespace
 
 void WebMarkUploadPending(const std::string &file, const std::string &why,
-                          const std::string &sentChecksum) {
+                          const std::string *sentText) {
   if (file.empty() || !fileExists(file)) return;
   std::string note = "The change of " + file + " has not reached the web cellar server yet (" +
                      QStringToAnsi(AppNow().toString("yyyy-MM-dd HH:mm:ss")) + ": " + why +
                      ").\r\n";
-  std::vector<std::string> sums = sentChecksums(file);
-  if (!sentChecksum.empty() && std::find(sums.begin(), sums.end(), sentChecksum) == sums.end())
-    sums.push_back(sentChecksum);
-  if (sums.size() > kSentChecksumsKept)
-    sums.erase(sums.begin(), sums.end() - static_cast<std::ptrdiff_t>(kSentChecksumsKept));
-  for (const std::string &sum : sums) note += std::string(kSentChecksum) + sum + "\r\n";
+  std::vector<TSentAttempt> attempts = sentAttempts(file);
+  if (sentText) {
+    const TSentAttempt sent{digestOf(*sentText), StrChecksum(*sentText)};
+    if (std::find(attempts.begin(), attempts.end(), sent) == attempts.end())
+      attempts.push_back(sent);
+  }
+  if (attempts.size() > kSentAttemptsKept)
+    attempts.erase(attempts.begin(),
+                   attempts.end() - static_cast<std::ptrdiff_t>(kSentAttemptsKept));
+  for (const TSentAttempt &a : attempts)
+    note += std::string(kSentDigest) + a.Digest + std::string(kSentDigestChecksum) + a.Checksum +
+            "\r\n";
   if (writeFile(WebPendingFileName(file), note))
     LogLine("Web: the change of " + file + " waits to be sent: " + why);
 }
 
-bool WebPendingUploadSent(const std::string &file, const std::string &checksum) {
+bool WebPendingUploadSent(const std::string &file, std::string_view text) {
   if (!WebUploadIsPending(file)) return false;
-  const std::vector<std::string> sums = sentChecksums(file);
-  return std::find(sums.begin(), sums.end(), checksum) != sums.end();
+  const std::string digest = digestOf(text);
+  const std::vector<TSentAttempt> attempts = sentAttempts(file);
+  return std::any_of(attempts.begin(), attempts.end(),
+                     [&digest](const TSentAttempt &a) { return a.Digest == digest; });
 }
 
 void WebClearUploadPending(const std::string &file) {
@@ -788,30 +884,8 @@ std::string receive(const TSender &sender, const std::string &command, const std
                     const std::string &checksum, bool keptAlready, TKept *kept) {
   const std::string temp = WebTempFileName(path);
   LogLine(">  WebDoDownload " + temp);
-  // The text and the server's checksum of it; blank text when either failed.
   std::string text;
-  const auto fetch = [&]() -> std::string {
-    removeFile(temp);
-    const std::string download = sender.send(command, temp, checksum);
-    if (!isOk(download)) return download;
-    const std::string time = sender.send("AspxTIME", temp, checksum);
-    if (!isOk(time)) return time;
-    text = readText(temp);
-    return time;
-  };
-  std::string reply = fetch();
-  if (isOk(reply)) {
-    std::string local = StrChecksum(text);
-    if (local != TResponse(reply).sMessage()) {
-      LogLine("   WebDoDownload Checksum wrong " + local + " != " + TResponse(reply).sMessage());
-      reply = fetch();
-      local = StrChecksum(text);
-      if (!isOk(reply) || local != TResponse(reply).sMessage()) {
-        LogLine("   WebDoDownload Checksum failed " + WebRedactedReply(reply));
-        reply = WebReplyLine(kWebStatusRetry, kChecksumFailed);
-      }
-    }
-  }
+  std::string reply = fetchServerText(sender, command, temp, checksum, text);
   const std::string name = fileNameOf(path);
   std::string why;
   if (isOk(reply) && !IOCellarTextIsWhole(path, text, &why)) {
@@ -903,6 +977,9 @@ std::string WebDoUpload(const std::string &command, std::string &nickname, std::
   std::string reply;
   bool whole = false;
   bool settled = false;  // nothing to send, or the server's copy was kept
+  // A request carrying the file's bytes went out: the server may hold them
+  // though no answer came.
+  bool wentOut = false;
   if (file.read && hasMirror && file.text == mirrorText) {
     LogLine("Nothing changed in " + pcFileName);
     afterNothingChanged(pcFileName);
@@ -922,7 +999,7 @@ std::string WebDoUpload(const std::string &command, std::string &nickname, std::
     } else {
       if (look.Copy == TServerCopy::Mirror) {
         bool nothingChanged = false;
-        reply = changedLines(sender, file, nothingChanged);
+        reply = changedLines(sender, file, nothingChanged, wentOut);
         if (nothingChanged) {
           afterNothingChanged(pcFileName);
           WebClearUploadPending(pcFileName);
@@ -932,17 +1009,17 @@ std::string WebDoUpload(const std::string &command, std::string &nickname, std::
           reply.clear();
         if (reply.empty()) {
           LogLine("   WebDoUpload Line-by-line failed - try Append");
-          reply = appendedLines(sender, file);
+          reply = appendedLines(sender, file, &wentOut);
         }
       }
       if (reply.empty() && static_cast<long long>(file.text.size()) > kLargeFileBytes) {
         LogLine("   WebDoUpload - Upload large file");
-        reply = largeFile(sender, file);
+        reply = largeFile(sender, file, wentOut);
       }
       if (reply.empty()) {
         LogLine("   WebDoUpload full upload");
         whole = true;
-        reply = sender.send(command, pcFileName, checksum);
+        reply = sender.send(command, pcFileName, checksum, &wentOut);
       }
     }
   } else {
@@ -968,7 +1045,7 @@ std::string WebDoUpload(const std::string &command, std::string &nickname, std::
       const std::string why = TResponse(reply).sMessage();
       if (file.read)
         WebMarkUploadPending(pcFileName, why.empty() ? "status " + status(reply) : why,
-                             StrChecksum(file.text));
+                             wentOut ? &file.text : nullptr);
       UtilProcessMessages(true);
     }
   }

@@ -48,16 +48,16 @@ std::string WebPendingFileName(const std::string &file);
 // ---- Changes that wait to be sent ----
 
 // Notes beside the file that its change has not reached the server (why).
-// sentChecksum: the checksum of the bytes an attempt sent, which the server
-// may have stored though no answer came; the note keeps those of every
-// attempt since the change began to wait.
+// sentText: the bytes of an attempt whose request went out, which the server
+// may have stored though no answer came (null when none went out); the note
+// keeps a SHA-256 of those of every attempt since the change began to wait.
 void WebMarkUploadPending(const std::string &file, const std::string &why,
-                          const std::string &sentChecksum = {});
+                          const std::string *sentText = nullptr);
 void WebClearUploadPending(const std::string &file);
 bool WebUploadIsPending(const std::string &file);
-// True when a change of the file waits and one of its attempts sent bytes of
-// this checksum.
-bool WebPendingUploadSent(const std::string &file, const std::string &checksum);
+// True when a change of the file waits and one of its attempts sent exactly
+// these bytes.
+bool WebPendingUploadSent(const std::string &file, std::string_view text);
 // What the user is told of a change of the file (or of its cellar's log)
 // that did not reach the server: why, and that it waits to be sent.
 std::string WebWaitingChangeText(const std::string &file, const std::string &why);

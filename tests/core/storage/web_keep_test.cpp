@@ -64,6 +64,20 @@ class WebKeepTest : public WebTest {
     return path;
   }
 
+  // The program as it runs on a computer whose folders are under root: a
+  // new run of the web layer, logged in with a session of its own.
+  void UseComputer(const std::string &root) {
+    Ini().TEMP_DIR = root + "Temp/";
+    Ini().sIniCellarFolder = root + "Cellars/";
+    Ini().BACKUP_DIR = root + "Backups/";
+    for (const std::string &folder : {Ini().TEMP_DIR, Ini().sIniCellarFolder, Ini().BACKUP_DIR})
+      QDir().mkpath(QString::fromStdString(folder));
+    ResetWebQueue();
+    PointAtServer();
+    ASSERT_EQ(Status(WebImmediateLogin()), "0");
+    server.ClearRequests();
+  }
+
   // Runs the queue's steps on this thread until it is empty.
   static void RunQueue() {
     for (int step = 0; step < 50 && !WebQueueIsEmpty(); ++step) WebAlwaysDoWebThreadTick(false);
@@ -292,9 +306,9 @@ TEST_F(WebKeepTest, AChangeMadeWhileTheServerIsDownWaitsAndGoesAtTheNextOpening)
 }
 
 // The server stores an upload and ends before it answers. The next opening
-// finds there what this computer sent (its checksum is the waiting
-// upload's): taken as sent, with no copy kept and nothing to tell, or, when
-// the cellar changed again since, sent whole over it.
+// finds there what this computer sent (the waiting upload's bytes): taken as
+// sent, with no copy kept and nothing to tell, or, when the cellar changed
+// again since, sent whole over it.
 TEST_F(WebKeepTest, AnUploadTheServerKeptWithoutAnsweringCountsAsSent) {
   for (const bool changedSince : {false, true}) {
     SCOPED_TRACE(changedSince);
@@ -337,8 +351,11 @@ TEST_F(WebKeepTest, AnUploadTheServerKeptWithoutAnsweringCountsAsSent) {
     EXPECT_EQ(server.File("home.clr"), saved);
     EXPECT_EQ(FileBytes(WebMirrorFileName(path)), saved);
     EXPECT_FALSE(WebUploadIsPending(path));
+    // The server's copy was fetched only to be compared: nothing was
+    // replaced by it.
+    for (const std::string &name : FilesIn(Ini().BACKUP_DIR))
+      EXPECT_EQ(name.find("before download"), std::string::npos) << name;
     const std::vector<std::string> commands = CommandsFor("home.clr");
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), "DOWNLOAD"), 0);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "UPLOAD"), changedSince ? 1 : 0);
     ASSERT_TRUE(IOCellarClose());
     ResetWebQueue();
@@ -347,20 +364,140 @@ TEST_F(WebKeepTest, AnUploadTheServerKeptWithoutAnsweringCountsAsSent) {
   }
 }
 
-// An opening whose lock the server answers by sending it on to another host:
-// read-only, and the message names where it was sent.
+// Two computers on one account, each with a home of its own, share a cellar
+// holding one wine bought twice (two equal lines). Computer A takes a bottle
+// of the first line and its change cannot go; computer B takes a bottle of
+// the second and sends it. Both files then have the same checksum. When A
+// opens the cellar again, the server's copy must not pass for A's own: A's
+// copy is kept beside it and A is told, exactly as when the checksums differ.
+TEST_F(WebKeepTest, TwoComputersChangesWithTheSameChecksumAreBothKept) {
+  enum class TFailure { ServerStopped, UnansweredUpload, OlderNote };
+  const struct {
+    std::string what;
+    TFailure failure;
+    int bTakes;  // bottles B takes out of the second line
+  } cases[] = {
+      {"server stopped, same checksum", TFailure::ServerStopped, 1},
+      {"server stopped, other checksum", TFailure::ServerStopped, 2},
+      {"upload went out unanswered and not kept, same checksum", TFailure::UnansweredUpload, 1},
+      {"an earlier version's note names the same checksum", TFailure::OlderNote, 1},
+  };
+  server.SetSessionPerLogin(true);
+  const std::string twin =
+      CellarText({Wine("Acme", "Red", "Merlot", 5), Wine("Acme", "Red", "Merlot", 5)});
+  const auto takeOut = [this](int n, int bottles) {
+    TCellar wine = Stored(n);
+    const TCellar before = wine;
+    wine.Data.nwStock -= bottles;
+    ASSERT_TRUE(IOCellarModifyRecord({}, wine, n, before, "*", "*", false));
+    ASSERT_TRUE(IOCellarSave(true));
+    RunQueue();
+  };
+  int run = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    // A cellar of its own for each case, on computers of their own.
+    const std::string stem = "Twin" + std::to_string(run);
+    const std::string name = "www." + stem + ".clr";
+    const std::string webFile = "twin" + std::to_string(run) + ".clr";
+    const std::string a = Home() + "A" + std::to_string(run) + "/";
+    const std::string b = Home() + "B" + std::to_string(run++) + "/";
+    // The locks a computer held lapse on the server once it has gone.
+    const auto locksLapse = [this, &webFile] {
+      server.ReleaseLock(webFile);
+      server.ReleaseLock(webFile.substr(0, webFile.size() - 4) + ".log");
+    };
+    UseComputer(a);
+    const std::string path = InStep(name, twin);
+
+    // A takes a bottle of the first line; the change waits.
+    ASSERT_TRUE(CellarUserOpenCellar(path));
+    ASSERT_FALSE(IOCellarIsReadOnly());
+    if (c.failure == TFailure::UnansweredUpload) {
+      // The server ends before it runs the post (the network sends it twice).
+      server.AddFault(TLoopbackFault::Of(TLoopbackFault::Kind::Drop, "UPLOADOPENLINESCHANGED", 2));
+    } else {
+      server.SetListening(false);
+    }
+    takeOut(1, 1);
+    server.SetListening(true);
+    const std::string aText = FileBytes(path);
+    ASSERT_TRUE(WebUploadIsPending(path));
+    // An attempt is noted only when its request went out.
+    EXPECT_EQ(WebPendingUploadSent(path, aText), c.failure == TFailure::UnansweredUpload);
+    if (c.failure == TFailure::OlderNote)
+      WriteBytes(WebPendingFileName(path), "The change of " + path +
+                                               " has not reached the web cellar server yet.\r\n"
+                                               "Sent with checksum " +
+                                               StrChecksum(aText) + "\r\n");
+    ASSERT_TRUE(IOCellarClose());
+    ASSERT_EQ(server.File(webFile), twin);
+    locksLapse();
+
+    // B fetches the cellar, takes bottles of the second line, and sends them.
+    UseComputer(b);
+    CellarUserOpenWebCellar(name);
+    ASSERT_EQ(CellarStore().sCellarFileName, CellarPath(name));
+    ASSERT_FALSE(IOCellarIsReadOnly()) << Texts();
+    takeOut(2, c.bTakes);
+    const std::string bText = FileBytes(CellarPath(name));
+    ASSERT_EQ(server.File(webFile), bText);
+    ASSERT_TRUE(IOCellarClose());
+    RunQueue();
+    locksLapse();
+    ASSERT_NE(aText, bText);
+    ASSERT_EQ(StrChecksum(aText) == StrChecksum(bText), c.bTakes == 1);
+
+    // A opens again: both changes survive, and A is told where its own went.
+    UseComputer(a);
+    const size_t asked = answerer->Asked().size();
+    EXPECT_TRUE(CellarUserOpenCellar(path));
+    const std::vector<std::string> kept = KeptCopies(stem);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(FileBytes(kept[0]), aText);
+    EXPECT_EQ(FileBytes(path), bText);
+    EXPECT_EQ(server.File(webFile), bText);
+    EXPECT_FALSE(WebUploadIsPending(path));
+    ASSERT_GT(answerer->Asked().size(), asked);
+    EXPECT_NE(answerer->Asked()[asked].text.find(kept[0]), std::string::npos)
+        << answerer->Asked()[asked].text;
+    EXPECT_FALSE(IOCellarIsReadOnly()) << Texts();
+    ASSERT_TRUE(IOCellarClose());
+    RunQueue();
+  }
+}
+
+// An opening whose lock, or the run's first fetch of the configuration, the
+// server answers by sending it on to another host: read-only, and the message
+// names where it was sent.
 TEST_F(WebKeepTest, AnOpeningSentOnElsewhereSaysWhere) {
   const std::string path = InStep("www.Home.clr", first);
   const std::string elsewhere = "https://example.org/cmd/vtv.aspx";
-  server.AddFault(TLoopbackFault::RedirectTo("SYNC", elsewhere));
-  answerer->Answer(mrOk);
-  EXPECT_TRUE(CellarUserOpenCellar(path));
-  EXPECT_TRUE(IOCellarIsReadOnly());
-  EXPECT_NE(Texts().find("sent the request on to " + elsewhere + ", which is not the same server"),
-            std::string::npos)
-      << Texts();
-  EXPECT_EQ(Texts().find("unavailable"), std::string::npos) << Texts();
-  EXPECT_EQ(FileBytes(path), first);
+  for (const bool configuration : {false, true}) {
+    SCOPED_TRACE(configuration);
+    if (configuration) {
+      PointAtServer();
+      server.SetHandler("/cellar/cellar_commands.txt", [elsewhere](const TLoopbackRequest &) {
+        return TLoopbackReply(307, "Moved", elsewhere);
+      });
+    } else {
+      server.AddFault(TLoopbackFault::RedirectTo("SYNC", elsewhere));
+    }
+    answerer->Answer(mrOk);
+    const size_t asked = answerer->Asked().size();
+    EXPECT_TRUE(CellarUserOpenCellar(path));
+    EXPECT_TRUE(IOCellarIsReadOnly());
+    ASSERT_GT(answerer->Asked().size(), asked);
+    const std::string told = answerer->Asked()[asked].text;
+    EXPECT_NE(told.find("sent the request on to " + elsewhere + ", which is not the same server"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("unavailable"), std::string::npos) << told;
+    EXPECT_EQ(FileBytes(path), first);
+    ASSERT_TRUE(IOCellarClose());
+    ResetWebQueue();
+    CellarStore().WebReadOnly = false;
+  }
 }
 
 TEST_F(WebKeepTest, ATooLargeDownloadIsRefusedAndLeavesNothingBehind) {

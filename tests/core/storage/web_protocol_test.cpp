@@ -130,6 +130,40 @@ TEST_F(WebProtocolTest, UnreachableConfigurationFailsEveryLaterPostWithoutAReque
   EXPECT_TRUE(Logged("WebSetupWebCommandURLs: 99,,,,,the web cellar server cannot be reached"));
 }
 
+// A configuration the server answers with more than this computer takes, or
+// sends on to another host, is reported as what happened, not as a server
+// that cannot be reached; and it is asked for once.
+TEST_F(WebProtocolTest, AConfigurationAnswerNotTakenSaysWhatHappened) {
+  const std::string elsewhere = "https://example.org/cellar/cellar_commands.txt";
+  const struct {
+    std::string what;
+    long long maxReplyBytes;  // 0: the default
+    bool sentOn;
+  } cases[] = {
+      {"the reply is larger than 16 bytes", 16, false},
+      {"the server sent the request on to " + elsewhere +
+           ", which is not the same server; it was not followed",
+       0, true},
+  };
+  for (const auto &c : cases) {
+    PointAtServer();
+    TWebSettings settings = WebGetSettings();
+    if (c.maxReplyBytes > 0) settings.MaxReplyBytes = c.maxReplyBytes;
+    WebSetSettings(settings);
+    if (c.sentOn)
+      server.SetHandler("/cellar/cellar_commands.txt", [elsewhere](const TLoopbackRequest &) {
+        return TLoopbackReply(307, "Moved", elsewhere);
+      });
+    server.ClearRequests();
+    const std::string reply = WebImmediateLogin();
+    EXPECT_EQ(Status(reply), "94") << reply;
+    EXPECT_EQ(Message(reply), "The web cellar server's answer was not used: " + c.what);
+    EXPECT_TRUE(Logged("WebSetupWebCommandURLs: " + reply));
+    EXPECT_EQ(Status(Send("AspxSYNC", WebFile("www.Shop.clr", "wine"), "www.Shop.clr")), "98");
+    EXPECT_EQ(server.RequestCount(), 1) << c.what;
+  }
+}
+
 TEST_F(WebProtocolTest, CommandArrivesAsTheServerExpects) {
   // A log that was written on Windows: CR LF does not count in the checksum.
   const std::string lines = "Cellar Log,2027\r\nadded,1\r\n";
