@@ -101,7 +101,10 @@ bool fileIsReadOnly(const std::string &path) {
 // The configuration file as the "Config" trailer carries it: one
 // entity-escaped line, cut before "Sequence=". Password settings are left out:
 // a cellar file travels (backups, web cellars, mail to support) and must not
-// carry a password, not even in its scrambled or hashed form.
+// carry a password, not even in its scrambled or hashed form. A "+" goes as
+// "&#43;", as in every other section: the reader would take a bare "+" for
+// the escape of a byte above 127, and the opening would count it a stray
+// byte and have every close rewrite an unchanged cellar.
 std::string configTrailerText() {
   std::string text;
   if (Ini().sIniFile.empty() || !ReadWholeFile(Ini().sIniFile, text)) return {};
@@ -109,7 +112,7 @@ std::string configTrailerText() {
   const size_t cut = kept.find("Sequence=");
   if (cut != std::string::npos) kept.resize(cut);
   StrEncodeInPlace(kept);
-  return kept;
+  return StrEscapePlusSigns(kept);
 }
 
 // Where the barcode field of a comma-separated wine line stands, when its
@@ -1229,6 +1232,7 @@ bool cellarTextIsWhole(std::string_view text, std::string *why) {
   if (!next()) return !cut || refuse(why, "its last line is cut off");
   if (line == "EOF" && !next()) return !cut || refuse(why, "its last line is cut off");
   if (line != kConfigTrailer) return refuse(why, "it does not end as a cellar file");
+  reader.SetPlusEscapes(false);  // older versions wrote the settings' "+" as it stands
   bool ended = false;
   while (next()) ended = line == "EOF";
   if (!ended || cut) return refuse(why, "it ends in its section \"Config\"");
@@ -1419,6 +1423,8 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   options.plainForm = true;
   size_t strayBytes = 0;
   options.strayBytes = &strayBytes;
+  // Older versions wrote the settings' "+" as it stands: there it is a "+".
+  options.plainPlusSection = kConfigTrailer;
   // Taken before the file is read: a file another program puts in its place
   // meanwhile makes the next save go beside it, which loses nothing.
   const TFileIdentity onDisk = FileIdentityOf(path);

@@ -110,6 +110,19 @@ class CellarFileTest : public CellarTest {
     }
     return wines;
   }
+  // Opens the cellar file and closes it again, as a run of the program does:
+  // the opening finds nothing to change, and the close leaves the file as it
+  // was, the same file.
+  void ExpectOpenAndCloseLeaveTheFile(const std::string &step) {
+    ForgetOpenCellar();
+    const TFileIdentity before = FileIdentityOf(CellarPath());
+    const std::string bytes = FileBytes(CellarPath());
+    ASSERT_TRUE(IOCellarEnsureOpen(CellarPath())) << step;
+    EXPECT_FALSE(CellarStore().IsChanged) << step;
+    ASSERT_TRUE(IOCellarClose()) << step;
+    EXPECT_TRUE(FileIdentityOf(CellarPath()) == before) << step;
+    EXPECT_EQ(FileBytes(CellarPath()), bytes) << step;
+  }
   // A plain wine line: record number n, winery "W<n>", label and variety.
   static std::string WineLine(int n) {
     return std::to_string(n) + ",,,W" + std::to_string(n) + ",Label,Red\r\n";
@@ -640,6 +653,33 @@ TEST_F(CellarFileTest, OpeningTheOpenCellarAgainChangesNothing) {
   EXPECT_EQ(IOCellarOpenTheCellar(CellarPath(), false), "ro,acc");
   EXPECT_EQ(CellarStore().Lines, lines);
   EXPECT_TRUE(CellarStore().IsOpen);
+}
+
+// A "+" in a setting is written in the form the reader reads, and a file of
+// older versions that holds it as it stands reads it as itself: neither is a
+// stray byte, so an unchanged cellar is never rewritten.
+TEST_F(CellarFileTest, SettingsWithAPlusLeaveAnUnchangedCellarAsItIs) {
+  Ini().sIniFile = Home() + "Tapvel.ini";
+  WriteBytes(Ini().sIniFile,
+             "[Program]\r\nReport Header Text=Wine+Food\r\nCustom Search Name=R&+D\r\n");
+  OpenNewCellar({Wine("Penfolds", "Bin 389", "Shiraz")});
+  ASSERT_TRUE(IOCellarClose());
+  const std::string written = FileBytes(CellarPath());
+  EXPECT_EQ(written.find("Wine+Food"), std::string::npos);
+  std::string older = written;
+  for (const auto &[now, before] :
+       {std::pair{"Wine&#43;Food", "Wine+Food"}, std::pair{"R&#038;&#43;D", "R&+D"}}) {
+    const size_t at = older.find(now);
+    ASSERT_NE(at, std::string::npos) << now;
+    older.replace(at, std::string_view(now).size(), before);
+  }
+
+  for (const auto &[form, bytes] : {std::pair{"as written", written}, std::pair{"older", older}}) {
+    WriteBytes(CellarPath(), bytes);
+    ExpectOpenAndCloseLeaveTheFile(std::string(form) + ", second opening");
+    ExpectOpenAndCloseLeaveTheFile(std::string(form) + ", third opening");
+  }
+  EXPECT_FALSE(Logged("stray bytes kept as characters"));
 }
 
 // What must never be found in a cellar with the read-only password "Cork7" and
