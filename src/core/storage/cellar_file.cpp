@@ -90,6 +90,11 @@ bool fileExists(const std::string &path) {
 
 bool hasFolder(const std::string &path) { return path.find_first_of("/\\") != std::string::npos; }
 
+// A rack line without cells (its rows field empty), as the rack of a name
+// that wines give but no rack defines has when they give no row. The opening
+// removes such lines.
+bool rackLineHasNoCells(std::string_view line) { return trimBlanks(CsvItem(1, line)).empty(); }
+
 // A cellar file the user made read-only (no write bit), or one this user may
 // not write: the folder may allow replacing it, but it is not ours to replace.
 bool fileIsReadOnly(const std::string &path) {
@@ -662,7 +667,7 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   std::optional<TStringList> rackLines;
   for (int i = readRackLines.Count() - 2; i >= 0; --i) {
     const std::string &line = rackLines ? (*rackLines)[i] : readRackLines[i];
-    if (!trimBlanks(CsvItem(1, line)).empty()) continue;
+    if (!rackLineHasNoCells(line)) continue;
     if (!rackLines) rackLines = readRackLines;
     rackLines->Delete(i);
   }
@@ -1108,7 +1113,13 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   LogLine("> Generate Racklist");
   GenerateRacklist(ownName, lineBottles);
   LogLine("< Generate Racklist");
-  const TStringList &rackLines = CellarRackList().sRackList();
+  // Racks without cells are not written: the opening would remove them and
+  // the next save add them again after the others, so the list would change
+  // its order at every save and the cellar be rewritten at every close. The
+  // wines that name them place them again at every opening.
+  TStringList rackLines;
+  for (const std::string &line : CellarRackList().sRackList())
+    if (!rackLineHasNoCells(line)) rackLines.Add(line);
 
   // A cellar with an access password, and every backup of it, is readable by
   // its owner only.
