@@ -413,6 +413,8 @@ E2E_AT_DESIGNER_DEFAULT_TAG="241 244" # "Default Tag": the factory tag
 E2E_AT_DESIGNER_DEFAULT_LABEL="241 272" # "Default Label (4x14)": the factory label
 E2E_AT_DESIGNER_CORNER="341 97"   # just inside the tag's top-left corner
 E2E_AT_DESIGNER_SAVE="872 407"    # "Save"
+# In the Options window (Tools > Options), on its Reports page:
+E2E_AT_OPTIONS_CUSTOM_TEXT="375 307" # the page header's "Custom Text"
 
 # The run log is written in batches and drops lines while a burst of them
 # waits (it keeps at most 101), so a line a journey waits for can be missing

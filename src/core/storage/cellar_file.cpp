@@ -90,6 +90,11 @@ bool fileExists(const std::string &path) {
 
 bool hasFolder(const std::string &path) { return path.find_first_of("/\\") != std::string::npos; }
 
+// A rack line without cells (its rows field empty), as the rack of a name
+// that wines give but no rack defines has when they give no row. The opening
+// removes such lines.
+bool rackLineHasNoCells(std::string_view line) { return trimBlanks(CsvItem(1, line)).empty(); }
+
 // A cellar file the user made read-only (no write bit), or one this user may
 // not write: the folder may allow replacing it, but it is not ours to replace.
 bool fileIsReadOnly(const std::string &path) {
@@ -101,7 +106,10 @@ bool fileIsReadOnly(const std::string &path) {
 // The configuration file as the "Config" trailer carries it: one
 // entity-escaped line, cut before "Sequence=". Password settings are left out:
 // a cellar file travels (backups, web cellars, mail to support) and must not
-// carry a password, not even in its scrambled or hashed form.
+// carry a password, not even in its scrambled or hashed form. A "+" goes as
+// "&#43;", as in every other section: the reader would take a bare "+" for
+// the escape of a byte above 127, and the opening would count it a stray
+// byte and have every close rewrite an unchanged cellar.
 std::string configTrailerText() {
   std::string text;
   if (Ini().sIniFile.empty() || !ReadWholeFile(Ini().sIniFile, text)) return {};
@@ -109,7 +117,7 @@ std::string configTrailerText() {
   const size_t cut = kept.find("Sequence=");
   if (cut != std::string::npos) kept.resize(cut);
   StrEncodeInPlace(kept);
-  return kept;
+  return StrEscapePlusSigns(kept);
 }
 
 // Where the barcode field of a comma-separated wine line stands, when its
@@ -659,7 +667,7 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   std::optional<TStringList> rackLines;
   for (int i = readRackLines.Count() - 2; i >= 0; --i) {
     const std::string &line = rackLines ? (*rackLines)[i] : readRackLines[i];
-    if (!trimBlanks(CsvItem(1, line)).empty()) continue;
+    if (!rackLineHasNoCells(line)) continue;
     if (!rackLines) rackLines = readRackLines;
     rackLines->Delete(i);
   }
@@ -1105,7 +1113,13 @@ bool IOCellarSaveCellarFile(const std::string &fileName, const std::string & /*k
   LogLine("> Generate Racklist");
   GenerateRacklist(ownName, lineBottles);
   LogLine("< Generate Racklist");
-  const TStringList &rackLines = CellarRackList().sRackList();
+  // Racks without cells are not written: the opening would remove them and
+  // the next save add them again after the others, so the list would change
+  // its order at every save and the cellar be rewritten at every close. The
+  // wines that name them place them again at every opening.
+  TStringList rackLines;
+  for (const std::string &line : CellarRackList().sRackList())
+    if (!rackLineHasNoCells(line)) rackLines.Add(line);
 
   // A cellar with an access password, and every backup of it, is readable by
   // its owner only.
@@ -1229,6 +1243,7 @@ bool cellarTextIsWhole(std::string_view text, std::string *why) {
   if (!next()) return !cut || refuse(why, "its last line is cut off");
   if (line == "EOF" && !next()) return !cut || refuse(why, "its last line is cut off");
   if (line != kConfigTrailer) return refuse(why, "it does not end as a cellar file");
+  reader.SetPlusEscapes(false);  // older versions wrote the settings' "+" as it stands
   bool ended = false;
   while (next()) ended = line == "EOF";
   if (!ended || cut) return refuse(why, "it ends in its section \"Config\"");
@@ -1419,6 +1434,8 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   options.plainForm = true;
   size_t strayBytes = 0;
   options.strayBytes = &strayBytes;
+  // Older versions wrote the settings' "+" as it stands: there it is a "+".
+  options.plainPlusSection = kConfigTrailer;
   // Taken before the file is read: a file another program puts in its place
   // meanwhile makes the next save go beside it, which loses nothing.
   const TFileIdentity onDisk = FileIdentityOf(path);

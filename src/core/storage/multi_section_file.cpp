@@ -220,7 +220,7 @@ bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool enti
       line.append(reader.TakeOrdinaryRun(plainForm));
       continue;
     }
-    if (b == '+' && !plus) {
+    if (b == '+' && !plus && reader.PlusEscapes()) {
       plus = true;
       continue;
     }
@@ -309,15 +309,12 @@ void StrListEncodeLines(TStringList &list) {
   }
 }
 
-std::string StrEscapeContentLine(std::string_view line) {
-  if (line.empty()) return {};
-  if (line == kEndOfSection) return std::string(kEscapedEndOfSection);
-  std::string out;
-  out.reserve(line.size() + 8);
-  const auto first = static_cast<unsigned char>(line[0]);
-  if (first == '?' || first == '!' || first >= 128 || line.size() == 1) out.push_back('?');
+namespace {
+
+// Appends the line with every "+" as "&#43;"; the runs between the "+" signs
+// go out as they are.
+void appendPlusSignsEscaped(std::string &out, std::string_view line) {
   const size_t start = out.size();
-  // The runs between the "+" signs go out as they are.
   size_t from = 0;
   for (size_t plus = line.find('+'); plus != std::string_view::npos; plus = line.find('+', from)) {
     out.append(line, from, plus - from);
@@ -332,6 +329,25 @@ std::string StrEscapeContentLine(std::string_view line) {
     from = plus + 1;
   }
   out.append(line, from);
+}
+
+}  // namespace
+
+std::string StrEscapeContentLine(std::string_view line) {
+  if (line.empty()) return {};
+  if (line == kEndOfSection) return std::string(kEscapedEndOfSection);
+  std::string out;
+  out.reserve(line.size() + 8);
+  const auto first = static_cast<unsigned char>(line[0]);
+  if (first == '?' || first == '!' || first >= 128 || line.size() == 1) out.push_back('?');
+  appendPlusSignsEscaped(out, line);
+  return out;
+}
+
+std::string StrEscapePlusSigns(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  appendPlusSignsEscaped(out, text);
   return out;
 }
 
@@ -374,19 +390,23 @@ bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection,
     if (i > 0 && !s.list) break;
     if (!s.list && (!s.name || s.name->empty())) continue;
     const bool hasNameLine = !(s.name && *s.name == kNoMarker);
+    reader.SetPlusEscapes(true);
     if (hasNameLine) {
       std::string name;
       StrReadEscapedLine(reader, name, options.entityGuard, options.plainForm);
       if (s.name) *s.name = name;
       if (i == 0 && options.returnHeader && header) *header = name;
+      reader.SetPlusEscapes(options.plainPlusSection.empty() || name != options.plainPlusSection);
     }
     readSectionLines(reader, s.list, nullptr, options);
     if (options.expandReferences && s.list) expandReferences(*s.list);
   }
   if (wantTrailer) {
     std::string name;
+    reader.SetPlusEscapes(true);
     if (StrReadEscapedLine(reader, name, options.entityGuard, options.plainForm)) {
       *trailerName = name;
+      reader.SetPlusEscapes(options.plainPlusSection.empty() || name != options.plainPlusSection);
       readSectionLines(reader, nullptr, trailerText, options);
     }
   }

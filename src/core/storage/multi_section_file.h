@@ -45,6 +45,11 @@ class TEscapedLineReader {
   // form any byte below 32), taken at once; a run may stop early where a
   // piece of the file ends.
   std::string_view TakeOrdinaryRun(bool plainForm = false);
+  // Whether "+" is the escape of the byte after it (as written, never) or
+  // read as itself: older versions wrote the settings of a cellar file with
+  // "+" as it stands.
+  bool PlusEscapes() const { return m_plusEscapes; }
+  void SetPlusEscapes(bool escapes) { m_plusEscapes = escapes; }
   // How many stray bytes the lines read in the plain form held.
   size_t StrayBytes() const { return m_strayBytes; }
   void CountStrayByte() { ++m_strayBytes; }
@@ -58,6 +63,7 @@ class TEscapedLineReader {
   std::string_view m_data;        // the text, or the file's current piece
   size_t m_pos = 0;
   size_t m_strayBytes = 0;
+  bool m_plusEscapes = true;
 };
 
 // Reads one line. Answers false when the line was cut short by the end of the
@@ -80,6 +86,10 @@ void StrListEncodeLines(TStringList &list);
 // The line escapes of the writer, applied to one content line already
 // entity-escaped.
 std::string StrEscapeContentLine(std::string_view line);
+// The text with every "+" written as "&#43;", as content lines write it, so
+// that the reader reads each "+" as itself: for a text written without the
+// line escapes (a trailer).
+std::string StrEscapePlusSigns(std::string_view text);
 
 // ---- Multi-section files ----
 
@@ -99,6 +109,9 @@ struct TStr8ListsLoadOptions {
   // Receives how many stray bytes those lines held: the file's lines are
   // then not as the writer writes them, though they read whole.
   size_t *strayBytes = nullptr;
+  // A section (or the trailer) of this name reads "+" as itself (see
+  // TEscapedLineReader::PlusEscapes).
+  std::string_view plainPlusSection;
 };
 
 // Reads up to eight sections (stopping before the first section without a list)

@@ -277,22 +277,36 @@ TEST_F(CellarRestoreTest, RestoreReplacesTheWinesAndTakesTheTickedSections) {
   EXPECT_TRUE(CellarStore().IsChanged);
 }
 
+// The settings come back as typed, "+" and all, from a backup as the program
+// writes it and from one of older versions, which held the "+" as it stands.
 TEST_F(CellarRestoreTest, RestoreTakesTheConfigurationTheBackupCarries) {
   Ini().IniInstallOK = true;
   Ini().sIniFile = Home() + "Tapvel.ini";
   WriteBytes(Ini().sIniFile,
-             "[Program]\r\nCustom Search Name=Before\r\nWeb Cellar Account Password=secret\r\n");
+             "[Program]\r\nCustom Search Name=Before\r\nReport Header Text=Wine+Food & R&+D\r\n"
+             "Web Cellar Account Password=secret\r\n");
   const std::string backup = Ini().BACKUP_DIR + "with config.csv";
   DialogAnswers(backup);
   DoMainExportClick();
-  EXPECT_EQ(FileBytes(backup).find("secret"), std::string::npos);
+  const std::string written = FileBytes(backup);
+  EXPECT_EQ(written.find("secret"), std::string::npos);
+  std::string older = written;
+  const std::string plus = "Wine&#43;Food & R&#038;&#43;D";
+  ASSERT_NE(older.find(plus), std::string::npos);
+  older.replace(older.find(plus), plus.size(), "Wine+Food & R&+D");
 
-  WriteBytes(Ini().sIniFile, "[Program]\r\nCustom Search Name=After\r\n");
-  OptionsAnswer("NNNNNNNNNYN");
-  DoMainRestoreCellar1Click();
+  for (const std::string &bytes : {written, older}) {
+    WriteBytes(backup, bytes);
+    WriteBytes(Ini().sIniFile, "[Program]\r\nCustom Search Name=After\r\n");
+    OptionsAnswer("NNNNNNNNNYN");
+    DoMainRestoreCellar1Click();
 
-  EXPECT_NE(FileBytes(Ini().sIniFile).find("Custom Search Name=Before"), std::string::npos);
-  EXPECT_EQ(Wineries(), (std::vector<std::string>{"Penfolds", "Henschke", "Yalumba"}));
+    const std::string restored = FileBytes(Ini().sIniFile);
+    EXPECT_NE(restored.find("Custom Search Name=Before"), std::string::npos);
+    EXPECT_NE(restored.find("Report Header Text=Wine+Food & R&+D\r\n"), std::string::npos)
+        << restored;
+    EXPECT_EQ(Wineries(), (std::vector<std::string>{"Penfolds", "Henschke", "Yalumba"}));
+  }
 }
 
 TEST_F(CellarRestoreTest, RestoreWithoutRecordsKeepsTheWinesAndAsksNothing) {

@@ -110,6 +110,21 @@ class CellarFileTest : public CellarTest {
     }
     return wines;
   }
+  // Opens the cellar file and closes it again, as a run of the program does:
+  // the opening finds nothing to change (and, when given, the rack names),
+  // and the close leaves the file as it was, the same file.
+  void ExpectOpenAndCloseLeaveTheFile(const std::string &step,
+                                      const TStringList *rackNames = nullptr) {
+    ForgetOpenCellar();
+    const TFileIdentity before = FileIdentityOf(CellarPath());
+    const std::string bytes = FileBytes(CellarPath());
+    ASSERT_TRUE(IOCellarEnsureOpen(CellarPath())) << step;
+    EXPECT_FALSE(CellarStore().IsChanged) << step;
+    if (rackNames) EXPECT_EQ(CellarRackList().RackNameList(), *rackNames) << step;
+    ASSERT_TRUE(IOCellarClose()) << step;
+    EXPECT_TRUE(FileIdentityOf(CellarPath()) == before) << step;
+    EXPECT_EQ(FileBytes(CellarPath()), bytes) << step;
+  }
   // A plain wine line: record number n, winery "W<n>", label and variety.
   static std::string WineLine(int n) {
     return std::to_string(n) + ",,,W" + std::to_string(n) + ",Label,Red\r\n";
@@ -640,6 +655,69 @@ TEST_F(CellarFileTest, OpeningTheOpenCellarAgainChangesNothing) {
   EXPECT_EQ(IOCellarOpenTheCellar(CellarPath(), false), "ro,acc");
   EXPECT_EQ(CellarStore().Lines, lines);
   EXPECT_TRUE(CellarStore().IsOpen);
+}
+
+// A "+" in a setting is written in the form the reader reads, and a file of
+// older versions that holds it as it stands reads it as itself: neither is a
+// stray byte, so an unchanged cellar is never rewritten.
+TEST_F(CellarFileTest, SettingsWithAPlusLeaveAnUnchangedCellarAsItIs) {
+  Ini().sIniFile = Home() + "Tapvel.ini";
+  WriteBytes(Ini().sIniFile,
+             "[Program]\r\nReport Header Text=Wine+Food\r\nCustom Search Name=R&+D\r\n");
+  OpenNewCellar({Wine("Penfolds", "Bin 389", "Shiraz")});
+  ASSERT_TRUE(IOCellarClose());
+  const std::string written = FileBytes(CellarPath());
+  EXPECT_EQ(written.find("Wine+Food"), std::string::npos);
+  std::string older = written;
+  for (const auto &[now, before] :
+       {std::pair{"Wine&#43;Food", "Wine+Food"}, std::pair{"R&#038;&#43;D", "R&+D"}}) {
+    const size_t at = older.find(now);
+    ASSERT_NE(at, std::string::npos) << now;
+    older.replace(at, std::string_view(now).size(), before);
+  }
+
+  for (const auto &[form, bytes] : {std::pair{"as written", written}, std::pair{"older", older}}) {
+    WriteBytes(CellarPath(), bytes);
+    ExpectOpenAndCloseLeaveTheFile(std::string(form) + ", second opening");
+    ExpectOpenAndCloseLeaveTheFile(std::string(form) + ", third opening");
+  }
+  EXPECT_FALSE(Logged("stray bytes kept as characters"));
+}
+
+// Wines in racks the cellar lacks, with no rows given, add racks without
+// cells, which the opening removes from the file's list: the save writes no
+// such rack, so the rack list keeps one order and the cellar is not
+// rewritten at every close. A file that holds them loses them at its first
+// close.
+TEST_F(CellarFileTest, RacksWithoutCellsKeepTheRackListInOneOrder) {
+  const auto shelved = [](const std::string &winery, const std::string &rack) {
+    TCellar wine = Wine(winery, "Reserve", "Shiraz", 1);
+    CellarSetField(wine, xID2005RackNames, 0, rack);
+    CellarSetField(wine, xID2005RackCols, 0, "1");
+    return wine;
+  };
+  OpenNewCellar({shelved("A", "Shelf A"), shelved("B", "Shelf B"), shelved("C", "Main")});
+  CellarRackList().SetRackList({"Main,\"oo,oo\",N,N,1,Y,Y"});
+  ASSERT_TRUE(IOCellarClose());
+  const std::string racks = IOCellarReadRacksSection(CellarPath());
+  EXPECT_EQ(racks, "\"Main,\"\"oo,oo\"\",N,N,1,Y,Y\"");
+  const TStringList names{"Main", "Shelf A", "Shelf B"};
+  for (const char *step : {"second opening", "third opening", "fourth opening"}) {
+    ExpectOpenAndCloseLeaveTheFile(step, &names);
+    EXPECT_EQ(IOCellarReadRacksSection(CellarPath()), racks) << step;
+  }
+
+  std::string older = FileBytes(CellarPath());
+  const size_t section = older.find("\r\nRacks\r\n");
+  ASSERT_NE(section, std::string::npos);
+  older.insert(older.find("\r\nEOF\r\n", section) + 2,
+               "Shelf A,,N,N,1,Y,Y\r\nShelf B,,N,N,1,Y,Y\r\n");
+  WriteBytes(CellarPath(), older);
+  ForgetOpenCellar();
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  ASSERT_TRUE(IOCellarClose());
+  EXPECT_EQ(IOCellarReadRacksSection(CellarPath()), racks);
+  ExpectOpenAndCloseLeaveTheFile("after the repair", &names);
 }
 
 // What must never be found in a cellar with the read-only password "Cork7" and

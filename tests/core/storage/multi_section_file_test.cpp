@@ -99,10 +99,11 @@ TEST_F(MultiSectionFile, SectionsNamesAndTrailerRoundTrip) {
   out[1] = {"Cellar Log", &log};
   out[2] = {"Racks", &racks};
   const std::string path = Home() + "cellar.clr";
-  ASSERT_TRUE(Str8ListsSaveToFile(path, 3, out, "Config", "key=value\r\nother=1\r\n"));
+  // The trailer as older cellar files hold it: its "+" as it stands.
+  ASSERT_TRUE(Str8ListsSaveToFile(path, 3, out, "Config", "key=value\r\nother=1+2\r\n"));
   EXPECT_EQ(readBytes(path),
             "TapvelCellar,1\r\nwine 1,a\r\nwine 2,b\r\nEOF\r\nCellar Log\r\nlog line\r\nEOF\r\n"
-            "Racks\r\nEOF\r\nConfig\r\nkey=value\r\nother=1\r\nEOF\r\n");
+            "Racks\r\nEOF\r\nConfig\r\nkey=value\r\nother=1+2\r\nEOF\r\n");
 
   std::string n1, n2, n3, header;
   TStringList l1, l2, l3;
@@ -113,6 +114,7 @@ TEST_F(MultiSectionFile, SectionsNamesAndTrailerRoundTrip) {
   std::string trailerName = "Config", trailer;
   TStr8ListsLoadOptions options;
   options.returnHeader = true;
+  options.plainPlusSection = "Config";
   ASSERT_TRUE(Str8ListsLoadFromFile(path, in, &trailerName, &trailer, options, &header));
   EXPECT_EQ(header, "TapvelCellar,1");
   EXPECT_EQ(l1, wines);
@@ -120,7 +122,7 @@ TEST_F(MultiSectionFile, SectionsNamesAndTrailerRoundTrip) {
   EXPECT_EQ(l2, log);
   EXPECT_EQ(n3, "Racks");
   EXPECT_EQ(l3.Count(), 0);
-  EXPECT_EQ(trailer, "key=value\r\nother=1\r\n");
+  EXPECT_EQ(trailer, "key=value\r\nother=1+2\r\n");
 }
 
 TEST_F(MultiSectionFile, ContentLineEofStaysInItsSection) {
