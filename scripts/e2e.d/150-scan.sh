@@ -2,9 +2,11 @@
 # the Add Wine page's "Scan" adds a bottle of the guide's wine of a bottle's
 # barcode (the Tag and Rack Wizard shows its tag and place, as "Show Tags and
 # Racks" asks); the Barcode Wizard of the Cellar page takes the bottle of a
-# typed tag out (the sample wines' bottles have tags): the file holds it within
-# a second of the answer, before the message says so, and still after the
-# program is killed. The file holds both, also after a restart.
+# typed tag out (the sample wines' bottles have tags): the file holds it while
+# the message that says so is up, unanswered, and still after the program is
+# killed. The file holds both, also after a restart. A take-out undone in the
+# scanning window puts the wine back as it was: its line in the file is the
+# line it had, a "Date Added" and "Modified" of another day included.
 
 # Waits for the scanning window of the mode and clicks its code field, as the
 # user does before scanning; scan names the window.
@@ -14,6 +16,8 @@ scan_window() {
   scan="$(e2e_dialog "$title")"
   e2e_click_in "$scan" $E2E_AT_SCAN_CODE
 }
+# True when the file holds the stock for the wine.
+stock_in_file() { [ "$(e2e_wine_number_field "$cellar" "$wine" Qty)" = "$1" ]; }
 # Escape in the code field closes the window.
 close_scan_window() {
   e2e_click_in "$scan" $E2E_AT_SCAN_CODE
@@ -54,14 +58,13 @@ scan_window Tapvel Tag
 e2e_type "$tag"
 e2e_key Return
 e2e_answer Vintrova             # "Tapvel one bottle of ...?" (OK only)
-answered=$(date +%s%N)
-until [ "$(e2e_wine_number_field "$cellar" "$wine" Qty)" = $((stock - 1)) ]; do
-  [ $(($(date +%s%N) - answered)) -lt 1000000000 ] ||
-    e2e_fail "the take-out is not in the file a second after the answer"
-  sleep 0.1
-done
 e2e_wait "the take-out said" e2e_logged "ConfirmMsg: 1 bottle of "
 e2e_wait "its message box" e2e_dialog Vintrova
+said="$(e2e_dialog Vintrova)"
+# The message is up and waits for its answer: the file holds the take-out.
+stock_in_file $((stock - 1)) ||
+  e2e_fail "the message says the bottle is taken out and the file does not hold it"
+e2e_window_gone "$said" && e2e_fail "the message box went without an answer"
 import -window root "$E2E_DIR/take-out-said.png" 2>/dev/null || true
 e2e_answer Vintrova             # "1 bottle of ... taken out"
 # A stop of the program now keeps the take-out.
@@ -79,3 +82,35 @@ e2e_close
 e2e_wait_exit
 [ "$(e2e_wine_number_field "$cellar" "$wine" Qty)" = "$after" ] ||
   e2e_fail "the restart lost the take-out"
+
+# A wine added and changed on other days: a take-out and its undo in the
+# scanning window leave every field of its line as it was but its own log,
+# which the comparison leaves out. The file is changed while the program is
+# stopped.
+tag="$(e2e_column "$cellar" Tags | tr ';,' '\n\n' | grep -E '^[0-9]+$' | sort -n | head -1)"
+[ -n "$tag" ] || e2e_fail "the cellar has no tagged bottle left"
+wine="$(e2e_tagged_wine "$cellar" "$tag")"
+"$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" set "$cellar" "$wine" "Date Added" "27 Nov 2024"
+"$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" set "$cellar" "$wine" Modified "28 Nov 2024"
+stock="$(e2e_wine_number_field "$cellar" "$wine" Qty)"
+"$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" fields "$cellar" "$wine" Log >"$E2E_DIR/wine-before.txt"
+e2e_restart
+e2e_view c Cellar
+e2e_activate
+e2e_key alt+t b
+scan_window Tapvel Tag
+e2e_type "$tag"
+e2e_key Return
+e2e_answer Vintrova             # "Tapvel one bottle of ...?" (OK only)
+e2e_answer Vintrova             # "1 bottle of ... taken out"
+stock_in_file $((stock - 1)) || e2e_fail "the second take-out is not in the file"
+e2e_mark
+e2e_click_in "$scan" $E2E_AT_SCAN_UNDO
+e2e_wait "the undo" e2e_logged "------ UndoUndo ------"
+e2e_wait "the undo saved" stock_in_file "$stock"
+close_scan_window
+e2e_close
+e2e_wait_exit
+"$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" fields "$cellar" "$wine" Log >"$E2E_DIR/wine-after.txt"
+diff "$E2E_DIR/wine-before.txt" "$E2E_DIR/wine-after.txt" >&2 ||
+  e2e_fail "the undone take-out left the wine's line changed"

@@ -14,6 +14,11 @@
   cellar.py rows FILE [LABEL]          every wine as one line of its fields but
                                        its record number, sorted; without the
                                        wines labelled LABEL
+  cellar.py fields FILE N [COLUMN]     every field of wine N as "name=value",
+                                       one a line; without COLUMN
+  cellar.py set FILE N COLUMN VALUE    COLUMN of wine N becomes VALUE (a plain
+                                       text: no comma, quote or line end), the
+                                       other bytes of the file as they were
 """
 import csv
 import sys
@@ -61,6 +66,34 @@ def damage(path, copy):
     sys.exit(f"no wine with tags and a log in {path}")
 
 
+def field_spans(line):
+    """(start, end) of each field of a cellar line, quotes included."""
+    spans, start, quoted = [], 0, False
+    for at, char in enumerate(line):
+        if char == '"':
+            quoted = not quoted
+        elif char == "," and not quoted:
+            spans.append((start, at))
+            start = at + 1
+    spans.append((start, len(line)))
+    return spans
+
+
+def set_field(path, number, column, value):
+    """Writes VALUE into COLUMN of wine NUMBER in place."""
+    if any(c in value for c in ',"\r\n'):
+        sys.exit(f"not a plain text: {value!r}")
+    with open(path, "rb") as f:
+        text = f.read().decode("latin-1")
+    lines = text.split("\r\n")
+    header = next(csv.reader([lines[1]]))
+    start, end = field_spans(lines[1 + number])[header.index(column)]
+    line = lines[1 + number]
+    lines[1 + number] = line[:start] + value + line[end:]
+    with open(path, "wb") as f:
+        f.write("\r\n".join(lines).encode("latin-1"))
+
+
 def main():
     command, path = sys.argv[1], sys.argv[2]
     if command == "count":
@@ -95,6 +128,15 @@ def main():
             if not skip or wine.get("Label") != skip
         ]
         print("\n".join(sorted(rows)))
+    elif command == "fields":
+        number, skip = int(sys.argv[3]), sys.argv[4] if len(sys.argv) > 4 else None
+        for n, wine in enumerate(wines(path), 1):
+            if n == number:
+                print("\n".join(f"{k}={v}" for k, v in wine.items() if k != skip))
+                return
+        sys.exit(f"no wine {number} in {path}")
+    elif command == "set":
+        set_field(path, int(sys.argv[3]), sys.argv[4], sys.argv[5])
     elif command == "wine":
         number, column = int(sys.argv[3]), sys.argv[4]
         for n, wine in enumerate(wines(path), 1):

@@ -394,6 +394,7 @@ E2E_AT_TOOL_PRINT="355 45"   # the tool bar's "Print": the page as listed
 E2E_AT_ADDWINE_SCAN="587 243"    # the Add Wine page's "Scan": add wines by their barcode
 # In the scanning window:
 E2E_AT_SCAN_CODE="360 50"       # the code field the scanner types into
+E2E_AT_SCAN_UNDO="150 20"       # "Undo": takes the last scan back
 # In the Tag and Rack Wizard (its window), on the tag grid:
 E2E_AT_WIZARD_TICK1="33 93"     # bottle 1's tick
 E2E_AT_WIZARD_TAG1="113 93"     # bottle 1's Tag cell

@@ -35,6 +35,7 @@
 #include "core/model/scan_prompts.h"
 #include "core/storage/cellar_records.h"
 #include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_store.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/transaction_log.h"
 #include "core/text/date_routines.h"
@@ -424,9 +425,9 @@ TEST_F(ScanWindowTest, QueuedTagsAreTakenOutOneATick) {
 }
 
 // A queued take-out is in the cellar file before its message says what
-// happened, and the window's Undo takes it back whole: the bottle with its tag
-// and place, the wine's log as it was, no transaction line, "Tag Next" as it
-// stands; the file follows.
+// happened, and the window's Undo takes it back whole: the wine's line as it
+// was (its bottle with tag and place, its dates of another day, its log), no
+// transaction line, "Tag Next" as it stands; the file follows.
 TEST_F(ScanWindowTest, AQueuedTakeOutIsSavedBeforeItIsSaidAndUndoTakesItBack) {
   TCellar wine = Tagged("Acme", "A5,Q7X", 2);
   for (int b = 0; b < 2; ++b) {
@@ -434,6 +435,10 @@ TEST_F(ScanWindowTest, AQueuedTakeOutIsSavedBeforeItIsSaidAndUndoTakesItBack) {
     CellarSetField(wine, xIDRackColumn, b, std::to_string(b + 1));
     CellarSetField(wine, xIDRackRow, b, "1");
   }
+  wine.Data.sDateLastAdded = "27 Nov 2024";
+  wine.Data.sDateLastTapveled = "02 Dec 2024";
+  wine.Data.sModified = "03 Dec 2024";
+  IOCellarSetWineLog(wine, "27 Nov 2024 - 2 Bottles added\r\n");
   UseCellar({wine});
   LogOpenLogfile(CellarPath());
   const TCellar before = Stored(1);
@@ -469,15 +474,45 @@ TEST_F(ScanWindowTest, AQueuedTakeOutIsSavedBeforeItIsSaidAndUndoTakesItBack) {
   ForgetOpenCellar();
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
   const TCellar after = Stored(1);
-  EXPECT_EQ(after.Data.nwStock, 2);
   EXPECT_EQ(Tags(after), (std::vector<std::string>{"A5", "Q7X"}));
   EXPECT_EQ(Spots(1), (std::vector<std::string>{"Cave/1/1", "Cave/2/1"}));
-  EXPECT_EQ(IOCellarGetWineLog(after).find("Tapveled"), std::string::npos)
-      << IOCellarGetWineLog(after);
+  EXPECT_EQ(IOCellarGetWineLog(after), IOCellarGetWineLog(before));
+  // Every other field as it was: the undo is no new change of the wine.
+  TCellar afterButLog = after;
+  TCellar beforeButLog = before;
+  IOCellarSetWineLog(afterButLog, "");
+  IOCellarSetWineLog(beforeButLog, "");
+  EXPECT_EQ(Columns(afterButLog), Columns(beforeButLog));
   LogCloseLogfile();
   EXPECT_EQ(TransactionLog(CellarPath()), transactionsBefore);
   EXPECT_EQ(Ini().inisTagNext, "1000500");
-  EXPECT_EQ(CellarGetField(after, xID2005Winery, 0), CellarGetField(before, xID2005Winery, 0));
+}
+
+// Undo refused because the wine moved since its take-out (a command that
+// moved it left undo on): the take-out stands, and so do its lines in the
+// scan log; nothing is left to undo.
+TEST_F(ScanWindowTest, ARefusedUndoKeepsTheTakeOutInTheScanLog) {
+  UseCellar({Tagged("Acme", "A5,Q7X", 2), Tagged("Brook", "77", 1)});
+  Show();
+  Scan(1, 0, [&](TFormScan &scan) {
+    answerer->Answer(mrOk);  // "Tapvel one bottle of ...?"
+    answerer->Answer(mrOk);  // what happened
+    Type(scan, "Q7X");
+    ASSERT_TRUE(TickUntil([] { return !ScanQueue().HasUnread(); }));
+    ASSERT_EQ(TopLine(), "Tag Q7X Tapveled - Acme Reserve Shiraz");
+    const std::string logBefore = ScanState().Log.Text();
+    IOCellarFlushDirtyRecord();
+    CellarStore().Lines.Exchange(1, 2);
+
+    answerer->Answer(mrOk);  // "... nothing was undone."
+    ASSERT_TRUE(scan.SpeedButtonUndo->isEnabled());
+    QTest::mouseClick(scan.SpeedButtonUndo, Qt::LeftButton);
+    EXPECT_NE(answerer->Last().text.find("nothing was undone"), std::string::npos);
+    EXPECT_EQ(ScanState().Log.Text(), logBefore);
+    EXPECT_FALSE(scan.SpeedButtonUndo->isEnabled());
+  });
+  EXPECT_EQ(Stored(2).Data.nwStock, 1);
+  EXPECT_EQ(Stored(1).Wine.Names.sWinery, "Brook");
 }
 
 // A tag of the second other cellar: that cellar is opened, the bottle taken

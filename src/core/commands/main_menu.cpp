@@ -66,11 +66,14 @@ void DoMainPrintButtonClick(int page) {
 
 void DoMainFileExit() { MainFileExit(); }
 
-void DoMainEditUndo() {
+void DoMainEditUndo() { MainEditUndo(); }
+
+bool MainEditUndo() {
   MainHourglassOn();
-  UndoUndo();
+  const bool undone = UndoUndo();
   IOCellarSave(false);
   MainHourglassOff();
+  return undone;
 }
 
 void DoMainHelpContents() { MainShowHelpTopic("Getting Started\\Contents"); }

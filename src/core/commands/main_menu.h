@@ -26,6 +26,9 @@ void DoMainPrintButtonClick(int page);
 
 void DoMainFileExit();
 void DoMainEditUndo();
+// The main window's undo, the cellar saved after it; false when the pending
+// action could not be taken back.
+bool MainEditUndo();
 void DoMainHelpContents();
 void DoMainWhatsNew1Click();
 void DoMainGettingStarted1Click();

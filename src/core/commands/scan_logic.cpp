@@ -678,10 +678,12 @@ void ScanArmUndo(int lines) {
 }
 
 void ScanUndo() {
-  DoMainEditUndo();
-  TStringList &log = ScanState().Log;
-  for (int i = 0; i < ScanState().UndoLogLines && !log.Empty(); ++i) log.Delete(0);
-  showLog();
+  // A refused undo leaves the scan standing, and its lines in the log.
+  if (MainEditUndo()) {
+    TStringList &log = ScanState().Log;
+    for (int i = 0; i < ScanState().UndoLogLines && !log.Empty(); ++i) log.Delete(0);
+    showLog();
+  }
   setEnabled({scanctl::Undo}, false);
   if (window().setHint) window().setHint(scanctl::Undo, "Can't Undo");
 }

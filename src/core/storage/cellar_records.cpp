@@ -24,6 +24,7 @@ namespace {
 constexpr int kIdAddRecord = 3121;
 constexpr int kIdModifyRecord = 3122;
 constexpr int kIdDeleteRecord = 3123;
+constexpr int kIdRestoreRecord = 3125;
 
 constexpr const char *kClipboardFileName = "Wine Clipboard.clr";
 constexpr const char *kCRLF = "\r\n";
@@ -229,6 +230,25 @@ int IOCellarAddRecord(const std::string &cellarFile, TCellar &record, int /*unus
 
 // ---- Modifying ----
 
+namespace {
+
+// True when the expected record names no wine or the wine at the index has
+// its names; logged when not.
+bool expectedStandsAt(const std::string &cellarFile, const TCellar &expected, int index) {
+  if (!hasNames(expected)) return true;
+  TCellar current;
+  IOCellarGetRecord(cellarFile, current, index, false);
+  const TWineStrings &e = expected.Wine.Names;
+  const TWineStrings &c = current.Wine.Names;
+  if (e.sWinery == c.sWinery && e.sLabel == c.sLabel && e.sVariety == c.sVariety) return true;
+  LogLine("Attempt to modify cellar record " + std::to_string(index) + " [" +
+          std::to_string(expected.wRecordNumber) + "] FROM " + CellarFullWineName(expected) +
+          " -TO- " + CellarFullWineName(current));
+  return false;
+}
+
+}  // namespace
+
 bool IOCellarModifyRecord(const std::string &cellarFile, TCellar &record, int index,
                           const TCellar &expected, const std::string &wineryDetails,
                           const std::string &wineLog, bool deleteDetails) {
@@ -289,18 +309,9 @@ bool IOCellarModifyRecord(const std::string &cellarFile, TCellar &record, int in
     IOCellarWriteWineryDetails(toStore, "", true);
   }
 
-  if (hasNames(expected)) {
-    TCellar current;
-    IOCellarGetRecord(cellarFile, current, index, false);
-    const TWineStrings &e = expected.Wine.Names;
-    const TWineStrings &c = current.Wine.Names;
-    if (e.sWinery != c.sWinery || e.sLabel != c.sLabel || e.sVariety != c.sVariety) {
-      LogLine("Attempt to modify cellar record " + std::to_string(index) + " [" +
-              std::to_string(expected.wRecordNumber) + "] FROM " + CellarFullWineName(expected) +
-              " -TO- " + CellarFullWineName(current));
-      LogCancelChange();
-      return false;
-    }
+  if (!expectedStandsAt(cellarFile, expected, index)) {
+    LogCancelChange();
+    return false;
   }
   if (!IOCellarWriteRecord(cellarFile, toStore, index, true, true)) {
     LogCancelChange();
@@ -310,6 +321,19 @@ bool IOCellarModifyRecord(const std::string &cellarFile, TCellar &record, int in
   record = toStore;
   LogSetAfterOldRecord(cellarFile, toStore, wanted.Data.sModified);
   return true;
+}
+
+bool IOCellarRestoreRecord(const std::string &cellarFile, const TCellar &record, int index,
+                           const TCellar &expected) {
+  TCellarBusyScope busy(kIdRestoreRecord);
+  if (!hasNames(record)) {
+    LogLine("Attempt to write blank cellar record " + std::to_string(index));
+    return false;
+  }
+  if (!IOCellarEnsureOpen(cellarFile)) return false;
+  if (index < 1 || index > IOCellarRecordCount(cellarFile)) return false;
+  if (!expectedStandsAt(cellarFile, expected, index)) return false;
+  return IOCellarWriteRecord(cellarFile, record, index, false, false);
 }
 
 // ---- Deleting ----

@@ -42,6 +42,14 @@ bool IOCellarModifyRecord(const std::string &cellarFile, TCellar &record, int in
                           const TCellar &expected, const std::string &wineryDetails,
                           const std::string &wineLog, bool deleteDetails);
 
+// Writes a wine back at the index as it was stored before a change to it (an
+// undo): no date is stamped, no wine-log line appended and no guide
+// identifier cleared, since nothing new happened to the wine. With an
+// expected record that names a wine, it is written only over that wine; true
+// when it was written.
+bool IOCellarRestoreRecord(const std::string &cellarFile, const TCellar &record, int index,
+                           const TCellar &expected);
+
 // Deletes the wine at the index when it is the expected one (same names and
 // vintage); true when it did. redisplay shows the cellar's wines again.
 bool IOCellarDeleteRecord(const TCellar &expected, int index, bool redisplay);

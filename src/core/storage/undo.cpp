@@ -103,7 +103,6 @@ void UndoSave(const std::string &cellarFile, int action, int position, const std
   state.Record.sCellarName = IOCellarBaseName(cellarFile);
   IOCellarReadRecord(cellarFile, state.Record.Snapshot, position);
   state.Record.Filter.Wine = state.Record.Snapshot.Wine;
-  state.SavedWineLog = wineLogOf(state.Record.Snapshot);
   state.SavedNextTag = TagNextBeforeWizard();
 }
 
@@ -117,10 +116,10 @@ void UndoCantUndo() {
   LogCommitChange();
 }
 
-void UndoUndo() {
+bool UndoUndo() {
   TUndoState &state = UndoState();
   TUndoHooks &hooks = UndoHooks();
-  if (state.Suspended || !isOpenCellar(state.Record.sCellarName)) return;
+  if (state.Suspended || !isOpenCellar(state.Record.sCellarName)) return state.Action == kUndoNone;
   LogLine("------ UndoUndo ------");
   LogCancelChange();
   TCellar &snapshot = state.Record.Snapshot;
@@ -133,17 +132,11 @@ void UndoUndo() {
     }
     case kUndoSaveWineDetails:
     case kUndoTapvel: {
-      IOCellarStampModified(snapshot);
-      // The snapshot is the expected wine: it is written back only over the
-      // same wine, never over one that a delete, sort or import moved there.
-      const TCellar expected = snapshot;
-      restored = IOCellarModifyRecord({}, snapshot, state.Position, expected, "*", "*", false);
-      if (restored) {
-        // The wine's log goes back with the wine: the line the write appends
-        // would read as the very change undone.
-        IOCellarSetWineLog(snapshot, state.SavedWineLog);
-        restored = IOCellarWriteRecord({}, snapshot, state.Position, false, false);
-      }
+      // The wine goes back as it was stored, its dates and its own log with
+      // it: a stamped date or a log line would read as a new change. The
+      // snapshot is the expected wine: it is written back only over the same
+      // wine, never over one that a delete, sort or import moved there.
+      restored = IOCellarRestoreRecord({}, snapshot, state.Position, snapshot);
       if (restored) {
         if (hooks.MainShowCellarLog) hooks.MainShowCellarLog(wineLogOf(snapshot));
         if (hooks.MainSetLastShownRecord) hooks.MainSetLastShownRecord(snapshot);
@@ -170,9 +163,11 @@ void UndoUndo() {
   } else if (hooks.CellarRedisplayAll) {
     hooks.CellarRedisplayAll();
   }
+  const bool undone = state.Action == kUndoNone || restored;
   LogCancelChange();
   UndoCantUndo();
   IOCellarFlushDirtyRecord();
+  return undone;
 }
 
 void UndoGetRecord(TCellar &record) {

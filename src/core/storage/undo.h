@@ -37,7 +37,6 @@ struct TUndoState {
   uint8_t Action = kUndoNone;
   int32_t Position = 0;
   uint8_t Suspended = 0;
-  std::string SavedWineLog;
   std::string SavedNextTag;
 };
 TUndoState &UndoState();
@@ -72,8 +71,9 @@ void UndoSaveTapvel(const std::string &cellarFile, const TCellar &record, int po
 void UndoSave(const std::string &cellarFile, int action, int position, const std::string &caption);
 // Switches undo off (and commits the pending transaction-log change).
 void UndoCantUndo();
-// Takes the pending action back.
-void UndoUndo();
+// Takes the pending action back; false when a pending action could not be
+// taken back (its wine moved, or its cellar is not the open one).
+bool UndoUndo();
 // A copy of the snapshot; with no action pending, record number 0 and blank
 // winery, label and variety.
 void UndoGetRecord(TCellar &record);

@@ -76,7 +76,7 @@ TEST_F(UndoTest, UndoingAnAddRemovesTheWineAndLeavesNoLogLine) {
   EXPECT_EQ(buttonHint, "Oops...Undo \"Add 2015 Wynns Black Label Shiraz\"");
   ASSERT_EQ(IOCellarRecordCount(), 2);
 
-  UndoUndo();
+  EXPECT_TRUE(UndoUndo());
   EXPECT_EQ(IOCellarRecordCount(), 1);
   EXPECT_FALSE(buttonEnabled);
   EXPECT_EQ(buttonHint, "Can't Undo");
@@ -84,7 +84,10 @@ TEST_F(UndoTest, UndoingAnAddRemovesTheWineAndLeavesNoLogLine) {
 }
 
 TEST_F(UndoTest, UndoingATapvelWritesTheWineBackOnce) {
-  OpenNewCellar({Red("Penfolds", "Bin 28", 6)});
+  TCellar wine = Red("Penfolds", "Bin 28", 6);
+  wine.Data.sDateLastAdded = "27 Nov 2024";
+  wine.Data.sModified = "28 Nov 2024";
+  OpenNewCellar({wine});
   TCellar original;
   IOCellarReadRecord({}, original, 1);
   TagNextBeforeWizard() = "1000007";
@@ -93,7 +96,7 @@ TEST_F(UndoTest, UndoingATapvelWritesTheWineBackOnce) {
   EXPECT_EQ(buttonHint, "Oops...Undo \"Tapvel a bottle of 2015 Penfolds Bin 28 Shiraz\"");
   ASSERT_EQ(StockAt(1), 5);
 
-  UndoUndo();
+  EXPECT_TRUE(UndoUndo());
   EXPECT_EQ(StockAt(1), 6);
   // A take-out gave no tag numbers back: those given since stay given.
   EXPECT_EQ(Ini().inisTagNext, "1000009");
@@ -104,6 +107,8 @@ TEST_F(UndoTest, UndoingATapvelWritesTheWineBackOnce) {
   TCellar stored;
   IOCellarReadRecord({}, stored, 1);
   EXPECT_EQ(shownLog, CellarGetField(stored, xID2005Log, 0));
+  // Undoing is no new change: no date of the wine becomes today's.
+  EXPECT_EQ(Columns(stored), Columns(original));
   EXPECT_EQ(TransactionLines(), 0) << "the take-out and its undo left a line";
 
   // A second press finds nothing to undo.
@@ -129,7 +134,7 @@ TEST_F(UndoTest, AWineMovedAwayIsNotOverwritten) {
   // A sort (which would normally switch undo off) puts the other wine there.
   IOCellarFlushDirtyRecord();
   CellarStore().Lines.Exchange(1, 2);
-  UndoUndo();
+  EXPECT_FALSE(UndoUndo());
 
   TCellar atPosition;
   IOCellarReadRecord({}, atPosition, 1);
@@ -150,7 +155,7 @@ TEST_F(UndoTest, SnapshotOfAnotherCellarIsKeptButNotUndone) {
   UndoCantUndo();
   EXPECT_FALSE(buttonEnabled);
   EXPECT_EQ(UndoState().Action, kUndoTapvel);
-  UndoUndo();
+  EXPECT_FALSE(UndoUndo());
   EXPECT_EQ(StockAt(1), 3);
 }
 
