@@ -341,6 +341,22 @@ e2e_press_return() {
 
 # ---- Steps several journeys share ----
 
+# Gives the dialog the keyboard.
+e2e_focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
+
+# File > Print Barcoded Tags (Ctrl+T), then the print dialog's Tag Layout:
+# the print dialog's window in dialog, the designer's in designer.
+e2e_open_designer() {
+  e2e_activate
+  e2e_key ctrl+t
+  e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
+  dialog="$(e2e_dialog "Print — Vintrova")"
+  e2e_focus "$dialog"
+  e2e_key alt+l # Tag Layout
+  e2e_wait "the designer" e2e_dialog "Tag Layout — Vintrova"
+  designer="$(e2e_dialog "Tag Layout — Vintrova")"
+}
+
 # Starts the program in a fresh home and waits until the first run has made
 # the sample cellar and listed its wines on the Cellar page. E2E_WINES: their
 # number.
@@ -413,6 +429,8 @@ E2E_AT_DESIGNER_DEFAULT_TAG="241 244" # "Default Tag": the factory tag
 E2E_AT_DESIGNER_DEFAULT_LABEL="241 272" # "Default Label (4x14)": the factory label
 E2E_AT_DESIGNER_CORNER="341 97"   # just inside the tag's top-left corner
 E2E_AT_DESIGNER_SAVE="872 407"    # "Save"
+E2E_AT_DESIGNER_INCHES="62 272"   # the unit "Inches"
+E2E_AT_DESIGNER_MILLIMETERS="75 298" # the unit "Millimeters"
 
 # The run log is written in batches and drops lines while a burst of them
 # waits (it keeps at most 101), so a line a journey waits for can be missing
