@@ -1,10 +1,10 @@
 # The window on the two common screens: it fits the screen and the Cellar and
 # Add Wine pages are kept as screenshots (cellar-WxH.png, add-wine-WxH.png)
 # to be looked at. Then at twice the scale (QT_SCALE_FACTOR=2 on 1920x1080:
-# 960x540 of the program's pixels) the print dialog, the report preview, the
-# tag layout designer and the graph window each lie whole on the screen, kept
-# as screenshots too (print-2x.png, preview-2x.png, designer-2x.png,
-# graph-2x.png).
+# 960x540 of the program's pixels) the main window (its tool buttons in rows),
+# the print dialog, the report preview, the tag layout designer and the graph
+# window each lie whole on the screen, kept as screenshots too (cellar-2x.png,
+# print-2x.png, preview-2x.png, designer-2x.png, graph-2x.png).
 
 # Fails unless the window lies whole on the screen, as the X server has it.
 e2e_expect_on_screen() {
@@ -40,7 +40,7 @@ E2E_SCALE=2
 e2e_begin "$E2E_NAME"
 e2e_first_start
 e2e_expect_on_screen "main window" "$(e2e_main_window)"
-e2e_focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
+import -window root "$E2E_DIR/cellar-2x.png"
 
 # File > Print a Report: the print dialog, and the first report previewed.
 e2e_activate

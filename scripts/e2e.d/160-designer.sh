@@ -11,8 +11,6 @@ template="$E2E_HOME/Documents/Cellar door.tag"
 tags="$E2E_HOME/Documents/Tags.pdf"
 labels="$E2E_HOME/Documents/Labels.pdf"
 
-# Gives the dialog the keyboard.
-e2e_focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
 # Types the file name into the open or save dialog of that title.
 e2e_file_name() {
   e2e_wait "the file dialog" e2e_dialog "$1"
@@ -51,17 +49,6 @@ e2e_field_menu() {
   e2e_wait "the field's menu to close" e2e_window_gone "$menu"
 }
 e2e_new_window() { comm -13 <(echo "$before") <(e2e_windows | sort) | grep .; }
-# File > Print Barcoded Tags (Ctrl+T), then the print dialog's Tag Layout.
-e2e_open_designer() {
-  e2e_activate
-  e2e_key ctrl+t
-  e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
-  dialog="$(e2e_dialog "Print — Vintrova")"
-  e2e_focus "$dialog"
-  e2e_key alt+l # Tag Layout
-  e2e_wait "the designer" e2e_dialog "Tag Layout — Vintrova"
-  designer="$(e2e_dialog "Tag Layout — Vintrova")"
-}
 # Prints a sheet of new tags as offered into the PDF file.
 e2e_print_tags() {
   e2e_focus "$dialog"

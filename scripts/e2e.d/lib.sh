@@ -341,6 +341,22 @@ e2e_press_return() {
 
 # ---- Steps several journeys share ----
 
+# Gives the dialog the keyboard.
+e2e_focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
+
+# File > Print Barcoded Tags (Ctrl+T), then the print dialog's Tag Layout:
+# the print dialog's window in dialog, the designer's in designer.
+e2e_open_designer() {
+  e2e_activate
+  e2e_key ctrl+t
+  e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
+  dialog="$(e2e_dialog "Print — Vintrova")"
+  e2e_focus "$dialog"
+  e2e_key alt+l # Tag Layout
+  e2e_wait "the designer" e2e_dialog "Tag Layout — Vintrova"
+  designer="$(e2e_dialog "Tag Layout — Vintrova")"
+}
+
 # Starts the program in a fresh home and waits until the first run has made
 # the sample cellar and listed its wines on the Cellar page. E2E_WINES: their
 # number.
@@ -377,12 +393,12 @@ e2e_activate() {
 E2E_AT_TOOL_FIRST="30 45"    # the tool bar's first button: "Tapvel" on the Cellar page
 E2E_AT_TOOL_ADD="831 45"     # the add button ("Next") on the Add Wine page
 E2E_AT_TOOL_TAGS="817 45"    # "Tags & Racks" on the Cellar page
-E2E_AT_GRID_ROW1="300 375"   # the first wine in the page's grid
+E2E_AT_GRID_ROW1="300 425"   # the first wine in the page's grid
 E2E_GRID_ROW_HEIGHT=18       # the grid's rows, one below the other
-E2E_AT_BOTTLES="412 217"     # the Add Wine page's Bottles box
-E2E_AT_LOCATION="82 285"     # the Cellar page's Location box
-E2E_AT_SEARCH="950 116"      # the search box of the Cellar and the Add Wine page
-E2E_AT_SEARCH_ALL="832 140"  # the Add Wine page's "Search All Countries" button
+E2E_AT_BOTTLES="412 267"     # the Add Wine page's Bottles box
+E2E_AT_LOCATION="82 335"     # the Cellar page's Location box
+E2E_AT_SEARCH="950 166"      # the search box of the Cellar and the Add Wine page
+E2E_AT_SEARCH_ALL="832 190"  # the Add Wine page's "Search All Countries" button
 E2E_AT_TOOL_CLEAR="677 45"   # "Clear" on the Cellar page
 # In the dialog of Tools > Remove Bottle Tag or Rack Information:
 E2E_AT_CLEAR_TAG_RANGE="119 50" # the button "Remove Tag Numbers Between"
@@ -391,7 +407,7 @@ E2E_AT_CLEAR_OK="970 340"       # OK
 E2E_AT_TOOL_PICTURE="180 67" # the tool bar's "Image" button: link a label picture
 E2E_AT_TOOL_GRAPH="496 45"   # the tool bar's "Graph" button
 E2E_AT_TOOL_PRINT="355 45"   # the tool bar's "Print": the page as listed
-E2E_AT_ADDWINE_SCAN="587 243"    # the Add Wine page's "Scan": add wines by their barcode
+E2E_AT_ADDWINE_SCAN="587 293"    # the Add Wine page's "Scan": add wines by their barcode
 # In the scanning window:
 E2E_AT_SCAN_CODE="360 50"       # the code field the scanner types into
 E2E_AT_SCAN_UNDO="150 20"       # "Undo": takes the last scan back
@@ -414,6 +430,8 @@ E2E_AT_DESIGNER_DEFAULT_TAG="241 244" # "Default Tag": the factory tag
 E2E_AT_DESIGNER_DEFAULT_LABEL="241 272" # "Default Label (4x14)": the factory label
 E2E_AT_DESIGNER_CORNER="341 97"   # just inside the tag's top-left corner
 E2E_AT_DESIGNER_SAVE="872 407"    # "Save"
+E2E_AT_DESIGNER_INCHES="62 272"   # the unit "Inches"
+E2E_AT_DESIGNER_MILLIMETERS="75 298" # the unit "Millimeters"
 # In the Options window (Tools > Options), on its Reports page:
 E2E_AT_OPTIONS_CUSTOM_TEXT="375 307" # the page header's "Custom Text"
 

@@ -30,8 +30,9 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
-#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
@@ -49,6 +50,7 @@
 #include "core/text/message_boxes.h"
 #include "core/text/run_log.h"
 #include "platform/ansi_text.h"
+#include "ui/flow_layout.h"
 #include "ui/grid_popup.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_event_table.h"
@@ -201,14 +203,20 @@ TMainForm::TMainForm(std::vector<std::string> arguments, QWidget *parent)
   Hub().MainFormExists = true;
   LogEvent(this, "FormCreate");
   buildMenus();
-  buildToolBar();
-  WinePages = new QTabWidget(this);
+  auto *central = new QWidget(this);
+  central->setObjectName("MainCentral");
+  auto *centralLayout = new QVBoxLayout(central);
+  centralLayout->setContentsMargins(0, 0, 0, 0);
+  centralLayout->setSpacing(0);
+  centralLayout->addWidget(buildToolBar());
+  WinePages = new QTabWidget(central);
   WinePages->setObjectName("WinePages");
+  centralLayout->addWidget(WinePages, 1);
   MainBuildPages(*this, *WinePages);
   MainCreateFields(*this);
   connect(WinePages, &QTabWidget::currentChanged, this,
           [this] { RaiseHandler(WinePages, "WinePagesChange"); });
-  setCentralWidget(WinePages);
+  setCentralWidget(central);
   buildStatusBar();
   for (TGridViewWidget *grid : {StringGridCellarWines, StringGridAddWineWines}) {
     grid->viewport()->installEventFilter(this);
@@ -332,13 +340,32 @@ void TMainForm::buildMenus() {
           [this, cellarPopup] { RaiseHandler(cellarPopup, "MainPopupCellarMenuPopup"); });
 }
 
-void TMainForm::buildToolBar() {
-  auto *bar = new QToolBar(this);
+// The tool buttons stand in rows that wrap where the window is too narrow for
+// one (a small screen, a large scale): every button stays in sight, none
+// hidden behind a tool bar's overflow menu.
+QWidget *TMainForm::buildToolBar() {
+  auto *bar = new QWidget(this);
   bar->setObjectName("MainCoolBar");
-  bar->setMovable(false);
-  bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  auto *flow = new TFlowLayout(bar);
+  const int margin = style()->pixelMetric(QStyle::PM_ToolBarFrameWidth) +
+                     style()->pixelMetric(QStyle::PM_ToolBarItemMargin);
+  flow->setContentsMargins(margin, margin, margin, margin);
+  flow->setSpacing(style()->pixelMetric(QStyle::PM_ToolBarItemSpacing));
   const int iconSize = style()->pixelMetric(QStyle::PM_ToolBarIconSize);
-  bar->setIconSize(QSize(iconSize, iconSize));
+  const auto addButton = [&](QAction *action) {
+    auto *button = new QToolButton(bar);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(iconSize, iconSize));
+    button->setAutoRaise(true);
+    // As on a tool bar: a click leaves the keyboard where it was.
+    button->setFocusPolicy(Qt::NoFocus);
+    // A hidden action takes its button off the row.
+    button->setVisible(action->isVisible());
+    connect(action, &QAction::changed, button,
+            [button, action] { button->setVisible(action->isVisible()); });
+    flow->addWidget(button);
+  };
   std::vector<TMainItemDef> buttons = MainToolButtonDefs();
   // Save and Delete share the Tapvel button's place: one of the three shows.
   const auto sharesTapvelPlace = [](const TMainItemDef &def) {
@@ -349,28 +376,28 @@ void TMainForm::buildToolBar() {
     QAction *action = makeAction(bar, q(def.Name), q(def.Caption), {}, def.Handler);
     action->setToolTip(q(def.Key).replace("&&", "&"));
     action->setIcon(MainToolIcon(def.Name));
-    bar->addAction(action);
+    addButton(action);
   }
-  addToolBar(Qt::TopToolBarArea, bar);
   auto *icon = new QLabel(bar);
   icon->setObjectName("MainProgramIcon");
-  bar->addWidget(icon);
-  auto *www = new QWidget(this);
+  flow->addWidget(icon);
+  auto *www = new QWidget(bar);
   www->setObjectName("SearchWWWPanel");
   auto *layout = new QHBoxLayout(www);
   layout->setContentsMargins(0, 0, 0, 0);
   SearchWWWCombo = new QComboBox(www);
   SearchWWWCombo->setObjectName("SearchWWWCombo");
   layout->addWidget(SearchWWWCombo);
+  flow->addWidget(www);
   auto *button = new QAction("Search the Web", www);
   button->setObjectName("SearchWWWButton");
   button->setIcon(MainToolIcon("SearchWWWButton"));
   connect(button, &QAction::triggered, this,
           [this, button] { RaiseHandler(button, "SearchWWWButtonClick"); });
-  bar->addWidget(www);
-  bar->addAction(button);
+  addButton(button);
   connect(SearchWWWCombo, &QComboBox::activated, this,
           [this] { RaiseHandler(SearchWWWCombo, "SearchWWWComboChange"); });
+  return bar;
 }
 
 void TMainForm::buildStatusBar() {

@@ -107,7 +107,8 @@ class TMainForm : public QMainWindow {
   };
 
   void buildMenus();
-  void buildToolBar();
+  // The tool buttons' rows ("MainCoolBar").
+  QWidget *buildToolBar();
   void buildStatusBar();
   QAction *makeAction(QObject *parent, const QString &name, const QString &caption,
                       const QString &key, const std::string &handler);

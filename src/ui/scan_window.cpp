@@ -19,7 +19,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextEdit>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -314,9 +313,11 @@ TStringList mainComboItems(const char *name) {
 // The tool bar's barcode button's left edge in the main window.
 int barcodeButtonLeft(TMainForm &main) {
   QAction *barcode = main.Action(QStringLiteral("SpeedButtonBarcode"));
-  auto *bar = main.findChild<QToolBar *>(QStringLiteral("MainCoolBar"));
-  QWidget *button = barcode != nullptr && bar != nullptr ? bar->widgetForAction(barcode) : nullptr;
-  return button != nullptr ? button->mapTo(&main, QPoint(0, 0)).x() : 0;
+  if (barcode == nullptr) return 0;
+  for (QObject *shown : barcode->associatedObjects())
+    if (auto *button = qobject_cast<QToolButton *>(shown))
+      return button->mapTo(&main, QPoint(0, 0)).x();
+  return 0;
 }
 
 void place(TFormScan &form) {

@@ -64,6 +64,9 @@ constexpr int kTop = 5;
 constexpr int kFont = 6;
 constexpr int kSize = 7;
 constexpr int kStyle = 8;
+// Setup items.
+constexpr int kSetupOffsetTop = 5;
+constexpr int kSetupOffsetLeft = 6;
 
 constexpr const char *kCaption = "Tag Layout";
 constexpr const char *kSorryFull = "Sorry, you cannot add any more fields";
@@ -529,7 +532,8 @@ void TLabelDlg::storeLabelPlace(int i, const QRect &place) {
   if (i < 0 || i >= kFieldLabels) return;
   const auto n = static_cast<size_t>(i);
   // A length nobody changed stays as stored: exact, with the decimals of a
-  // width typed in millimetres.
+  // width typed in millimetres, and a height kept whatever the screen's
+  // pixels round it to.
   const QRect built = m_builtPlace[n];
   const auto put = [&](int item, int now, int was) {
     if (now != was || LblFieldItem(Template, i, item).empty())
@@ -538,9 +542,18 @@ void TLabelDlg::storeLabelPlace(int i, const QRect &place) {
   put(kLeft, place.left(), built.left());
   put(kTop, place.top(), built.top());
   put(kWidth, place.width(), built.width());
-  LblSetFieldItem(Template, i, kHeight, StrFromInt(fieldUnits(place.height())));
+  put(kHeight, place.height(), built.height());
   m_builtPlace[n] = place;
   m_shownWidth[n] = Labels[n]->width();
+}
+
+void TLabelDlg::takeLabelHeights(int from) {
+  const int count = std::min(LblFieldCount(Template), kFieldLabels);
+  for (int i = std::max(from, 0); i < count; ++i) {
+    if (LblFieldItem(Template, i, kName).empty()) continue;
+    const int height = m_builtPlace[static_cast<size_t>(i)].height();
+    LblSetFieldItem(Template, i, kHeight, StrFromInt(fieldUnits(height)));
+  }
 }
 
 int TLabelDlg::PanelWidth() const { return LblPanel->width(); }
@@ -922,6 +935,7 @@ void TLabelDlg::addField(const std::string &name, const std::string &font, QPoin
     return;
   }
   LoadLayoutFromTemplate();
+  takeLabelHeights(LblFieldCount(Template) - 1);
 }
 
 void TLabelDlg::addTextField(QPoint at) {
@@ -1039,6 +1053,8 @@ void TLabelDlg::Font1Click() {
   chosen.setStrikeOut(false);
   label->setFont(chosen);
   label->setProperty(kFieldFontProperty, chosen.family());
+  // The field is as high as its new font: the height is stored with it.
+  label->resize(label->width(), label->sizeHint().height());
   SaveLayoutToTemplate();
   LoadLayoutFromTemplate();
 }
@@ -1089,16 +1105,21 @@ void TLabelDlg::LblHeightChange() {
 // A click on the unit already shown changes nothing.
 void TLabelDlg::RadioMillimetersClick() {
   if (m_rebuilding || RadioMillimeters->isChecked() == inMm()) return;
-  LblSwitchUnits(Template);
+  LblSwitchUnits(Template, m_lengths);
+  LogLine("TLabelDlg.RadioMillimetersClick " + Template.sReportSetupUnits());
   LoadLayoutFromTemplate();
 }
 
+// The offset as given, in millimetres: one shown in inches and not typed
+// over is remembered as it was, not as its rounded conversion.
 void TLabelDlg::LblOffsetLeftExit() {
-  LblRememberOffsetLeft(TagMode, PrintUnitTextToMm(a(LblOffsetLeft->text()), inMm()));
+  m_lengths.Take(Template);
+  LblRememberOffsetLeft(TagMode, StrToFloatTolerant(m_lengths.Shown(kSetupOffsetLeft, true)));
 }
 
 void TLabelDlg::LblOffsetTopExit() {
-  LblRememberOffsetTop(TagMode, PrintUnitTextToMm(a(LblOffsetTop->text()), inMm()));
+  m_lengths.Take(Template);
+  LblRememberOffsetTop(TagMode, StrToFloatTolerant(m_lengths.Shown(kSetupOffsetTop, true)));
   if (TagMode)
     Template.set_sReportSetupIsTag("Y");
   else
@@ -1107,8 +1128,15 @@ void TLabelDlg::LblOffsetTopExit() {
 
 // ---- Default layouts ----
 
+void TLabelDlg::applyFactorySetup(const TLblFactorySetup &setup) {
+  const bool mm = factoryInMm();
+  LblApplyFactorySetup(Template, setup, true);
+  m_lengths.Take(Template);
+  if (!mm) LblSwitchUnits(Template, m_lengths);
+}
+
 void TLabelDlg::factoryTag(bool fields) {
-  LblApplyFactorySetup(Template, LblFactoryTagSetup(), factoryInMm());
+  applyFactorySetup(LblFactoryTagSetup());
   TagMode = true;
   if (fields) {
     applyPanelSize();
@@ -1117,6 +1145,7 @@ void TLabelDlg::factoryTag(bool fields) {
                              fieldUnits(PanelHeight()), fieldUnits(Barcode1->height()));
     TagOutline = true;
     LoadLayoutFromTemplate();
+    takeLabelHeights(0);
     SaveLayoutToTemplate();
     Ini().inisTagDefaultFieldsPrintable = Template.ToCsv();
   }
@@ -1124,13 +1153,14 @@ void TLabelDlg::factoryTag(bool fields) {
 }
 
 void TLabelDlg::factoryLabel() {
-  LblApplyFactorySetup(Template, LblFactoryLabelSetup(), factoryInMm());
+  applyFactorySetup(LblFactoryLabelSetup());
   TagMode = false;
   TagOutline = false;
   applyPanelSize();
   LblPlaceFactoryLabelFields(Template, kLblFieldPpi, fieldUnits(PanelWidth()),
                              fieldUnits(PanelHeight()));
   LoadLayoutFromTemplate();
+  takeLabelHeights(0);
   SaveLayoutToTemplate();
   Ini().inisTagDefaultFieldsAdhesive = Template.ToCsv();
   LoadLayoutFromTemplate();

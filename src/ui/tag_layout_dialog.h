@@ -18,10 +18,12 @@
 #include <array>
 #include <string>
 
+#include "core/commands/tag_layout.h"
 #include "core/model/packed_filter.h"
 #include "core/model/packed_record.h"
 #include "core/storage/rule_engine.h"
 #include "core/storage/rule_or_report.h"
+#include "core/storage/tag_templates.h"
 
 class QAction;
 class QCheckBox;
@@ -218,6 +220,8 @@ class TLabelDlg : public QDialog {
   // An input box for one length of the field in the display unit; the answer
   // goes back into item of the field in pixels.
   void askLength(int field, int item, const char *prompt);
+  // The factory set-up, given in millimetres and shown in the template's unit.
+  void applyFactorySetup(const TLblFactorySetup &setup);
   void factoryTag(bool fields);
   void factoryLabel();
   void applyPanelSize();
@@ -232,10 +236,15 @@ class TLabelDlg : public QDialog {
   // Label i's place as the field's: the field's own width while the label
   // shows the width the rebuild gave it (at least its text's).
   QRect fieldPlace(int i) const;
+  // Fields from the index on, made here, take their label's height as their
+  // text shows it (a new field's height is only a placeholder).
+  void takeLabelHeights(int from);
   // Field i takes the place: what moved or was sized since the picture was
-  // built, and always the label's height.
+  // built (the height too, as a new font sizes it).
   void storeLabelPlace(int i, const QRect &place);
 
+  // The setup lengths as given: a unit switched back shows them as they were.
+  TLblSetupLengths m_lengths;
   bool m_filling = false;
   bool m_rebuilding = false;
   bool m_panelMoving = false;

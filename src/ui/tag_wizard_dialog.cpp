@@ -41,6 +41,7 @@
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
+#include "ui/flow_layout.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 #include "ui/pref_dialog.h"
@@ -196,6 +197,18 @@ void activate(TTagDialog *d) {
   }
   LogLine("< DoTagDialogFormActivate");
 }
+
+// The scrolled content's layout. A layout that has a height for its width
+// makes the scroll area ask it that height, which sums what the tables would
+// like rather than what they need: the content then scrolled, its last rows
+// of buttons cut at the window's foot, on a screen with room for all of it.
+// Without, the content takes the view's height as long as its minimum fits;
+// the word-wrapped texts and wrapped rows inside still get their heights.
+class TContentLayout : public QVBoxLayout {
+ public:
+  using QVBoxLayout::QVBoxLayout;
+  bool hasHeightForWidth() const override { return false; }
+};
 
 }  // namespace
 
@@ -357,14 +370,13 @@ TTagDialog::TTagDialog(QWidget *parent) : QDialog(parent) {
   bottom->setContentsMargins(0, 0, 0, 0);
   bottom->addLayout(legend);
   bottom->addLayout(style);
-  auto *rackTop = new QHBoxLayout();
-  rackTop->addWidget(LabelRackname);
-  rackTop->addWidget(sRackLeftProperName, 1);
-  rackTop->addWidget(sRackRightProperName, 1);
-  rackTop->addWidget(RackMaturity);
-  rackTop->addWidget(ButtonSearch);
-  rackTop->addWidget(ButtonHighlightRack2);
-  rackTop->addWidget(ButtonLegend);
+  // The rack's names and buttons wrap onto a second row where the rack side
+  // is too narrow for one, whole rather than cut by the window's edge.
+  auto *rackTop = new TFlowLayout();
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           LabelRackname, sRackLeftProperName, sRackRightProperName, RackMaturity, ButtonSearch,
+           ButtonHighlightRack2, ButtonLegend})
+    rackTop->addWidget(w);
   auto *rackLayout = new QVBoxLayout(GroupBoxRack);
   rackLayout->addLayout(rackTop);
   rackLayout->addWidget(LabelRackHelp);
@@ -403,7 +415,7 @@ TTagDialog::TTagDialog(QWidget *parent) : QDialog(parent) {
   // Everything but OK and Cancel scrolls on a screen too small for it.
   auto *content = new QWidget();
   content->setObjectName("TagDialogContent");
-  auto *contentLayout = new QVBoxLayout(content);
+  auto *contentLayout = new TContentLayout(content);
   contentLayout->setContentsMargins(0, 0, 0, 0);
   contentLayout->addLayout(sides, 1);
   contentLayout->addLayout(description);

@@ -10,12 +10,15 @@
 
 #include "core/commands/ini_startup.h"
 #include "core/commands/scheduler.h"
+#include "core/model/page_records.h"
 #include "core/storage/cellar_save_close.h"
+#include "core/storage/cellar_store.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "support/test_support.h"
 #include "ui/main_window.h"
+#include "ui/page_display.h"
 #include "ui/startup_load_hold.h"
 
 // Start-up is over: from now on only the scheduler ticks a test gives run.
@@ -62,6 +65,15 @@ class PageWindowTest : public CellarTest {
     hold->Hold();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     return *form;
+  }
+  // Wine n of the open cellar shown on the Cellar page.
+  static void ShowWine(int n) {
+    TPageRecords &pages = PageRecords();
+    ASSERT_TRUE(IOCellarReadRecord({}, pages.CellarPageRecord, n));
+    pages.CellarPageRecord.wRecordNumber = static_cast<int16_t>(n);
+    pages.CellarPageShown = pages.CellarPageRecord;
+    MainDisplayCellarPageRecord();
+    Hub().CellarPageState = 1;
   }
   static void StartTicking() { StartTestTicking(); }
   static void Ticks(int n) {

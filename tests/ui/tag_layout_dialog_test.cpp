@@ -381,6 +381,37 @@ TEST_F(TagLayoutDialogTest, UnitsAndTypedLengths) {
   EXPECT_EQ(CsvItem(4, fieldOf(definition, 0)), "48");
 }
 
+// Inches and back to millimetres, nothing typed, then Save: the tag's size,
+// gaps and offsets as they came, the remembered offset too (left while it
+// showed inches), and the fields' heights, on either screen.
+TEST_F(TagLayoutDialogTest, UnitsSwitchedAndBackChangeNothing) {
+  for (const int ppi : {96, 144}) {
+    SCOPED_TRACE(ppi);
+    const TScreenAt screen(ppi);
+    Ini().inisTagPageLeftOffsetPrintable = "24.50";
+    const std::string fields =
+        CsvJoin({"Winery,178,17,L,15,178,Arial,10,", "Label,178,16,L,15,193,Arial,10,"});
+    std::string definition = tagTemplate("Units", kTagSetup, fields);
+    const bool saved = Design(definition, [](TLabelDlg *d) {
+      d->RadioButtonInches->click();
+      EXPECT_EQ(d->LblWidth->text(), "2.13");
+      EXPECT_EQ(d->LblOffsetLeft->text(), "0.96");
+      emit d->LblOffsetLeft->editingFinished();
+      d->RadioMillimeters->click();
+      EXPECT_EQ(d->LblWidth->text(), "54.00");
+      EXPECT_EQ(d->LblHeight->text(), "72.00");
+      EXPECT_EQ(d->LblOffsetLeft->text(), "24.50");
+      QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(saved);
+    TRuleOrReport tmpl;
+    tmpl.FromCsv(definition);
+    EXPECT_EQ(tmpl.sReportSetup(), kTagSetup);
+    EXPECT_EQ(tmpl.sReportFieldListCsv(), fields);
+    EXPECT_EQ(Ini().inisTagPageLeftOffsetPrintable, "24.50");
+  }
+}
+
 // Fields are added from the field list and by text, moved with the mouse,
 // given a font, saved as a "*.tag" file and opened again.
 TEST_F(TagLayoutDialogTest, ADesignedTagIsSavedAndOpenedAgain) {

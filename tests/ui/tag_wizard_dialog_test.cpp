@@ -62,15 +62,6 @@ class TagWizardDialogTest : public PageWindowTest {
   }
 
   void Raise(const char *handler) { form->RaiseHandler(nullptr, handler); }
-  // Wine n of the open cellar on the Cellar page.
-  static void ShowWine(int n) {
-    TPageRecords &pages = PageRecords();
-    ASSERT_TRUE(IOCellarReadRecord({}, pages.CellarPageRecord, n));
-    pages.CellarPageRecord.wRecordNumber = static_cast<int16_t>(n);
-    pages.CellarPageShown = pages.CellarPageRecord;
-    MainDisplayCellarPageRecord();
-    Hub().CellarPageState = 1;
-  }
   static TCellar Placed(const std::string &label, int stock,
                         const std::vector<std::array<std::string, 3>> &spots) {
     TCellar wine = Wine("Acme", label, "Shiraz", stock);

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "core/text/ini_globals.h"
 #include "ui/flow_layout.h"
+#include "ui/main_event_table.h"
 #include "ui/on_screen.h"
+#include "ui/page_window_fixture.h"
+#include "ui/tag_wizard_dialog.h"
+#include "ui/when_shown.h"
 
 namespace {
 
@@ -65,6 +73,66 @@ TEST(WindowFit, AFlowLayoutWrapsItsButtons) {
   EXPECT_LE(flow->minimumSize().width(), row.width() / 10);
   wide.Bar->findChild<QToolButton *>("Button 0")->hide();
   EXPECT_LT(flow->sizeHint().width(), row.width());
+}
+
+// The program's windows on the screen the tests run on: the ordinary one, and
+// a 1920 x 1080 screen at twice the scale (ctest runs these tests there too).
+class WindowFitTest : public PageWindowTest {};
+
+// The main window as wide as the screen: every tool button whole in its
+// window, the rows wrapped where one row does not fit, none behind a "»".
+TEST_F(WindowFitTest, TheMainToolButtonsWrapIntoTheWindow) {
+  TMainForm &f = Show();
+  const QRect area = ScreenWorkArea(&f);
+  f.setGeometry(area);
+  QApplication::processEvents();
+  auto *bar = f.findChild<QWidget *>("MainCoolBar");
+  ASSERT_NE(bar, nullptr);
+  int shown = 0;
+  for (const TMainItemDef &def : MainToolButtonDefs()) {
+    QAction *action = f.Action(QString::fromStdString(def.Name));
+    ASSERT_NE(action, nullptr) << def.Name;
+    if (!action->isVisible()) continue;
+    QWidget *button = nullptr;
+    for (QObject *o : action->associatedObjects())
+      if (auto *b = qobject_cast<QToolButton *>(o); b != nullptr && b->isVisibleTo(&f)) button = b;
+    ASSERT_NE(button, nullptr) << def.Name << " has no button in sight";
+    EXPECT_TRUE(f.rect().contains(QRect(button->mapTo(&f, QPoint(0, 0)), button->size())))
+        << def.Name << " lies outside the window";
+    ++shown;
+  }
+  EXPECT_GT(shown, 15);
+  ExpectButtonsInSight(&f, bar);
+  QWidget *combo = f.findChild<QComboBox *>("SearchWWWCombo");
+  EXPECT_TRUE(f.rect().contains(QRect(combo->mapTo(&f, QPoint(0, 0)), combo->size())));
+}
+
+// The Tag and Rack Wizard fits the screen with every button whole in sight:
+// the tag buttons' last row ("Resize Rack", "Help on Tags") and the rack
+// side's "Colour Legend..." included.
+TEST_F(WindowFitTest, TheWizardsButtonsAreWholeInSight) {
+  // The wizard is laid out for 960 x 540 and more (1920 x 1080 at twice the
+  // scale), not for a smaller screen.
+  const QRect area = ScreenWorkArea(nullptr);
+  if (area.width() < 960 || area.height() < 540) GTEST_SKIP() << "a screen smaller than 960 x 540";
+  Ini().inisTagEnable = "Y";
+  Ini().inisTagPerBottle = "Y";
+  Ini().inisRackDualView = "N";
+  OpenNewCellar({Wine("Smith", "Plain", "Shiraz", 3)});
+  Show();
+  ShowWine(1);
+  bool shown = false;
+  WhenShown<TTagDialog>([&shown](TTagDialog *d) {
+    shown = true;
+    QApplication::processEvents();
+    ExpectWholeOnScreen(d);
+    for (QPushButton *button : {d->ButtonResizeRack, d->ButtonHelpTags, d->ButtonLegend}) {
+      EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+      EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
+  });
+  form->RaiseHandler(nullptr, "SpeedButtonTagsClick");
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace

@@ -103,11 +103,6 @@ double PrintUnitTextToPixels(std::string_view text, bool mm, int ppi) {
   return std::round(StrToFloatTolerant(text) * pixelsPerUnit(mm, ppi) * 100.0) / 100.0;
 }
 
-double PrintUnitTextToMm(std::string_view text, bool displayMm) {
-  const double value = StrToFloatTolerant(text);
-  return displayMm ? value : value * kMmPerInch;
-}
-
 std::string PrintPositionText(int x, int y, bool mm, int ppi) {
   return "X: " + PrintPixelsToUnitText(x, mm, ppi) + "    Y: " + PrintPixelsToUnitText(y, mm, ppi);
 }

@@ -21,7 +21,7 @@
 //     LabelSheet().ShowBorders, the border choice that dialog leaves.
 // The tag layout designer converts between its screen pixels and the
 // template's display unit with PrintUnitsToPixels, PrintPixelsToUnitText,
-// PrintUnitTextToPixels, PrintUnitTextToMm and PrintPositionText.
+// PrintUnitTextToPixels and PrintPositionText.
 
 #include <functional>
 #include <string>
@@ -106,7 +106,5 @@ int PrintUnitsToPixels(double value, bool mm, int ppi);
 std::string PrintPixelsToUnitText(double pixels, bool mm, int ppi);
 // A length typed in the display unit as screen pixels, kept to two decimals.
 double PrintUnitTextToPixels(std::string_view text, bool mm, int ppi);
-// A length text of the display unit in millimetres.
-double PrintUnitTextToMm(std::string_view text, bool displayMm);
 // The pointer's readout: "X: 1.00    Y: 0.50".
 std::string PrintPositionText(int x, int y, bool mm, int ppi);

@@ -58,13 +58,27 @@ bool LblAddField(TRuleOrReport &tmpl, const std::string &name, const std::string
   return true;
 }
 
-void LblSwitchUnits(TRuleOrReport &tmpl) {
+void TLblSetupLengths::Take(const TRuleOrReport &tmpl) {
+  const bool mm = LblTemplateInMm(tmpl);
+  for (int item = 1; item <= kLengthItems; ++item) {
+    const std::string text = tmpl.SetupItem(item);
+    TGiven &given = m_given[static_cast<size_t>(item)];
+    if (!given.Known || Shown(item, mm) != text) given = {text, mm, true};
+  }
+}
+
+std::string TLblSetupLengths::Shown(int item, bool mm) const {
+  if (item < 1 || item > kLengthItems) return {};
+  const TGiven &given = m_given[static_cast<size_t>(item)];
+  if (given.Mm == mm) return given.Text;
+  return mm ? StrInchToMm(given.Text) : StrMmToInch(given.Text);
+}
+
+void LblSwitchUnits(TRuleOrReport &tmpl, TLblSetupLengths &lengths) {
+  lengths.Take(tmpl);
   const bool toMm = !LblTemplateInMm(tmpl);
   tmpl.set_sReportSetupUnits(toMm ? "M" : "I");
-  for (int item : kConvertedSetupItems) {
-    const std::string value = tmpl.SetupItem(item);
-    tmpl.SetSetupItem(item, toMm ? StrInchToMm(value) : StrMmToInch(value));
-  }
+  for (int item : kConvertedSetupItems) tmpl.SetSetupItem(item, lengths.Shown(item, toMm));
 }
 
 void LblPlaceFactoryTagFields(TRuleOrReport &tmpl, int ppi, int panelWidth, int panelHeight,

@@ -9,6 +9,7 @@
 // display unit ("M" millimetres, anything else inches, as the designer reads
 // it).
 
+#include <array>
 #include <string>
 
 class TRuleOrReport;
@@ -31,10 +32,35 @@ void LblDeleteField(TRuleOrReport &tmpl, int field);
 bool LblAddField(TRuleOrReport &tmpl, const std::string &name, const std::string &font, int left,
                  int top, int panelWidth, int panelHeight, int width = 0, int size = 0);
 
-// Millimetres and inches the other way round: setup items 2, 1, 3, 4, 5 and 6
-// multiplied or divided by 25.4, the unit "M" becoming "I" and any other "M".
+// The template's setup lengths (items 1 to 6) as they were last given, typed
+// or opened, each in the unit it was given in. A length shown in the other
+// unit is a rounded conversion: switching back shows the length as it was
+// given, not a conversion of that conversion, so that switching units and
+// back leaves the tag as it was.
+class TLblSetupLengths {
+ public:
+  // Takes each length the template holds as given where it is not what these
+  // lengths show in the template's unit: typed, opened or set up since.
+  void Take(const TRuleOrReport &tmpl);
+  // The length of the setup item in millimetres or in inches: as given in
+  // that unit, else converted (two decimals).
+  std::string Shown(int item, bool mm) const;
+
+ private:
+  struct TGiven {
+    std::string Text;
+    bool Mm = false;
+    bool Known = false;
+  };
+  static constexpr int kLengthItems = 6;
+  std::array<TGiven, kLengthItems + 1> m_given{};
+};
+
+// Millimetres and inches the other way round: the unit "M" becoming "I" and
+// any other "M", and setup items 2, 1, 3, 4, 5 and 6 shown in the new unit
+// (multiplied or divided by 25.4 where they were given in the old one).
 // Field positions stay in pixels.
-void LblSwitchUnits(TRuleOrReport &tmpl);
+void LblSwitchUnits(TRuleOrReport &tmpl, TLblSetupLengths &lengths);
 
 // The factory tag's fields on a panel of the given size, the barcode first at
 // the tag's foot (its centre in the middle, barcodeHeight tall, 5 pixels up).

@@ -133,8 +133,6 @@ TEST_F(PrintGeometryTest, TheDesignerShowsPixelsInItsUnit) {
   EXPECT_DOUBLE_EQ(PrintUnitTextToPixels("1", true, 96), 3.78);
   EXPECT_DOUBLE_EQ(PrintUnitTextToPixels("", true, 96), 0);
   EXPECT_EQ(PrintPixelsToUnitText(192, true, 96), "50.80");
-  EXPECT_DOUBLE_EQ(PrintUnitTextToMm("2", false), 50.8);
-  EXPECT_DOUBLE_EQ(PrintUnitTextToMm("2", true), 2);
 }
 
 TEST_F(PrintGeometryTest, FirstTagAsksTheWindowAndKeepsItsBorderChoice) {

@@ -59,20 +59,36 @@ TEST_F(TagLayoutTest, FieldsAreAddedUpToTwenty) {
 // columns, rows and the fields' pixels alone; a blank unit is inches.
 TEST_F(TagLayoutTest, SwitchingUnitsConvertsTheSetup) {
   TRuleOrReport tmpl;
+  TLblSetupLengths lengths;
   tmpl.set_sReportSetup("M,72.00,54.00,0.25,3.00,10.00,24.50,3,4,0");
   tmpl.set_sReportFieldListCsv("\"Tag,111,27,L,53,223,Arial,18,\"");
-  LblSwitchUnits(tmpl);
+  LblSwitchUnits(tmpl, lengths);
   tmpl.ToCsv();
   EXPECT_EQ(tmpl.sReportSetup(), "I,2.83,2.13,0.01,0.12,0.39,0.96,3,4,0");
   EXPECT_FALSE(LblTemplateInMm(tmpl));
-  LblSwitchUnits(tmpl);
+  // Back in millimetres, the lengths are as they were, not the conversions of
+  // their rounded inches (54.10, 71.88, 24.38).
+  LblSwitchUnits(tmpl, lengths);
   tmpl.ToCsv();
-  EXPECT_EQ(tmpl.sReportSetup(), "M,71.88,54.10,0.25,3.05,9.91,24.38,3,4,0");
+  EXPECT_EQ(tmpl.sReportSetup(), "M,72.00,54.00,0.25,3.00,10.00,24.50,3,4,0");
   EXPECT_EQ(tmpl.sReportFieldListCsv(), "\"Tag,111,27,L,53,223,Arial,18,\"");
+  // A length typed in inches is the one converted; the others stay as given.
+  LblSwitchUnits(tmpl, lengths);
+  tmpl.set_sReportSetupWidth("2.50");
+  LblSwitchUnits(tmpl, lengths);
+  tmpl.ToCsv();
+  EXPECT_EQ(tmpl.sReportSetup(), "M,72.00,63.50,0.25,3.00,10.00,24.50,3,4,0");
+  // A template set up anew in millimetres is taken as it comes.
+  tmpl.set_sReportSetup("M,20.00,48.00,0.25,3.00,5.00,2.00,4,14,0");
+  LblSwitchUnits(tmpl, lengths);
+  LblSwitchUnits(tmpl, lengths);
+  tmpl.ToCsv();
+  EXPECT_EQ(tmpl.sReportSetup(), "M,20.00,48.00,0.25,3.00,5.00,2.00,4,14,0");
 
   TRuleOrReport blank;
+  TLblSetupLengths blankLengths;
   blank.set_sReportSetup(",1,2");
-  LblSwitchUnits(blank);
+  LblSwitchUnits(blank, blankLengths);
   EXPECT_EQ(blank.sReportSetupUnits(), "M");
   EXPECT_EQ(blank.sReportSetupHeight(), "25.40");
   EXPECT_EQ(blank.sReportSetupWidth(), "50.80");
