@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -93,7 +94,7 @@ const std::vector<std::string> &guideNames() {
     const int wines = GuideWineCount();
     cache.Names.assign(static_cast<size_t>(std::max(0, wines)) + 1, std::string());
     for (int i = 1; i <= wines; ++i)
-      cache.Names[static_cast<size_t>(i)] = SearchFoldText(RefWineNameOfIndex(i));
+      SearchFoldText(RefWineNameOfIndex(i), cache.Names[static_cast<size_t>(i)]);
   }
   return cache.Names;
 }
@@ -126,10 +127,17 @@ TStringList SearchWordsOf(std::string_view text) {
   return words;
 }
 
-std::string SearchFoldText(std::string_view text) {
-  std::string folded(text);
+void SearchFoldText(std::string_view text, std::string &folded) {
+  // The Windows-1252 upper case, looked up once: every line of a cellar is
+  // folded on each search.
+  static const std::array<char, 256> upper = [] {
+    std::array<char, 256> table{};
+    for (size_t b = 0; b < table.size(); ++b) table[b] = AnsiUpperChar(static_cast<char>(b));
+    return table;
+  }();
+  folded.assign(text);
   StrDecode(folded);
-  return AnsiUpperCase(folded);
+  for (char &c : folded) c = upper[static_cast<unsigned char>(c)];
 }
 
 bool SearchHoldsAllWords(const std::string &folded, const TStringList &words) {
@@ -213,10 +221,12 @@ TWordSearchHits SearchCellar(const std::string &text, const std::string &cellarF
   const std::string typed = trimmed(text);
 
   TStringList fields;
+  std::string folded;
   for (int n = 1; n < lines.Count(); ++n) {
     if (isAbortRequested()) break;
     if (n % kPumpEvery == 0) MainPumpAndIsClosing();
-    if (!SearchHoldsAllWords(SearchFoldText(lines[n]), words)) continue;
+    SearchFoldText(lines[n], folded);
+    if (!SearchHoldsAllWords(folded, words)) continue;
     // Only a line that holds every word is split into its fields.
     CsvSplit(lines[n], fields);
     if (hideZeroStock && StrToIntTolerant(fieldAt(fields, stockColumn)) == 0) continue;
@@ -228,7 +238,8 @@ TWordSearchHits SearchCellar(const std::string &text, const std::string &cellarF
         if (!names.empty()) names += ' ';
         names += value;
       }
-      if (!SearchHoldsAllWords(SearchFoldText(names), words)) continue;
+      SearchFoldText(names, folded);
+      if (!SearchHoldsAllWords(folded, words)) continue;
     }
     TWordSearchHit hit{n, -1};
     const TStringList tags = CellarSplitBottleList(StrDecodeCopy(fieldAt(fields, tagsColumn)));
