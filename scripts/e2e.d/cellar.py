@@ -11,6 +11,10 @@
   cellar.py tags FILE                  each wine's name and tags, one a line
   cellar.py damage FILE COPY           COPY of FILE with 40 stray bytes put in
                                        the log of its first wine with tags
+  cellar.py named FILE WORD            the number of wines whose winery, label,
+                                       variety or region holds WORD as a user
+                                       reads it (entities as their letters,
+                                       any letter case)
   cellar.py rows FILE [LABEL]          every wine as one line of its fields but
                                        its record number, sorted; without the
                                        wines labelled LABEL
@@ -21,6 +25,7 @@
                                        other bytes of the file as they were
 """
 import csv
+import html
 import sys
 
 
@@ -118,6 +123,11 @@ def main():
     elif command == "tags":
         for wine in wines(path):
             print("|".join(wine.get(k, "") for k in ("Winery", "Label", "Vintage", "Tags")))
+    elif command == "named":
+        word = sys.argv[3].casefold()
+        names = ("Winery", "Label", "Variety", "Region")
+        print(sum(1 for wine in wines(path)
+                  if any(word in html.unescape(wine.get(k, "")).casefold() for k in names)))
     elif command == "damage":
         damage(path, sys.argv[3])
     elif command == "rows":

@@ -211,6 +211,7 @@ e2e_logged_re() {
 e2e_wines() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" count "$1"; }
 e2e_wine_rows() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" rows "$1" "${2:-}"; }
 e2e_wine_field() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" field "$1" "$2" "$3"; }
+e2e_wines_named() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" named "$1" "$2"; }
 e2e_column() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" column "$1" "$2"; }
 e2e_tagged_wine() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" tagged "$1" "$2"; }
 e2e_wine_number_field() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" wine "$1" "$2" "$3"; }

@@ -163,6 +163,47 @@ TEST_F(MenuCommandsTest, CellarPageSearchBoxSearchesOnEnterAndNotWhileTheSearchP
   EXPECT_GT(Hub().CountdownCellarSearch, 0);
 }
 
+// An accented word typed into the Cellar page's box finds the wines whose
+// names hold it, through the program's own word search, as the Add Wine
+// page's search finds them in the guide.
+TEST_F(MenuCommandsTest, CellarPageSearchFindsAccentedWordsAsTyped) {
+  InstallProgramHooks();
+  OpenNewCellar({Wine("Emu Flat", "Granite Ros\xE9", "Grenache"), Wine("Jones", "Hill", "Merlot"),
+                 Wine("Weingut M\xFCller", "Kabinett", "Riesling"),
+                 Wine("Hill", "Volcanic Ros\xE9", "Grenache")});
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  auto *box = Control<QLineEdit>("sFieldCellarSearch");
+  struct Case {
+    const char *typed;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {"Ros\u00e9", {"Granite Ros\xE9", "Volcanic Ros\xE9"}},
+      {"M\u00dcLLER", {"Kabinett"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    box->clear();
+    box->setFocus();
+    // Typed a key at a time; QTest's own key names stop at ASCII.
+    for (const QChar ch : QString::fromUtf8(c.typed))
+      QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    ASSERT_EQ(box->text(), QString::fromUtf8(c.typed));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(Hub().MainStatusText, std::to_string(c.labels.size()) + " matching wines");
+    TGridObject *grid = CellarGridObject();
+    ASSERT_NE(grid, nullptr);
+    // The rows of the hits, in the cellar's order, each showing the label.
+    for (size_t i = 0; i < c.labels.size(); ++i) {
+      const int row = static_cast<int>(i) + 1;
+      bool shown = false;
+      for (int col = 0; col < grid->ColCount(); ++col)
+        shown |= grid->GetCell(col, row) == c.labels[i];
+      EXPECT_TRUE(shown) << c.labels[i];
+    }
+  }
+}
+
 // Clear Most on the Add Wine page keeps the winery, region and country, and
 // searches for a kept winery when a wine had been entered.
 TEST_F(MenuCommandsTest, ClearMostKeepsTheWineryAndSearchesForIt) {

@@ -322,11 +322,22 @@ TEST_F(RulesDialogTest, ARuleMadeInTheDialogMovesTheLastBottle) {
     EXPECT_NE(answerer->Last().text.find("is the cellar that is open"), std::string::npos);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(RuleFindRule("Gone", Ini().inisRuleList), "");
-    d->sRuleActionCellar->setText(QString::fromStdString(target));
+    // So is its bare name typed by hand; another cellar's bare name is saved
+    // as the file of the cellars' folder that the "..." button would give.
+    d->sRuleActionCellar->clear();
+    QTest::keyClicks(d->sRuleActionCellar, "Home.clr");
+    Click(d->RuleSaveBtn);
+    EXPECT_NE(answerer->Last().text.find("is the cellar that is open"), std::string::npos);
+    EXPECT_EQ(RuleFindRule("Gone", Ini().inisRuleList), "");
+    d->sRuleActionCellar->clear();
+    QTest::keyClicks(d->sRuleActionCellar, "Old Wines.clr");
     Click(d->OKBtn);
     EXPECT_FALSE(d->isVisible());
   });
-  ASSERT_NE(RuleFindRule("Gone", Ini().inisRuleList), "");
+  TWineFilter filter;
+  TRuleParts rule;
+  ASSERT_TRUE(RuleParseRule(RuleFindRule("Gone", Ini().inisRuleList), filter, rule));
+  EXPECT_EQ(rule.TargetCellar, target);
 
   TCellar wine;
   IOCellarReadRecord({}, wine, 1);

@@ -21,6 +21,7 @@
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/pref_defaults.h"
+#include "core/storage/tag_numbers.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "core/text/ini_passwords.h"
@@ -160,12 +161,12 @@ std::string PrefNextTagToPrintShown() {
         !found.Data.sFirstTag.empty())
       return found.Data.sFirstTag;
   }
-  return std::to_string(StrToInt64Digits(previous) + 1);
+  return TagNumberPlus(previous, 1);
 }
 
 std::string PrefPreviousPrintedTagStored(std::string_view typed) {
-  const int64_t number = StrToInt64Digits(withoutLeadingE(trimmed(typed))) - 1;
-  return number <= 0 ? std::string() : std::to_string(number);
+  const std::string number = TagNumberPlus(withoutLeadingE(trimmed(typed)), -1);
+  return number == "0" ? std::string() : number;
 }
 
 // ---- Sounds and factors ----

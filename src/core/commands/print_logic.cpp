@@ -414,7 +414,6 @@ std::string tagSeries(const std::string &tag) {
   const size_t last = tag.find_last_not_of("0123456789");
   return AnsiUpperCase(last == std::string::npos ? std::string() : tag.substr(0, last + 1));
 }
-int tagNumber(const std::string &tag) { return StrToIntLong(StrKeepNumeric(tag)); }
 }  // namespace
 
 std::string DoPrintProposedTagStart() {
@@ -422,7 +421,7 @@ std::string DoPrintProposedTagStart() {
   const std::string &next = ini.inisTagNext;
   const std::string last = trimmed(ini.inisPreviousPrintedTag);
   if (last.empty() || next == kNoTagsLeft || tagSeries(last) != tagSeries(trimmed(next)) ||
-      tagNumber(last) < tagNumber(next))
+      TagCompareNumbers(last, next) < 0)
     return next;
   return TagNextTag(last);
 }
@@ -473,7 +472,7 @@ bool DoPrintSheetOfTags(std::string &line, int cells) {
   std::string first = page.tagBoxText ? page.tagBoxText() : std::string();
   if (trimmed(first).empty()) first = CellarBottleTag(PageRecords().CellarPageRecord, 0);
   if (trimmed(first).empty() && !Ini().inisPreviousPrintedTag.empty())
-    first = StrFromInt(StrToIntTolerant(Ini().inisPreviousPrintedTag) + 1);
+    first = TagNumberPlus(Ini().inisPreviousPrintedTag, 1);
   if (!UtilInputQuery(kPrintSheetOfTags, "First Tag Number to Print", first) ||
       trimmed(first).empty())
     return false;
@@ -481,7 +480,7 @@ bool DoPrintSheetOfTags(std::string &line, int cells) {
   if (!UtilInputQuery(kPrintSheetOfTags, "Maximum Number of Tags", maximum) ||
       StrToIntTolerant(maximum) == 0)
     return false;
-  const std::string last = StrFromInt(StrToIntTolerant(first) + StrToIntTolerant(maximum));
+  const std::string last = TagNumberPlus(first, StrToIntTolerant(maximum));
   StrReplaceInPlace(line, kSheetFirstToken, first);
   StrReplaceInPlace(line, kSheetLastToken, last);
   return true;

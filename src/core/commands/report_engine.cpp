@@ -24,6 +24,7 @@
 #include "core/storage/cellar_store.h"
 #include "core/storage/record_sort.h"
 #include "core/storage/rule_csv.h"
+#include "core/storage/tag_numbers.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/wine_image.h"
 #include "core/text/barcode_encode.h"
@@ -1382,8 +1383,7 @@ void notePrintedTag(const TCellar &wine, int bottle) {
   const std::string tag = CellarGetField(wine, xID2005TagN, bottle);
   if (tag.empty()) return;
   const std::string &before = e.PrintedTag.empty() ? Ini().inisPreviousPrintedTag : e.PrintedTag;
-  if (StrToIntLong(StrKeepNumeric(before)) < StrToIntLong(StrKeepNumeric(tag)) || e.UpdateLastTag)
-    e.PrintedTag = tag;
+  if (TagCompareNumbers(before, tag) < 0 || e.UpdateLastTag) e.PrintedTag = tag;
 }
 
 int listedWines() {

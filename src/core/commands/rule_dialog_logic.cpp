@@ -253,10 +253,13 @@ std::string RuleReportCsvFromDialog(const TRuleDialogControls &controls) {
 std::string RuleCsvFromDialog(const std::string &name, const TRuleDialogControls &controls) {
   RuleCaptureImage(name, controls);
   const TRuleOrReportDialogImage &image = RuleDialogState().Image;
-  return CsvJoin(listOf({name, image.sEnabled, image.sFilter,
-                         CsvJoin(listOf({controls.Event, controls.EventCellar})),
-                         CsvJoin(listOf({controls.Action, controls.ActionCellar})), "", "---",
-                         RuleReportCsvFromDialog(controls)}));
+  // A cellar typed by hand is stored as the "..." button stores its choice,
+  // so the target test and the engine see the file the name means.
+  return CsvJoin(
+      listOf({name, image.sEnabled, image.sFilter,
+              CsvJoin(listOf({controls.Event, RuleFullCellarPath(controls.EventCellar)})),
+              CsvJoin(listOf({controls.Action, RuleFullCellarPath(controls.ActionCellar)})), "",
+              "---", RuleReportCsvFromDialog(controls)}));
 }
 
 // ---- Messages ----

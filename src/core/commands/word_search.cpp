@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -46,12 +47,6 @@ int yearOfWord(std::string_view word) {
   if (!isWholeNumber(word)) return 0;
   const int n = StrToIntTolerant(word);
   return n > kYearAbove && n < kYearBelow ? n : 0;
-}
-
-bool containsAll(const std::string &text, const TStringList &words) {
-  return std::all_of(words.begin(), words.end(), [&text](const std::string &word) {
-    return text.find(word) != std::string::npos;
-  });
 }
 
 // The column of a field in the cellar's wine lines; -1 when the lines hold none.
@@ -99,7 +94,7 @@ const std::vector<std::string> &guideNames() {
     const int wines = GuideWineCount();
     cache.Names.assign(static_cast<size_t>(std::max(0, wines)) + 1, std::string());
     for (int i = 1; i <= wines; ++i)
-      cache.Names[static_cast<size_t>(i)] = AnsiUpperCase(RefWineNameOfIndex(i));
+      SearchFoldText(RefWineNameOfIndex(i), cache.Names[static_cast<size_t>(i)]);
   }
   return cache.Names;
 }
@@ -130,6 +125,25 @@ TStringList SearchWordsOf(std::string_view text) {
   for (const std::string &part : parts)
     if (!trimBlanks(part).empty()) words.Add(trimmed(part));
   return words;
+}
+
+void SearchFoldText(std::string_view text, std::string &folded) {
+  // The Windows-1252 upper case, looked up once: every line of a cellar is
+  // folded on each search.
+  static const std::array<char, 256> upper = [] {
+    std::array<char, 256> table{};
+    for (size_t b = 0; b < table.size(); ++b) table[b] = AnsiUpperChar(static_cast<char>(b));
+    return table;
+  }();
+  folded.assign(text);
+  StrDecode(folded);
+  for (char &c : folded) c = upper[static_cast<unsigned char>(c)];
+}
+
+bool SearchHoldsAllWords(const std::string &folded, const TStringList &words) {
+  return std::all_of(words.begin(), words.end(), [&folded](const std::string &word) {
+    return folded.find(word) != std::string::npos;
+  });
 }
 
 int SearchFindVintage(std::string_view text) {
@@ -172,7 +186,7 @@ TWordSearchHits SearchCountry(const std::string &text, const std::string &countr
     if (static_cast<int>(hits.size()) >= kWordSearchGuideMaxHits || isAbortRequested()) break;
     if (i % kPumpEvery == 0) MainPumpAndIsClosing();
     const std::string &name = names[static_cast<size_t>(i)];
-    if (whole.empty() || name.find(whole) != std::string::npos || containsAll(name, words))
+    if (whole.empty() || name.find(whole) != std::string::npos || SearchHoldsAllWords(name, words))
       hits.push_back({i, -1});
   }
   LogLine("Search Index Done");
@@ -185,8 +199,11 @@ TWordSearchHits SearchCellar(const std::string &text, const std::string &cellarF
   if (!cellarFile.empty() && !IOCellarEnsureOpen(cellarFile)) return hits;
   // The lines are searched as stored: the deferred record must be in them.
   IOCellarFlushDirtyRecord();
-  TStringList words = SearchWordsOf(text);
-  for (std::string &word : words) word = StrEncode(word);
+  // The words stay as typed: the lines are folded to the letters the user
+  // sees. Escaping the words instead would miss a letter whose upper case
+  // has another entity ("&#233;" is stored, "&#201;" looked for) and every
+  // letter a file stores as its byte.
+  const TStringList words = SearchWordsOf(text);
   const bool hasDigit = StrToIntTolerant(StrKeepDigits(text)) != 0;
   LogLineFlush();
   LogLine(" CELLAR SearchForWine 1 = " + CsvJoin(words));
@@ -203,13 +220,13 @@ TWordSearchHits SearchCellar(const std::string &text, const std::string &cellarF
   const bool hideZeroStock = Ini().inisCellarHideZeroStock != "N" && !hasDigit;
   const std::string typed = trimmed(text);
 
-  std::string upperLine;
   TStringList fields;
+  std::string folded;
   for (int n = 1; n < lines.Count(); ++n) {
     if (isAbortRequested()) break;
     if (n % kPumpEvery == 0) MainPumpAndIsClosing();
-    upperLine = AnsiUpperCase(lines[n]);
-    if (!containsAll(upperLine, words)) continue;
+    SearchFoldText(lines[n], folded);
+    if (!SearchHoldsAllWords(folded, words)) continue;
     // Only a line that holds every word is split into its fields.
     CsvSplit(lines[n], fields);
     if (hideZeroStock && StrToIntTolerant(fieldAt(fields, stockColumn)) == 0) continue;
@@ -221,7 +238,8 @@ TWordSearchHits SearchCellar(const std::string &text, const std::string &cellarF
         if (!names.empty()) names += ' ';
         names += value;
       }
-      if (!containsAll(AnsiUpperCase(names), words)) continue;
+      SearchFoldText(names, folded);
+      if (!SearchHoldsAllWords(folded, words)) continue;
     }
     TWordSearchHit hit{n, -1};
     const TStringList tags = CellarSplitBottleList(StrDecodeCopy(fieldAt(fields, tagsColumn)));

@@ -41,6 +41,13 @@ std::string SearchHitListText(const TWordSearchHits &hits);
 std::string SearchNormaliseText(std::string_view text);
 // The upper-cased words of a normalised text; a part in double quotes is one word.
 TStringList SearchWordsOf(std::string_view text);
+// A wine's text as the words are looked for in it: as the user sees it
+// (entities decoded, so "&#233;" and a stored byte are one letter) and in
+// upper case. The guide and the cellar search compare through it alike;
+// folded keeps its storage from one text to the next.
+void SearchFoldText(std::string_view text, std::string &folded);
+// True when the folded text holds every word.
+bool SearchHoldsAllWords(const std::string &folded, const TStringList &words);
 // The first word that is a whole number above 1900 and below 2100; 0 when none.
 int SearchFindVintage(std::string_view text);
 // Removes the items that read as such a year.

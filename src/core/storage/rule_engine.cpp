@@ -503,6 +503,13 @@ bool RuleIsSameCellarFile(const std::string &a, const std::string &b) {
          first.canonicalFilePath() == second.canonicalFilePath();
 }
 
+std::string RuleFullCellarPath(const std::string &typed) {
+  const std::string path = trimmed(typed);
+  const bool windows = path.find('\\') != std::string::npos || (path.size() > 1 && path[1] == ':');
+  if (path.empty() || path.front() == '/' || windows) return path;
+  return IOCellarDefaultFolder() + path;
+}
+
 bool RuleIsCellarFileName(const std::string &path) {
   return path.size() > 4 && AnsiSameText(path.substr(path.size() - 4), ".clr");
 }
@@ -659,6 +666,10 @@ int RuleAction(const std::string &event, int recordNumber) {
     TWineFilter filter;
     TRuleParts rule;
     if (!RuleParseRule(line, filter, rule)) continue;
+    // A rule stored with a bare cellar name means a cellar of the cellars'
+    // folder, never a file in whatever folder the program runs in.
+    rule.EventCellar = RuleFullCellarPath(rule.EventCellar);
+    rule.TargetCellar = RuleFullCellarPath(rule.TargetCellar);
     if (!rule.EventCellar.empty() && !RuleIsSameCellarFile(rule.EventCellar, run.source)) continue;
     const std::string &target = rule.TargetCellar;
     if (target.empty() || rule.Action.empty() || AnsiSameText(target, run.source)) continue;

@@ -38,6 +38,10 @@ inline constexpr int kRuleTargetRecordLimit = 3950;
 bool RuleIsCellarFileName(const std::string &path);
 // Two names of one cellar file: the same text ignoring case, or one file.
 bool RuleIsSameCellarFile(const std::string &a, const std::string &b);
+// A rule's cellar as the "..." button gives it: a name typed without a folder
+// (or a path relative to none) is a file of the cellars' folder; a full path,
+// one made on Windows and a blank stay as they are.
+std::string RuleFullCellarPath(const std::string &typed);
 
 // ---- Start-up ----
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/storage/cellar_store.h"
+#include "core/storage/tag_numbers.h"
 #include "core/text/csv_codec.h"
 #include "core/text/ini_globals.h"
 #include "core/text/number_routines.h"
@@ -638,8 +639,8 @@ std::string TRuleOrReport::sReportNextTagToPrint() {
   if (name == "( Selected Tags )") return StrListGet(0, sReportSelectedTags);
   if (name == "( Print Barcoded Tags )") return Ini().inisTagNext;
   if (!IsReportEnableNextTagToPrint()) return {};
-  const int previous = StrToIntTolerant(Ini().inisPreviousPrintedTag);
-  return previous > 0 ? std::to_string(previous + 1) : std::string();
+  const std::string &previous = Ini().inisPreviousPrintedTag;
+  return TagCompareNumbers(previous, "0") > 0 ? TagNumberPlus(previous, 1) : std::string();
 }
 
 bool TRuleOrReport::IsFactoryReport(const std::string &name) const {

@@ -24,6 +24,55 @@ constexpr size_t kTagMinDigits = 4;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+std::string_view withoutLeadingZeros(std::string_view digits) {
+  const size_t first = digits.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view() : digits.substr(first);
+}
+
+int compareDigits(std::string_view a, std::string_view b) {
+  a = withoutLeadingZeros(a);
+  b = withoutLeadingZeros(b);
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  const int order = a.compare(b);
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+// The sum of two digit strings, as wide as the wider at least, so leading
+// zeros stay and a carry out of the top digit adds one ("0009" + "1" gives
+// "0010", "9999" + "1" gives "10000").
+std::string addDigits(std::string_view a, std::string_view b) {
+  if (a.size() < b.size()) std::swap(a, b);
+  std::string sum(a);
+  int carry = 0;
+  size_t i = sum.size();
+  size_t j = b.size();
+  while (i > 0) {
+    --i;
+    int digit = (sum[i] - '0') + carry;
+    if (j > 0) digit += b[--j] - '0';
+    carry = digit / 10;
+    sum[i] = static_cast<char>('0' + digit % 10);
+    if (carry == 0 && j == 0) break;
+  }
+  if (carry != 0) sum.insert(0, 1, '1');
+  return sum;
+}
+
+// a - b for a >= b, as wide as a.
+std::string subtractDigits(std::string_view a, std::string_view b) {
+  std::string difference(a);
+  int borrow = 0;
+  size_t j = b.size();
+  for (size_t i = difference.size(); i > 0 && (borrow != 0 || j > 0);) {
+    --i;
+    int digit = (difference[i] - '0') - borrow;
+    if (j > 0) digit -= b[--j] - '0';
+    borrow = digit < 0 ? 1 : 0;
+    difference[i] = static_cast<char>('0' + digit + borrow * 10);
+  }
+  return difference;
+}
+
 // The tags of stored wine line n, as the records keep them.
 TStringList lineTags(int n) {
   return CellarSplitBottleList(StrDecodeCopy(IOCellarReadFieldOfLine(n, xID2005Tags)));
@@ -111,16 +160,26 @@ std::string TagNextTag(std::string_view tag) {
   if (start == text.size()) return StrZeroPad(1, static_cast<int>(kTagMinDigits));
   // Counted up in the text itself, so a number of any length steps on and
   // a full run grows by a digit instead of starting again at 0.
-  std::string digits = text.substr(start);
-  size_t i = digits.size();
-  while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-  if (i == 0) {
-    digits.insert(0, 1, '1');
-  } else {
-    ++digits[i - 1];
-  }
+  std::string digits = addDigits(std::string_view(text).substr(start), "1");
   if (digits.size() < kTagMinDigits) digits.insert(0, kTagMinDigits - digits.size(), '0');
   return text.substr(0, start) + digits;
+}
+
+int TagCompareNumbers(std::string_view a, std::string_view b) {
+  return compareDigits(StrKeepDigits(a), StrKeepDigits(b));
+}
+
+std::string TagNumberPlus(std::string_view tag, int64_t delta) {
+  const std::string digits = StrKeepDigits(tag);
+  const std::string step =
+      std::to_string(delta < 0 ? -static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta));
+  std::string result;
+  if (delta >= 0)
+    result = addDigits(digits, step);
+  else if (compareDigits(digits, step) > 0)
+    result = subtractDigits(digits, step);
+  const std::string_view number = withoutLeadingZeros(result);
+  return number.empty() ? std::string("0") : std::string(number);
 }
 
 TCellarTagList &CellarTagList() {

@@ -26,6 +26,16 @@ inline constexpr int kTagDropDownLimit = 50;
 // "------" stays; a tag without trailing digits gives "0001".
 std::string TagNextTag(std::string_view tag);
 
+// A tag's number is the run of its digits read as a whole number of any
+// length: tags are handed out past what an int holds, and longer than any
+// fixed-size integer, so they are compared and counted as digit strings.
+// Answers below 0, 0 or above 0 as a's number is below, equal to or above b's
+// (a tag without digits counts as 0).
+int TagCompareNumbers(std::string_view a, std::string_view b);
+// The tag's number plus delta, in digits without leading zeros; "0" when the
+// sum would be below 1.
+std::string TagNumberPlus(std::string_view tag, int64_t delta);
+
 // The cellar tag list, the cellar it was built for, and what tells whether it
 // is still current.
 struct TCellarTagList {

@@ -30,6 +30,8 @@ TEST_F(PrefOptionsTest, TagAndRackSettings) {
   EXPECT_EQ(PrefNextTagStored("eE1000005"), "1000005");
   EXPECT_EQ(PrefPreviousPrintedTagStored("E1000010"), "1000009");
   EXPECT_EQ(PrefPreviousPrintedTagStored("1"), "");
+  EXPECT_EQ(PrefPreviousPrintedTagStored("3000000010"), "3000000009");
+  EXPECT_EQ(PrefPreviousPrintedTagStored("100000000000000000000"), "99999999999999999999");
 }
 
 TEST_F(PrefOptionsTest, NextTagToPrintIsTheFirstTagAboveThePrintedOne) {
@@ -40,6 +42,8 @@ TEST_F(PrefOptionsTest, NextTagToPrintIsTheFirstTagAboveThePrintedOne) {
   EXPECT_EQ(PrefNextTagToPrintShown(), "1000020");
   Ini().inisPreviousPrintedTag = "1000030";
   EXPECT_EQ(PrefNextTagToPrintShown(), "1000031");
+  Ini().inisPreviousPrintedTag = "99999999999999999999";
+  EXPECT_EQ(PrefNextTagToPrintShown(), "100000000000000000000");
 }
 
 TEST_F(PrefOptionsTest, ExchangeRatesAndSounds) {

@@ -223,6 +223,37 @@ TEST_F(PrintLogicTest, BarcodedTagsGoOnAfterTheLastPrinted) {
   EXPECT_EQ(Ini().inisPreviousPrintedTag, "1000501");
 }
 
+// Tag numbers compare as whole numbers of any length: above 2,147,483,647 and
+// above what 64 bits hold the proposal never starts at a tag already handed
+// out, and "Previous Printed Tag" follows the tags printed.
+TEST_F(PrintLogicTest, BarcodedTagsOfLongNumbersGoOnAfterTheLastPrinted) {
+  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz")});
+  const struct {
+    const char *previous;
+    const char *next;
+    const char *proposed;
+    const char *lastPrinted;
+  } cases[] = {
+      {"3000000005", "3000000010", "3000000010", "3000000012"},
+      {"3000000012", "3000000010", "3000000013", "3000000015"},
+      {"2147483648", "2147483647", "2147483649", "2147483651"},
+      {"123456789012345678901", "123456789012345678905", "123456789012345678905",
+       "123456789012345678907"},
+      {"99999999999999999999", "1000", "100000000000000000000", "100000000000000000002"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.previous);
+    Ini().inisPreviousPrintedTag = c.previous;
+    Ini().inisTagNext = c.next;
+    DoPrintOpen(kPrintBarcodedTags, nullptr);
+    answerer->AnswerInput("3");
+    answerer->AnswerInput(c.proposed);
+    ASSERT_EQ(DoPrintButtonClick(Form(kPrintBarcodedTags), false), TPrintClickResult::Close);
+    EXPECT_EQ(answerer->Asked().back().defaultText, c.proposed);
+    EXPECT_EQ(Ini().inisPreviousPrintedTag, c.lastPrinted);
+  }
+}
+
 TEST_F(PrintLogicTest, ASheetOfTagsPrintsARangeOfTags) {
   std::vector<TCellar> wines;
   for (int tag : {99, 100, 105, 111, 112}) {
@@ -245,6 +276,17 @@ TEST_F(PrintLogicTest, ASheetOfTagsPrintsARangeOfTags) {
   // Cancelled: nothing is printed.
   DoPrintButtonClick(Form(kPrintSheetOfTags), false);
   EXPECT_EQ(documents.size(), 1U);
+  // Past 2,147,483,647 the first tag proposed follows the last printed, and
+  // the range ends where its count does.
+  Ini().inisPreviousPrintedTag = "3000000005";
+  answerer->AnswerInput("3000000006");
+  answerer->AnswerInput("12");
+  DoPrintButtonClick(Form(kPrintSheetOfTags), false);
+  const std::vector<AskedMessage> &asked = answerer->Asked();
+  ASSERT_GE(asked.size(), 2U);
+  EXPECT_EQ(asked[asked.size() - 2].defaultText, "3000000006");
+  EXPECT_EQ(RuleCsvGetItem(2, ReportEngine().Definition),
+            "\"Tag,>=,3000000006,And\",\"Tag,<,3000000018,And\"");
 }
 
 // The cellar summary: varieties (one line whatever their case, those not in

@@ -219,11 +219,41 @@ TEST_F(RuleDialogLogicTest, TargetMustBeAnotherCellarFile) {
             std::string::npos);
   const std::string open = RuleTargetRefusal(RuleLine("Self", home));
   EXPECT_NE(open.find("is the cellar that is open"), std::string::npos);
-  // Another name of the same file.
+  // Another name of the same file, and its bare name typed by hand.
   EXPECT_NE(RuleTargetRefusal(RuleLine("Self", Home() + "Cellars/../Cellars/Home.clr")), "");
+  EXPECT_NE(RuleTargetRefusal(RuleLine("Self", "Home.clr")).find("is the cellar that is open"),
+            std::string::npos);
   // Report templates have no target.
   RuleMode() = kRuleModeReport;
   EXPECT_EQ(RuleTargetRefusal(RuleLine("Self", home)), "");
+}
+
+// A cellar typed by hand is stored as the "..." button would give it: a bare
+// name, or a path below no folder, is a file of the cellars' folder.
+TEST_F(RuleDialogLogicTest, TypedCellarsAreStoredWithTheirFolder) {
+  const struct {
+    const char *typed;
+    std::string stored;
+  } cases[] = {
+      {"Second.clr", CellarPath("Second.clr")},
+      {"  Second.clr ", CellarPath("Second.clr")},
+      {"Old/Second.clr", CellarPath("Old/Second.clr")},
+      {"/elsewhere/Second.clr", "/elsewhere/Second.clr"},
+      {"C:\\Cellars\\Second.clr", "C:\\Cellars\\Second.clr"},
+      {"", ""},
+  };
+  for (const auto &c : cases) {
+    TRuleDialogControls controls = Rows({{"Stock", "Is Equal To", "0"}});
+    controls.Event = "Tapveled";
+    controls.EventCellar = c.typed;
+    controls.Action = "Copy wine";
+    controls.ActionCellar = c.typed;
+    TWineFilter filter;
+    TRuleParts rule;
+    RuleParseRule(RuleCsvFromDialog("Typed", controls), filter, rule);
+    EXPECT_EQ(rule.TargetCellar, c.stored) << c.typed;
+    EXPECT_EQ(rule.EventCellar, c.stored) << c.typed;
+  }
 }
 
 // A "Wine Tags" report prints as the tag print definition carrying the

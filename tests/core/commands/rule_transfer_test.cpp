@@ -202,7 +202,8 @@ TEST_F(RuleActionTest, ModifiedStockRunsTheRulesOfTheChange) {
 }
 
 // A rule never writes into the open cellar nor acts for another cellar's
-// events, and it moves wines into cellar files only.
+// events, and it moves wines into cellar files only. A bare cellar name, as
+// older settings may hold one, is a cellar of the cellars' folder.
 TEST_F(RuleActionTest, RulesForOtherCellarsOrFilesAreSkipped) {
   MakeCellars({Hill(2)});
   const std::string notes = CellarPath("Notes.txt");
@@ -210,10 +211,11 @@ TEST_F(RuleActionTest, RulesForOtherCellarsOrFilesAreSkipped) {
   std::string upperHome = HomePath();
   upperHome.replace(upperHome.size() - 8, 8, "HOME.CLR");
   AddRule("a", "Added", "Copy wine", upperHome);
+  AddRule("a bare", "Added", "Copy wine", "Home.clr");
   Ini().inisRuleList.Add(CsvJoin({"b", "Y", "", CsvJoin({"Added", CellarPath("Other.clr")}),
                                   CsvJoin({"Copy wine", TargetPath()}), "", "---"}));
   AddRule("c", "Added", "Copy wine", notes);
-  AddRule("d", "Added", "Copy wine", TargetPath());
+  AddRule("d", "Added", "Copy wine", "Target.clr");
   ChangeStock(1, 4, "Added");
 
   EXPECT_EQ(WinesOf(TargetPath()), (Wines{"Hill 2"}));

@@ -4,7 +4,9 @@
 
 #include "core/commands/search_test_fixture.h"
 #include "core/storage/cellar_records.h"
+#include "core/storage/cellar_save_close.h"
 #include "core/text/hub.h"
+#include "core/text/text_routines.h"
 
 namespace {
 
@@ -76,6 +78,34 @@ TEST_F(WordSearchTest, CellarSearchFindsTagsNamesAndHidesEmptyWines) {
   EXPECT_EQ(SearchCellar("merlot 2011", {}, false), (TWordSearchHits{{2, -1}}))
       << "a text holding a digit shows wines without stock";
   EXPECT_EQ(SearchHitListText({{1, -1}, {2, 1}}), "1,2;1");
+}
+
+// The words compare with the letters the user reads, whatever letter case
+// was typed and whether the file keeps an accented letter as an entity (as
+// this program writes it) or as its byte (as another program may).
+TEST_F(WordSearchTest, CellarSearchComparesAccentedLettersAsTheUserReadsThem) {
+  OpenNewCellar({Wine("Emu Flat", "Granite Ros\xE9", "Grenache"),
+                 Wine("Weingut M\xFCller", "Kabinett", "Riesling"),
+                 Wine("Hill", "ROS\xC9 Reserve", "Shiraz"), Wine("Acme", "Rose Hill", "Merlot")});
+  IOCellarSave(true);
+  const std::string path = CellarPath();
+  std::string bytes = FileBytes(path);
+  ASSERT_NE(bytes.find("Ros&#233;"), std::string::npos);
+  bytes = StrReplace(bytes, "M&#252;ller", "M\xFCller");
+  ForgetOpenCellar();
+  WriteBytes(path, bytes);
+  ASSERT_TRUE(IOCellarEnsureOpen(path));
+  Ini().inisCellarHideZeroStock = "N";
+  struct Case {
+    const char *typed;
+    std::vector<int> wines;
+  } cases[] = {
+      {"Ros\xE9", {1, 3}},    {"ROS\xC9", {1, 3}},         {"granite ros\xE9", {1}},
+      {"m\xFCller", {2}},     {"M\xDCLLER Kabinett", {2}}, {"rose", {4}},
+      {"ros\xE9 merlot", {}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(Numbers(SearchCellar(SearchNormaliseText(c.typed), {}, false)), c.wines) << c.typed;
 }
 
 TEST_F(WordSearchTest, BarcodeCountriesAreThoseWhoseGuideListsIt) {

@@ -615,6 +615,8 @@ TEST_F(RuleOrReportTest, TagPrintStartsAtTheNextTag) {
       {"( Print Barcoded Tags )", "Cellar Record Labels", "", "", "41", "E0100"},
       {"Mine", "Report Wine Tags", "", last, "41", "42"},
       {"Mine", "Report Wine Tags", "", last, "0", ""},
+      {"Mine", "Report Wine Tags", "", last, "3000000005", "3000000006"},
+      {"Mine", "Report Wine Tags", "", last, "99999999999999999999", "100000000000000000000"},
       {"Mine", "Report Wine Tags", "", "", "41", ""},
       {"Mine", "Report Cellar Transactions", "NNNNNY", last, "41", "42"},
       {"Mine", "Report Cellar Transactions", "NNNNNN", last, "41", ""},

@@ -26,6 +26,45 @@ class TagNumbersTest : public CellarTest {
   const std::string suffix = TagInUseMessage('N');
 };
 
+// Tag numbers are their digits read as whole numbers of any length: leading
+// zeros and the letters around them do not count, and a number past what an
+// int or 64 bits hold compares and counts as it reads.
+TEST(TagNumbers, CompareAndCountAsWholeNumbersOfAnyLength) {
+  const struct {
+    const char *a;
+    const char *b;
+    int order;
+  } compared[] = {
+      {"3000000005", "3000000010", -1},
+      {"3000000010", "2147483647", 1},
+      {"T0050", "T98", -1},
+      {"0000012", "12", 0},
+      {"A-0012", "12", 0},
+      {"", "0", 0},
+      {"99999999999999999999", "100000000000000000000", -1},
+      {"123456789012345678902", "123456789012345678901", 1},
+  };
+  for (const auto &c : compared) {
+    EXPECT_EQ(TagCompareNumbers(c.a, c.b), c.order) << c.a << " " << c.b;
+    EXPECT_EQ(TagCompareNumbers(c.b, c.a), -c.order) << c.b << " " << c.a;
+  }
+  const struct {
+    const char *tag;
+    int64_t delta;
+    const char *sum;
+  } counted[] = {
+      {"3000000005", 1, "3000000006"},
+      {"99999999999999999999", 1, "100000000000000000000"},
+      {"100000000000000000000", -1, "99999999999999999999"},
+      {"T0041", 1, "42"},
+      {"3000000005", 12, "3000000017"},
+      {"1", -1, "0"},
+      {"", -1, "0"},
+      {"", 1, "1"},
+  };
+  for (const auto &c : counted) EXPECT_EQ(TagNumberPlus(c.tag, c.delta), c.sum) << c.tag;
+}
+
 // A tag is taken when any other bottle of the cellar carries it, written any
 // way that reads as the same tag, including one given earlier in this run and
 // not yet written, and another bottle of the same wine.
