@@ -380,6 +380,14 @@ E2E_AT_TOOL_TAGS="817 45"    # "Tags & Racks" on the Cellar page
 E2E_AT_GRID_ROW1="300 375"   # the first wine in the page's grid
 E2E_GRID_ROW_HEIGHT=18       # the grid's rows, one below the other
 E2E_AT_BOTTLES="412 217"     # the Add Wine page's Bottles box
+# The Add Wine page's boxes and buttons, for a wine typed by hand:
+E2E_AT_ADDWINE_CLEAR="621 45"    # the tool bar's "Clear" on the Add Wine page
+E2E_AT_ADDWINE_WINERY="95 132"   # Winery
+E2E_AT_ADDWINE_LABEL="290 132"   # Label
+E2E_AT_ADDWINE_VARIETY="490 132" # Variety
+E2E_AT_ADDWINE_VINTAGE="30 217"  # Vintage
+E2E_AT_ADDWINE_PRICE="225 285"   # the option slot "Price"
+E2E_AT_ADDWINE_WHITE="97 243"    # the type button "White"
 E2E_AT_LOCATION="82 285"     # the Cellar page's Location box
 E2E_AT_SEARCH="950 116"      # the search box of the Cellar and the Add Wine page
 E2E_AT_SEARCH_ALL="832 140"  # the Add Wine page's "Search All Countries" button

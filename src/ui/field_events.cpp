@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <array>
 #include <deque>
+#include <memory>
 #include <utility>
 
 #include "core/commands/add_wine.h"
@@ -812,6 +813,36 @@ void DoMainIntellimouse1wheel() {
 
 // ---- Installation ----
 
+namespace {
+// Every box, drop-down, type button and date picker of a page's fields takes
+// what the user does into the page's record at once. The page is shown again
+// from its record by many events (leaving Bottles, Cases or Total, a spin, a
+// look-up); the page display's own reading waits for a pause in the typing,
+// so without this a redraw right after typing put back what the record held.
+// Program writes change no record here: they hold the screen counter, or
+// raise none of these user signals.
+void bindTypedEditReads(TMainForm &form, const char *fieldsPanel, int page) {
+  auto *fields = form.findChild<QWidget *>(fieldsPanel);
+  if (fields == nullptr) return;
+  const auto read = [page] { MainReadTypedPageEdit(page); };
+  for (QLineEdit *edit : fields->findChildren<QLineEdit *>()) {
+    // Read after the box's own change handlers, which compare the box with
+    // the record: textEdited comes before textChanged, so it only marks.
+    auto typed = std::make_shared<bool>(false);
+    QObject::connect(edit, &QLineEdit::textEdited, &form, [typed] { *typed = true; });
+    QObject::connect(edit, &QLineEdit::textChanged, &form, [typed, read] {
+      if (std::exchange(*typed, false)) read();
+    });
+  }
+  for (QComboBox *combo : fields->findChildren<QComboBox *>())
+    QObject::connect(combo, &QComboBox::activated, &form, read);
+  for (QPushButton *button : fields->findChildren<QPushButton *>())
+    if (button->isCheckable()) QObject::connect(button, &QPushButton::clicked, &form, read);
+  for (QDateEdit *picker : fields->findChildren<QDateEdit *>())
+    QObject::connect(picker, &QDateEdit::dateChanged, &form, read);
+}
+}  // namespace
+
 void MainInstallFieldEvents(TMainForm &form) {
   for (const TSpinDef &def : spinDefs()) addSpinButtons(form, def);
   bindPickers(form, true);
@@ -881,6 +912,9 @@ void MainInstallFieldEvents(TMainForm &form) {
       widget->setMouseTracking(true);
       watch(form, widget, handler, QEvent::MouseMove);
     }
+  // Last, so that the handlers bound above run before the page is read.
+  bindTypedEditReads(form, "PanelCellarDetailsFields", kCellarPage);
+  bindTypedEditReads(form, "PanelAddWineDetailsFields", kAddWinePage);
 }
 
 const std::vector<TMainHandler> &MainFieldEventHandlers() {
