@@ -15,6 +15,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "core/commands/add_wine.h"
@@ -35,6 +36,7 @@
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/message_boxes.h"
 #include "core/text/number_routines.h"
 #include "core/text/run_log.h"
 #include "core/text/screen_cursor.h"
@@ -731,12 +733,48 @@ void DoMainAddWineWinemakerNotesMouseDown() {
   if (notes != record.Data.sWinemakerNotes) record.Data.sWinemakerNotes = notes;
 }
 
+namespace {
+struct TYearBox {
+  int Page;
+  const char *Box;
+  const char *Caption;
+};
+constexpr TYearBox kYearBoxes[] = {{kCellarPage, "sCellarVintage", "Vintage"},
+                                   {kCellarPage, "sCellarBestAt", "Peak"},
+                                   {kAddWinePage, "sAddWineVintage", "Vintage"},
+                                   {kAddWinePage, "sAddWineBestAt", "Peak"}};
+
+// A year the record cannot keep would be stored as no year without a word:
+// the box is emptied, so it shows what the record keeps, and the user is told.
+void refuseUnkeptYear(const TYearBox &year) {
+  const std::string message = MainRefusedYearMessage(year.Caption, textOf(year.Box));
+  if (message.empty()) return;
+  setTextOf(year.Box, {});
+  MainReadTypedPageEdit(year.Page);
+  ConfirmMessage(message);
+}
+
+void refuseUnkeptYear(const char *box) {
+  for (const TYearBox &year : kYearBoxes)
+    if (std::string_view(year.Box) == box) refuseUnkeptYear(year);
+}
+}  // namespace
+
+void MainRefuseUnkeptYears(int page) {
+  for (const TYearBox &year : kYearBoxes)
+    if (year.Page == page) refuseUnkeptYear(year);
+}
+
 void DoMainsAddWineVintageExit() {
   setTextOf("sAddWineVintage", MainWidenYearText(textOf("sAddWineVintage")));
+  refuseUnkeptYear("sAddWineVintage");
 }
 void DoMainsAddWineBestAtExit() {
   setTextOf("sAddWineBestAt", MainWidenYearText(textOf("sAddWineBestAt")));
+  refuseUnkeptYear("sAddWineBestAt");
 }
+void DoMainsCellarVintageExit() { refuseUnkeptYear("sCellarVintage"); }
+void DoMainsCellarBestAtExit() { refuseUnkeptYear("sCellarBestAt"); }
 
 void DoMainsAddWineCountryChange() {
   MainBlockScope command(Hub().MainBusyCommand);

@@ -12,7 +12,9 @@
 #include <QToolButton>
 #include <vector>
 
+#include "core/commands/addwine_lookup.h"
 #include "core/commands/page_field_rules.h"
+#include "core/commands/tapvel.h"
 #include "core/model/page_records.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/cellar_store.h"
@@ -370,6 +372,60 @@ TEST_F(FieldEventsTest, LeavingBottlesKeepsWhatWasJustTyped) {
     EXPECT_FLOAT_EQ(record.Data.rPrice, 15.0F);
     EXPECT_EQ(record.Data.nwStock, 2);
   }
+}
+
+// A year no record keeps is emptied with a word when the box is left or a
+// command reads the page with it still there; a sign the Value box refuses
+// is said as it is typed. Nothing else is taken in their place silently.
+TEST_F(FieldEventsTest, RefusedYearsAndSignsAreSaid) {
+  TMainForm &f = Show();
+  const std::string kept = "only years from 1875 to 2126 can be kept.";
+  const struct {
+    int Page;
+    const char *Box;
+    const char *Typed;
+    std::string Said;  // empty: nothing
+    const char *Left;  // the box afterwards
+  } cases[] = {
+      {kAddWinePage, "sAddWineVintage", "1800", "The Vintage \"1800\" was not taken: " + kept, ""},
+      {kAddWinePage, "sAddWineBestAt", "2500", "The Peak \"2500\" was not taken: " + kept, ""},
+      {kAddWinePage, "sAddWineBestAt", "0", "", "0"},
+      {kCellarPage, "sCellarVintage", "1874", "The Vintage \"1874\" was not taken: " + kept, ""},
+      {kCellarPage, "sCellarBestAt", "3000", "The Peak \"3000\" was not taken: " + kept, ""},
+      {kAddWinePage, "sAddWineVintage", "98", "", "1998"},
+      {kCellarPage, "sCellarVintage", "1875", "", "1875"},
+      {kAddWinePage, "sAddWineValue", "-5",
+       "\"-\" was not taken: the Value Guide box takes only a sum of 0 or more.", "5"},
+      {kCellarPage, "sCellarValue", "-5",
+       "\"-\" was not taken: the Value box takes only a sum of 0 or more.", "5"},
+      {kCellarPage, "sCellarBottles", "2x",
+       "\"x\" was not taken: the Bottles box takes only a whole number of 0 or more.", "2"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Box) + "=" + c.Typed);
+    f.ShowPage(c.Page);
+    const size_t before = answerer->Asked().size();
+    TypeInto(c.Box, c.Typed);
+    QTest::keyClick(f.findChild<QWidget *>(c.Box), Qt::Key_Tab);
+    EXPECT_EQ(Text(c.Box), c.Left);
+    const std::vector<AskedMessage> &asked = answerer->Asked();
+    ASSERT_EQ(asked.size(), before + (c.Said.empty() ? 0 : 1));
+    if (!c.Said.empty()) EXPECT_EQ(asked.back().text, c.Said);
+  }
+  // The Add button takes no focus: the add reads the page with the year
+  // still in its box, and says so before the wine goes in without it.
+  f.ShowPage(kAddWinePage);
+  TypeInto("sAddWineVintage", "1800");
+  AddWinePageHooks().ReadAddWinePage();
+  EXPECT_EQ(answerer->Last().text, "The Vintage \"1800\" was not taken: " + kept);
+  EXPECT_EQ(Text("sAddWineVintage"), "");
+  EXPECT_EQ(CodeToYear(PageRecords().AddWinePageRecord.Wine.iVintage), 0);
+  // So does the Cellar page's button before it saves.
+  f.ShowPage(kCellarPage);
+  TypeInto("sCellarBestAt", "1800");
+  TapvelWindowHooks().refuseUnkeptYears();
+  EXPECT_EQ(answerer->Last().text, "The Peak \"1800\" was not taken: " + kept);
+  EXPECT_EQ(Text("sCellarBestAt"), "");
 }
 
 }  // namespace
