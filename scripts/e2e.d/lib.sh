@@ -397,6 +397,14 @@ E2E_AT_TOOL_TAGS="817 45"    # "Tags & Racks" on the Cellar page
 E2E_AT_GRID_ROW1="300 425"   # the first wine in the page's grid
 E2E_GRID_ROW_HEIGHT=18       # the grid's rows, one below the other
 E2E_AT_BOTTLES="412 267"     # the Add Wine page's Bottles box
+# The Add Wine page's boxes and buttons, for a wine typed by hand:
+E2E_AT_ADDWINE_CLEAR="621 45"    # the tool bar's "Clear" on the Add Wine page
+E2E_AT_ADDWINE_WINERY="95 182"   # Winery
+E2E_AT_ADDWINE_LABEL="290 182"   # Label
+E2E_AT_ADDWINE_VARIETY="490 182" # Variety
+E2E_AT_ADDWINE_VINTAGE="30 267"  # Vintage
+E2E_AT_ADDWINE_PRICE="225 335"   # the option slot "Price"
+E2E_AT_ADDWINE_WHITE="97 293"    # the type button "White"
 E2E_AT_LOCATION="82 335"     # the Cellar page's Location box
 E2E_AT_SEARCH="950 166"      # the search box of the Cellar and the Add Wine page
 E2E_AT_SEARCH_ALL="832 190"  # the Add Wine page's "Search All Countries" button

@@ -24,6 +24,7 @@
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
+#include "ui/field_events.h"
 #include "ui/main_handlers.h"
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
@@ -69,7 +70,12 @@ void AddWineInstallWindowHooks() {
   TAddWinePageHooks &h = AddWinePageHooks();
   h.BoxText = boxText;
   h.SetBoxText = setBoxText;
-  h.ReadAddWinePage = [] { MainReadAddWinePageGuarded(false); };
+  h.ReadAddWinePage = [] {
+    // A command may run with a refused year still in its box (the tool bar
+    // takes no focus): it is told before the wine is added without it.
+    MainRefuseUnkeptYears(kAddWinePage);
+    MainReadAddWinePageGuarded(false);
+  };
   h.DisplayAddWinePage = MainDisplayAddWinePageRecord;
   h.ReadCellarPage = [] { MainReadCellarPageGuarded(false); };
   h.SetAddWineTypeButtons = [](int typeBits) {

@@ -23,6 +23,7 @@
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
 #include "ui/control_routines.h"
+#include "ui/field_events.h"
 #include "ui/main_handlers.h"
 #include "ui/main_window.h"
 #include "ui/memo_helpers.h"
@@ -150,6 +151,7 @@ MessageAnswer ShowConfirmTapvelForm(const MessageRequest &request) {
 void InstallTapvelWindowHooks() {
   TTapvelWindowHooks &h = TapvelWindowHooks();
   h.readCellarPage = [] { MainReadCellarPageGuarded(false); };
+  h.refuseUnkeptYears = [] { MainRefuseUnkeptYears(kCellarPage); };
   h.displayCellarPageRecord = MainDisplayCellarPageRecord;
   h.displayCellarWine = MainDisplayCellarWine;
   h.cellarTabShowing = [] {

@@ -303,9 +303,12 @@ bool ObjChecked(QObject *control, int setting) {
 }
 
 bool ObjDown(QObject *control, int setting) {
-  if (kindOf(control) != Kind::SpeedButton) return false;
-  auto *button = static_cast<QToolButton *>(control);
-  // A speed button of a group stays down: a checkable tool button.
+  const Kind kind = kindOf(control);
+  auto *button = qobject_cast<QAbstractButton *>(control);
+  // A speed button of a group stays down: a checkable tool button, or a
+  // checkable push button (the wine-type buttons of the pages).
+  const bool grouped = kind == Kind::Button && button != nullptr && button->isCheckable();
+  if (kind != Kind::SpeedButton && !grouped) return false;
   const bool down = button->isCheckable() ? button->isChecked() : button->isDown();
   return yesNo(down, setting, [button](bool on) {
     if (button->isCheckable())

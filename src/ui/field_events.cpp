@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <array>
 #include <deque>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 #include "core/commands/add_wine.h"
@@ -34,6 +36,7 @@
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/message_boxes.h"
 #include "core/text/number_routines.h"
 #include "core/text/run_log.h"
 #include "core/text/screen_cursor.h"
@@ -730,12 +733,48 @@ void DoMainAddWineWinemakerNotesMouseDown() {
   if (notes != record.Data.sWinemakerNotes) record.Data.sWinemakerNotes = notes;
 }
 
+namespace {
+struct TYearBox {
+  int Page;
+  const char *Box;
+  const char *Caption;
+};
+constexpr TYearBox kYearBoxes[] = {{kCellarPage, "sCellarVintage", "Vintage"},
+                                   {kCellarPage, "sCellarBestAt", "Peak"},
+                                   {kAddWinePage, "sAddWineVintage", "Vintage"},
+                                   {kAddWinePage, "sAddWineBestAt", "Peak"}};
+
+// A year the record cannot keep would be stored as no year without a word:
+// the box is emptied, so it shows what the record keeps, and the user is told.
+void refuseUnkeptYear(const TYearBox &year) {
+  const std::string message = MainRefusedYearMessage(year.Caption, textOf(year.Box));
+  if (message.empty()) return;
+  setTextOf(year.Box, {});
+  MainReadTypedPageEdit(year.Page);
+  ConfirmMessage(message);
+}
+
+void refuseUnkeptYear(const char *box) {
+  for (const TYearBox &year : kYearBoxes)
+    if (std::string_view(year.Box) == box) refuseUnkeptYear(year);
+}
+}  // namespace
+
+void MainRefuseUnkeptYears(int page) {
+  for (const TYearBox &year : kYearBoxes)
+    if (year.Page == page) refuseUnkeptYear(year);
+}
+
 void DoMainsAddWineVintageExit() {
   setTextOf("sAddWineVintage", MainWidenYearText(textOf("sAddWineVintage")));
+  refuseUnkeptYear("sAddWineVintage");
 }
 void DoMainsAddWineBestAtExit() {
   setTextOf("sAddWineBestAt", MainWidenYearText(textOf("sAddWineBestAt")));
+  refuseUnkeptYear("sAddWineBestAt");
 }
+void DoMainsCellarVintageExit() { refuseUnkeptYear("sCellarVintage"); }
+void DoMainsCellarBestAtExit() { refuseUnkeptYear("sCellarBestAt"); }
 
 void DoMainsAddWineCountryChange() {
   MainBlockScope command(Hub().MainBusyCommand);
@@ -812,6 +851,36 @@ void DoMainIntellimouse1wheel() {
 
 // ---- Installation ----
 
+namespace {
+// Every box, drop-down, type button and date picker of a page's fields takes
+// what the user does into the page's record at once. The page is shown again
+// from its record by many events (leaving Bottles, Cases or Total, a spin, a
+// look-up); the page display's own reading waits for a pause in the typing,
+// so without this a redraw right after typing put back what the record held.
+// Program writes change no record here: they hold the screen counter, or
+// raise none of these user signals.
+void bindTypedEditReads(TMainForm &form, const char *fieldsPanel, int page) {
+  auto *fields = form.findChild<QWidget *>(fieldsPanel);
+  if (fields == nullptr) return;
+  const auto read = [page] { MainReadTypedPageEdit(page); };
+  for (QLineEdit *edit : fields->findChildren<QLineEdit *>()) {
+    // Read after the box's own change handlers, which compare the box with
+    // the record: textEdited comes before textChanged, so it only marks.
+    auto typed = std::make_shared<bool>(false);
+    QObject::connect(edit, &QLineEdit::textEdited, &form, [typed] { *typed = true; });
+    QObject::connect(edit, &QLineEdit::textChanged, &form, [typed, read] {
+      if (std::exchange(*typed, false)) read();
+    });
+  }
+  for (QComboBox *combo : fields->findChildren<QComboBox *>())
+    QObject::connect(combo, &QComboBox::activated, &form, read);
+  for (QPushButton *button : fields->findChildren<QPushButton *>())
+    if (button->isCheckable()) QObject::connect(button, &QPushButton::clicked, &form, read);
+  for (QDateEdit *picker : fields->findChildren<QDateEdit *>())
+    QObject::connect(picker, &QDateEdit::dateChanged, &form, read);
+}
+}  // namespace
+
 void MainInstallFieldEvents(TMainForm &form) {
   for (const TSpinDef &def : spinDefs()) addSpinButtons(form, def);
   bindPickers(form, true);
@@ -881,6 +950,9 @@ void MainInstallFieldEvents(TMainForm &form) {
       widget->setMouseTracking(true);
       watch(form, widget, handler, QEvent::MouseMove);
     }
+  // Last, so that the handlers bound above run before the page is read.
+  bindTypedEditReads(form, "PanelCellarDetailsFields", kCellarPage);
+  bindTypedEditReads(form, "PanelAddWineDetailsFields", kAddWinePage);
 }
 
 const std::vector<TMainHandler> &MainFieldEventHandlers() {

@@ -219,6 +219,8 @@ const std::vector<TMainHandler> &MainHandlers() {
       {"sAddWineTotalExit", DoMainsAddWineTotalExit, nullptr, nullptr},
       {"sAddWineVintageExit", DoMainsAddWineVintageExit, nullptr, nullptr},
       {"sAddWineBestAtExit", DoMainsAddWineBestAtExit, nullptr, nullptr},
+      {"sCellarVintageExit", DoMainsCellarVintageExit, nullptr, nullptr},
+      {"sCellarBestAtExit", DoMainsCellarBestAtExit, nullptr, nullptr},
       {"AddWineWineryDetailsExit", DoMainAddWineWineryDetailsExit, nullptr, nullptr},
       {"sCellarNotesKeyDown", DoMainsCellarNotesKeyDown, nullptr, nullptr},
       {"sCellarTagChange", DoMainsCellarTagChange, nullptr, nullptr},

@@ -112,5 +112,7 @@ void DoMainsAddWineCasesExit();
 void DoMainsAddWineTotalExit();
 void DoMainsAddWineVintageExit();
 void DoMainsAddWineBestAtExit();
+void DoMainsCellarVintageExit();
+void DoMainsCellarBestAtExit();
 void DoMainAddWineWineryDetailsExit();
 void DoMainsCellarNotesKeyDown();

@@ -1,8 +1,10 @@
 #include "ui/main_pages.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -21,7 +23,9 @@
 #include <vector>
 
 #include "core/commands/grid_columns.h"
+#include "core/commands/page_field_rules.h"
 #include "core/model/grid_object.h"
+#include "core/text/message_boxes.h"
 #include "core/text/system_utils.h"
 #include "platform/ansi_text.h"
 #include "ui/grid_view_widget.h"
@@ -281,10 +285,10 @@ void addNumberFields(TMainForm &form, const TPageNames &n, QWidget *fields, QGri
                                     {"sAddWineCases", "Cases", nullptr},
                                     {"sAddWineTotal", "Total", nullptr}};
   // Leaving a quantity recomputes bottles, cases and total; leaving a year
-  // checks and completes it.
-  const QStringList exitFields{"sCellarBottles",  "sCellarCases",  "sCellarTotal",
-                               "sAddWineBottles", "sAddWineCases", "sAddWineTotal",
-                               "sAddWineVintage", "sAddWineBestAt"};
+  // checks it (and on the Add Wine page completes it).
+  const QStringList exitFields{
+      "sCellarBottles", "sCellarCases",    "sCellarTotal",   "sAddWineBottles", "sAddWineCases",
+      "sAddWineTotal",  "sAddWineVintage", "sAddWineBestAt", "sCellarVintage",  "sCellarBestAt"};
   auto *row = new QHBoxLayout;
   row->setSpacing(grid->horizontalSpacing());
   for (const TNumber &number : numbers) {
@@ -296,6 +300,7 @@ void addNumberFields(TMainForm &form, const TPageNames &n, QWidget *fields, QGri
       form.BindMouseDown(label, "LabelRatingOrMeritClick");
     QLineEdit *edit = keyEdit(form, fields, name, kNumberChars);
     edit->setValidator(MainNumberValidator(edit, name));
+    MainSayRefusedTyping(edit, name, [caption = std::string(number.Caption)] { return caption; });
     if (exitFields.contains(name)) form.BindExit(edit, intern((name + "Exit").toStdString()));
     row->addWidget(captioned(fields, label, spinHolder(fields, edit)));
   }
@@ -578,6 +583,48 @@ QValidator *MainNumberValidator(QObject *parent, const QString &box) {
   if (box.endsWith("Bottles") || box.endsWith("Cases") || box.endsWith("Total"))
     pattern = R"(\d{0,4})";
   return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
+}
+
+namespace {
+
+// What a number box takes, in the words of its refusal; the kinds are those
+// of MainNumberValidator.
+std::string numberBoxTakes(const QString &box) {
+  if (box.endsWith("VR") || box.endsWith("Merit")) return "a whole number";
+  if (box.endsWith("Alc")) return "a number such as 12.5";
+  if (box.endsWith("Value") || box.endsWith("Price")) return "a sum of 0 or more";
+  if (box.endsWith("Bottles") || box.endsWith("Cases") || box.endsWith("Total"))
+    return "a whole number of 0 or more";
+  return "a year";
+}
+
+// The text of the last key pressed in a box: the validator's refusal does not
+// say what it refused.
+class TTypedKeys : public QObject {
+ public:
+  explicit TTypedKeys(QLineEdit *edit) : QObject(edit) { edit->installEventFilter(this); }
+  QString Last;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *e) override {
+    if (e->type() == QEvent::KeyPress) Last = static_cast<QKeyEvent *>(e)->text();
+    return QObject::eventFilter(watched, e);
+  }
+};
+
+}  // namespace
+
+void MainSayRefusedTyping(QLineEdit *edit, const QString &box,
+                          std::function<std::string()> caption) {
+  auto *keys = new TTypedKeys(edit);
+  QObject::connect(edit, &QLineEdit::inputRejected, edit, [keys, box, caption] {
+    QString refused = keys->Last;
+    // A paste (its key is a control character) refuses what it would insert.
+    if (refused.isEmpty() || !refused.at(0).isPrint())
+      refused = QGuiApplication::clipboard()->text();
+    ConfirmMessage(
+        MainRefusedTypingMessage(caption(), QStringToAnsi(refused), numberBoxTakes(box)));
+  });
 }
 
 void MainBuildPages(TMainForm &form, QTabWidget &pages) {

@@ -4,7 +4,11 @@
 // two browser tabs. Each control carries its name in the event table; the
 // field binding that fills them builds on these names.
 
+#include <functional>
+#include <string>
+
 class TMainForm;
+class QLineEdit;
 class QObject;
 class QString;
 class QTabWidget;
@@ -19,3 +23,7 @@ void MainBuildPages(TMainForm &form, QTabWidget &pages);
 // kind: years, merits, alcohol, values, quantities; "Price" a sum of money),
 // owned by parent. A letter typed there is refused at once.
 QValidator *MainNumberValidator(QObject *parent, const QString &box);
+// A number box says what its validator refused: the typed key or pasted text,
+// the box's caption (asked when it is said) and what the box takes.
+void MainSayRefusedTyping(QLineEdit *edit, const QString &box,
+                          std::function<std::string()> caption);

@@ -296,13 +296,18 @@ namespace {
 // A slot showing a sum of money takes what the page's money boxes take: a
 // letter typed there is refused at once, not dropped without a word when the
 // page is read. The slot's one validator is kept for the fields that need it.
-void keepMoneyOnly(QWidget *control, bool money) {
+void keepMoneyOnly(QWidget *control, bool money, int n) {
   auto *edit = qobject_cast<QLineEdit *>(control);
   if (edit == nullptr) return;
   auto *validator = edit->findChild<QValidator *>("MoneyValidator");
   if (money && validator == nullptr) {
     validator = MainNumberValidator(edit, "Price");
     validator->setObjectName("MoneyValidator");
+    // What it refuses is said under the field the slot shows then.
+    MainSayRefusedTyping(edit, "Price", [n] {
+      const int id = MainSlotFieldID(n);
+      return id >= 0 ? slotCaption(id) : std::string("Price");
+    });
   }
   QValidator *wanted = money ? validator : nullptr;
   if (edit->validator() != wanted) edit->setValidator(wanted);
@@ -330,7 +335,7 @@ void MainSetupOptionField(const TCellar &record, int n) {
     field->SetIsDropDown(false);
     field->SetCsv("");
   }
-  keepMoneyOnly(field->Field(), id == xIDPrice || id == xID2005Price || id == xIDActualCost);
+  keepMoneyOnly(field->Field(), id == xIDPrice || id == xID2005Price || id == xIDActualCost, n);
 
   std::string text;
   if (isWineTypeName(name)) {

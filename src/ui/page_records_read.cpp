@@ -300,6 +300,19 @@ void MainReadAddWinePageGuarded(bool flag) {
   if (screen.Acquired()) UpdateAddWinePageRecordFromScreen(flag);
 }
 
+void MainReadTypedPageEdit(int page) {
+  if (page == kAddWinePage) {
+    MainReadAddWinePageGuarded(false);
+    return;
+  }
+  if (page != kCellarPage) return;
+  // The Cellar page as its detail changes read it: no rescue of a scanned
+  // code and no set-up of the option slots, which would move the caret of
+  // the slot being typed in.
+  MainBlockScope screen(Hub().MainBusyScreen);
+  if (screen.Acquired()) UpdateCellarPageRecordFromScreen(false);
+}
+
 namespace {
 
 void setCellarNames(const std::string &winery, const std::string &label,

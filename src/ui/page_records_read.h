@@ -23,6 +23,10 @@ void UpdatePageRecordFromScreen(int page, bool flag);
 void MainReadCellarPageGuarded(bool flag);
 // The Add Wine page read inside MainBusyScreen.
 void MainReadAddWinePageGuarded(bool flag);
+// What the user just typed or clicked on page 1 or 2 goes into the page's
+// record at once, by the reading the page display makes: a page shown again
+// from its record (leaving a quantity box, a spin) then shows what was typed.
+void MainReadTypedPageEdit(int page);
 
 // Writes a wine's winery, label and variety into the Cellar page's name
 // fields, decoded, with their change events quiet.

@@ -999,8 +999,6 @@ void TPrefDialog::connectActions() {
     PrefLoadIniStrings();
     MainRequestDisplaySoon();
   });
-  connect(Control<QLineEdit>("sPrefSaveMinutes"), &QLineEdit::textEdited, this,
-          [](const QString &text) { PrefSaveMinutesChange(a(text)); });
   connect(Control<QCheckBox>("ChkPrefTagEnable"), &QCheckBox::clicked, this,
           [this] { enableTagControls(); });
   connect(Control<QCheckBox>("ChkPrefTag1Bottle"), &QCheckBox::clicked, this, [this](bool on) {

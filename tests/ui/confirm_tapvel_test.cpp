@@ -238,8 +238,15 @@ TEST_F(TapvelButtonTest, ThePriceSlotTakesOnlyASumOfMoney) {
     auto *price = qobject_cast<QLineEdit *>(field->Field());
     ASSERT_NE(price, nullptr);
     price->clear();
+    const size_t before = answerer->Asked().size();
     QTest::keyClicks(price, "xyz12.5q0");
     EXPECT_EQ(price->text().toStdString(), "12.50");
+    // Each refused key is said.
+    ASSERT_EQ(answerer->Asked().size(), before + 4);
+    EXPECT_EQ(answerer->Asked()[before].text,
+              "\"x\" was not taken: the Price box takes only a sum of 0 or more.");
+    EXPECT_EQ(answerer->Last().text,
+              "\"q\" was not taken: the Price box takes only a sum of 0 or more.");
   }
   // A slot of text takes letters.
   auto *location = qobject_cast<QComboBox *>(SlotBox(0));

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -133,6 +134,16 @@ TEST_F(ControlRoutines, FlagsOfButtonsMenuItemsAndLabels) {
   EXPECT_FALSE(ObjDown(&speed, 1));
   EXPECT_TRUE(ObjChecked(&speed, 0));
   EXPECT_FALSE(ObjAutoSize(&speed, 1));
+  // A checkable push button is a speed button of a group too (the pages'
+  // wine-type buttons); a plain one is never down.
+  QPushButton type("White", &window);
+  type.setCheckable(true);
+  EXPECT_FALSE(ObjDown(&type, 1));
+  EXPECT_TRUE(type.isChecked());
+  EXPECT_TRUE(ObjDown(&type, 2));
+  QPushButton plain("OK", &window);
+  EXPECT_FALSE(ObjDown(&plain, 1));
+  EXPECT_FALSE(plain.isDown());
 
   QLabel label("Region", &window);
   EXPECT_TRUE(ObjVisible(&label, 2));

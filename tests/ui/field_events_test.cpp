@@ -1,5 +1,6 @@
 #include "ui/field_events.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -9,9 +10,13 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <vector>
 
+#include "core/commands/addwine_lookup.h"
 #include "core/commands/page_field_rules.h"
+#include "core/commands/tapvel.h"
 #include "core/model/page_records.h"
+#include "core/settings/ini_config.h"
 #include "core/storage/cellar_store.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
@@ -20,6 +25,9 @@
 #include "core/text/vintage_code.h"
 #include "core/text/wine_type.h"
 #include "platform/ansi_text.h"
+#include "ui/main_handlers.h"
+#include "ui/page_display.h"
+#include "ui/page_fields.h"
 #include "ui/page_window_fixture.h"
 
 namespace {
@@ -39,6 +47,26 @@ class FieldEventsTest : public PageWindowTest {
   }
   void SetText(const char *name, const char *text) {
     form->findChild<QLineEdit *>(name)->setText(text);
+  }
+  // Types into a box as the user does: the box takes the keyboard, its text
+  // is selected and typed over.
+  static void TypeInto(QWidget *box, const char *typed) {
+    ASSERT_NE(box, nullptr) << typed;
+    // A page just shown hands its focus on a tick later.
+    QApplication::processEvents();
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, kConditionWaitMs)) << typed;
+    if (auto *combo = qobject_cast<QComboBox *>(box)) box = combo->lineEdit();
+    if (auto *edit = qobject_cast<QLineEdit *>(box)) edit->selectAll();
+    QTest::keyClicks(box, typed);
+  }
+  void TypeInto(const char *name, const char *typed) {
+    TypeInto(form->findChild<QWidget *>(name), typed);
+  }
+  // The box an option slot shows, its edit or its drop-down.
+  static QWidget *SlotBox(int n) {
+    TField *field = MainOptionField(n);
+    return field->IsDropDown() ? field->Combo() : field->Field();
   }
   void Spin(const char *spin, bool up, int times) {
     auto *button = form->findChild<QToolButton *>(QString(spin) + (up ? "Up" : "Down"));
@@ -273,6 +301,131 @@ TEST_F(FieldEventsTest, AnAddWineTypeButtonEntersThePage) {
   f.findChild<QPushButton *>("ButtonAddWineWhite")->click();
   EXPECT_EQ(Hub().AddWinePageState, 1);
   EXPECT_EQ(PageRecords().AddWinePageRecord.Wine.bWineType & kWineTypeWhite, kWineTypeWhite);
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving Bottles shows the page again from its record at once, before the
+// page display's reading of the page has come round: what was typed and
+// clicked just before stays on the page and is in the record, on both pages.
+// The names and the type button come last: their events do not read the page.
+TEST_F(FieldEventsTest, LeavingBottlesKeepsWhatWasJustTyped) {
+  DefaultOptionalFields();  // slot 1 "Price" on both pages
+  TMainForm &f = Show();
+  OpenNewCellar({Wine("Acme", "Walk", "Shiraz", 6)});
+  const struct {
+    int Page;
+    std::vector<const char *> Names;
+    const char *Vintage;
+    const char *Value;
+    const char *White;
+    const char *Bottles;
+    int PriceSlot;
+  } pages[] = {
+      {kAddWinePage,
+       {"sAddWineWinery", "sAddWineLabel", "sAddWineVariety"},
+       "sAddWineVintage",
+       "sAddWineValue",
+       "ButtonAddWineWhite",
+       "sAddWineBottles",
+       kAddWineFirstSlot + 1},
+      {kCellarPage,
+       {"sFieldCellarWinery", "sFieldCellarlabel", "sFieldCellarvariety"},
+       "sCellarVintage",
+       "sCellarValue",
+       "ButtonCellarWhite",
+       "sCellarBottles",
+       1},
+  };
+  const char *names[] = {"Zzyzx Cellars", "Test Label", "Merlot"};
+  for (const auto &p : pages) {
+    SCOPED_TRACE(p.Page);
+    f.ShowPage(p.Page);
+    if (p.Page == kCellarPage) {
+      MainDisplayCellarWine(1);
+      Hub().CellarPageState = 1;
+    } else {
+      DoMainButtonAddWineClearFieldsClick();
+    }
+    TypeInto(SlotBox(p.PriceSlot), "15.00");
+    TypeInto(p.Vintage, "2022");
+    TypeInto(p.Value, "21.50");
+    for (int i = 0; i < 3; ++i) TypeInto(p.Names[i], names[i]);
+    auto *white = f.findChild<QPushButton *>(p.White);
+    ASSERT_NE(white, nullptr);
+    QTest::mouseClick(white, Qt::LeftButton);
+    TypeInto(p.Bottles, "2");
+    QTest::keyClick(f.findChild<QWidget *>(p.Bottles), Qt::Key_Tab);
+
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Text(p.Names[i]), names[i]);
+    EXPECT_EQ(Text(p.Vintage), "2022");
+    EXPECT_TRUE(white->isChecked());
+    const TCellar &record =
+        p.Page == kCellarPage ? PageRecords().CellarPageRecord : PageRecords().AddWinePageRecord;
+    EXPECT_EQ(StrDecodeCopy(record.Wine.Names.sWinery), "Zzyzx Cellars");
+    EXPECT_EQ(StrDecodeCopy(record.Wine.Names.sVariety), "Merlot");
+    EXPECT_EQ(CodeToYear(record.Wine.iVintage), 2022);
+    EXPECT_EQ(record.Wine.bWineType, kWineTypeWhite);
+    EXPECT_FLOAT_EQ(record.Wine.rValue, 21.5F);
+    EXPECT_FLOAT_EQ(record.Data.rPrice, 15.0F);
+    EXPECT_EQ(record.Data.nwStock, 2);
+  }
+}
+
+// A year no record keeps is emptied with a word when the box is left or a
+// command reads the page with it still there; a sign the Value box refuses
+// is said as it is typed. Nothing else is taken in their place silently.
+TEST_F(FieldEventsTest, RefusedYearsAndSignsAreSaid) {
+  TMainForm &f = Show();
+  const std::string kept = "only years from 1875 to 2126 can be kept.";
+  const struct {
+    int Page;
+    const char *Box;
+    const char *Typed;
+    std::string Said;  // empty: nothing
+    const char *Left;  // the box afterwards
+  } cases[] = {
+      {kAddWinePage, "sAddWineVintage", "1800", "The Vintage \"1800\" was not taken: " + kept, ""},
+      {kAddWinePage, "sAddWineBestAt", "2500", "The Peak \"2500\" was not taken: " + kept, ""},
+      {kAddWinePage, "sAddWineBestAt", "0", "", "0"},
+      {kCellarPage, "sCellarVintage", "1874", "The Vintage \"1874\" was not taken: " + kept, ""},
+      {kCellarPage, "sCellarBestAt", "3000", "The Peak \"3000\" was not taken: " + kept, ""},
+      {kAddWinePage, "sAddWineVintage", "98", "", "1998"},
+      {kCellarPage, "sCellarVintage", "1875", "", "1875"},
+      {kAddWinePage, "sAddWineValue", "-5",
+       "\"-\" was not taken: the Value Guide box takes only a sum of 0 or more.", "5"},
+      {kCellarPage, "sCellarValue", "-5",
+       "\"-\" was not taken: the Value box takes only a sum of 0 or more.", "5"},
+      {kCellarPage, "sCellarBottles", "2x",
+       "\"x\" was not taken: the Bottles box takes only a whole number of 0 or more.", "2"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Box) + "=" + c.Typed);
+    f.ShowPage(c.Page);
+    const size_t before = answerer->Asked().size();
+    TypeInto(c.Box, c.Typed);
+    QTest::keyClick(f.findChild<QWidget *>(c.Box), Qt::Key_Tab);
+    EXPECT_EQ(Text(c.Box), c.Left);
+    const std::vector<AskedMessage> &asked = answerer->Asked();
+    ASSERT_EQ(asked.size(), before + (c.Said.empty() ? 0 : 1));
+    if (!c.Said.empty()) EXPECT_EQ(asked.back().text, c.Said);
+  }
+  // The Add button takes no focus: the add reads the page with the year
+  // still in its box, and says so before the wine goes in without it.
+  f.ShowPage(kAddWinePage);
+  TypeInto("sAddWineVintage", "1800");
+  AddWinePageHooks().ReadAddWinePage();
+  EXPECT_EQ(answerer->Last().text, "The Vintage \"1800\" was not taken: " + kept);
+  EXPECT_EQ(Text("sAddWineVintage"), "");
+  EXPECT_EQ(CodeToYear(PageRecords().AddWinePageRecord.Wine.iVintage), 0);
+  // So does the Cellar page's button before it saves.
+  f.ShowPage(kCellarPage);
+  TypeInto("sCellarBestAt", "1800");
+  TapvelWindowHooks().refuseUnkeptYears();
+  EXPECT_EQ(answerer->Last().text, "The Peak \"1800\" was not taken: " + kept);
+  EXPECT_EQ(Text("sCellarBestAt"), "");
 }
 
 }  // namespace

@@ -279,15 +279,32 @@ TEST_F(PrefDialogTest, CancelKeepsWhatWasWrittenAtOnceAndShowsIt) {
     // The swatch shows the colour the defaults stored.
     EXPECT_TRUE(d->Control<QPushButton>("PrefAddWineBGColor")->styleSheet().contains("#ffffff"));
     EXPECT_EQ(shown(d, "ChkPrefCopyBarcodeToSKU"), "off");
-    set(d, "sPrefSaveMinutes", "30");
-    d->Control<QLineEdit>("sPrefSaveMinutes")->textEdited("30");
     QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
   });
   EXPECT_FALSE(PrefShowOptions(0));
   EXPECT_EQ(Ini().IniReferenceColor, 0xFFFFFF);
   EXPECT_EQ(Ini().inisCopyBarcodeToSKU, "");
-  EXPECT_EQ(Ini().inisCellarAutosaveMinutes, "30");
-  EXPECT_EQ(Hub().MainAutosaveCountdown, 1800);
+}
+
+TEST_F(PrefDialogTest, CancelKeepsTheAutosaveMinutesAndTheirCountdown) {
+  Hub().MainAutosaveCountdown = 240;
+  whenShown([](TPrefDialog *d) {
+    auto *minutes = d->Control<QLineEdit>("sPrefSaveMinutes");
+    minutes->setFocus();
+    minutes->selectAll();
+    QTest::keyClicks(minutes, "10");
+    EXPECT_EQ(shown(d, "sPrefSaveMinutes"), "10");
+    QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+  });
+  EXPECT_FALSE(PrefShowOptions(0));
+  EXPECT_EQ(Ini().inisCellarAutosaveMinutes, "5");
+  EXPECT_EQ(Hub().MainAutosaveCountdown, 240);
+  // Opened again, the dialog shows what is kept.
+  whenShown([](TPrefDialog *d) {
+    EXPECT_EQ(shown(d, "sPrefSaveMinutes"), "5");
+    QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+  });
+  EXPECT_FALSE(PrefShowOptions(0));
 }
 
 TEST_F(PrefDialogTest, OnlyOneDialogAndThePreviewLeavesOnlyAHeldCounter) {

@@ -1,9 +1,12 @@
 #include "core/commands/page_field_rules.h"
 
+#include <utility>
+
 #include "core/storage/cellar_store.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/text_routines.h"
+#include "core/text/vintage_code.h"
 
 namespace {
 
@@ -11,7 +14,33 @@ bool startsWithText(const std::string &whole, const std::string &part) {
   return whole.size() >= part.size() && StrSameText(whole.substr(0, part.size()), part);
 }
 
+bool isKeptYear(const std::string &text) { return CodeToYear(YearTextToCode(text)) != 0; }
+
 }  // namespace
+
+std::string MainRefusedYearMessage(const std::string &caption, const std::string &text) {
+  const std::string typed = trimmed(text);
+  // A blank box and a 0 both say "no year".
+  if (typed.find_first_not_of('0') == std::string::npos || isKeptYear(typed)) return {};
+  // The first and last years the one-byte year code reads back.
+  static const std::pair<int, int> kept = [] {
+    int first = 0;
+    int last = 0;
+    for (int year = 1000; year < 3000; ++year) {
+      if (!isKeptYear(std::to_string(year))) continue;
+      if (first == 0) first = year;
+      last = year;
+    }
+    return std::pair{first, last};
+  }();
+  return "The " + caption + " \"" + typed + "\" was not taken: only years from " +
+         std::to_string(kept.first) + " to " + std::to_string(kept.second) + " can be kept.";
+}
+
+std::string MainRefusedTypingMessage(const std::string &caption, const std::string &refused,
+                                     const std::string &takes) {
+  return "\"" + refused + "\" was not taken: the " + caption + " box takes only " + takes + ".";
+}
 
 std::string MainSearchForNumber(const std::string &typed) {
   const std::string text = StrStripLeadingZeros(trimmed(typed));

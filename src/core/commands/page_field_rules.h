@@ -16,6 +16,14 @@ std::string MainCountryChoice(const std::string &typed, const std::vector<std::s
 // A two-digit year widened to four digits (up to 50 is 20xx); other texts
 // unchanged.
 std::string MainWidenYearText(const std::string &text);
+// What a page says when a year box holds a year the record cannot keep
+// ("1800", "0", "3000"): the box's caption, the text and the years kept.
+// Empty for a blank box and for a year that is kept (two-digit years widen).
+std::string MainRefusedYearMessage(const std::string &caption, const std::string &text);
+// What a page says when a number box refused what was typed into it: the
+// refused text, the box's caption and what the box takes.
+std::string MainRefusedTypingMessage(const std::string &caption, const std::string &refused,
+                                     const std::string &takes);
 // After an edit: a shown Cellar wine becomes modified and the buttons follow;
 // with request set a display is asked for soon. A call while one runs is
 // queued through the hub's delayed callback.

@@ -122,11 +122,6 @@ void PrefSaveAutosave(std::string_view minutesText, bool enabled) {
   if (countdown == 0 || countdown > period) countdown = period;
 }
 
-void PrefSaveMinutesChange(std::string_view text) {
-  Ini().inisCellarAutosaveMinutes = std::string(text);
-  Hub().MainAutosaveCountdown = StrToIntTolerant(trimmed(text)) * kSecondsPerMinute;
-}
-
 // ---- Exchange rates ----
 
 std::string PrefExchangeRateShown(std::string_view rate) {

@@ -30,9 +30,9 @@ int PrefAutosaveMinutes(std::string_view text);       // 0..120
 int PrefMonthsOfTransactions(std::string_view text);  // at least 12
 std::string PrefHideDecimalsAbove(std::string_view text);
 // OK's autosave step: stores the bounded minutes and shortens the countdown.
+// The minutes take effect only here: typing them while the dialog is open
+// changes nothing that Cancel would have to undo.
 void PrefSaveAutosave(std::string_view minutesText, bool enabled);
-// A change of the minutes field: the setting and the countdown at once, unbounded.
-void PrefSaveMinutesChange(std::string_view text);
 
 // Exchange rates: a blank, unreadable, zero or negative rate shows as "1.0";
 // a rate below 1 is a real rate and is kept.

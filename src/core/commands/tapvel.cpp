@@ -232,6 +232,7 @@ TTapvelWindowHooks &TapvelWindowHooks() {
 void MainTapvelOrSaveCellarPage() {
   if (MainRefuseIfCreatingSample()) return;
   TPageRecords &pages = PageRecords();
+  call(TapvelWindowHooks().refuseUnkeptYears);
   call(TapvelWindowHooks().readCellarPage);
   const int n = pages.CellarPageRecord.wRecordNumber;
   const TCellar before = pages.CellarPageRecord;

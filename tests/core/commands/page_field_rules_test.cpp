@@ -45,6 +45,25 @@ TEST(PageFieldRules, TwoDigitYearsWiden) {
   for (const auto &c : cases) EXPECT_EQ(MainWidenYearText(c.Text), c.Widened) << c.Text;
 }
 
+// The years the one-byte code keeps pass; any other year is named, with the
+// years that are kept. A blank box or a 0 is no year and passes.
+TEST(PageFieldRules, YearsNoRecordKeepsAreRefusedByName) {
+  const struct {
+    const char *Typed;
+    bool Refused;
+  } cases[] = {{"", false},     {"0", false},     {"98", false},  {"07", false},
+               {"1875", false}, {"2126", false},  {"1874", true}, {"1800", true},
+               {"2127", true},  {" 3000 ", true}, {"180", true}};
+  for (const auto &c : cases) {
+    const std::string said = MainRefusedYearMessage("Vintage", c.Typed);
+    EXPECT_EQ(!said.empty(), c.Refused) << c.Typed;
+  }
+  EXPECT_EQ(MainRefusedYearMessage("Peak", " 1800"),
+            "The Peak \"1800\" was not taken: only years from 1875 to 2126 can be kept.");
+  EXPECT_EQ(MainRefusedTypingMessage("Value", "-", "a sum of 0 or more"),
+            "\"-\" was not taken: the Value box takes only a sum of 0 or more.");
+}
+
 TEST(PageFieldRules, DeferredUpdateMarksAShownWineOnly) {
   testsupport::ResetProgramState();
   int updates = 0;

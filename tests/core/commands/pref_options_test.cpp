@@ -163,10 +163,7 @@ TEST_F(PrefOptionsTest, WebCellarsRefuseProtection) {
 }
 
 TEST_F(PrefOptionsTest, AutosaveMinutes) {
-  PrefSaveMinutesChange("30");
-  EXPECT_EQ(Hub().MainAutosaveCountdown, 1800);
-  PrefSaveMinutesChange("500");
-  EXPECT_EQ(Hub().MainAutosaveCountdown, 30000);
+  Hub().MainAutosaveCountdown = 30000;
   PrefSaveAutosave("500", true);
   EXPECT_EQ(Ini().inisCellarAutosaveMinutes, "120");
   EXPECT_EQ(Hub().MainAutosaveCountdown, 7200);
