@@ -229,6 +229,19 @@ int IOCellarAddRecord(const std::string &cellarFile, TCellar &record, int /*unus
 
 // ---- Modifying ----
 
+bool IOCellarHoldsExpectedWine(const std::string &cellarFile, int index, const TCellar &expected) {
+  if (!hasNames(expected)) return true;
+  TCellar current;
+  IOCellarGetRecord(cellarFile, current, index, false);
+  const TWineStrings &e = expected.Wine.Names;
+  const TWineStrings &c = current.Wine.Names;
+  if (e.sWinery == c.sWinery && e.sLabel == c.sLabel && e.sVariety == c.sVariety) return true;
+  LogLine("Attempt to modify cellar record " + std::to_string(index) + " [" +
+          std::to_string(expected.wRecordNumber) + "] FROM " + CellarFullWineName(expected) +
+          " -TO- " + CellarFullWineName(current));
+  return false;
+}
+
 bool IOCellarModifyRecord(const std::string &cellarFile, TCellar &record, int index,
                           const TCellar &expected, const std::string &wineryDetails,
                           const std::string &wineLog, bool deleteDetails) {
@@ -289,18 +302,9 @@ bool IOCellarModifyRecord(const std::string &cellarFile, TCellar &record, int in
     IOCellarWriteWineryDetails(toStore, "", true);
   }
 
-  if (hasNames(expected)) {
-    TCellar current;
-    IOCellarGetRecord(cellarFile, current, index, false);
-    const TWineStrings &e = expected.Wine.Names;
-    const TWineStrings &c = current.Wine.Names;
-    if (e.sWinery != c.sWinery || e.sLabel != c.sLabel || e.sVariety != c.sVariety) {
-      LogLine("Attempt to modify cellar record " + std::to_string(index) + " [" +
-              std::to_string(expected.wRecordNumber) + "] FROM " + CellarFullWineName(expected) +
-              " -TO- " + CellarFullWineName(current));
-      LogCancelChange();
-      return false;
-    }
+  if (!IOCellarHoldsExpectedWine(cellarFile, index, expected)) {
+    LogCancelChange();
+    return false;
   }
   if (!IOCellarWriteRecord(cellarFile, toStore, index, true, true)) {
     LogCancelChange();
