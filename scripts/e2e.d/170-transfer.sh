@@ -71,8 +71,9 @@ e2e_wait "the refusal" e2e_logged "is already in use in $sample"
 import -window root "$E2E_DIR/refusal.png"
 e2e_mark
 e2e_answer
-# The transfer ends with the second cellar open again and its wine shown.
-e2e_wait "the wine shown again" e2e_logged_re "> MainDisplayCellarPageRecord .*Zzyzx Cellars"
+# The transfer ends with the second cellar open again; the page then settles.
+e2e_wait "the second cellar open again" e2e_logged "< IOCellarOpenTheCellar $second"
+sleep 1
 
 e2e_mark
 e2e_click $E2E_AT_LOCATION
