@@ -243,6 +243,11 @@ void MainDisplayCellarPageRecord() {
 }
 
 void MainDisplayCellarWine(int n) {
+  // While a command works in another cellar, wine n is that cellar's.
+  if (IOCellarUserCellarSetAside()) {
+    LogLine("MainDisplayCellarWine " + std::to_string(n) + ": another cellar is open");
+    return;
+  }
   TPageRecords &records = PageRecords();
   TCellar &record = records.CellarPageRecord;
   IOCellarReadRecord({}, record, n);
@@ -278,6 +283,12 @@ int MainCellarDisplaySelectedRow() {
 }
 
 void MainCellarDisplayWineFromRow(int row, const std::string &tag) {
+  // The grid's rows are the user's cellar's wines, not those of the cellar a
+  // transfer has open (a key released after its file dialog lands here).
+  if (IOCellarUserCellarSetAside()) {
+    LogLine("MainCellarDisplayWineFromRow " + std::to_string(row) + ": another cellar is open");
+    return;
+  }
   TPageDisplayState &page = PageDisplayState();
   THub &hub = Hub();
   page.CellarShowingRow = true;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,7 +18,9 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
 
+#include "core/commands/cellar_page_access.h"
 #include "core/commands/field_select.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/grid_columns.h"
@@ -34,6 +37,7 @@
 #include "core/commands/word_search.h"
 #include "core/model/packed_conversion.h"
 #include "core/model/page_records.h"
+#include "core/settings/ini_config.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/list_cellar.h"
@@ -44,6 +48,8 @@
 #include "support/test_support.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
+#include "ui/page_display.h"
+#include "ui/page_fields.h"
 #include "ui/page_window_fixture.h"
 #include "ui/print_dialog.h"
 #include "ui/rack_grid.h"
@@ -311,6 +317,92 @@ TEST_F(MenuCommandsTest, DeleteFromThePopupDeletesTheSelectedWines) {
   TCellar left;
   ASSERT_TRUE(IOCellarReadRecord({}, left, 1));
   EXPECT_EQ(left.Wine.Names.sWinery, "Jones");
+}
+
+// The popup's transfers keep the Cellar page on its own cellar's wine. While
+// the target is open (the refusal of a tag in use on screen) a key released on
+// the grid, as the file dialog's Return is, shows none of the target's wines;
+// afterwards the page shows the source's wine, and an edit saved goes over that
+// wine alone. A record moved out leaves no record behind and an empty page.
+TEST_F(MenuCommandsTest, TransfersKeepThePageOnTheSourcesOwnWine) {
+  DefaultOptionalFields();  // slot 0: "User Field 1", the location
+  const std::string sample = CellarPath("Sample.clr");
+  const std::string second = CellarPath("Second.clr");
+  OpenNewCellar({Wine("Cobalt Point Vineyards", "Tidewater", "Merlot", 2),
+                 Wine("Emu Flat Cellars", "Granite", "Rose", 3)},
+                "Sample.clr");
+  IOCellarSave(true);
+  ASSERT_TRUE(IOCellarClose());
+  TCellar x = Wine("Zzyzx Cellars", "Test Label", "Merlot", 4);
+  for (int b = 0; b < 4; ++b) CellarSetField(x, xID2005TagN, b, "T" + std::to_string(b + 1));
+  OpenNewCellar({Wine("Jones", "Hill", "Shiraz", 1), x}, "Second.clr");
+  IOCellarSave(true);
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  CellarRedisplayAll();
+  FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return sample; };
+  TGridViewWidget *grid = f.StringGridCellarWines;
+  // A right click on the wine's row: the row is selected and its wine shown.
+  const auto pick = [&](int record) {
+    const auto &map = CellarDisplayState().RowRecordMap;
+    const int row = static_cast<int>(std::find(map.begin() + 1, map.end(), record) - map.begin());
+    grid->selectRow(row);
+    MainCellarDisplayWineFromRow(row, "");
+  };
+  const auto shownWinery = [&] {
+    return f.findChild<QComboBox *>("sFieldCellarWinery")->currentText().toStdString();
+  };
+
+  pick(2);
+  f.Action("MenuCopyRecordtoCellar")->trigger();
+  EXPECT_EQ(answerer->Last().text,
+            "4 bottle(s) of Zzyzx Cellars Test Label Merlot (plus their Tag and Rack "
+            "information) copied to " +
+                sample);
+  EXPECT_EQ(CellarWineName(PageRecords().CellarPageRecord), "Zzyzx Cellars Test Label Merlot");
+
+  pick(2);
+  MainSetPageBoxText(TPageBox::CellarTag, "T1");
+  answerer->WhileShowing([grid] {
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(grid, &release);
+  });
+  f.Action("Transfer1bottleto1")->trigger();
+  EXPECT_EQ(answerer->Last().text,
+            "Tag \"T1\" is already in use in " + sample + "\r\n\r\nWine has not been transferred");
+  EXPECT_EQ(CellarStore().sCellarFileName, second);
+  EXPECT_EQ(CellarWineName(PageRecords().CellarPageRecord), "Zzyzx Cellars Test Label Merlot");
+  EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 2);
+  EXPECT_EQ(shownWinery(), "Zzyzx Cellars");
+
+  Hub().CellarPageState = 1;
+  TField *location = MainOptionField(0);
+  QTest::keyClicks(location->IsDropDown() ? location->Combo() : location->Field(), "Garage");
+  ASSERT_EQ(Hub().CellarPageState, 2);
+  answerer->Answer(mrYes);  // would let a winery rename through
+  f.Action("SaveCellar1")->trigger();
+  for (const AskedMessage &asked : answerer->Asked())
+    EXPECT_EQ(asked.text.find("change the winery name"), std::string::npos) << asked.text;
+  EXPECT_FALSE(CellarStore().IsChanged);
+  TCellar stored;
+  ASSERT_TRUE(IOCellarReadRecord({}, stored, 2));
+  EXPECT_EQ(CellarWineName(stored), "Zzyzx Cellars Test Label Merlot");
+  EXPECT_EQ(stored.Data.nwStock, 4);
+  EXPECT_EQ(CellarBottleTag(stored, 3), "T4");
+  EXPECT_EQ(CellarGetField(stored, xID2005UserField1, 0), "Garage");
+  EXPECT_EQ(FileBytes(second).find("Emu Flat"), std::string::npos);
+
+  // "Move This Record": the target holds the wine; this cellar does not.
+  pick(1);
+  f.Action("MoveThisRecordtoCellar1")->trigger();
+  EXPECT_EQ(CellarStore().sCellarFileName, second);
+  EXPECT_EQ(IOCellarRecordCount(), 1);
+  ASSERT_TRUE(IOCellarReadRecord({}, stored, 1));
+  EXPECT_EQ(CellarWineName(stored), "Zzyzx Cellars Test Label Merlot");
+  EXPECT_EQ(CellarWineName(PageRecords().CellarPageRecord), "");
+  EXPECT_EQ(shownWinery(), "");
+  EXPECT_NE(FileBytes(sample).find("Jones"), std::string::npos);
+  EXPECT_EQ(FileBytes(second).find("Jones"), std::string::npos);
 }
 
 // The Tools menu places every bottle it can in the chosen rack and saves;

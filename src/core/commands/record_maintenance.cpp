@@ -14,6 +14,7 @@
 #include "core/model/page_records.h"
 #include "core/storage/backups.h"
 #include "core/storage/cellar_records.h"
+#include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/list_cellar.h"
@@ -230,10 +231,12 @@ void MainMoveOneBottle(int record) {
   if (!busy.Acquired()) return;
   const std::string tag = MainPageBoxText(TPageBox::CellarTag);
   CellarPageShowRecord(record);
+  const TCellar wine = PageRecords().CellarPageRecord;
   PageRecords().CellarPageRecord.Data.nwStock = 1;
   MainSetPageBoxText(TPageBox::CellarTag, tag);
   CellarTransferWineToCellar();
-  PageRecords().CellarPageRecord.wRecordNumber = static_cast<int16_t>(record);
+  // The page held one bottle for the request; it shows the wine as it is now.
+  CellarPageShowTransferredWine(record, wine);
   UndoCantUndo();
 }
 
@@ -241,9 +244,11 @@ void MainMoveAllBottlesOfRecord(int record) {
   if (record <= 0) return;
   MainBlockScope busy(Hub().MainBusyCommand);
   if (!busy.Acquired()) return;
+  TCellar wine;
+  IOCellarReadRecord({}, wine, record);
   std::string target;
   CellarMoveRecordToCellar(record, true, target);
-  CellarPageShowRecord(record);
+  CellarPageShowTransferredWine(record, wine);
   UndoCantUndo();
 }
 
@@ -254,25 +259,33 @@ std::string MainMoveOrCopyRecord(bool move, int record) {
   Hub().MainBusyScreen = 0;
   TDeletionCommandScope deleting;
   if (move && !MainDeletionPasswordOk()) return {};
-  TCellar moved;
-  IOCellarReadRecord({}, moved, record);
+  TCellar wine;
+  IOCellarReadRecord({}, wine, record);
   std::string target;
-  // A target that did not take the bottles keeps the record here.
-  if (!CellarMoveRecordToCellar(record, move, target)) return {};
-  PageRecords().CellarPageRecord.wRecordNumber = static_cast<int16_t>(record);
-  if (move) {
-    const int index = MainFindRecordOfWine(moved, record);
-    if (index > 0 && IOCellarDeleteRecord(moved, index, true)) showWineLog("=== Record Moved ===");
+  const bool transferred = CellarMoveRecordToCellar(record, move, target);
+  if (target.empty()) return {};
+  // A target that did not take the bottles keeps the record here. One that
+  // took them holds the wine on disk: the record, lowered to no stock by the
+  // transfer, leaves this cellar at once.
+  bool gone = false;
+  if (transferred && move) {
+    TCellar left;
+    const int index = CellarFindTransferredRecord({}, wine, record, left);
+    if (index > 0 && IOCellarDeleteRecord(left, index, true)) {
+      gone = true;
+      IOCellarFlushDirtyRecord();
+      IOCellarSave(true);
+    }
   }
+  CellarPageShowTransferredWine(gone ? 0 : record, gone ? BlankRecord() : wine);
+  if (gone) showWineLog("=== Record Moved ===");
   UndoCantUndo();
   IOCellarFlushDirtyRecord();
   Hub().CellarPageState = 0;
-  if (!move) {
-    const TCellar &shown = PageRecords().CellarPageRecord;
-    ConfirmMessage(std::to_string(shown.Data.nwStock) + " bottle(s) of " +
-                   CellarFullWineName(shown) + " (plus their Tag and Rack information)" +
+  if (transferred && !move)
+    ConfirmMessage(std::to_string(std::max<int>(0, wine.Data.nwStock)) + " bottle(s) of " +
+                   CellarFullWineName(wine) + " (plus their Tag and Rack information)" +
                    " copied to " + target);
-  }
   return target;
 }
 

@@ -63,7 +63,7 @@ void MainAutofitClickedColumn(TGridObject *grid, int clickedCol);
 void MainAutofitAllColumns(TGridObject *grid);
 void MainMoveOneBottle(int record);
 void MainMoveAllBottlesOfRecord(int record);
-// Answers the target cellar file; blank when none was chosen or the move failed.
+// Answers the target cellar file; blank when none was chosen.
 std::string MainMoveOrCopyRecord(bool move, int record);
 void MainClearFieldInAllRecords(int xID, const std::string &name, const std::string &questionName);
 // start <= 0 asks for the first SKU. Only blank SKUs are filled.

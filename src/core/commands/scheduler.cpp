@@ -13,6 +13,7 @@
 #include "core/model/guide_interface.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/backups.h"
+#include "core/storage/cellar_store.h"
 #include "core/storage/image_threads.h"
 #include "core/storage/web_progress.h"
 #include "core/storage/web_queue.h"
@@ -177,16 +178,17 @@ void idleCursorStep() {
 void runChainEntry() {
   THub &hub = Hub();
   TSchedulerWindowHooks &w = window();
+  // The page displays read the open cellar as the page's: while a command
+  // works in another cellar they wait for the user's to be open again.
+  const bool pagesWait = hub.MainTimerHold || IOCellarUserCellarSetAside();
   if (hub.CountdownBgndInit > 0) {
     if (--hub.CountdownBgndInit == 0) backgroundStartupLoad();
   } else if (hub.CountdownPageDisplay > 0) {
-    if (!hub.MainTimerHold && countDownTo(hub.CountdownPageDisplay, kRunsAtDisplay))
-      pageDisplayJob();
+    if (!pagesWait && countDownTo(hub.CountdownPageDisplay, kRunsAtDisplay)) pageDisplayJob();
   } else if (ask(w.AddWineGridDisplayActive)) {
     call(w.AddWineGridDisplayTick);
   } else if (hub.CountdownCellarSearch > 0) {
-    if (!hub.MainTimerHold && countDownTo(hub.CountdownCellarSearch, kRunsAtDisplay))
-      cellarSearchJob();
+    if (!pagesWait && countDownTo(hub.CountdownCellarSearch, kRunsAtDisplay)) cellarSearchJob();
   } else if (hub.CountdownScan > 0) {
     if (countDownTo(hub.CountdownScan, kRunsAtOne)) call(w.ScanTimerTick);
   } else if (hub.CountdownRules > 0) {

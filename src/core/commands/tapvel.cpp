@@ -76,9 +76,10 @@ bool isYes(const std::string &setting) { return AnsiSameText(trimmed(setting), "
 
 std::string upperName(const TCellar &record) { return AnsiUpperCase(CellarFullWineName(record)); }
 
-// Record n of the open cellar when there is one.
+// Record n of the open cellar when there is one. None while a command works in
+// another cellar: the page's wines are the user's cellar's.
 bool readStored(TCellar &record, int n) {
-  if (n <= 0 || n > IOCellarRecordCount()) return false;
+  if (IOCellarUserCellarSetAside() || n <= 0 || n > IOCellarRecordCount()) return false;
   TCellar read = BlankRecord();
   if (!IOCellarReadRecord({}, read, n)) return false;
   record = read;
@@ -247,6 +248,12 @@ void MainTapvelOrSaveCellarPage() {
 }
 
 void MainTapvelOrModifyRecord(bool noTagGiven, bool interactive, bool silent) {
+  // The record at the page's place is another cellar's while a command works
+  // there: nothing is taken out or saved, and the page keeps its changes.
+  if (IOCellarUserCellarSetAside()) {
+    LogLine("MainTapvelOrModifyRecord: another cellar is open; the page waits");
+    return;
+  }
   const TTapvelWindowHooks &h = TapvelWindowHooks();
   TPageRecords &pages = PageRecords();
   TCellar &page = pages.CellarPageRecord;
@@ -556,9 +563,18 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
   readStored(saved, index);
   const int oldStock = saved.Data.nwStock;
   const int pageStock = page.Data.nwStock;
+  // The page's changes go over the wine it read from this cellar at that
+  // place, never over another one (a sort, a transfer, another program).
+  const TCellar expected = pages.CellarPageShown;
 
-  if (pageStock < oldStock - 1 && TagCountTaggedBottles(saved) > 1 && pageStock != 0 &&
-      interactive) {
+  if (!IOCellarHoldsExpectedWine({}, index, expected)) {
+    ConfirmError("Wine record does not match the wine shown" + std::string(kCrLf) + kCrLf +
+                 "Your changes to " + CellarFullWineName(page) + " have not been saved" + kCrLf +
+                 kCrLf + "Please reselect the wine and make the changes again");
+    showCellarWine(index);
+    hub.CellarPageState = 1;
+  } else if (pageStock < oldStock - 1 && TagCountTaggedBottles(saved) > 1 && pageStock != 0 &&
+             interactive) {
     ConfirmError(std::string("Sorry, This record has multiple tags.") + kCrLf + kCrLf +
                  "Please remove wines by tapveling one at a time" + kCrLf + kCrLf +
                  "You may remove the entire record by setting \"Total Bottles\" to zero");
@@ -615,7 +631,7 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
                                       : std::string(kKeepStoredText);
       std::string log = memoText(h.wineLogText);
       if (log == kKeepStoredText) log = storedLog;
-      if (IOCellarModifyRecord({}, saved, index, BlankRecord(), details, log,
+      if (IOCellarModifyRecord({}, saved, index, expected, details, log,
                                trimBlanks(details).empty())) {
         RuleAction("Modified", index);
         MainSetStatus("Changes to " + CellarFullWineName(pages.CellarPageShown) + " saved ");

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/commands/cellar_page_access.h"
@@ -202,31 +203,16 @@ bool addNew(const TCellarTransferRequest &r, TCellar wine, const std::string &so
   // The bottles a whole record brings must not take tags the target already
   // uses: two bottles with one tag could no longer be told apart.
   if (r.Quantity != 1 && !tagsAvailable(r.Target, wine, suffix)) return false;
+  // The wine's log starts afresh in the target with the bottles that came:
+  // its history stays with the source's record, and the add line of the
+  // source's own bottles would otherwise stand there a second time.
+  IOCellarSetWineLog(wine, "");
   IOCellarStampModified(wine);
   if (IOCellarAddOrMergeWine(r.Target, wine) < 1) {
     ErrorMsg(kCellarFullError, "Sorry, Cellar is FULL");
     return false;
   }
   return true;
-}
-
-// The index of the transferred wine in the reopened source: the request's
-// index when it still holds that wine, else the first record of the same wine
-// (names, vintage and user fields); 0 when the source no longer has it.
-int findTransferredRecord(const std::string &source, const TCellar &transferred, int index,
-                          TCellar &record) {
-  const std::string key = CellarWineNameWithUserFields(transferred);
-  if (index >= 1 && index <= IOCellarRecordCount(source)) {
-    IOCellarReadRecord(source, record, index);
-    if (CellarWineNameWithUserFields(record) == key) return index;
-  }
-  const int count = IOCellarRecordCount(source);
-  for (int i = 1; i <= count; ++i) {
-    IOCellarReadRecord(source, record, i);
-    if (CellarWineNameWithUserFields(record) == key) return i;
-  }
-  record = BlankRecord();
-  return 0;
 }
 
 // The open cellar's record that is the moved wine (same key and stock),
@@ -243,6 +229,54 @@ int findMovedRecord(const TCellar &moved, int index) {
   for (int i = count; i >= 1; --i)
     if (isMoved(i)) return i;
   return 0;
+}
+
+// Looks the wine up in the target and joins the bottles to its record there or
+// adds a record; true when the target holds them on disk.
+bool addToTarget(TCellarTransferRequest &r, const TCellar &wine, const std::string &source,
+                 const std::string &suffix) {
+  TWineFilter lookup = BlankFilter();
+  lookup.Wine.Names.sWinery = wine.Wine.Names.sWinery;
+  lookup.Wine.Names.sLabel = wine.Wine.Names.sLabel;
+  lookup.Wine.Names.sVariety = wine.Wine.Names.sVariety;
+  lookup.Wine.iVintage = wine.Wine.iVintage;
+  lookup.Wine.iVintageCopy = wine.Wine.iVintage;
+  const int found =
+      CellarFindWine(r.Target, r.LookupRecord, {}, lookup, 0, 0, kSearchAll, kSearchCellar);
+  if (found <= 0) r.LookupRecord = BlankRecord();
+
+  bool ok;
+  if (found > 0) {
+    int answer;
+    if (CellarWineNameWithUserFields(r.LookupRecord) == CellarWineNameWithUserFields(wine)) {
+      answer = mrYes;
+    } else if (r.AddSeparately) {
+      answer = mrNo;
+    } else {
+      answer = ConfirmYesNo(0, locationQuestion(r.Target, r.LookupRecord), true);
+    }
+    if (answer == mrYes) {
+      const int joined = joinExisting(r, wine, found, suffix);
+      ok = joined > 0 || (joined == 0 && addSeparately(r, wine, source, suffix));
+    } else if (answer == mrNo) {
+      ok = addSeparately(r, wine, source, suffix);
+    } else {
+      ok = false;
+    }
+  } else {
+    ok = addNew(r, wine, source, suffix);
+  }
+  if (!ok) return false;
+  IOCellarFlushDirtyRecord();
+  IOCellarSave(true);
+  if (CellarStore().IsChanged) {
+    // The target kept its bottles only in memory: they stay where they are,
+    // in the source only, and the source is not adjusted.
+    LogLine("CellarTransfer: the target could not be saved; the source is not adjusted");
+    IOCellarCloseDroppingChanges();
+    return false;
+  }
+  return true;
 }
 
 // Source and target are one file (same folder and ".clr" name); the user is told.
@@ -301,6 +335,22 @@ std::string CellarTransferTagConflictSuffix(const std::string &target) {
          "Wine has not been transferred";
 }
 
+int CellarFindTransferredRecord(const std::string &source, const TCellar &transferred, int index,
+                                TCellar &record) {
+  const std::string key = CellarWineNameWithUserFields(transferred);
+  if (index >= 1 && index <= IOCellarRecordCount(source)) {
+    IOCellarReadRecord(source, record, index);
+    if (CellarWineNameWithUserFields(record) == key) return index;
+  }
+  const int count = IOCellarRecordCount(source);
+  for (int i = 1; i <= count; ++i) {
+    IOCellarReadRecord(source, record, i);
+    if (CellarWineNameWithUserFields(record) == key) return i;
+  }
+  record = BlankRecord();
+  return 0;
+}
+
 bool CellarTransfer(TCellarTransferRequest &r) {
   const std::string source = r.Source.empty() ? CellarStore().sCellarFileName : r.Source;
   const std::string suffix = CellarTransferTagConflictSuffix(r.Target);
@@ -334,60 +384,23 @@ bool CellarTransfer(TCellarTransferRequest &r) {
   LogLine("> CellarIO: CellarTransfer to " + r.Target);
   IOCellarFlushDirtyRecord();
   IOCellarSave(true);
-  // A source that could not be written stays open: closing it now would
-  // leave its changes behind, and moving bottles out of it would duplicate
-  // or lose them. One opened read-only is never written, and loses nothing.
-  if ((CellarStore().IsChanged && !IOCellarIsReadOnly()) || !IOCellarClose()) {
-    LogLine("- CellarIO: CellarTransfer stopped, the source was not saved and closed");
-    return false;
-  }
-
-  TWineFilter lookup = BlankFilter();
-  lookup.Wine.Names.sWinery = wine.Wine.Names.sWinery;
-  lookup.Wine.Names.sLabel = wine.Wine.Names.sLabel;
-  lookup.Wine.Names.sVariety = wine.Wine.Names.sVariety;
-  lookup.Wine.iVintage = wine.Wine.iVintage;
-  lookup.Wine.iVintageCopy = wine.Wine.iVintage;
-  const int found =
-      CellarFindWine(r.Target, r.LookupRecord, {}, lookup, 0, 0, kSearchAll, kSearchCellar);
-  if (found <= 0) r.LookupRecord = BlankRecord();
-
-  bool ok;
-  if (found > 0) {
-    int answer;
-    if (CellarWineNameWithUserFields(r.LookupRecord) == CellarWineNameWithUserFields(wine)) {
-      answer = mrYes;
-    } else if (r.AddSeparately) {
-      answer = mrNo;
-    } else {
-      answer = ConfirmYesNo(0, locationQuestion(r.Target, r.LookupRecord), true);
+  bool ok = false;
+  {
+    // From the close of the source to its reopening the store holds the
+    // target, while the questions and messages let keys and timers through.
+    TCellarSetAsideScope aside;
+    // A source that could not be written stays open: closing it now would
+    // leave its changes behind, and moving bottles out of it would duplicate
+    // or lose them. One opened read-only is never written, and loses nothing.
+    if ((CellarStore().IsChanged && !IOCellarIsReadOnly()) || !IOCellarClose()) {
+      LogLine("- CellarIO: CellarTransfer stopped, the source was not saved and closed");
+      return false;
     }
-    if (answer == mrYes) {
-      const int joined = joinExisting(r, wine, found, suffix);
-      ok = joined > 0 || (joined == 0 && addSeparately(r, wine, source, suffix));
-    } else if (answer == mrNo) {
-      ok = addSeparately(r, wine, source, suffix);
-    } else {
-      ok = false;
-    }
-  } else {
-    ok = addNew(r, wine, source, suffix);
+    ok = addToTarget(r, wine, source, suffix);
+    LogLine("- CellarIO: CellarTransfer");
+    // The user's cellar is the one open afterwards, whatever happened.
+    IOCellarEnsureOpen(source);
   }
-  if (ok) {
-    IOCellarFlushDirtyRecord();
-    IOCellarSave(true);
-    if (CellarStore().IsChanged) {
-      // The target kept its bottles only in memory: the source keeps its own.
-      LogLine("CellarTransfer: the target could not be saved; the source is not adjusted");
-      ok = false;
-      // The bottles stay where they are, in the source only.
-      IOCellarCloseDroppingChanges();
-    }
-  }
-  LogLine("- CellarIO: CellarTransfer");
-
-  // The user's cellar is the one open afterwards, whatever happened.
-  IOCellarEnsureOpen(source);
   if (ok) {
     CellarTransferAdjustSource(r, wine);
     LogLine("< CellarIO: CellarTransfer");
@@ -404,7 +417,7 @@ void CellarTransferAdjustSource(const TCellarTransferRequest &r, const TCellar &
   if (r.Quantity == 0 || r.GivenRecord.wRecordNumber > 0) return;
 
   TCellar record;
-  const int index = findTransferredRecord(source, transferred, r.RecordIndex, record);
+  const int index = CellarFindTransferredRecord(source, transferred, r.RecordIndex, record);
   if (index == 0) {
     ConfirmMessage(std::string("Transferred wine was not in this cellar") + kCRLF +
                    "Wine added to " + r.Target + " anyway");
@@ -467,6 +480,21 @@ void CellarPageShowRecord(int recordIndex) {
   MainSetPageBoxText(TPageBox::CellarNotes2, IOCellarNotesText(record.Data.sUserNotes2));
   MainSetPageBoxText(TPageBox::CellarWineryDetails, IOCellarReadWineryDetails(record));
   MainSetPageBoxText(TPageBox::CellarTag, CellarBottleTag(record, record.Data.wAccessBottleIndex));
+  // What the page read, and where: a save writes over this wine only.
+  PageRecords().CellarPageShown = record;
+  if (WineTransferHooks().displayCellarPageRecord) WineTransferHooks().displayCellarPageRecord();
+}
+
+void CellarPageShowTransferredWine(int recordIndex, const TCellar &wine) {
+  TCellar record;
+  const int index = hasNames(wine) ? CellarFindTransferredRecord({}, wine, recordIndex, record) : 0;
+  if (index > 0) {
+    CellarPageShowRecord(index);
+    return;
+  }
+  TPageRecords &pages = PageRecords();
+  pages.CellarPageRecord = BlankRecord();
+  pages.CellarPageShown = BlankRecord();
   if (WineTransferHooks().displayCellarPageRecord) WineTransferHooks().displayCellarPageRecord();
 }
 
@@ -497,29 +525,6 @@ bool CellarMoveRecordToCellar(int recordIndex, bool adjustSource, std::string &t
   MainRequestDisplay();
   MainUpdateButtons();
   return ok;
-}
-
-void CellarMoveThisRecordToCellar(int recordIndex) {
-  TDeletionCommandScope deleting;
-  if (!MainDeletionPasswordOk()) return;
-  TCellar moved;
-  IOCellarReadRecord({}, moved, recordIndex);
-  std::string target;
-  // A move the target refused leaves the record where it is.
-  if (!CellarMoveRecordToCellar(recordIndex, true, target)) return;
-  // The target already holds the wine on disk; the source follows at once.
-  if (IOCellarDeleteRecord(moved, recordIndex, true)) {
-    IOCellarFlushDirtyRecord();
-    IOCellarSave(true);
-  }
-}
-
-void CellarCopyRecordToCellar(int recordIndex) {
-  std::string target;
-  if (!CellarMoveRecordToCellar(recordIndex, false, target)) return;
-  const TCellar &rec = PageRecords().CellarPageRecord;
-  ConfirmMessage(std::to_string(stockOf(rec)) + " bottle(s) of " + CellarFullWineName(rec) +
-                 " (plus their Tag and Rack information)" + " copied to " + target);
 }
 
 // ---- Moving many wines ----
@@ -570,6 +575,9 @@ void CellarMoveWinesToCellar(const std::string &target, bool all) {
 
   IOCellarFlushDirtyRecord();
   IOCellarSave(true);
+  // The store holds the target until the source is open again.
+  std::optional<TCellarSetAsideScope> aside;
+  aside.emplace();
   if ((store.IsChanged && !IOCellarIsReadOnly()) || !IOCellarClose()) {
     LogLine("CellarMoveWinesToCellar: the source was not saved and closed; nothing moved");
     MainHourglassOff();
@@ -612,6 +620,7 @@ void CellarMoveWinesToCellar(const std::string &target, bool all) {
   else
     IOCellarCloseDroppingChanges();
   const bool sourceOpen = IOCellarEnsureOpen(source) && store.sCellarFileName == source;
+  aside.reset();
 
   // Wines leave the source only once the target holds them on disk, and only
   // from the source itself.

@@ -68,6 +68,11 @@ TWineTransferHooks &WineTransferHooks();
 // The tag-conflict suffix of a transfer to the target.
 std::string CellarTransferTagConflictSuffix(const std::string &target);
 
+// The index of the transferred wine in the source: index when it still holds
+// that wine (names, vintage and user fields), else the first record of it;
+// record receives it. 0, with a blank record, when the source no longer has it.
+int CellarFindTransferredRecord(const std::string &source, const TCellar &transferred, int index,
+                                TCellar &record);
 // Moves or copies the bottles and reports every outcome itself. True when the
 // target took the bottles (the source was then adjusted when asked), false
 // when the transfer was refused, cancelled or failed; nothing was moved then.
@@ -82,6 +87,10 @@ void CellarTransferAdjustSource(const TCellarTransferRequest &request, const TCe
 TWineFilter MainCellarPageFilter();
 // Reads the open cellar's record into the Cellar page record and shows it.
 void CellarPageShowRecord(int recordIndex);
+// After a transfer, whatever its outcome: shows the wine as the source holds
+// it now (at recordIndex, or where it went), or an empty page when the source
+// no longer has it. The page never keeps a wine read while the target was open.
+void CellarPageShowTransferredWine(int recordIndex, const TCellar &wine);
 
 // Transfers the Cellar page's wine (its shown stock) to a chosen cellar.
 void CellarTransferWineToCellar();
@@ -89,11 +98,6 @@ void CellarTransferWineToCellar();
 // cellar; target receives the chosen cellar, blank when cancelled. True when
 // the target took the bottles.
 bool CellarMoveRecordToCellar(int recordIndex, bool adjustSource, std::string &target);
-// "Move This Record to Cellar ...": moves every bottle, then deletes the
-// source record, but only when the target took the bottles.
-void CellarMoveThisRecordToCellar(int recordIndex);
-// "Copy All Bottles in This Record to Cellar ...": copies, then says so.
-void CellarCopyRecordToCellar(int recordIndex);
 // Moves every wine (all) or every wine without stock into the target.
 void CellarMoveWinesToCellar(const std::string &target, bool all);
 void CellarTransferZeroStockWines();

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 
 #include "core/guide/country_switch.h"
 #include "core/guide/guide_load.h"
@@ -536,12 +537,26 @@ std::string RefVarietalNotesBlock(std::string_view varieties, int wineTypeBits) 
   return "\r\n\r\n" + std::string(kVarietalHeading) + "\r\n\r\n" + notes;
 }
 
+namespace {
+
+// The block (decoded, trimmed) as notes may hold it: with CR LF, with CR or LF
+// alone (a memo box gives back LF alone), or with the "\n" of older files.
+// The first form is the one the notes are shown with.
+std::array<std::string, 4> varietalBlockForms(const std::string &block) {
+  const std::string crlf = StrReplace(block, "\\n", "\r\n");
+  const std::string cr = StrReplace(crlf, "\r\n", "\r");
+  return {crlf, StrReplace(crlf, "\r\n", "\n"), cr, StrReplace(cr, "\r", "\\n")};
+}
+
+}  // namespace
+
 void RefRemoveVarietalNotes(std::string &notes, std::string_view varieties, int wineTypeBits) {
   StrDecode(notes);
   if (AnsiFindText(notes, kVarietalHeading) != std::string::npos) {
     const std::string block = trimmed(RefVarietalNotesBlock(varieties, wineTypeBits));
     if (!block.empty()) {
-      notes = StrReplace(notes, block, "");
+      for (const std::string &form : varietalBlockForms(StrDecodeCopy(block)))
+        if (!form.empty()) notes = StrReplace(notes, form, "");
       // Notes saved before may hold the block in its escaped form.
       notes = StrDecodeCopy(StrReplace(StrEncode(notes), StrEncode(block), ""));
     }
@@ -561,13 +576,10 @@ std::string RefRefreshVarietalNotes(std::string_view notes, const TCellar &recor
   const std::string block = StrDecodeCopy(trimmed(
       RefVarietalNotesBlock(StrDecodeCopy(record.Wine.Names.sVariety), record.Wine.bWineType)));
   // The block as it may have been saved with any of the line-end forms.
-  const std::string b1 = StrReplace(block, "\\n", "\r\n");
-  const std::string b2 = StrReplace(b1, "\r\n", "\r");
-  const std::string b3 = StrReplace(b1, "\r\n", "\n");
-  const std::string b4 = StrReplace(b2, "\r", "\\n");
-  if (trimmed(notes).empty()) return b1;
+  const std::array<std::string, 4> forms = varietalBlockForms(block);
+  if (trimmed(notes).empty()) return forms[0];
   std::string text = StrDecodeCopy(notes);
-  for (const std::string *b : {&b1, &b3, &b2, &b4})
-    if (!b->empty()) text = StrReplace(text, *b, "");
-  return StrEncode(trimmed(text) + "\r\n\r\n" + b1);
+  for (const std::string &form : forms)
+    if (!form.empty()) text = StrReplace(text, form, "");
+  return StrEncode(trimmed(text) + "\r\n\r\n" + forms[0]);
 }

@@ -230,11 +230,7 @@ int IOCellarAddRecord(const std::string &cellarFile, TCellar &record, int /*unus
 
 // ---- Modifying ----
 
-namespace {
-
-// True when the expected record names no wine or the wine at the index has
-// its names; logged when not.
-bool expectedStandsAt(const std::string &cellarFile, const TCellar &expected, int index) {
+bool IOCellarHoldsExpectedWine(const std::string &cellarFile, int index, const TCellar &expected) {
   if (!hasNames(expected)) return true;
   TCellar current;
   IOCellarGetRecord(cellarFile, current, index, false);
@@ -246,8 +242,6 @@ bool expectedStandsAt(const std::string &cellarFile, const TCellar &expected, in
           " -TO- " + CellarFullWineName(current));
   return false;
 }
-
-}  // namespace
 
 bool IOCellarModifyRecord(const std::string &cellarFile, TCellar &record, int index,
                           const TCellar &expected, const std::string &wineryDetails,
@@ -309,7 +303,7 @@ bool IOCellarModifyRecord(const std::string &cellarFile, TCellar &record, int in
     IOCellarWriteWineryDetails(toStore, "", true);
   }
 
-  if (!expectedStandsAt(cellarFile, expected, index)) {
+  if (!IOCellarHoldsExpectedWine(cellarFile, index, expected)) {
     LogCancelChange();
     return false;
   }
@@ -332,7 +326,7 @@ bool IOCellarRestoreRecord(const std::string &cellarFile, const TCellar &record,
   }
   if (!IOCellarEnsureOpen(cellarFile)) return false;
   if (index < 1 || index > IOCellarRecordCount(cellarFile)) return false;
-  if (!expectedStandsAt(cellarFile, expected, index)) return false;
+  if (!IOCellarHoldsExpectedWine(cellarFile, index, expected)) return false;
   return IOCellarWriteRecord(cellarFile, record, index, false, false);
 }
 

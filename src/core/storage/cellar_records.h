@@ -34,6 +34,11 @@ enum TWineLogKind : int {
 int IOCellarAddRecord(const std::string &cellarFile, TCellar &record, int unused,
                       const std::string &wineryDetails, const std::string &wineLog);
 
+// True when the wine at the index is the expected one (the same winery, label
+// and variety, exactly), or when the expected record names no wine. Otherwise
+// logs "Attempt to modify cellar record ..." and answers false.
+bool IOCellarHoldsExpectedWine(const std::string &cellarFile, int index, const TCellar &expected);
+
 // Stores the changed wine at the index. With an expected record that names a
 // wine, the record is written only over that wine. The record receives the
 // record as stored; true when it was written. A refused modify leaves the

@@ -263,6 +263,17 @@ void CellarSaveOrSortSemaphoreRelease() {
 
 bool CellarSaveOrSortSemaphoreBusy() { return S().SemaphoreCount > 0; }
 
+// ---- The user's cellar set aside ----
+
+TCellarSetAsideScope::TCellarSetAsideScope() { ++S().SetAsideDepth; }
+
+TCellarSetAsideScope::~TCellarSetAsideScope() {
+  TCellarStore &s = S();
+  if (s.SetAsideDepth > 0) --s.SetAsideDepth;
+}
+
+bool IOCellarUserCellarSetAside() { return S().SetAsideDepth > 0; }
+
 // ---- Read-only tests ----
 
 bool IOCellarIsGlobalReadOnly(const std::string &) {

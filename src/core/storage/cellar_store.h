@@ -124,6 +124,9 @@ struct TCellarStore {
 
   // Busy trace.
   int BusyDepth = 0;
+  // How many commands have set the user's cellar aside (see
+  // TCellarSetAsideScope).
+  int SetAsideDepth = 0;
   std::array<int, kCellarBusyStackSize> BusyStack{};
   // Save/sort semaphore.
   int SemaphoreCount = 0;
@@ -197,6 +200,22 @@ class TCellarBusyScope {
   TCellarBusyScope(const TCellarBusyScope &) = delete;
   TCellarBusyScope &operator=(const TCellarBusyScope &) = delete;
 };
+
+// ---- The user's cellar set aside ----
+
+// Marks the time a command (a transfer, a rule's move) has closed the cellar
+// the window shows and works in another one. The store's records are then the
+// other cellar's: the window's pages read and write none of them meanwhile,
+// though a message box of the command lets keys and timers through.
+class TCellarSetAsideScope {
+ public:
+  TCellarSetAsideScope();
+  ~TCellarSetAsideScope();
+  TCellarSetAsideScope(const TCellarSetAsideScope &) = delete;
+  TCellarSetAsideScope &operator=(const TCellarSetAsideScope &) = delete;
+};
+// True while the open cellar is not the one the window shows.
+bool IOCellarUserCellarSetAside();
 
 // ---- Read-only tests (the file name is ignored) ----
 

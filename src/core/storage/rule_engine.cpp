@@ -420,7 +420,8 @@ int RulePerformAction(const TRuleRun &run, const TRuleParts &rule, const std::st
   {
     TUndoSuspension suspended;
     // The store holds one cellar at a time: the source is written out before
-    // the target is opened.
+    // the target is opened, and the window's pages wait for it meanwhile.
+    TCellarSetAsideScope aside;
     if (!saveOpenCellar()) {
       LogLine("Rule " + name + ": the cellar could not be saved; nothing was done");
       return 0;

@@ -11,6 +11,7 @@
 
 #include "core/commands/cellar_page_access.h"
 #include "core/commands/cellar_world_fixture.h"
+#include "core/commands/record_maintenance.h"
 #include "core/model/page_records.h"
 
 namespace {
@@ -321,7 +322,7 @@ TEST_F(CellarLifecycleTest, TransfersMoveABottleAndARecordWithTheirPlacesAndNote
 
   // "Move This Record" of the second wine.
   dialogAnswers.push_back(second);
-  CellarMoveThisRecordToCellar(2);
+  MainMoveOrCopyRecord(true, 2);
 
   const TypedWine &musar = TypedWines()[0];
   const TypedWine &penfolds = TypedWines()[1];
@@ -361,7 +362,7 @@ TEST_F(CellarLifecycleTest, MovedRecordJoinsTheSameWineInTheTarget) {
   FreshAnswerer();
   answerer->Answer(mrYes);  // add to the existing stock record
   dialogAnswers.push_back(CellarPath("Second.clr"));
-  CellarMoveThisRecordToCellar(2);
+  MainMoveOrCopyRecord(true, 2);
 
   const std::vector<std::string> second = WinesOnDisk(CellarPath("Second.clr"));
   ASSERT_EQ(second.size(), 1u) << Questions();

@@ -446,6 +446,33 @@ TEST_F(TapvelTest, SavingAnotherWineryNameAsksFirst) {
   }
 }
 
+// The page's changes go over the wine it read at that place only. A page that
+// holds another wine there (another cellar's, as a read during a transfer
+// left it) is told so and writes nothing, whatever a winery question would get.
+TEST_F(TapvelTest, SavingOverAnotherWineThanThePageReadIsRefused) {
+  const int n = ShowNew(Bottled("Mine", 3, {"T1", "T2", "T3"}), "");
+  const TCellar before = Stored(n);
+  TCellar foreign = Wine("Emu Flat Cellars", "Granite", "Rose", 0);
+  foreign.wRecordNumber = static_cast<int16_t>(n);
+  PageRecords().CellarPageShown = foreign;
+  CellarSetField(foreign, xID2005UserField1, 0, "Garage");
+  PageRecords().CellarPageRecord = foreign;
+  Hub().CellarPageState = 2;
+  answerer->Answer(mrYes);
+  MainTapvelOrSaveCellarPage();
+
+  EXPECT_FALSE(AskedText("change the winery name"));
+  EXPECT_EQ(answerer->Last().text,
+            "Wine record does not match the wine shown\r\n\r\nYour changes to Emu Flat Cellars "
+            "Granite Rose have not been saved\r\n\r\nPlease reselect the wine and make the "
+            "changes again");
+  EXPECT_EQ(Columns(Stored(n)), Columns(before));
+  EXPECT_FALSE(Logged("RuleAction Modified"));
+  // The page shows the wine that is there.
+  EXPECT_EQ(CellarWineName(PageRecords().CellarPageRecord), CellarWineName(before));
+  EXPECT_EQ(Hub().CellarPageState, 1);
+}
+
 TEST_F(TapvelTest, SavingATagAnotherWineUsesIsRefused) {
   OpenNewCellar({Bottled("First", 2, {"K1"}), Bottled("Second", 2, {"K2"})});
   Show(2, "K1");

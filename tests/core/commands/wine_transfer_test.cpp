@@ -6,6 +6,7 @@
 
 #include "core/commands/cellar_world_fixture.h"
 #include "core/commands/file_dialog.h"
+#include "core/commands/record_maintenance.h"
 #include "core/commands/search_engine.h"
 #include "core/storage/backups.h"
 #include "core/storage/cellar_locks.h"
@@ -337,14 +338,14 @@ TEST_F(WineTransferTest, MoveThisRecordDeletesItOnlyWhenTheTargetTookIt) {
   MakeCellars({Bottles(Hill(2), {"T7"}, {}), Wine("Plain", "Label", "Merlot", 2)},
               {Bottles(Wine("Other", "Wine", "Merlot", 1), {"T7"}, {})});
   FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return AwayPath(); };
-  CellarMoveThisRecordToCellar(1);
+  MainMoveOrCopyRecord(true, 1);
   EXPECT_EQ(FileDialogHooks().Asked.at(0).Title, "Move Record To Cellar");
   EXPECT_EQ(FileDialogHooks().Asked.at(0).Filter, "Cellar (*.clr)|*.clr");
   EXPECT_EQ(FileDialogHooks().Asked.at(0).InitialDir, IOCellarDefaultFolder());
   EXPECT_EQ(WinesOf(HomePath()).size(), 2u);
   EXPECT_EQ(WinesOf(AwayPath()).size(), 1u);
 
-  CellarMoveThisRecordToCellar(2);
+  MainMoveOrCopyRecord(true, 2);
   const std::vector<TCellar> home = WinesOf(HomePath());
   ASSERT_EQ(home.size(), 1u);
   EXPECT_EQ(CellarWineName(home[0]), "Hill Reserve Shiraz");
@@ -354,19 +355,35 @@ TEST_F(WineTransferTest, MoveThisRecordDeletesItOnlyWhenTheTargetTookIt) {
 
   // Cancelling the dialog does nothing.
   FileDialogHooks().Answer = [](const TFileDialogRequest &) { return std::string(); };
-  CellarMoveThisRecordToCellar(1);
+  MainMoveOrCopyRecord(true, 1);
   EXPECT_EQ(WinesOf(HomePath()).size(), 1u);
 }
 
 TEST_F(WineTransferTest, ARecordOfOneTaggedBottleMovesWhole) {
   MakeCellars({Bottles(Hill(1), {"T3"}, {"North"})});
   FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return AwayPath(); };
-  CellarMoveThisRecordToCellar(1);
+  MainMoveOrCopyRecord(true, 1);
   EXPECT_TRUE(answerer->Asked().empty());
   const std::vector<TCellar> away = WinesOf(AwayPath());
   ASSERT_EQ(away.size(), 1u);
   EXPECT_EQ(BottlesOf(away[0]), (std::vector<std::string>{"T3@North:1"}));
   EXPECT_TRUE(WinesOf(HomePath()).empty());
+}
+
+// A copied record is the wine as it is here, its winemaker notes too; its log
+// there starts with the bottles that came, once.
+TEST_F(WineTransferTest, CopiedRecordKeepsItsWinemakerNotesAndLogsTheBottlesOnce) {
+  TCellar x = Bottles(Hill(4), {"T1", "T2", "T3", "T4"}, {});
+  CellarSetField(x, xIDWinemakerNotes, 0, "Dark fruit, a long finish");
+  CellarSetField(x, xID2005Log, 0, IOCellarWineLogLine(kWineLogAdded, 4, "14 Dec 2026", 0));
+  MakeCellars({x});
+  FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return AwayPath(); };
+  MainMoveOrCopyRecord(false, 1);
+  const std::vector<TCellar> away = WinesOf(AwayPath());
+  ASSERT_EQ(away.size(), 1u);
+  EXPECT_EQ(CellarGetField(away[0], xIDWinemakerNotes, 0), "Dark fruit, a long finish");
+  EXPECT_EQ(CellarGetField(away[0], xID2005Log, 0),
+            IOCellarWineLogLine(kWineLogAdded, 4, "14 Dec 2026", 0));
 }
 
 TEST_F(WineTransferTest, PageCommandsMoveTheShownBottleOrCopyTheRecord) {
@@ -393,7 +410,7 @@ TEST_F(WineTransferTest, PageCommandsMoveTheShownBottleOrCopyTheRecord) {
   // "Copy All Bottles": the source keeps its 2 bottles.
   FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return CellarPath("Third.clr"); };
   ASSERT_TRUE(IOCellarCreateEmptyCellar(CellarPath("Third.clr")));
-  CellarCopyRecordToCellar(1);
+  MainMoveOrCopyRecord(false, 1);
   EXPECT_EQ(answerer->Last().text,
             "2 bottle(s) of Hill Reserve Shiraz (plus their Tag and Rack "
             "information) copied to " +

@@ -147,6 +147,9 @@ TEST_F(GuideNotesTest, VarietalNotesBringTheirRelatedVariety) {
   const std::string block = RefVarietalNotesBlock("Merlot", 1);
   ASSERT_EQ(block.rfind("\r\n\r\nVarietal Notes:\r\n\r\nMerlot:\r\nSoft red\r\n", 0), 0U);
   EXPECT_EQ(RefRemoveVarietalNotesCopy("My notes" + block, "Merlot", 1), "My notes");
+  // As the notes box gives the shown block back: line feeds alone.
+  EXPECT_EQ(RefRemoveVarietalNotesCopy("My notes" + StrReplace(block, "\r\n", "\n"), "Merlot", 1),
+            "My notes");
   EXPECT_EQ(RefRemoveVarietalNotesCopy("My notes", "Merlot", 1), "My notes");
 
   TCellar record = BlankRecord();
