@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -47,7 +48,23 @@ class TEscapedLineReader {
   std::string_view TakeOrdinaryRun(bool plainForm = false);
   // How many stray bytes the lines read in the plain form held.
   size_t StrayBytes() const { return m_strayBytes; }
-  void CountStrayByte() { ++m_strayBytes; }
+  // Where the stray bytes of the line read last stand in it, from the first
+  // one's entity to the end of the last one's: a damaged line's damage. Empty
+  // (first == end) when it held none, or only text read as UTF-8.
+  std::pair<size_t, size_t> LineStraySpan() const { return m_lineStraySpan; }
+
+  // For the line reader: a line begins, a stray byte went in as the entity at
+  // pos, the line ends (its stray bytes above 127 are read as UTF-8 where
+  // they all are).
+  void BeginLine() {
+    m_lineStrays.clear();
+    m_lineStraySpan = {};
+  }
+  void NoteStrayByte(size_t pos, unsigned char byte) {
+    ++m_strayBytes;
+    m_lineStrays.emplace_back(pos, byte);
+  }
+  void EndPlainLine(std::string &line);
 
  private:
   // Moves on to the file's next piece; false at the end of the data.
@@ -58,6 +75,8 @@ class TEscapedLineReader {
   std::string_view m_data;        // the text, or the file's current piece
   size_t m_pos = 0;
   size_t m_strayBytes = 0;
+  std::vector<std::pair<size_t, unsigned char>> m_lineStrays;  // entity position, byte
+  std::pair<size_t, size_t> m_lineStraySpan;
 };
 
 // Reads one line. Answers false when the line was cut short by the end of the
@@ -68,7 +87,9 @@ class TEscapedLineReader {
 // line, never the compact form's end mark or back-reference, and a byte that
 // the entity escape writes as an entity (below 32, above 127) found bare in a
 // damaged or hand-edited file goes into the line as that entity: it reads as
-// the character it is and never ends a field, or a line, early.
+// the character it is and never ends a field, or a line, early. A line whose
+// bytes above 127 all form UTF-8 (text another program wrote) reads as the
+// characters they encode, each as the entity the writer makes for it.
 bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool entityGuard,
                         bool plainForm = false);
 // Empties the shared read buffer (kept for callers that read large files in parts).
@@ -89,6 +110,14 @@ struct TFileSection {
   TStringList *list = nullptr;  // nullptr: no such section
 };
 
+// Where the stray bytes of a line of the first section stand in it (see
+// TEscapedLineReader::LineStraySpan); index counts the section's lines as read.
+struct TLineStraySpan {
+  int index = 0;
+  size_t first = 0;
+  size_t end = 0;
+};
+
 struct TStr8ListsLoadOptions {
   bool entityGuard = true;
   bool returnHeader = false;
@@ -99,6 +128,8 @@ struct TStr8ListsLoadOptions {
   // Receives how many stray bytes those lines held: the file's lines are
   // then not as the writer writes them, though they read whole.
   size_t *strayBytes = nullptr;
+  // Receives the stray spans of the first section's lines that hold any.
+  std::vector<TLineStraySpan> *straySpans = nullptr;
 };
 
 // Reads up to eight sections (stopping before the first section without a list)
