@@ -250,25 +250,6 @@ bool headerPasswordField(TCellarStore &s, std::string &field, TCellarLineKey &ke
   return true;
 }
 
-// What the consistency pass found wrong.
-struct TProblemRecords {
-  int first = 0;
-  std::string firstWine;  // the first one's wine, as the user knows it
-  int count = 0;
-  void add(int n, const std::string &wine = {}) {
-    if (count++ != 0) return;
-    first = n;
-    firstWine = wine;
-  }
-  // "Record 12", with the wine's name when it has one.
-  std::string firstText() const {
-    return "Record " + std::to_string(first) + (firstWine.empty() ? "" : " (" + firstWine + ")");
-  }
-  std::string countText() const {
-    return count <= 1 ? std::string() : " (and " + std::to_string(count - 1) + " others)";
-  }
-};
-
 std::string restoreAdvice() {
   return "We recomend you restore your cellar from a recent backup" + kCRLF +
          "via the menu command \"Cellar, Restore from Backup CSV File ...\".";
@@ -652,8 +633,7 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
   if (hooks.progressStart)
     hooks.progressStart(IOCellarRecordCount(), "Opening " + name, "Opening Cellar");
 
-  TProblemRecords blank;
-  std::vector<TWineLineMend> wrongFormat;
+  std::vector<TWineLineMend> dropped;
   const TRackLabelStyles labelStyles(racks.sRackList());
   int trimmedInPlace = 0;
   // The pick lists are fed from records, so a rebuild makes one of every line.
@@ -719,7 +699,7 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
     if (record.Raw(rfWinery).empty() && record.Raw(rfLabel).empty() &&
         record.Raw(rfVariety).empty()) {
       LogLine("**** Blank Record " + std::to_string(read.FileLine(line)));
-      blank.add(read.FileLine(line));
+      dropped.push_back({TWineLineMend::Blank, read.FileLine(line), {}});
       IOCellarSetModified();
       continue;
     }
@@ -734,7 +714,7 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
       // whole; the file as read is kept.
       const std::string wine = IOCellarWineLineName(record.StringList());
       LogLine("**** Wrongly formatted record " + std::to_string(read.FileLine(line)) + " " + wine);
-      wrongFormat.push_back({TWineLineMend::Removed, read.FileLine(line), wine});
+      dropped.push_back({TWineLineMend::Removed, read.FileLine(line), wine});
       IOCellarSetModified();
       continue;
     }
@@ -802,32 +782,12 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
   // cellar is only read.
   const int wines = s.Lines.Count() - 1;
   s.OverCapacity = wines > kCellarMaxWines;
-  // The reader's mends and the pass's removals, each kind in file order.
+  // The reader's mends and the pass's removals.
   std::vector<TWineLineMend> mends = read.Mends;
-  mends.insert(mends.end(), wrongFormat.begin(), wrongFormat.end());
-  std::stable_sort(mends.begin(), mends.end(),
-                   [](const TWineLineMend &a, const TWineLineMend &b) { return a.Line < b.Line; });
-  TProblemRecords mendedKept;
-  TProblemRecords renumbered;
-  TProblemRecords removed;
-  for (const TWineLineMend &mend : mends) {
-    TProblemRecords &kind = mend.Kind == TWineLineMend::Kept         ? mendedKept
-                            : mend.Kind == TWineLineMend::Renumbered ? renumbered
-                                                                     : removed;
-    kind.add(mend.Line, mend.Wine);
-  }
-  if (removed.count > 0 || renumbered.count > 0 || mendedKept.count > 0 || blank.count > 0) {
+  mends.insert(mends.end(), dropped.begin(), dropped.end());
+  if (!mends.empty()) {
     const std::string kept = keepBeforeRepair(path);
-    std::string what;
-    const auto say = [&](const TProblemRecords &records, const std::string &sentence) {
-      if (records.count == 0) return;
-      if (!what.empty()) what += withCrLfPairs(2);
-      what += records.firstText() + records.countText() + " of " + path + kCRLF + sentence;
-    };
-    say(mendedKept, " was damaged and has been kept with its fields in their places.");
-    say(renumbered, " had an incorrect record number and has been renumbered.");
-    say(removed, " had an incorrect format and has been removed.");
-    say(blank, " had a blank wine name and has been removed.");
+    const std::string what = IOCellarWineLineMendsText(mends, path);
     ConfirmMessage(what + withCrLfPairs(2) + path + " may be corrupted!" + withCrLfPairs(2) + kept +
                    restoreAdvice());
   }

@@ -12,6 +12,30 @@
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
 
+std::string IOCellarWineLineMendsText(std::vector<TWineLineMend> mends, const std::string &file) {
+  std::stable_sort(mends.begin(), mends.end(),
+                   [](const TWineLineMend &a, const TWineLineMend &b) { return a.Line < b.Line; });
+  const std::pair<TWineLineMend::TKind, const char *> kinds[] = {
+      {TWineLineMend::Kept, " was damaged and has been kept with its fields in their places."},
+      {TWineLineMend::Renumbered, " had an incorrect record number and has been renumbered."},
+      {TWineLineMend::Removed, " had an incorrect format and has been removed."},
+      {TWineLineMend::Blank, " had a blank wine name and has been removed."}};
+  std::string text;
+  for (const auto &[kind, sentence] : kinds) {
+    const auto first = std::find_if(mends.begin(), mends.end(),
+                                    [kind](const TWineLineMend &m) { return m.Kind == kind; });
+    if (first == mends.end()) continue;
+    const auto count = std::count_if(mends.begin(), mends.end(),
+                                     [kind](const TWineLineMend &m) { return m.Kind == kind; });
+    if (!text.empty()) text += "\r\n\r\n";
+    text += "Record " + std::to_string(first->Line) +
+            (first->Wine.empty() ? "" : " (" + first->Wine + ")") +
+            (count <= 1 ? "" : " (and " + std::to_string(count - 1) + " others)") + " of " + file +
+            "\r\n" + sentence;
+  }
+  return text;
+}
+
 namespace {
 
 // The fields a wine line has: those of the column header, and never fewer
@@ -179,16 +203,18 @@ std::optional<TStringList> realigned(std::string_view line, std::pair<size_t, si
 
 // The fields of a damaged line in their places, or nullopt when they cannot
 // be told. The commas and quotes among its stray bytes are taken as stray
-// too where the fields then stand in their form better; changed says
-// whether the fields are other than the line's own.
+// too where the fields then stand in their form at least as well (better,
+// for a line not known to be broken); extra pieces are joined again only
+// where that puts more fields in their form. changed says whether the
+// fields are other than the line's own.
 std::optional<TStringList> mendedFields(const std::string &line, std::pair<size_t, size_t> span,
-                                        int fieldCount, bool &changed) {
+                                        int fieldCount, bool broken, bool &changed) {
   std::optional<TStringList> best;
-  int bestForm = -1;
+  std::pair<int, int> bestRank{-1, -1};  // fields in their form, then the form's preference
   changed = false;
   // The form as it stands, and with each number of stray separators a few
   // stray bytes may hold taken out again.
-  const auto consider = [&](const std::string &form, bool own) {
+  const auto consider = [&](const std::string &form, bool own, int preference) {
     TStringList fields;
     CsvSplit(form, fields);
     const int fewest = std::max(0, fields.Count() - fieldCount);
@@ -200,18 +226,18 @@ std::optional<TStringList> mendedFields(const std::string &line, std::pair<size_
         placed = realigned(form, span, extra, fieldCount);
       }
       if (!placed || !fieldsInPlace(*placed, fieldCount)) continue;
-      const int inForm = fieldsInTheirForm(*placed);
-      if (inForm <= bestForm) continue;
+      const std::pair<int, int> rank{fieldsInTheirForm(*placed), extra == 0 ? preference : 0};
+      if (rank <= bestRank) continue;
       best = std::move(placed);
-      bestForm = inForm;
+      bestRank = rank;
       changed = !own || extra > 0;
     }
   };
-  consider(line, true);
+  consider(line, true, broken ? 1 : 2);
   const std::string_view damage =
       std::string_view(line).substr(span.first, span.second - span.first);
   if (damage.find_first_of(",\"") != std::string_view::npos)
-    consider(withDamageAsCharacters(line, span), false);
+    consider(withDamageAsCharacters(line, span), false, broken ? 2 : 1);
   return best;
 }
 
@@ -353,7 +379,8 @@ void IOCellarMendWineLines(TStringList &lines, const std::vector<TLineStraySpan>
   for (TGathered &line : gathered) {
     if (line.damaged) {
       bool changed = false;
-      const auto placed = mendedFields(line.text, line.span, fieldCount, changed);
+      const auto placed =
+          mendedFields(line.text, line.span, fieldCount, line.fileLine != line.lastLine, changed);
       const int n = mended.Count();
       const bool overCount = CsvSplit(line.text).Count() > fieldCount;
       if (line.fileLine == line.lastLine && ((placed && !changed) || (!placed && !overCount))) {

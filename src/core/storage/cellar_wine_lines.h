@@ -10,8 +10,10 @@
 //     them back in place, the damaged field holding the stray characters;
 //   - a whole wine whose record number is damaged keeps its fields and gets a
 //     number again.
-// A wine that cannot be read so is removed whole. Each such wine is named by
-// its vintage, winery and label.
+// A damaged wine whose fields cannot be told so is removed whole; a line that
+// is no part of a wine is left to the opening's check, which removes it. Each
+// such wine is named by its vintage, winery and label. Scrambled lines broken
+// by a stray line end cannot be unscrambled, and are not joined.
 
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@
 
 // What the reader did with one damaged wine.
 struct TWineLineMend {
-  enum TKind { Kept, Renumbered, Removed };
+  enum TKind { Kept, Renumbered, Removed, Blank };
   TKind Kind = Kept;
   int Line = 0;      // its (first) line among the file's wine lines, 1 the first
   std::string Wine;  // vintage, winery and label, as the user knows the wine
@@ -45,6 +47,10 @@ struct TWineLinesRead {
 // "2019 Penfolds Bin 28": the vintage, winery and label of a wine line's
 // fields, as a message names a damaged wine (cut when long).
 std::string IOCellarWineLineName(const TStringList &fields);
+// What a message says of the wines: for each kind, "Record ", the first
+// one's line and wine, " (and n others)", " of " the file, and what became of
+// them.
+std::string IOCellarWineLineMendsText(std::vector<TWineLineMend> mends, const std::string &file);
 // The options the wine lines of a cellar file are read with; strayBytes and
 // spans receive what the reading found, for IOCellarMendWineLines.
 TStr8ListsLoadOptions IOCellarWineLineOptions(size_t *strayBytes,

@@ -896,6 +896,10 @@ TEST_F(CellarFileTest, DamagedFilesNeverCrashAndAreNeverChanged) {
     for (int j = 0; j < 30; ++j) junk[random() % junk.size()] = static_cast<char>(random());
     damaged.push_back(junk);
   }
+  // The fuzzers' seeds of damaged cellars.
+  const QDir seeds(QString::fromStdString(testsupport::TestDataPath("storage/fuzz")));
+  for (const QString &seed : seeds.entryList({"*.clr"}, QDir::Files, QDir::Name))
+    damaged.push_back(FileBytes(seeds.filePath(seed).toStdString()));
   for (size_t k = 0; k < damaged.size(); ++k) {
     SCOPED_TRACE(k);
     ForgetOpenCellar();
