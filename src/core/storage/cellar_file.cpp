@@ -709,7 +709,8 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
     const int id = StrToIntTolerant(firstField);
     if (id == 0 && firstField.find_first_not_of("0123456789") != std::string::npos) {
       // Text where the number stands that the reader could not mend (a
-      // line it could not unscramble): its fields are not where they belong,
+      // piece it could not join to its wine, a line it could not
+      // unscramble): its fields are not where they belong,
       // and their tags and rack places may be another wine's. The wine goes
       // whole; the file as read is kept.
       const std::string wine = IOCellarWineLineName(record.StringList());
@@ -1200,7 +1201,7 @@ bool cellarTextIsWhole(std::string_view text, std::string *why) {
     cut = !line.empty();
     return false;
   };
-  if (!next() || CsvItem(0, line) != kCellarMagic)
+  if (!next() || IOCellarHeaderWord(line) != kCellarMagic)
     return refuse(why, "it does not begin as a cellar file");
   if (!next()) return refuse(why, "it ends before its wines");
   int wines = 0;

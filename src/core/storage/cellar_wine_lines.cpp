@@ -38,9 +38,10 @@ std::string IOCellarWineLineMendsText(std::vector<TWineLineMend> mends, const st
 
 namespace {
 
-// The fields a wine line has: those of the column header, and never fewer
-// than this program writes (a header may be damaged too).
-constexpr int kStoredFields = rfEndOfColumns;
+// The most fields a wine line has: those of the column header, and never
+// fewer than a record writes (its stored extras stand after the columns; a
+// header may be damaged too).
+constexpr int kStoredFields = kListRecordFieldCount;
 // A wine named in a message is cut to this length: a damaged line's names may
 // be long.
 constexpr size_t kNamedWineLength = 80;
