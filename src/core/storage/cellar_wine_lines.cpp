@@ -315,17 +315,20 @@ void IOCellarMendWineLines(TStringList &lines, const std::vector<TLineStraySpan>
     if (!key.empty()) lines[i] = IOCellarUnscrambleLine(i, lines[i], key);
     const std::string &line = lines[i];
     const bool numbered = startsWithNumber(line);
-    // A line with fewer commas than a wine has fields has no more fields.
-    bool tooManyFields = false;
-    if (std::count(line.begin(), line.end(), ',') >= fieldCount) {
-      CsvSplitViews(line, views, static_cast<size_t>(fieldCount) + 1);
-      tooManyFields = views.size() > static_cast<size_t>(fieldCount);
-    }
-    // Stray bytes with a comma or a quote among them may have shifted fields.
+    // Stray bytes with a comma or a quote among them may have shifted fields,
+    // or added more than a wine has. (A line without stray bytes has its
+    // fields as a writer wrote them: it is not scanned again.)
     const auto [first, end] = spanOf(i);
-    const bool strayQuoteOrComma =
-        end > first && std::string_view(line).substr(first, end - first).find_first_of(",\"") !=
-                           std::string_view::npos;
+    bool strayQuoteOrComma = false;
+    bool tooManyFields = false;
+    if (end > first) {
+      strayQuoteOrComma = std::string_view(line).substr(first, end - first).find_first_of(",\"") !=
+                          std::string_view::npos;
+      if (std::count(line.begin(), line.end(), ',') >= fieldCount) {
+        CsvSplitViews(line, views, static_cast<size_t>(fieldCount) + 1);
+        tooManyFields = views.size() > static_cast<size_t>(fieldCount);
+      }
+    }
     if (numbered && !tooManyFields && !strayQuoteOrComma && !rebuilt) {
       ++kept;
       continue;

@@ -195,12 +195,39 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun(bool plainForm) {
   return m_data.substr(start, m_pos - start);
 }
 
+void TEscapedLineReader::NoteStrayByte(size_t pos, unsigned char byte) {
+  ++m_strayBytes;
+  if (!m_lineHasStrays) m_lineStraySpan.first = pos;
+  m_lineStraySpan.second = pos + kEntityLength;
+  m_lineHasStrays = true;
+  if (!m_lineMayBeUtf8) return;
+  // A first look at the bytes' shape (a lead byte, then its continuation
+  // bytes side by side); the UTF-8 check proper follows at the line's end.
+  const bool besideLast = !m_lineStrays.empty() && m_lineStrays.back().first + kEntityLength == pos;
+  if (byte < 0x80) {
+    m_lineMayBeUtf8 = m_utf8Needs == 0;
+  } else if (byte < 0xC0) {
+    m_lineMayBeUtf8 = m_utf8Needs > 0 && besideLast;
+    --m_utf8Needs;
+  } else if (byte >= 0xC2 && byte <= 0xF4 && m_utf8Needs == 0) {
+    m_utf8Needs = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+  } else {
+    m_lineMayBeUtf8 = false;
+  }
+  if (m_lineMayBeUtf8) {
+    m_lineStrays.emplace_back(pos, byte);
+  } else {
+    m_lineStrays.clear();
+  }
+}
+
 void TEscapedLineReader::EndPlainLine(std::string &line) {
-  if (m_lineStrays.empty()) return;
+  if (m_utf8Needs > 0) m_lineMayBeUtf8 = false;
+  if (!m_lineHasStrays || !m_lineMayBeUtf8) return;
   // The bytes above 127 in runs, each run the entities standing side by side.
   std::vector<std::pair<size_t, size_t>> runs;  // first and last stray of each run
   bool utf8 = true;
-  for (size_t k = 0; k < m_lineStrays.size() && utf8; ++k) {
+  for (size_t k = 0; k < m_lineStrays.size(); ++k) {
     if (m_lineStrays[k].second < 128) continue;
     if (!runs.empty() && runs.back().second + 1 == k &&
         m_lineStrays[k - 1].first + kEntityLength == m_lineStrays[k].first) {
@@ -220,13 +247,11 @@ void TEscapedLineReader::EndPlainLine(std::string &line) {
     }
     runText.push_back(TextBytesToAnsi(bytes, TTextEncoding::Utf8, nullptr));
   }
-  if (runs.empty() || !utf8) {
-    m_lineStraySpan = {m_lineStrays.front().first, m_lineStrays.back().first + kEntityLength};
-    return;
-  }
+  if (runs.empty() || !utf8) return;
   // Text that another program wrote as UTF-8: each run becomes the characters
   // it encodes, in the form the writer gives them; the control bytes among
   // them stay stray bytes.
+  m_lineStraySpan = {};
   std::string read;
   read.reserve(line.size());
   size_t from = 0;

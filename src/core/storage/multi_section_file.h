@@ -59,11 +59,11 @@ class TEscapedLineReader {
   void BeginLine() {
     m_lineStrays.clear();
     m_lineStraySpan = {};
+    m_lineHasStrays = false;
+    m_lineMayBeUtf8 = true;
+    m_utf8Needs = 0;
   }
-  void NoteStrayByte(size_t pos, unsigned char byte) {
-    ++m_strayBytes;
-    m_lineStrays.emplace_back(pos, byte);
-  }
+  void NoteStrayByte(size_t pos, unsigned char byte);
   void EndPlainLine(std::string &line);
 
  private:
@@ -75,8 +75,13 @@ class TEscapedLineReader {
   std::string_view m_data;        // the text, or the file's current piece
   size_t m_pos = 0;
   size_t m_strayBytes = 0;
-  std::vector<std::pair<size_t, unsigned char>> m_lineStrays;  // entity position, byte
+  // The line's stray bytes (entity position, byte), kept while its bytes
+  // above 127 may still be UTF-8: a damaged line's many are not kept.
+  std::vector<std::pair<size_t, unsigned char>> m_lineStrays;
   std::pair<size_t, size_t> m_lineStraySpan;
+  bool m_lineHasStrays = false;
+  bool m_lineMayBeUtf8 = true;
+  int m_utf8Needs = 0;  // continuation bytes the last lead byte still needs
 };
 
 // Reads one line. Answers false when the line was cut short by the end of the
