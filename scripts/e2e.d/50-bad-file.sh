@@ -22,23 +22,38 @@ e2e_start
 e2e_wait "the last cellar to open" e2e_logged "<  CellarUserOpenCellar $(e2e_cellar)"
 
 # A copy of the sample cellar in a folder of its own, with stray bytes
-# (control bytes, bytes above 127) in a wine's log: opened and closed, it
-# holds the same wines, each with its own tags.
+# (control bytes, bytes above 127) in a wine's log: opened and closed without
+# a word, it holds the same wines as the sample cellar, each with its own
+# tags. Then another copy with a comma, a quote and a line feed among the
+# stray bytes: the message names the damaged wine and says it was kept, and
+# the copy holds the same wines, each with its own tags.
 e2e_close
 e2e_wait_exit
-damaged="$(e2e_user_dir)/Damaged/Sample Copy.clr"
-mkdir -p "$(dirname "$damaged")"
-"$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" damage "$(e2e_cellar)" "$damaged"
-e2e_mark
-e2e_start "$damaged"
-e2e_wait "the damaged copy to open" e2e_logged "<  CellarUserOpenCellar $damaged"
-e2e_close
-e2e_wait_exit
-wines="$(e2e_wines "$damaged")" || e2e_fail "the damaged copy was not saved in its own form"
-[ "$wines" -eq "$E2E_WINES" ] || [ "$wines" -eq $((E2E_WINES - 1)) ] ||
-  e2e_fail "the damaged copy holds $wines wines where it had $E2E_WINES"
-"$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" tags "$(e2e_cellar)" >"$E2E_DIR/tags-before"
-"$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" tags "$damaged" >"$E2E_DIR/tags-after"
-if grep -vxFf "$E2E_DIR/tags-before" "$E2E_DIR/tags-after"; then
-  e2e_fail "a wine of the damaged copy is not one of the cellar's wines with its tags"
-fi
+"$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" tags "$(e2e_cellar)" | sort >"$E2E_DIR/tags-before"
+for kind in stray split; do
+  damaged="$(e2e_user_dir)/Damaged/Sample Copy $kind.clr"
+  mkdir -p "$(dirname "$damaged")"
+  wine="$("$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" damage "$(e2e_cellar)" "$damaged" "$kind")"
+  e2e_mark
+  e2e_start "$damaged"
+  if [ "$kind" = split ]; then
+    e2e_wait "the message about the damaged wine" e2e_dialog
+    e2e_logged "Record " || e2e_fail "no message about the damaged wine"
+    e2e_logged "($wine) of $damaged" || e2e_fail "the message does not name $wine"
+    e2e_logged " was damaged and has been kept with its fields in their places." ||
+      e2e_fail "the message does not say that $wine was kept"
+    e2e_answer
+  fi
+  e2e_wait "the damaged copy to open" e2e_logged "<  CellarUserOpenCellar $damaged"
+  if [ "$kind" = stray ] && e2e_logged "ConfirmMsg: Record "; then
+    e2e_fail "stray bytes alone were reported as damage"
+  fi
+  e2e_close
+  e2e_wait_exit
+  wines="$(e2e_wines "$damaged")" || e2e_fail "the damaged copy was not saved in its own form"
+  [ "$wines" -eq "$E2E_WINES" ] ||
+    e2e_fail "the $kind copy holds $wines wines where the sample cellar holds $E2E_WINES"
+  "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" tags "$damaged" | sort >"$E2E_DIR/tags-after"
+  diff "$E2E_DIR/tags-before" "$E2E_DIR/tags-after" ||
+    e2e_fail "the $kind copy's wines are not the sample cellar's wines with their tags"
+done

@@ -9,8 +9,11 @@
                                        of whose bottles carries TAG
   cellar.py wine FILE N COLUMN         COLUMN of wine N
   cellar.py tags FILE                  each wine's name and tags, one a line
-  cellar.py damage FILE COPY           COPY of FILE with 40 stray bytes put in
+  cellar.py damage FILE COPY [split]   COPY of FILE with 40 stray bytes put in
                                        the log of its first wine with tags
+                                       (with split, a comma, a quote and a
+                                       line feed among them); prints that
+                                       wine's vintage, winery and label
   cellar.py named FILE WORD            the number of wines whose winery, label,
                                        variety or region holds WORD as a user
                                        reads it (entities as their letters,
@@ -44,8 +47,15 @@ STRAY = bytes.fromhex("54 f4 28 67 a8 0e 14 d4 8b 1a 5f 97 10 ea 83 38 09 18 71 
                       "13 3f 19 8f 6e 11 d5 92 21 f4 3b a3 a2 97 f4 11 95 97 67 0e")
 
 
-def damage(path, copy):
-    """Puts STRAY into the first tagged wine's log, after its first date."""
+# STRAY with a comma, a quote and a line feed among its bytes.
+SPLIT = bytearray(STRAY)
+for at, byte in ((8, b","), (21, b'"'), (30, b"\n")):
+    SPLIT[at] = byte[0]
+SPLIT = bytes(SPLIT)
+
+
+def damage(path, copy, stray=STRAY):
+    """Puts stray into the first tagged wine's log, after its first date."""
     with open(path, "rb") as f:
         data = f.read()
     # Latin-1 reads each byte as one character, so places in the text are
@@ -61,11 +71,13 @@ def damage(path, copy):
         fields = next(csv.reader([line]))
         # The log's first entry: a date "dd Mmm yyyy", plain text after it.
         entry = fields[log] if len(fields) > tags and fields[tags] else ""
-        where = line.find(entry) if len(entry) > 7 + len(STRAY) else -1
-        if where > 0 and '"' not in entry[:7 + len(STRAY)]:
+        where = line.find(entry) if len(entry) > 7 + len(stray) else -1
+        if where > 0 and '"' not in entry[:7 + len(stray)]:
             start = at + where + 7
             with open(copy, "wb") as f:
-                f.write(data[:start] + STRAY + data[start + len(STRAY):])
+                f.write(data[:start] + stray + data[start + len(stray):])
+            names = (fields[header.index(k)] for k in ("Vintage", "Winery", "Label"))
+            print(" ".join(n.strip() for n in names if n.strip()))
             return
         at += len(line) + 2
     sys.exit(f"no wine with tags and a log in {path}")
@@ -129,7 +141,8 @@ def main():
         print(sum(1 for wine in wines(path)
                   if any(word in html.unescape(wine.get(k, "")).casefold() for k in names)))
     elif command == "damage":
-        damage(path, sys.argv[3])
+        split = len(sys.argv) > 4 and sys.argv[4] == "split"
+        damage(path, sys.argv[3], SPLIT if split else STRAY)
     elif command == "rows":
         skip = sys.argv[3] if len(sys.argv) > 3 else ""
         rows = [

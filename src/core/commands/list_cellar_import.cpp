@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/commands/field_select.h"
@@ -21,6 +22,7 @@
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/cellar_wine_lines.h"
 #include "core/storage/list_cellar.h"
 #include "core/storage/multi_section_file.h"
 #include "core/storage/plain_text_file.h"
@@ -276,6 +278,8 @@ class TImportRun {
   void joinQuotedLines(std::string &record);
   std::string readRawLine();
   void readLine();
+  void readCellarWineLines();
+  void nextWineLine();
   bool sectionWanted(int position, std::string_view name, bool readOn);
   bool mapHeadings();
   void importWines();
@@ -328,6 +332,13 @@ class TImportRun {
   std::string m_rawLine;
   int m_physicalLine = 0;
   int m_currentLineNumber = 0;
+  // The wine lines of a file of our own, read as the opening reads them (a
+  // damaged wine made one line again), and the one read last; the file's own
+  // reading goes on after them.
+  std::optional<TStringList> m_wineLines;
+  TWineLinesRead m_wineLinesRead;
+  int m_wineLine = 0;
+  int m_linesBeforeWines = 0;  // the file's lines before its first wine line
   TStringList m_fields;
   TKnownHeadings m_known;
   std::array<int, kImportHeadingCount> m_columnMap{};
@@ -405,6 +416,33 @@ std::string TImportRun::readRawLine() {
 void TImportRun::readLine() {
   m_line = readRawLine();
   if (m_line.empty()) m_line = readRawLine();
+}
+
+// A cellar file or a wine export of our own: its wine lines as the opening
+// reads them, and what was mended in them said as the opening says it.
+void TImportRun::readCellarWineLines() {
+  TStringList lines;
+  if (!IOCellarReadWineLines(m_fileName, lines, &m_wineLinesRead, &m_lineKey)) return;
+  m_wineLines = std::move(lines);
+  m_wineLine = 0;
+  m_linesBeforeWines = m_physicalLine;
+  if (m_wineLinesRead.Mends.empty()) return;
+  const std::string text = IOCellarWineLineMendsText(m_wineLinesRead.Mends, m_fileName);
+  LogLine("  TListCellar.ImportFromFile: " + text);
+  if (!m_quiet) ConfirmMessage(text);
+}
+
+void TImportRun::nextWineLine() {
+  if (++m_wineLine < m_wineLines->Count()) {
+    m_line = CsvTrimTrailingSeparators((*m_wineLines)[m_wineLine]);
+    m_currentLineNumber = m_linesBeforeWines + m_wineLinesRead.FileLine(m_wineLine);
+    return;
+  }
+  // The section's lines as the file holds them are passed over to its end.
+  std::string line;
+  while (readPhysicalLine(line) && line != kEndOfSection) {
+  }
+  m_line = std::string(kEndOfSection);
 }
 
 bool TImportRun::sectionWanted(int position, std::string_view name, bool readOn) {
@@ -764,13 +802,17 @@ void TImportRun::importWines() {
       status("Please wait... Importing wine " + StrFromInt(m_dataLines) + " of " + total +
              " wines");
     }
-    readLine();
+    if (m_wineLines) {
+      nextWineLine();
+    } else {
+      readLine();
+    }
     if (firstField() == kEndOfSection || m_line.empty() || isCellarLog(m_line) ||
         startsWithText(m_line, kWineryDetailsSection, 0) ||
         startsWithText(m_line, std::string("\"") + std::string(kWineryDetailsSection), 0) ||
         !m_ok || !wanted(kPosWines))
       continue;
-    if (!m_lineKey.empty()) {
+    if (!m_lineKey.empty() && !m_wineLines) {
       m_line = IOCellarUnscrambleLine(m_scrambledLine, m_line, m_lineKey);
       ++m_scrambledLine;
     }
@@ -974,6 +1016,7 @@ bool TImportRun::run() {
     if (!m_ok) m_failed = true;
   }
 
+  if (m_ok && m_ownFormat && wanted(kPosWines)) readCellarWineLines();
   if (m_ok) importWines();
   if (m_ok && !m_failed) tellReplacedCharacters();
   // A file of other programs without any wine imports nothing, and says so.

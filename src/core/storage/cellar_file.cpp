@@ -28,6 +28,7 @@
 #include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/cellar_wine_lines.h"
 #include "core/storage/multi_section_file.h"
 #include "core/storage/plain_text_file.h"
 #include "core/storage/rack_generate.h"
@@ -64,9 +65,6 @@ enum TFileCallId : int {
 constexpr int kProgressEvery = 100;
 // Only this much of a file is looked at to decide whether it is a cellar.
 constexpr size_t kFirstLineProbe = 4096;
-// A wine named in the opening's message is cut to this length: a damaged
-// line's names may be long.
-constexpr size_t kNamedWineLength = 80;
 // The highest record number a packed record can carry.
 constexpr int kMaxPackedRecordNumber = std::numeric_limits<decltype(TCellar::wRecordNumber)>::max();
 // The stored form of a scrambled wine line begins with this.
@@ -260,25 +258,6 @@ bool headerPasswordField(TCellarStore &s, std::string &field, TCellarLineKey &ke
   return true;
 }
 
-// What the consistency pass found wrong.
-struct TProblemRecords {
-  int first = 0;
-  std::string firstWine;  // the first one's wine, as the user knows it
-  int count = 0;
-  void add(int n, const std::string &wine = {}) {
-    if (count++ != 0) return;
-    first = n;
-    firstWine = wine;
-  }
-  // "Record 12", with the wine's name when it has one.
-  std::string firstText() const {
-    return "Record " + std::to_string(first) + (firstWine.empty() ? "" : " (" + firstWine + ")");
-  }
-  std::string countText() const {
-    return count <= 1 ? std::string() : " (and " + std::to_string(count - 1) + " others)";
-  }
-};
-
 std::string restoreAdvice() {
   return "We recomend you restore your cellar from a recent backup" + kCRLF +
          "via the menu command \"Cellar, Restore from Backup CSV File ...\".";
@@ -300,24 +279,6 @@ std::string keepBeforeRepair(const std::string &path) {
   return "The file as it was could not be kept in the backup folder, so the cellar has been "
          "opened in read-only mode and nothing is written over it." +
          withCrLfPairs(2);
-}
-
-// Reads the first bytes of the file: the opening decides from its first line
-// whether it is a cellar at all. Answers false on an I/O error.
-bool readFirstLine(const std::string &path, std::string &line) {
-  line.clear();
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    SetIOResult(errno);
-    return false;
-  }
-  int c;
-  while (line.size() < kFirstLineProbe && (c = std::fgetc(file)) != EOF && c != '\r' && c != '\n')
-    line.push_back(static_cast<char>(c));
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) SetIOResult(EIO);
-  return !failed;
 }
 
 void trimEdgeBlanks(TListRecord &record, int index) {
@@ -649,7 +610,7 @@ bool trimNamesInPlace(std::string &line, TStringList &fields, int n,
 }
 
 // The opening's check and repair of every wine (the rack list is already read).
-void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey &key) {
+void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead &read) {
   TCellarStore &s = CellarStore();
   TCellarFileHooks &hooks = CellarFileHooks();
   MainHourglassOn();
@@ -680,8 +641,7 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   if (hooks.progressStart)
     hooks.progressStart(IOCellarRecordCount(), "Opening " + name, "Opening Cellar");
 
-  TProblemRecords blank;
-  TProblemRecords wrongFormat;
+  std::vector<TWineLineMend> dropped;
   const TRackLabelStyles labelStyles(racks.sRackList());
   int trimmedInPlace = 0;
   // The pick lists are fed from records, so a rebuild makes one of every line.
@@ -702,7 +662,6 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
       UtilProcessMessages();
     }
     if (n != line) s.Lines.Exchange(n, line);
-    if (!key.empty()) s.Lines[n] = IOCellarUnscrambleLine(line, s.Lines[n], key);
     // Most lines of a cellar in use need nothing: their fields are looked at
     // where they stand and their bottles placed, without a record being made.
     if (!needsRecord) {
@@ -747,8 +706,8 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
     }
     if (record.Raw(rfWinery).empty() && record.Raw(rfLabel).empty() &&
         record.Raw(rfVariety).empty()) {
-      LogLine("**** Blank Record " + std::to_string(line));
-      blank.add(line);
+      LogLine("**** Blank Record " + std::to_string(read.FileLine(line)));
+      dropped.push_back({TWineLineMend::Blank, read.FileLine(line), {}});
       IOCellarSetModified();
       continue;
     }
@@ -757,15 +716,14 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
     const std::string firstField = record.Raw(rfRecordID);
     const int id = StrToIntTolerant(firstField);
     if (id == 0 && firstField.find_first_not_of("0123456789") != std::string::npos) {
-      // Text where the number stands: the fields are not where they belong
-      // (a piece of a damaged line), and their tags and rack places may be
-      // another wine's. The wine goes whole; the file as read is kept.
-      TCellar packed;
-      IOCellarCsvToRecord(packed, record.ToCsv());
-      std::string wine = StrDecodeCopy(IOCellarWineNameWithVintage(packed));
-      if (wine.size() > kNamedWineLength) wine = wine.substr(0, kNamedWineLength) + "...";
-      LogLine("**** Wrongly formatted record " + std::to_string(line) + " " + wine);
-      wrongFormat.add(line, wine);
+      // Text where the number stands that the reader could not mend (a
+      // piece it could not join to its wine, a line it could not
+      // unscramble): its fields are not where they belong,
+      // and their tags and rack places may be another wine's. The wine goes
+      // whole; the file as read is kept.
+      const std::string wine = IOCellarWineLineName(record.StringList());
+      LogLine("**** Wrongly formatted record " + std::to_string(read.FileLine(line)) + " " + wine);
+      dropped.push_back({TWineLineMend::Removed, read.FileLine(line), wine});
       IOCellarSetModified();
       continue;
     }
@@ -833,13 +791,12 @@ void consistencyPass(const std::string &path, bool rebuild, const TCellarLineKey
   // cellar is only read.
   const int wines = s.Lines.Count() - 1;
   s.OverCapacity = wines > kCellarMaxWines;
-  if (wrongFormat.count > 0 || blank.count > 0) {
+  // The reader's mends and the pass's removals.
+  std::vector<TWineLineMend> mends = read.Mends;
+  mends.insert(mends.end(), dropped.begin(), dropped.end());
+  if (!mends.empty()) {
     const std::string kept = keepBeforeRepair(path);
-    const std::string what =
-        wrongFormat.count > 0 ? wrongFormat.firstText() + wrongFormat.countText() + " of " + path +
-                                    kCRLF + " had an incorrect format and has been removed."
-                              : blank.firstText() + blank.countText() + " of " + path + kCRLF +
-                                    " had a blank wine name and has been removed.";
+    const std::string what = IOCellarWineLineMendsText(mends, path);
     ConfirmMessage(what + withCrLfPairs(2) + path + " may be corrupted!" + withCrLfPairs(2) + kept +
                    restoreAdvice());
   }
@@ -898,13 +855,52 @@ void IOCellarSetHeaderLine() {
   }
 }
 
+bool IOCellarReadHeaderLine(const std::string &path, std::string &line) {
+  line.clear();
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    SetIOResult(errno);
+    return false;
+  }
+  std::string bytes;
+  int c;
+  while (bytes.size() < kFirstLineProbe && (c = std::fgetc(file)) != EOF && c != '\r' && c != '\n')
+    bytes.push_back(static_cast<char>(c));
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
+    SetIOResult(EIO);
+    return false;
+  }
+  // A stray control byte (a NUL) would end the line's text early, and with
+  // it the passwords: it is kept as the character it is, as the wine lines
+  // keep theirs.
+  line.reserve(bytes.size());
+  for (const char byte : bytes) {
+    if (static_cast<unsigned char>(byte) < ' ') {
+      appendEntity(line, static_cast<unsigned char>(byte));
+    } else {
+      line.push_back(byte);
+    }
+  }
+  return true;
+}
+
+std::string IOCellarHeaderWord(std::string_view headerLine) {
+  std::string word = CsvItem(0, headerLine);
+  word.erase(std::remove_if(word.begin(), word.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < ' '; }),
+             word.end());
+  return word;
+}
+
 bool IOCellarHeaderPasswordIsOlderForm(std::string_view passwords) {
   return !passwords.empty() && !IniIsLocalPasswordHash(CsvItem(0, passwords)) &&
          !IniIsLocalPasswordHash(CsvItem(1, passwords));
 }
 
 std::string IOCellarHeaderPassword(std::string_view headerLine) {
-  if (!AnsiSameText(CsvItem(0, headerLine), kCellarMagic)) return {};
+  if (!AnsiSameText(IOCellarHeaderWord(headerLine), kCellarMagic)) return {};
   const std::string field = CsvItem(3, headerLine);
   if (!IOCellarHeaderPasswordIsOlderForm(field)) return field;
   return IniUnscramblePassword(field);
@@ -1219,7 +1215,7 @@ bool cellarTextIsWhole(std::string_view text, std::string *why) {
     cut = !line.empty();
     return false;
   };
-  if (!next() || CsvItem(0, line) != kCellarMagic)
+  if (!next() || IOCellarHeaderWord(line) != kCellarMagic)
     return refuse(why, "it does not begin as a cellar file");
   if (!next()) return refuse(why, "it ends before its wines");
   int wines = 0;
@@ -1353,7 +1349,7 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
 
   // Whether the cellar is read-only by its password, which decides the lock,
   // is this file's question: the cellar open before had its own password.
-  if (std::string headerLine; readFirstLine(path, headerLine))
+  if (std::string headerLine; IOCellarReadHeaderLine(path, headerLine))
     s.ReadOnlyPassword = std::string(trimBlanks(CsvItem(0, IOCellarHeaderPassword(headerLine))));
   CellarRackList().Clear();
   // A read-only file is only shown: it needs no lock, as it is never written.
@@ -1376,7 +1372,7 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
 
   LogLine("> IO 2: IOCellarOpen " + path);
   std::string firstLine;
-  if (!readFirstLine(path, firstLine)) {
+  if (!IOCellarReadHeaderLine(path, firstLine)) {
     IOResultOK(0, "Cannot open " + path);
     failAfterLock();
     return answer;
@@ -1424,28 +1420,18 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
                                           TFileSection{&name6, &scratch},
                                           TFileSection{&name7, &Ini().inisBackupList},
                                           TFileSection{&name8, &scratch}};
-  TStr8ListsLoadOptions options;
-  options.entityGuard = true;
-  options.returnHeader = true;
-  options.skipEmpty = true;
-  options.expandReferences = false;
-  // A byte of a damaged line never splits it or ends a field early: one
-  // line stays one wine.
-  options.plainForm = true;
   size_t strayBytes = 0;
-  options.strayBytes = &strayBytes;
-  // Older versions wrote the settings' "+" as it stands: there it is a "+".
-  options.plainPlusSection = kConfigTrailer;
+  std::vector<TLineStraySpan> straySpans;
+  const TStr8ListsLoadOptions options = IOCellarWineLineOptions(&strayBytes, &straySpans);
   // Taken before the file is read: a file another program puts in its place
   // meanwhile makes the next save go beside it, which loses nothing.
   const TFileIdentity onDisk = FileIdentityOf(path);
   Str8ListsLoadFromFile(path, sections, nullptr, nullptr, options, &header);
-  s.Lines = std::move(wineLines);
   LogLine("  IO 3");
 
   CellarRackList().SetRackList(rackSection);
   s.HeaderField4 = CsvItem(4, header);
-  if (CsvItem(0, header) != kCellarMagic) {
+  if (IOCellarHeaderWord(header) != kCellarMagic) {
     ConfirmMsg(83, "");
     s.Lines.Clear();
     s.LogLines.Clear();
@@ -1453,6 +1439,9 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
     failAfterLock();
     return answer;
   }
+  TWineLinesRead read;
+  IOCellarMendWineLines(wineLines, straySpans, key, read);
+  s.Lines = std::move(wineLines);
   s.sCellarFileName = path;
   Ini().inisActiveCellar = path;
   s.IsOpen = true;
@@ -1474,8 +1463,9 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
     LogLine("  IO 3: " + std::to_string(strayBytes) + " stray bytes kept as characters");
     IOCellarSetModified();
   }
+  if (!read.Mends.empty()) IOCellarSetModified();
 
-  consistencyPass(path, rebuild, key);
+  consistencyPass(path, rebuild, read);
   IOCellarRemoveLeftoverTemporaries(path);
   LogLine("< IOCellarOpenTheCellar " + path);
   return IniJoinNameValue(readOnlyPassword, accessPassword);

@@ -118,6 +118,13 @@ struct TCellarLineKey {
   bool empty() const { return Key.empty(); }
 };
 
+// The first line of a file as it stands, its stray control bytes kept as the
+// characters they are; false on an I/O error. Only its first 4,096 bytes are
+// looked at.
+bool IOCellarReadHeaderLine(const std::string &path, std::string &line);
+// Field 0 of a header line without the stray control bytes a damaged file may
+// hold in it: the magic word of a cellar file.
+std::string IOCellarHeaderWord(std::string_view headerLine);
 // The password checkers of a header line when its field 0 is the magic word in
 // any letter case, else blank: a CSV text of the read-only checker, the access
 // checker and the salt of the lines (see IOCellarPasswordMatches). From a file

@@ -16,6 +16,7 @@
 #include "core/text/run_log.h"
 #include "core/text/system_utils.h"
 #include "core/text/text_routines.h"
+#include "platform/ansi_text.h"
 #include "platform/atomic_file.h"
 
 namespace {
@@ -65,14 +66,19 @@ char plus128(int byte, bool plus) { return static_cast<char>(plus ? (byte + 128)
 // Reads one section's lines into list (or the trailer text); false when the
 // file ended before the section's "EOF".
 void readSectionLines(TEscapedLineReader &reader, TStringList *list, std::string *text,
-                      const TStr8ListsLoadOptions &options) {
+                      const TStr8ListsLoadOptions &options,
+                      std::vector<TLineStraySpan> *spans = nullptr) {
   std::string line;
   while (!reader.AtEnd()) {
     const bool complete = StrReadEscapedLine(reader, line, options.entityGuard, options.plainForm);
     if (!complete) break;  // cut short by the end of the file
     if (line == kEndOfSection) break;
     if (options.skipEmpty && line.empty()) continue;
-    if (list) list->Add(line);
+    if (list) {
+      list->Add(line);
+      if (const auto [first, end] = reader.LineStraySpan(); spans && end > first)
+        spans->push_back({list->Count() - 1, first, end});
+    }
     if (text) {
       *text += line;
       *text += "\r\n";
@@ -109,12 +115,13 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // its entity where the entity escape writes one. The decoder would read an
 // entity together with an "&" or an entity without its ";" right before it,
 // so these are closed first, as the writer closes them, and the line reads
-// as the characters it held. True when it was a stray byte (an entity).
-bool appendPlainChar(std::string &line, char c) {
+// as the characters it held. Answers where the entity of a stray byte went
+// in, npos for a plain character.
+size_t appendPlainChar(std::string &line, char c) {
   const auto code = static_cast<unsigned char>(c);
   if (code >= 32 && code <= 127) {
     line.push_back(c);
-    return false;
+    return std::string::npos;
   }
   size_t ampersands = 0;
   while (ampersands < line.size() && line[line.size() - 1 - ampersands] == '&') ++ampersands;
@@ -125,9 +132,13 @@ bool appendPlainChar(std::string &line, char c) {
   if (afterHash >= 2 && line[afterHash - 1] == '#' && line[afterHash - 2] == '&')
     line.push_back(';');
   for (size_t k = 0; k < ampersands; ++k) appendEntity(line, '&');
+  const size_t at = line.size();
   appendEntity(line, code);
-  return true;
+  return at;
 }
+
+// The length of the entity appendEntity writes.
+constexpr size_t kEntityLength = 6;
 
 }  // namespace
 
@@ -184,9 +195,99 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun(bool plainForm) {
   return m_data.substr(start, m_pos - start);
 }
 
+void TEscapedLineReader::NoteStrayByte(size_t pos, unsigned char byte) {
+  ++m_strayBytes;
+  if (!m_lineHasStrays) m_lineStraySpan.first = pos;
+  m_lineStraySpan.second = pos + kEntityLength;
+  m_lineHasStrays = true;
+  if (!m_lineMayBeUtf8) return;
+  // A first look at the bytes' shape (a lead byte, then its continuation
+  // bytes side by side); the UTF-8 check proper follows at the line's end.
+  const bool besideLast = !m_lineStrays.empty() && m_lineStrays.back().first + kEntityLength == pos;
+  if (byte < 0x80) {
+    m_lineMayBeUtf8 = m_utf8Needs == 0;
+  } else if (byte < 0xC0) {
+    m_lineMayBeUtf8 = m_utf8Needs > 0 && besideLast;
+    --m_utf8Needs;
+  } else if (byte >= 0xC2 && byte <= 0xF4 && m_utf8Needs == 0) {
+    m_utf8Needs = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+  } else {
+    m_lineMayBeUtf8 = false;
+  }
+  if (m_lineMayBeUtf8) {
+    m_lineStrays.emplace_back(pos, byte);
+  } else {
+    m_lineStrays.clear();
+  }
+}
+
+void TEscapedLineReader::EndPlainLine(std::string &line) {
+  if (m_utf8Needs > 0) m_lineMayBeUtf8 = false;
+  if (!m_lineHasStrays || !m_lineMayBeUtf8) return;
+  // The bytes above 127 in runs, each run the entities standing side by side.
+  std::vector<std::pair<size_t, size_t>> runs;  // first and last stray of each run
+  bool utf8 = true;
+  for (size_t k = 0; k < m_lineStrays.size(); ++k) {
+    if (m_lineStrays[k].second < 128) continue;
+    if (!runs.empty() && runs.back().second + 1 == k &&
+        m_lineStrays[k - 1].first + kEntityLength == m_lineStrays[k].first) {
+      runs.back().second = k;
+    } else {
+      runs.emplace_back(k, k);
+    }
+  }
+  std::vector<std::string> runText;
+  for (const auto &[first, last] : runs) {
+    std::string bytes;
+    for (size_t k = first; k <= last; ++k)
+      bytes.push_back(static_cast<char>(m_lineStrays[k].second));
+    if (DetectTextEncoding(bytes) != TTextEncoding::Utf8) {
+      utf8 = false;
+      break;
+    }
+    runText.push_back(TextBytesToAnsi(bytes, TTextEncoding::Utf8, nullptr));
+  }
+  if (runs.empty() || !utf8) return;
+  // Text that another program wrote as UTF-8: each run becomes the characters
+  // it encodes, in the form the writer gives them; the control bytes among
+  // them stay stray bytes.
+  m_lineStraySpan = {};
+  std::string read;
+  read.reserve(line.size());
+  size_t from = 0;
+  size_t run = 0;
+  bool control = false;
+  for (size_t k = 0; k < m_lineStrays.size(); ++k) {
+    const size_t at = m_lineStrays[k].first;
+    if (m_lineStrays[k].second < 128) {
+      read.append(line, from, at - from);
+      from = at;
+      if (!control) m_lineStraySpan.first = read.size();
+      control = true;
+      m_lineStraySpan.second = read.size() + kEntityLength;
+      continue;
+    }
+    if (run >= runs.size() || k != runs[run].first) continue;
+    read.append(line, from, at - from);
+    for (const char c : runText[run]) {
+      const auto code = static_cast<unsigned char>(c);
+      if (code < 32 || code > 127) {
+        appendEntity(read, code);
+      } else {
+        read.push_back(c);
+      }
+    }
+    from = m_lineStrays[runs[run].second].first + kEntityLength;
+    ++run;
+  }
+  read.append(line, from);
+  line = std::move(read);
+}
+
 bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool entityGuard,
                         bool plainForm) {
   line.clear();
+  if (plainForm) reader.BeginLine();
   int b = reader.ReadByte();
   if (b < 0) return false;
   if (b == kLF) {
@@ -206,10 +307,11 @@ bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool enti
 
   // One character of the line as the escapes gave it.
   const auto put = [&line, &reader, plainForm](char c) {
-    if (!plainForm)
+    if (!plainForm) {
       line.push_back(c);
-    else if (appendPlainChar(line, c))
-      reader.CountStrayByte();
+    } else if (const size_t at = appendPlainChar(line, c); at != std::string::npos) {
+      reader.NoteStrayByte(at, static_cast<unsigned char>(c));
+    }
   };
   bool plus = false;
   for (;; b = reader.ReadByte()) {
@@ -280,6 +382,7 @@ bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool enti
     plus = false;
   }
   if (line == "\r") line.clear();
+  if (plainForm) reader.EndPlainLine(line);
   return true;
 }
 
@@ -398,7 +501,8 @@ bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection,
       if (i == 0 && options.returnHeader && header) *header = name;
       reader.SetPlusEscapes(options.plainPlusSection.empty() || name != options.plainPlusSection);
     }
-    readSectionLines(reader, s.list, nullptr, options);
+    if (i == 0 && options.straySpans) options.straySpans->clear();
+    readSectionLines(reader, s.list, nullptr, options, i == 0 ? options.straySpans : nullptr);
     if (options.expandReferences && s.list) expandReferences(*s.list);
   }
   if (wantTrailer) {

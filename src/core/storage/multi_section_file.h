@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -52,7 +53,23 @@ class TEscapedLineReader {
   void SetPlusEscapes(bool escapes) { m_plusEscapes = escapes; }
   // How many stray bytes the lines read in the plain form held.
   size_t StrayBytes() const { return m_strayBytes; }
-  void CountStrayByte() { ++m_strayBytes; }
+  // Where the stray bytes of the line read last stand in it, from the first
+  // one's entity to the end of the last one's: a damaged line's damage. Empty
+  // (first == end) when it held none, or only text read as UTF-8.
+  std::pair<size_t, size_t> LineStraySpan() const { return m_lineStraySpan; }
+
+  // For the line reader: a line begins, a stray byte went in as the entity at
+  // pos, the line ends (its stray bytes above 127 are read as UTF-8 where
+  // they all are).
+  void BeginLine() {
+    m_lineStrays.clear();
+    m_lineStraySpan = {};
+    m_lineHasStrays = false;
+    m_lineMayBeUtf8 = true;
+    m_utf8Needs = 0;
+  }
+  void NoteStrayByte(size_t pos, unsigned char byte);
+  void EndPlainLine(std::string &line);
 
  private:
   // Moves on to the file's next piece; false at the end of the data.
@@ -64,6 +81,13 @@ class TEscapedLineReader {
   size_t m_pos = 0;
   size_t m_strayBytes = 0;
   bool m_plusEscapes = true;
+  // The line's stray bytes (entity position, byte), kept while its bytes
+  // above 127 may still be UTF-8: a damaged line's many are not kept.
+  std::vector<std::pair<size_t, unsigned char>> m_lineStrays;
+  std::pair<size_t, size_t> m_lineStraySpan;
+  bool m_lineHasStrays = false;
+  bool m_lineMayBeUtf8 = true;
+  int m_utf8Needs = 0;  // continuation bytes the last lead byte still needs
 };
 
 // Reads one line. Answers false when the line was cut short by the end of the
@@ -74,7 +98,9 @@ class TEscapedLineReader {
 // line, never the compact form's end mark or back-reference, and a byte that
 // the entity escape writes as an entity (below 32, above 127) found bare in a
 // damaged or hand-edited file goes into the line as that entity: it reads as
-// the character it is and never ends a field, or a line, early.
+// the character it is and never ends a field, or a line, early. A line whose
+// bytes above 127 all form UTF-8 (text another program wrote) reads as the
+// characters they encode, each as the entity the writer makes for it.
 bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool entityGuard,
                         bool plainForm = false);
 // Empties the shared read buffer (kept for callers that read large files in parts).
@@ -99,6 +125,14 @@ struct TFileSection {
   TStringList *list = nullptr;  // nullptr: no such section
 };
 
+// Where the stray bytes of a line of the first section stand in it (see
+// TEscapedLineReader::LineStraySpan); index counts the section's lines as read.
+struct TLineStraySpan {
+  int index = 0;
+  size_t first = 0;
+  size_t end = 0;
+};
+
 struct TStr8ListsLoadOptions {
   bool entityGuard = true;
   bool returnHeader = false;
@@ -112,6 +146,8 @@ struct TStr8ListsLoadOptions {
   // A section (or the trailer) of this name reads "+" as itself (see
   // TEscapedLineReader::PlusEscapes).
   std::string_view plainPlusSection;
+  // Receives the stray spans of the first section's lines that hold any.
+  std::vector<TLineStraySpan> *straySpans = nullptr;
 };
 
 // Reads up to eight sections (stopping before the first section without a list)

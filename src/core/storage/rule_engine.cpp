@@ -14,7 +14,7 @@
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_side_files.h"
 #include "core/storage/cellar_store.h"
-#include "core/storage/multi_section_file.h"
+#include "core/storage/cellar_wine_lines.h"
 #include "core/storage/rule_csv.h"
 #include "core/storage/rule_or_report.h"
 #include "core/storage/transaction_log.h"
@@ -368,18 +368,12 @@ int openCellarStockOf(const std::string &key) {
 }
 
 // The stock of the wine of that key in a cellar file that is not open, read
-// from its wine lines; false when the file cannot be read.
+// from its wine lines as the opening reads them; false when the file cannot
+// be read.
 bool fileStockOf(const std::string &file, const std::string &key, int &stock) {
   stock = 0;
   TStringList lines;
-  std::string name;
-  std::array<TFileSection, 8> sections{};
-  sections[0] = {&name, &lines};
-  TStr8ListsLoadOptions options;
-  options.skipEmpty = true;
-  options.expandReferences = false;
-  if (!fileExists(file) || !Str8ListsLoadFromFile(file, sections, nullptr, nullptr, options))
-    return false;
+  if (!fileExists(file) || !IOCellarReadWineLines(file, lines, nullptr)) return false;
   for (int i = 1; i < lines.Count(); ++i) {
     TListRecord wine;
     wine.CsvToList(lines[i]);

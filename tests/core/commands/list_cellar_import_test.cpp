@@ -658,6 +658,30 @@ TEST_F(ListCellarImportTest, BackupOfACellarRestoresIntoAFreshListWithNothingLos
   EXPECT_EQ(Messages().size(), told);
 }
 
+// A damaged backup is read as the opening reads a cellar: a wine line with
+// stray bytes, a comma, a quote and a line end among them is one wine with
+// its fields in place, and the message says so.
+TEST_F(ListCellarImportTest, DamagedWineLinesOfABackupAreReadAsTheOpeningReadsThem) {
+  OpenNewCellar(TrickyWines());
+  ASSERT_TRUE(IOCellarExport(CellarPath(), false));
+  std::string bytes = FileBytes(CellarPath());
+  const size_t label = bytes.find(",Sauternes,");
+  ASSERT_NE(label, std::string::npos);
+  bytes.insert(label + 5, "\xE9\x0E,\x11\"\xF4\n\x97\x0E");
+  WriteBytes(CellarPath(), bytes);
+
+  TListCellar restored;
+  answerer->Answer(mrOk);
+  ASSERT_TRUE(restored.ImportFromFile(CellarPath(), kImportModeRestoreCSV, "Y", "", 0, false));
+  ASSERT_EQ(restored.Count(), 4);
+  EXPECT_EQ(restored.SelectRecord(2)->sLabel(), "Saut\xE9\x0E,\x11\"\xF4\r\n\x97\x0E" "ernes");
+  EXPECT_EQ(restored.SelectRecord(2)->sVariety(), "S\xE9millon");
+  EXPECT_EQ(restored.SelectRecord(2)->sPrice(), "250.50");
+  EXPECT_EQ(restored.SelectRecord(3)->sWinery(), "Backslash \\ Winery");
+  EXPECT_TRUE(Told("Record 2 (2001 Ch\xE2teau d'Yquem Saut"));
+  EXPECT_TRUE(Told(" was damaged and has been kept with its fields in their places."));
+}
+
 TEST_F(ListCellarImportTest, ScrambledWinesOfAPasswordCellarAreRead) {
   OpenNewCellar(TrickyWines());
   CellarStore().AccessPassword = "s3cret";

@@ -335,10 +335,13 @@ TEST_F(RuleActionTest, AWineMovedByTheAutomaticRuleKeepsItsLogAndTheMessageSaysW
 // A program killed in the middle of a move (the target holds the wine, the
 // source still has its record) is finished at the next opening of the source:
 // its record goes, with a run-log line. Killed before the target took the
-// wine, the source keeps it. Either way the wine is in one cellar.
+// wine, the source keeps it. Either way the wine is in one cellar. The
+// target's wine lines are read as its opening reads them: stray bytes in the
+// wine's line (before its stock) do not hide the wine.
 TEST_F(RuleActionTest, AMoveKilledHalfWayIsFinishedOrUndoneAtTheNextOpening) {
-  for (const bool targetTookIt : {true, false}) {
-    SCOPED_TRACE(targetTookIt);
+  for (const auto &[targetTookIt, damaged] :
+       {std::pair{true, false}, {false, false}, {true, true}}) {
+    SCOPED_TRACE(std::to_string(targetTookIt) + " " + std::to_string(damaged));
     ForgetOpenCellar();
     Ini().inisRuleList = TStringList{kRuleHeadingLine};
     MakeCellars({Wine("Plain", "Label", "Merlot", 2), Hill(3)}, {"Target"});
@@ -361,6 +364,13 @@ TEST_F(RuleActionTest, AMoveKilledHalfWayIsFinishedOrUndoneAtTheNextOpening) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (damaged) {
+      std::string bytes = FileBytes(TargetPath());
+      const size_t region = bytes.find(",Hill,Reserve,Shiraz,");
+      ASSERT_NE(region, std::string::npos);
+      bytes.insert(region + 21, "\xE9\x0E\xF4");
+      WriteBytes(TargetPath(), bytes);
+    }
 
     ForgetOpenCellar();
     ASSERT_TRUE(CellarUserOpenCellar(HomePath()));

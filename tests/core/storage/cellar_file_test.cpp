@@ -391,13 +391,13 @@ TEST_F(CellarFileTest, NamesWithEdgeBlanksReadAsTheRecordRepairsThem) {
   EXPECT_EQ(IOCellarReadFieldOfLine(8, xID2005Country), "France");
 }
 
-// A line with text where its number stands is a piece of a damaged line: its
-// fields are shifted, and its tags may be another wine's. It is removed
-// whole and named; a line without a number is only numbered.
-TEST_F(CellarFileTest, WronglyFormattedRecordsAreRemovedWholeAndNamed) {
+// A whole wine line whose record number holds text, or none, keeps its
+// fields under a new number; the message names each and says so.
+TEST_F(CellarFileTest, WinesWithADamagedRecordNumberAreRenumberedAndNamed) {
   StartupDone();
   TCellar tagged = Wine("B", "Two", "Red", 1);
   CellarSetField(tagged, xID2005Tags, 0, "1000122");
+  CellarSetField(tagged, xID2005Vintage, 0, "2019");
   OpenNewCellar(
       {Wine("A", "One", "Red"), tagged, Wine("C", "Three", "Red"), Wine("D", "Four", "Red")});
   for (const auto &[n, id] : {std::pair{2, "junk"}, {3, ""}, {4, "4x"}}) {
@@ -410,13 +410,17 @@ TEST_F(CellarFileTest, WronglyFormattedRecordsAreRemovedWholeAndNamed) {
   const std::string bytes = FileBytes(CellarPath());
   ForgetOpenCellar();
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
-  ASSERT_EQ(IOCellarRecordCount(), 2);
-  EXPECT_EQ(IOCellarReadFieldOfLine(1, xID2005Winery), "A");
-  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005Winery), "C");
-  EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005RecordID), "2");
+  ASSERT_EQ(IOCellarRecordCount(), 4);
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(IOCellarReadFieldOfLine(n, xID2005Winery),
+              std::string(1, static_cast<char>('A' + n - 1)));
+    EXPECT_EQ(IOCellarReadFieldOfLine(n, xID2005RecordID), std::to_string(n));
+  }
+  EXPECT_EQ(Tags(Stored(2)), std::vector<std::string>{"1000122"});
   EXPECT_TRUE(CellarStore().IsChanged);
-  EXPECT_TRUE(Shown("Record 2 (B Two Red) (and 1 others) of " + CellarPath() + "\r\n" +
-                    " had an incorrect format and has been removed."));
+  EXPECT_TRUE(Shown("Record 2 (2019 B Two) (and 2 others) of " + CellarPath() + "\r\n" +
+                    " had an incorrect record number and has been renumbered."));
+  EXPECT_FALSE(Shown("removed"));
   // The file as it was is kept, and stays as it was until the next save.
   EXPECT_TRUE(Shown("The file as it was before this repair is kept as"));
   EXPECT_EQ(FileBytes(CellarPath()), bytes);
@@ -517,11 +521,12 @@ TEST_F(CellarFileTest, LongHighByteLineIsDroppedAsOneWine) {
   EXPECT_TRUE(Shown(") of " + path + "\r\n had an incorrect format and has been removed."));
 }
 
-// Stray bytes in a wine's log (control bytes and bytes above 127, none of
-// them a comma, a quote or a line end) leave it one wine with all its fields:
-// the bytes are kept as the characters they are, and the next save writes
-// them as the format writes such characters.
-TEST_F(CellarFileTest, StrayBytesInAWineLineLeaveItOneWholeWine) {
+// A damaged wine line, opened by the user and closed: the wine stays one wine
+// with its fields in their places (its tags and rack places above all), the
+// stray bytes kept as the characters they are, and the message names the wine
+// and says what became of it. The close writes the line in the file's own
+// form, which opens again as it was and unchanged.
+TEST_F(CellarFileTest, DamagedWineLinesKeepTheirWinesWithTheirFieldsInPlace) {
   StartupDone();
   const std::string log =
       "14 Dec 2026 - Added - Stock is 3\r\n15 Dec 2026 - 1 Bottle Tapveled - "
@@ -542,43 +547,107 @@ TEST_F(CellarFileTest, StrayBytesInAWineLineLeaveItOneWholeWine) {
                  wine("Dune", "1000125;1000126;1000127", "3;3;3")});
   ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
   ASSERT_TRUE(IOCellarClose());
-  ForgetOpenCellar();
-  std::string bytes = FileBytes(CellarPath());
-  const size_t line = bytes.find("Cedar Cove Cellars");
-  const size_t at = bytes.find("15 Dec ", line) + 7;
-  ASSERT_LT(at + 40, bytes.find("\r\n", line));
-  const unsigned char stray[40] = {0x54, 0xf4, 0x28, 0x67, 0xa8, 0x0e, 0x14, 0xd4, 0x8b, 0x1a,
-                                   0x5f, 0x97, 0x10, 0xea, 0x83, 0x38, 0x09, 0x18, 0x71, 0x6d,
-                                   0x13, 0x3f, 0x19, 0x8f, 0x6e, 0x11, 0xd5, 0x92, 0x21, 0xf4,
-                                   0x3b, 0xa3, 0xa2, 0x97, 0xf4, 0x11, 0x95, 0x97, 0x67, 0x0e};
-  const std::string strayText(reinterpret_cast<const char *>(stray), sizeof stray);
-  bytes.replace(at, sizeof stray, strayText);
-  WriteBytes(CellarPath(), bytes);
+  const std::string whole = FileBytes(CellarPath());
+  const size_t line = whole.find("Cedar Cove Cellars");
+  const size_t lineStart = whole.rfind("\r\n", line) + 2;
+  const size_t logAt = whole.find("15 Dec ", line) + 7;
+  const size_t logEnd = whole.find("[Total 72.00]", line) + 12;
+  ASSERT_LT(logAt + 40, logEnd);
+  ASSERT_EQ(whole[logEnd + 1], ',');
+  // Control bytes and bytes above 127, as a damaged disk or a cable leaves them.
+  const unsigned char strayBytes[40] = {0x54, 0xf4, 0x28, 0x67, 0xa8, 0x0e, 0x14, 0xd4, 0x8b, 0x1a,
+                                        0x5f, 0x97, 0x10, 0xea, 0x83, 0x38, 0x09, 0x18, 0x71, 0x6d,
+                                        0x13, 0x3f, 0x19, 0x8f, 0x6e, 0x11, 0xd5, 0x92, 0x21, 0xf4,
+                                        0x3b, 0xa3, 0xa2, 0x97, 0xf4, 0x11, 0x95, 0x97, 0x67, 0x0e};
+  const std::string stray(reinterpret_cast<const char *>(strayBytes), sizeof strayBytes);
+  const auto with = [&](std::initializer_list<std::pair<size_t, char>> bytes) {
+    std::string text = stray;
+    for (const auto &[k, c] : bytes) text[k] = c;
+    return text;
+  };
+  // A stray line end reads as the line break it is.
+  const auto read = [](std::string text) { return StrReplace(text, "\n", "\r\n"); };
+  const std::string kept = " was damaged and has been kept with its fields in their places.";
+  const std::string renumbered = " had an incorrect record number and has been renumbered.";
+  struct TCase {
+    const char *what;
+    std::string bytes;     // the damaged file
+    std::string winery;    // the damaged wine's winery as read
+    std::string logHolds;  // what its log holds then
+    std::string message;   // what the message says of it (none: no message)
+  };
+  const auto replaced = [&](size_t at, size_t length, const std::string &text) {
+    return std::string(whole).replace(at, length, text);
+  };
+  const std::string inLog = "15 Dec ";
+  const std::vector<TCase> cases = {
+      {"stray bytes", replaced(logAt, 40, stray), "Cedar Cove Cellars", inLog + stray, ""},
+      {"stray bytes with a comma and a quote", replaced(logAt, 40, with({{8, ','}, {21, '"'}})),
+       "Cedar Cove Cellars", inLog + with({{8, ','}, {21, '"'}}), kept},
+      {"stray bytes with a comma, a quote and a line feed",
+       replaced(logAt, 40, with({{8, ','}, {21, '"'}, {30, '\n'}})), "Cedar Cove Cellars",
+       inLog + read(with({{8, ','}, {21, '"'}, {30, '\n'}})), kept},
+      {"a stray comma first, then a line feed", replaced(logAt, 40, with({{0, ','}, {25, '\n'}})),
+       "Cedar Cove Cellars", inLog + read(with({{0, ','}, {25, '\n'}})), kept},
+      {"a stray line end before a comma", replaced(logEnd, 1, "\n"), "Cedar Cove Cellars",
+       "[Total 72.00\r\n", kept},
+      {"a stray byte in the record number", replaced(lineStart, 1, "\xB2"), "Cedar Cove Cellars",
+       inLog, renumbered},
+      {"an empty record number", replaced(lineStart, 1, ""), "Cedar Cove Cellars", inLog,
+       renumbered},
+      {"a NUL after the header's first word", replaced(12, 0, std::string(1, '\0')),
+       "Cedar Cove Cellars", inLog, ""},
+      {"a winery in UTF-8", replaced(line, 18, "Ch\xC3\xA2teau M\xC3\xBCller"),
+       "Ch\xE2teau M\xFCller", inLog, ""},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetOpenCellar();
+    WriteBytes(CellarPath(), c.bytes);
+    const size_t asked = answerer->Asked().size();
+    answerer->Answer(mrOk);
+    ASSERT_TRUE(CellarUserOpenCellar(CellarPath()));
+    const auto expectWines = [&] {
+      ASSERT_EQ(IOCellarRecordCount(), 3);
+      const TCellar damaged = Stored(2);
+      EXPECT_EQ(CellarGetField(damaged, xID2005Winery, 0), c.winery);
+      EXPECT_EQ(CellarGetField(damaged, xID2005Vintage, 0), "2018");
+      EXPECT_EQ(CellarGetField(damaged, xID2005Label, 0), "Reserve");
+      EXPECT_NE(CellarGetField(damaged, xID2005Log, 0).find(c.logHolds), std::string::npos)
+          << CellarGetField(damaged, xID2005Log, 0);
+      EXPECT_EQ(Tags(damaged), (std::vector<std::string>{"1000122", "1000123", "1000124"}));
+      EXPECT_EQ(Spots(2), (std::vector<std::string>{"Main/1/2", "Main/2/2", "Main/3/2"}));
+      EXPECT_EQ(Tags(Stored(3)), (std::vector<std::string>{"1000125", "1000126", "1000127"}));
+    };
+    expectWines();
+    if (c.message.empty()) {
+      EXPECT_EQ(answerer->Asked().size(), asked);
+    } else {
+      ASSERT_EQ(answerer->Asked().size(), asked + 1);
+      const std::string &text = answerer->Last().text;
+      EXPECT_EQ(text.find("Record 2 (2018 " + c.winery + " Reserve) of " + CellarPath() + "\r\n" +
+                          c.message),
+                0u)
+          << text;
+      EXPECT_NE(text.find("The file as it was before this repair is kept as"), std::string::npos);
+    }
+    // Only the close writes the file, in its own form.
+    EXPECT_TRUE(CellarStore().IsChanged);
+    EXPECT_EQ(FileBytes(CellarPath()), c.bytes);
+    ASSERT_TRUE(IOCellarClose());
+    const std::string saved = FileBytes(CellarPath());
+    EXPECT_EQ(saved.find(stray.substr(1, 4)), std::string::npos);
+    EXPECT_EQ(saved.find('\0'), std::string::npos);
+    if (c.winery != "Cedar Cove Cellars")
+      EXPECT_NE(saved.find(",Ch&#226;teau M&#252;ller,"), std::string::npos);
 
-  ASSERT_TRUE(CellarUserOpenCellar(CellarPath()));
-  ASSERT_EQ(IOCellarRecordCount(), 3);
-  const TCellar damaged = Stored(2);
-  EXPECT_EQ(CellarGetField(damaged, xID2005Winery, 0), "Cedar Cove Cellars");
-  EXPECT_EQ(CellarGetField(damaged, xID2005Vintage, 0), "2018");
-  EXPECT_EQ(Tags(damaged), (std::vector<std::string>{"1000122", "1000123", "1000124"}));
-  EXPECT_EQ(Spots(2), (std::vector<std::string>{"Main/1/2", "Main/2/2", "Main/3/2"}));
-  EXPECT_NE(CellarGetField(damaged, xID2005Log, 0).find("15 Dec " + strayText), std::string::npos);
-  EXPECT_EQ(Tags(Stored(3)), (std::vector<std::string>{"1000125", "1000126", "1000127"}));
-  EXPECT_FALSE(Shown("incorrect format"));
-  // Only the close writes the file, in its own form.
-  EXPECT_TRUE(CellarStore().IsChanged);
-  EXPECT_EQ(FileBytes(CellarPath()), bytes);
-  ASSERT_TRUE(IOCellarClose());
-
-  // Saved as three wines, the stray bytes as the characters they were.
-  const std::string saved = FileBytes(CellarPath());
-  EXPECT_EQ(saved.find(strayText.substr(1, 4)), std::string::npos);
-  ForgetOpenCellar();
-  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
-  ASSERT_EQ(IOCellarRecordCount(), 3);
-  EXPECT_EQ(Tags(Stored(2)), (std::vector<std::string>{"1000122", "1000123", "1000124"}));
-  EXPECT_NE(CellarGetField(Stored(2), xID2005Log, 0).find("15 Dec " + strayText),
-            std::string::npos);
+    ForgetOpenCellar();
+    ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+    expectWines();
+    EXPECT_FALSE(CellarStore().IsChanged);
+    EXPECT_EQ(answerer->Asked().size(), asked + (c.message.empty() ? 0 : 1));
+    ASSERT_TRUE(IOCellarClose());
+  }
 }
 
 TEST_F(CellarFileTest, BarcodesAreStoredBetweenApostrophesAndReadBackWithout) {
@@ -905,6 +974,10 @@ TEST_F(CellarFileTest, DamagedFilesNeverCrashAndAreNeverChanged) {
     for (int j = 0; j < 30; ++j) junk[random() % junk.size()] = static_cast<char>(random());
     damaged.push_back(junk);
   }
+  // The fuzzers' seeds of damaged cellars.
+  const QDir seeds(QString::fromStdString(testsupport::TestDataPath("storage/fuzz")));
+  for (const QString &seed : seeds.entryList({"*.clr"}, QDir::Files, QDir::Name))
+    damaged.push_back(FileBytes(seeds.filePath(seed).toStdString()));
   for (size_t k = 0; k < damaged.size(); ++k) {
     SCOPED_TRACE(k);
     ForgetOpenCellar();

@@ -343,6 +343,14 @@ TEST_F(MultiSectionFile, PlainFormKeepsStrayBytesInTheirLine) {
       {"R&\x0E,c", "R&#038;&#014;,c", {"R&\x0E", "c"}},
       {"R&&\x97,c", "R&#038;&#038;&#151;,c", {"R&&\x97", "c"}},
       {"&#65\x11,c", "&#65;&#017;,c", {"A\x11", "c"}},
+      // A line whose bytes above 127 all form UTF-8 reads as the characters
+      // they encode (one Windows-1252 has not as "?"); its control bytes
+      // stay stray bytes. One that does not reads byte by byte.
+      {"Ch\xC3\xA2teau M\xC3\xBCller,c",
+       "Ch&#226;teau M&#252;ller,c",
+       {"Ch\xE2teau M\xFCller", "c"}},
+      {"\xE2\x82\xAC\x0E\xE4\xB8\xAD,c", "&#128;&#014;?,c", {"\x80\x0E?", "c"}},
+      {"\xC3\xA9\xE9,c", "&#195;&#169;&#233;,c", {"\xC3\xA9\xE9", "c"}},
       // The escapes of the format still apply.
       {"a+ib\\\\c,d",
        "a&#233;b\\c,d",
