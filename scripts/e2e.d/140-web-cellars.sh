@@ -32,7 +32,9 @@ web_dialog() {
   dialog="$(e2e_dialog "$web")"
 }
 
-# Takes a bottle of the wine out on the Cellar page, as 20-take-out does.
+# Takes a bottle of the wine out on the Cellar page, as 20-take-out does. A
+# cellar just opened lists its wines in the background first (that listing
+# would replace a search typed before it ends): the caller waits for it.
 take_out() {
   local label="$1" word="$2"
   e2e_find_in_cellar "$word"
@@ -69,6 +71,7 @@ click_in "$dialog" $at_save_as_web
 e2e_answer Vintrova  # "... saved as .../www.Sample Cellar.clr"
 e2e_wait "the web-cellar dialog to close" e2e_window_gone "$dialog"
 e2e_wait "the web cellar open" e2e_logged "< MainSaveCellarAs $cellar_a"
+e2e_wait "the opened cellar's wines listed" e2e_logged_re "BgndDisplayTask Cellar [1-9][0-9]* Wines displayed"
 take_out "Hollow Tawny" Tawny
 e2e_close
 e2e_wait_exit
@@ -90,6 +93,7 @@ e2e_mark
 xdotool mousemove --window "$dialog" $at_first_cellar click --repeat 2 --delay 80 1
 cellar_b="$(e2e_user_dir)/Cellars/www.sample cellar.clr"
 e2e_wait "the web cellar fetched and open" e2e_logged "<  CellarUserOpenCellar $cellar_b"
+e2e_wait "the opened cellar's wines listed" e2e_logged_re "BgndDisplayTask Cellar [1-9][0-9]* Wines displayed"
 click_in "$dialog" $at_cancel
 e2e_wait "the web-cellar dialog to close" e2e_window_gone "$dialog"
 [ "$(stock "$cellar_b" "Hollow Tawny")" = $((tawny - 1)) ] ||
@@ -104,6 +108,7 @@ E2E_HOME="$home_a"
 e2e_mark
 e2e_start
 e2e_wait "the web cellar open again" e2e_logged "<  CellarUserOpenCellar $cellar_a"
+e2e_wait "the opened cellar's wines listed" e2e_logged_re "BgndDisplayTask Cellar [1-9][0-9]* Wines displayed"
 for home_cellar in "$cellar_a" "$cellar_b"; do
   [ "$(stock "$home_cellar" "Hollow Tawny")" = $((tawny - 1)) ] &&
     [ "$(stock "$home_cellar" "Northern Lights")" = $((northern - 1)) ] ||
