@@ -6,7 +6,6 @@ cellar="$(e2e_cellar)"
 wanted="$(e2e_wines_named "$cellar" "Rosé")"
 [ "$wanted" -gt 0 ] || e2e_fail "the sample cellar holds no wine named Rosé"
 e2e_activate
-e2e_find_in_cellar "Rosé"
 # The run log holds the text as the program keeps it (one byte for the "é"):
 # it is read as bytes.
 found() {
@@ -15,7 +14,20 @@ found() {
   tail -c +$((E2E_MARK + 1)) "$log" | LC_ALL=C grep -aoE "Search Ros.{1,2} found [0-9]+" |
     tail -1 | grep -oE "[0-9]+$"
 }
-e2e_wait "the search to end" found
+searched() {
+  local log
+  log="$(e2e_runlog)" || return 1
+  tail -c +$((E2E_MARK + 1)) "$log" | LC_ALL=C grep -aqE "Search Ros[^ ]* found [0-9]+"
+}
+# xdotool types a letter the X keyboard map lacks by mapping it for that one
+# key press, and a busy program can read the press after the map is put back:
+# the "é" is then lost. A search that went out without it is typed again.
+for attempt in 1 2 3; do
+  e2e_find_in_cellar "Rosé"
+  e2e_wait "the search to end" searched
+  found >/dev/null && break
+done
+e2e_wait "the search for Rosé to end" found
 import -window root "$E2E_DIR/search-accented.png"
 [ "$(found)" = "$wanted" ] || e2e_fail "the search found $(found) wines, not the $wanted named Rosé"
 for row in $(seq 1 "$wanted"); do
