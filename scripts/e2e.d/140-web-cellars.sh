@@ -21,7 +21,7 @@ at_cancel="593 493"
 
 # A click at x y of the window, which gets the keyboard first.
 click_in() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$1"
   e2e_click_in "$@"
 }
 
@@ -33,10 +33,13 @@ web_dialog() {
 }
 
 # Takes a bottle of the wine out on the Cellar page, as 20-take-out does. A
-# cellar just opened lists its wines in the background first (that listing
-# would replace a search typed before it ends): the caller waits for it.
+# cellar just opened lists its wines in the background, and that listing
+# replaces a search typed before it ends: the search waits for it (a while at
+# most, as a cellar saved under another name is not listed again).
 take_out() {
   local label="$1" word="$2"
+  E2E_TIMEOUT=10 e2e_wait_softly "the opened cellar listed" \
+    e2e_logged_re "BgndDisplayTask Cellar [0-9]+ Wines displayed" || true
   e2e_find_in_cellar "$word"
   e2e_wait "$label on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$label"
   e2e_click $E2E_AT_TOOL_FIRST
@@ -62,16 +65,19 @@ click_in "$account_dialog" 169 91
 e2e_type "$password"
 click_in "$account_dialog" 169 140
 e2e_type "$password"
+e2e_mark
 e2e_key Return
 # Message boxes by their title: the web-cellar dialog is a dialog too.
 e2e_answer Vintrova  # "Your web cellar account details have been sent to ..."
 e2e_wait "the account dialog to close" e2e_window_gone "$account_dialog"
+# The dialog lists the account's cellars once the new account is kept; a click
+# before that is lost.
+e2e_wait "the account's cellars listed" e2e_logged "<- WebCellarRefresh"
 e2e_mark
 click_in "$dialog" $at_save_as_web
 e2e_answer Vintrova  # "... saved as .../www.Sample Cellar.clr"
 e2e_wait "the web-cellar dialog to close" e2e_window_gone "$dialog"
 e2e_wait "the web cellar open" e2e_logged "< MainSaveCellarAs $cellar_a"
-e2e_wait "the opened cellar's wines listed" e2e_logged_re "BgndDisplayTask Cellar [1-9][0-9]* Wines displayed"
 take_out "Hollow Tawny" Tawny
 e2e_close
 e2e_wait_exit
@@ -93,7 +99,6 @@ e2e_mark
 xdotool mousemove --window "$dialog" $at_first_cellar click --repeat 2 --delay 80 1
 cellar_b="$(e2e_user_dir)/Cellars/www.sample cellar.clr"
 e2e_wait "the web cellar fetched and open" e2e_logged "<  CellarUserOpenCellar $cellar_b"
-e2e_wait "the opened cellar's wines listed" e2e_logged_re "BgndDisplayTask Cellar [1-9][0-9]* Wines displayed"
 click_in "$dialog" $at_cancel
 e2e_wait "the web-cellar dialog to close" e2e_window_gone "$dialog"
 [ "$(stock "$cellar_b" "Hollow Tawny")" = $((tawny - 1)) ] ||
@@ -108,7 +113,6 @@ E2E_HOME="$home_a"
 e2e_mark
 e2e_start
 e2e_wait "the web cellar open again" e2e_logged "<  CellarUserOpenCellar $cellar_a"
-e2e_wait "the opened cellar's wines listed" e2e_logged_re "BgndDisplayTask Cellar [1-9][0-9]* Wines displayed"
 for home_cellar in "$cellar_a" "$cellar_b"; do
   [ "$(stock "$home_cellar" "Hollow Tawny")" = $((tawny - 1)) ] &&
     [ "$(stock "$home_cellar" "Northern Lights")" = $((northern - 1)) ] ||

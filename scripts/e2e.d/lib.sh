@@ -335,10 +335,13 @@ e2e_window_titled() {
 }
 
 # Gives the window the keyboard, as a click on it would, and presses Return.
+# A window just listed may not be on the screen yet, and the X server refuses
+# it the keyboard until it is.
 e2e_press_return() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$1"
   e2e_key Return
 }
+e2e_take_keyboard() { xdotool windowfocus --sync "$1" 2>/dev/null; }
 
 # ---- Steps several journeys share ----
 
