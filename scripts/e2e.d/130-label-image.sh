@@ -25,7 +25,7 @@ EOF
 e2e_click $E2E_AT_TOOL_PICTURE
 e2e_wait "the file dialog" e2e_window_titled "Open a Label"
 dialog="$(e2e_window_titled "Open a Label")"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$dialog"
 e2e_type "$picture"
 e2e_key Return
 e2e_wait "the dialog to close" e2e_window_gone "$dialog"

@@ -41,7 +41,7 @@ open_graph() {
 }
 
 close_graph() {
-  xdotool windowfocus --sync "$GRAPH" 2>/dev/null || xdotool windowfocus "$GRAPH"
+  e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$GRAPH"
   e2e_key Escape
   e2e_wait "the graph window to close" e2e_window_gone "$GRAPH"
 }
@@ -69,7 +69,7 @@ xdotool mousemove --window "$GRAPH" $((WIDTH - 30)) 16 click 1
 e2e_wait "the file dialog of the print" e2e_window_titled "Print to a PDF File"
 dialog="$(e2e_window_titled "Print to a PDF File")"
 pdf="$E2E_HOME/graph.pdf"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$dialog"
 e2e_type "$pdf"
 e2e_key Return
 e2e_wait "the PDF written" e2e_logged "< GraphPrint printed"

@@ -18,7 +18,7 @@ e2e_pdf_file_name() {
   e2e_wait "the file dialog" e2e_dialog "Print to a PDF File — Vintrova"
   local w
   w="$(e2e_dialog "Print to a PDF File — Vintrova")"
-  xdotool windowfocus --sync "$w" 2>/dev/null || xdotool windowfocus "$w"
+  e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$w"
   e2e_key ctrl+a
   e2e_type "$1"
   e2e_key Return
@@ -36,7 +36,7 @@ e2e_print_pdf() {
   "$open"
   e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
   dialog="$(e2e_dialog "Print — Vintrova")"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$dialog"
   [ $# -eq 0 ] || e2e_key "$@"
   import -window "$dialog" "$E2E_DIR/print-$(basename "$file" .pdf | tr ' ' -).png" 2>/dev/null || true
   e2e_key alt+p
@@ -77,7 +77,7 @@ e2e_activate
 e2e_key ctrl+t
 e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
 dialog="$(e2e_dialog "Print — Vintrova")"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$dialog"
 e2e_key alt+p
 e2e_answer "( Print Barcoded Tags ) — Vintrova" # Number of Tags: the sheet's 12
 e2e_answer "( Print Barcoded Tags ) — Vintrova" # Starting Tag Number: as offered

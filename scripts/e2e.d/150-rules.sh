@@ -11,7 +11,7 @@ dialog="$(e2e_dialog "Rules — Vintrova")"
 e2e_click_in "$dialog" $E2E_AT_RULE_NEW
 e2e_wait "the name asked" e2e_dialog "New Rule — Vintrova"
 asked="$(e2e_dialog "New Rule — Vintrova")"
-xdotool windowfocus --sync "$asked" 2>/dev/null || xdotool windowfocus "$asked"
+e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$asked"
 e2e_type "Old Shiraz"
 e2e_key Return
 e2e_wait "the name's box to close" e2e_window_gone "$asked"

@@ -16,7 +16,7 @@ sleep 0.5
 e2e_key Up Return
 e2e_wait "the Options window" e2e_window_titled "Options"
 options="$(e2e_window_titled "Options")"
-xdotool windowfocus --sync "$options" 2>/dev/null || xdotool windowfocus "$options"
+e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$options"
 e2e_key ctrl+shift+Tab
 sleep 0.5
 e2e_click_in "$options" $E2E_AT_OPTIONS_CUSTOM_TEXT

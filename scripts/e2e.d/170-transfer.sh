@@ -54,7 +54,7 @@ transfer() {
   e2e_key $(for _ in $(seq "$ups"); do printf 'Up '; done) Return
   e2e_wait "the file dialog $title" e2e_window_titled "$title"
   dialog="$(e2e_window_titled "$title")"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$dialog"
   e2e_type "$sample"
   e2e_key Return
   e2e_wait "the file dialog to close" e2e_window_gone "$dialog"

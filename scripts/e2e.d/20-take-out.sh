@@ -14,7 +14,7 @@ e2e_wait "the wine on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRec
 e2e_click $E2E_AT_TOOL_TAGS
 e2e_wait "the Tag and Rack Wizard" e2e_wizard_window
 wizard="$(e2e_wizard_window)"
-xdotool windowfocus --sync "$wizard" 2>/dev/null || xdotool windowfocus "$wizard"
+e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$wizard"
 e2e_mark
 e2e_key alt+c
 e2e_wait "the tags cleared" e2e_logged "NoSender TagClearButtonClick"

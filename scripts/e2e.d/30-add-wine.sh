@@ -16,17 +16,17 @@ e2e_mark
 e2e_key ctrl+p
 e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
 dialog="$(e2e_dialog "Print — Vintrova")"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$dialog"
 # The report box has the keyboard: "[ Menu ]" is the third report.
 e2e_key Down Down Down
 e2e_key alt+v
 e2e_wait "the preview" e2e_window_titled "Tapveled Report"
 e2e_wait "the preview to be the menu" e2e_logged "> DoPrint [ Menu ]"
 preview="$(e2e_window_titled "Tapveled Report")"
-xdotool windowfocus --sync "$preview" 2>/dev/null || xdotool windowfocus "$preview"
+e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$preview"
 e2e_key Escape
 e2e_wait "the preview to close" e2e_window_gone "$preview"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$dialog"
 e2e_key Escape
 e2e_wait "the print dialog to close" e2e_window_gone "$dialog"
 

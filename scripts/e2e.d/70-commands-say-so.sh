@@ -12,7 +12,7 @@ e2e_command_window() {
   e2e_wait "a window for the keys $*" e2e_dialog
   local w
   w="$(e2e_dialog)"
-  xdotool windowfocus --sync "$w" 2>/dev/null || xdotool windowfocus "$w"
+  e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$w"
   e2e_key Escape
   e2e_wait "the window of $* to close" e2e_window_gone "$w"
 }

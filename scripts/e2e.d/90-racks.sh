@@ -21,7 +21,7 @@ wizard="$(e2e_wizard_window)"
 e2e_wait "the wine's bottles in the rack" e2e_rack_cell "$wizard" "$E2E_THIS_WINE"
 import -window root "$E2E_DIR/wizard.png"
 # "Clear Selected Rack Locations" with no bottle ticked clears every place.
-xdotool windowfocus --sync "$wizard" 2>/dev/null || xdotool windowfocus "$wizard"
+e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$wizard"
 e2e_key alt+s
 e2e_wait "the wine's places cleared" e2e_no_rack_cell "$wizard" "$E2E_THIS_WINE"
 read -r x y < <(e2e_rack_cell "$wizard" "$E2E_EMPTY_CELL") || e2e_fail "no empty location"

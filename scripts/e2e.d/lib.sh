@@ -144,7 +144,8 @@ e2e_trial_server_say() {
   local before
   before="$(grep -c -x "$1" "$E2E_DIR/server.out" || true)"
   echo "$1" >&7
-  e2e_wait "the trial server to be $1" e2e_trial_server_said "$1" "$before"
+  # The program may have ended before: this waits on the server alone.
+  E2E_PID="" e2e_wait "the trial server to be $1" e2e_trial_server_said "$1" "$before"
 }
 e2e_trial_server_said() { [ "$(grep -c -x "$1" "$E2E_DIR/server.out" || true)" -gt "$2" ]; }
 
@@ -346,7 +347,7 @@ e2e_take_keyboard() { xdotool windowfocus --sync "$1" 2>/dev/null; }
 # ---- Steps several journeys share ----
 
 # Gives the dialog the keyboard.
-e2e_focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
+e2e_focus() { e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$1"; }
 
 # File > Print Barcoded Tags (Ctrl+T), then the print dialog's Tag Layout:
 # the print dialog's window in dialog, the designer's in designer.
