@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -128,16 +127,9 @@ TStringList SearchWordsOf(std::string_view text) {
 }
 
 void SearchFoldText(std::string_view text, std::string &folded) {
-  // The Windows-1252 upper case, looked up once: every line of a cellar is
-  // folded on each search.
-  static const std::array<char, 256> upper = [] {
-    std::array<char, 256> table{};
-    for (size_t b = 0; b < table.size(); ++b) table[b] = AnsiUpperChar(static_cast<char>(b));
-    return table;
-  }();
   folded.assign(text);
   StrDecode(folded);
-  for (char &c : folded) c = upper[static_cast<unsigned char>(c)];
+  folded = AnsiUpperCase(folded);
 }
 
 bool SearchHoldsAllWords(const std::string &folded, const TStringList &words) {

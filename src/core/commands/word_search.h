@@ -43,8 +43,7 @@ std::string SearchNormaliseText(std::string_view text);
 TStringList SearchWordsOf(std::string_view text);
 // A wine's text as the words are looked for in it: as the user sees it
 // (entities decoded, so "&#233;" and a stored byte are one letter) and in
-// upper case. The guide and the cellar search compare through it alike;
-// folded keeps its storage from one text to the next.
+// upper case. The guide and the cellar search compare through it alike.
 void SearchFoldText(std::string_view text, std::string &folded);
 // True when the folded text holds every word.
 bool SearchHoldsAllWords(const std::string &folded, const TStringList &words);
