@@ -42,8 +42,6 @@ constexpr const char *kSheetLastToken = "(TagSheetLastTag)";
 // The sheet shape of a tag print whose setup has no columns or rows.
 constexpr int kDefaultSheetColumns = 3;
 constexpr int kDefaultSheetRows = 4;
-// The smallest custom page, in units.
-constexpr double kLeastCustomPage = 1000.0;
 // The cellar summary's progress job.
 constexpr int kSummaryProgressJob = 14;
 

@@ -22,7 +22,9 @@ std::string IOCellarWineLineMendsText(std::vector<TWineLineMend> mends, const st
       {TWineLineMend::Removed, " had an incorrect format and has been removed."},
       {TWineLineMend::Blank, " had a blank wine name and has been removed."}};
   std::string text;
-  for (const auto &[kind, sentence] : kinds) {
+  for (const auto &entry : kinds) {
+    const TWineLineMend::TKind kind = entry.first;
+    const char *sentence = entry.second;
     const auto first = std::find_if(mends.begin(), mends.end(),
                                     [kind](const TWineLineMend &m) { return m.Kind == kind; });
     if (first == mends.end()) continue;
