@@ -54,6 +54,8 @@ e2e_key Return
 import -window root "$E2E_DIR/tags.png"
 e2e_press_return "$wizard"
 e2e_wait "the wizard to close" e2e_window_gone "$wizard"
+# The wizard's OK saves the cellar; a close asked meanwhile is refused.
+e2e_wait "the cellar saved after the wizard" e2e_logged "< DoMainSpeedButtonTagsClick"
 e2e_close
 e2e_wait_exit
 place="$(e2e_wine_field "$cellar" "$label" "$rackColumns")"

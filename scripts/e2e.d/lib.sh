@@ -110,10 +110,16 @@ e2e_start() {
 }
 
 # Waits for the program E2E_PID to end by itself; its status in E2E_STATUS.
+# A close asked while the cellar is being written is refused with a box that
+# says so: as a user would, the journey answers it and closes again.
 e2e_wait_exit() {
   local deadline=$((SECONDS + E2E_TIMEOUT))
   while kill -0 "$E2E_PID" 2>/dev/null; do
     [ $SECONDS -lt $deadline ] || e2e_fail "the program did not end"
+    if e2e_close_refused; then
+      e2e_answer Vintrova
+      e2e_close
+    fi
     sleep 0.1
   done
   E2E_STATUS=0
@@ -308,9 +314,17 @@ e2e_type() { xdotool type --delay 30 -- "$1"; }
 
 # Closes the main window as a window manager's close button does.
 e2e_close() {
-  local w
+  local w log
   w="$(e2e_main_window)" || e2e_fail "no main window to close"
+  E2E_CLOSED_AT=0
+  if log="$(e2e_runlog)"; then E2E_CLOSED_AT=$(stat -c %s "$log"); fi
   "$E2E_PYTHON" "$E2E_DIR_LIB/xclient.py" close "$w"
+}
+# True when the last close was refused because a write was running.
+e2e_close_refused() {
+  local log
+  log="$(e2e_runlog)" || return 1
+  tail -c +$((${E2E_CLOSED_AT:-0} + 1)) "$log" | grep -F "Close Query refused: a write is running" >/dev/null
 }
 
 # Answers the program's message box or question by its default button; with
