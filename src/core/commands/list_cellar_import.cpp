@@ -419,10 +419,13 @@ void TImportRun::readLine() {
 }
 
 // A cellar file or a wine export of our own: its wine lines as the opening
-// reads them, and what was mended in them said as the opening says it.
+// reads them, and what was mended in them said as the opening says it. They
+// are read from the text this import decoded: a spreadsheet may have saved
+// the file again as UTF-16 or UTF-8, which its bytes do not read as.
 void TImportRun::readCellarWineLines() {
   TStringList lines;
-  if (!IOCellarReadWineLines(m_fileName, lines, &m_wineLinesRead, &m_lineKey)) return;
+  IOCellarReadWineLinesOfText(m_text, m_encoding != TTextEncoding::Ansi, lines, m_wineLinesRead,
+                              m_lineKey);
   m_wineLines = std::move(lines);
   m_wineLine = 0;
   m_linesBeforeWines = m_physicalLine;
