@@ -624,4 +624,41 @@ TEST_F(CellarRestoreSavedAgainTest, RestoreGivesBackTheSameWinesInEveryEncoding)
   }
 }
 
+// A restore that can read no wine from a file holding lines of wines would
+// leave the cellar empty: it takes nothing, and says why.
+TEST_F(CellarRestoreSavedAgainTest, FileWhoseWinesCannotBeReadLeavesTheCellarAsItWas) {
+  const TStringList captions = Ini().inisUserFieldNames;
+  const std::string header = IOCellarColumnHeader();
+  struct Case {
+    const char *name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"export", header + "\r\n1,2019\r\n2,2020,,\r\n"},
+      {"backup", "TapvelCellar,2027,202611260,,\r\n" + StrReplace(header, ",Location,", ",Shelf,") +
+                     "\r\n1,2019\r\n2,2020,,\r\nEOF\r\nRules\r\nRule,Other\r\nEOF\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Home() + "unreadable.csv";
+    WriteBytes(file, SavedAs(c.content, TSavedAs::Utf16LE));
+    const std::string before = CellarFiles();
+    const TStringList rules = Ini().inisRuleList;
+
+    RestoreAsOffered(file);
+
+    EXPECT_EQ(CellarFiles(), before);
+    EXPECT_EQ(CellarStore().Lines, m_lines);
+    EXPECT_FALSE(CellarStore().IsChanged);
+    EXPECT_EQ(Ini().inisUserFieldNames, captions);
+    EXPECT_EQ(Ini().inisRuleList, rules);
+    ASSERT_EQ(Told().size(), 3u) << testing::PrintToString(Told());
+    EXPECT_EQ(Told()[2], file +
+                             " holds 2 lines of wines, but no wine could be read from them: none "
+                             "of its lines has a winery, a label or a variety in a column that "
+                             "was understood.\r\n\r\nNothing has been restored: " +
+                             CellarPath() + " is left as it was.");
+  }
+}
+
 }  // namespace
