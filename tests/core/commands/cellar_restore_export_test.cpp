@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/commands/file_dialog.h"
 #include "core/commands/ini_startup.h"
@@ -79,6 +80,16 @@ class CellarRestoreExportTest : public CellarTest {
   }
   static std::string FirstLine(const std::string &data) {
     return data.substr(0, data.find_first_of("\r\n"));
+  }
+  // The open cellar's file and transaction log, byte for byte.
+  std::string CellarFiles() const {
+    return FileBytes(CellarPath()) + "\n--log--\n" + FileBytes(LogLogfileName(CellarPath()));
+  }
+  // The questions and messages put in front of the user.
+  std::vector<std::string> QuestionsAsked() const {
+    std::vector<std::string> texts;
+    for (const AskedMessage &m : answerer->Asked()) texts.push_back(m.text);
+    return texts;
   }
 };
 
@@ -231,19 +242,9 @@ class CellarRestoreTest : public CellarRestoreExportTest {
     ASSERT_EQ(Wineries(), (std::vector<std::string>{"Penfolds", "Henschke", "Yalumba"}));
   }
 
-  // The open cellar's file and transaction log, byte for byte.
-  std::string CellarFiles() const {
-    return FileBytes(CellarPath()) + "\n--log--\n" + FileBytes(LogLogfileName(CellarPath()));
-  }
   static void OptionsAnswer(const std::string &ticks) {
     RestoreOptions().Answer = [ticks](const TRestoreFlags &, const std::string &) { return ticks; };
   }
-  std::vector<std::string> QuestionsAsked() const {
-    std::vector<std::string> texts;
-    for (const AskedMessage &m : answerer->Asked()) texts.push_back(m.text);
-    return texts;
-  }
-
   std::string m_backup;
 };
 
@@ -566,15 +567,6 @@ class CellarRestoreSavedAgainTest : public CellarRestoreExportTest {
     RestoreOptions().Answer = nullptr;
     return offered;
   }
-  std::string CellarFiles() const {
-    return FileBytes(CellarPath()) + "\n--log--\n" + FileBytes(LogLogfileName(CellarPath()));
-  }
-  // The messages and questions that were put in front of the user.
-  std::vector<std::string> Told() const {
-    std::vector<std::string> texts;
-    for (const AskedMessage &m : answerer->Asked()) texts.push_back(m.text);
-    return texts;
-  }
 
   TStringList m_lines;               // the cellar's wine lines as saved
   std::vector<std::string> m_wines;  // and its wines
@@ -613,11 +605,15 @@ TEST_F(CellarRestoreSavedAgainTest, RestoreGivesBackTheSameWinesInEveryEncoding)
       SCOPED_TRACE(std::string(source.name) + " saved as " + encoding);
       const std::string file = Home() + "saved again.csv";
       WriteBytes(file, SavedAs(source.ansi, as));
+      // The cellar has moved on since: the restore takes it back.
+      AddWine(Wine("Yalumba", "Signature", "Cabernet Shiraz", 3));
+      IOCellarSetModified();
+      IOCellarSave(true);
 
       EXPECT_EQ(RestoreAsOffered(file), offeredAsWritten);
 
       // The two questions before the wines are replaced, and nothing else.
-      EXPECT_EQ(Told().size(), 2u) << testing::PrintToString(Told());
+      EXPECT_EQ(QuestionsAsked().size(), 2u) << testing::PrintToString(QuestionsAsked());
       EXPECT_EQ(Wines(), m_wines);
       EXPECT_NE(FileBytes(CellarPath()).find("Ch&#226;teau d'Yquem"), std::string::npos);
     }
@@ -652,12 +648,13 @@ TEST_F(CellarRestoreSavedAgainTest, FileWhoseWinesCannotBeReadLeavesTheCellarAsI
     EXPECT_FALSE(CellarStore().IsChanged);
     EXPECT_EQ(Ini().inisUserFieldNames, captions);
     EXPECT_EQ(Ini().inisRuleList, rules);
-    ASSERT_EQ(Told().size(), 3u) << testing::PrintToString(Told());
-    EXPECT_EQ(Told()[2], file +
-                             " holds 2 lines of wines, but no wine could be read from them: none "
-                             "of its lines has a winery, a label or a variety in a column that "
-                             "was understood.\r\n\r\nNothing has been restored: " +
-                             CellarPath() + " is left as it was.");
+    ASSERT_EQ(QuestionsAsked().size(), 3u) << testing::PrintToString(QuestionsAsked());
+    EXPECT_EQ(QuestionsAsked()[2],
+              file +
+                  " holds 2 lines of wines, but no wine could be read from them: none "
+                  "of its lines has a winery, a label or a variety in a column that "
+                  "was understood.\r\n\r\nNothing has been restored: " +
+                  CellarPath() + " is left as it was.");
   }
 }
 
