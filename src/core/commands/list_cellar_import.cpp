@@ -296,6 +296,8 @@ class TImportRun {
   void importConfig();
   void copyCaptions();
   bool isTextFile() const;
+  // The lines of wines the file holds: those read, and those left out as damaged.
+  int wineLinesInFile() const;
   void tellNoWines() const;
   void tellReplacedCharacters() const;
 
@@ -342,6 +344,8 @@ class TImportRun {
   TStringList m_fields;
   TKnownHeadings m_known;
   std::array<int, kImportHeadingCount> m_columnMap{};
+  // The user field captions before a restore took those of the file.
+  std::optional<TStringList> m_captionsBefore;
 
   TListRecord m_wine;
   TListRecord m_existing;
@@ -419,10 +423,13 @@ void TImportRun::readLine() {
 }
 
 // A cellar file or a wine export of our own: its wine lines as the opening
-// reads them, and what was mended in them said as the opening says it.
+// reads them, and what was mended in them said as the opening says it. They
+// are read from the text this import decoded: a spreadsheet may have saved
+// the file again as UTF-16 or UTF-8, which its bytes do not read as.
 void TImportRun::readCellarWineLines() {
   TStringList lines;
-  if (!IOCellarReadWineLines(m_fileName, lines, &m_wineLinesRead, &m_lineKey)) return;
+  IOCellarReadWineLinesOfText(m_text, m_encoding != TTextEncoding::Ansi, lines, m_wineLinesRead,
+                              m_lineKey);
   m_wineLines = std::move(lines);
   m_wineLine = 0;
   m_linesBeforeWines = m_physicalLine;
@@ -1002,7 +1009,10 @@ bool TImportRun::run() {
     m_ownFormat = true;
     m_joinQuotedLines = false;
     readLine();
-    if (sectionWanted(kPosCaptions, "Record ID", false)) copyCaptions();
+    if (sectionWanted(kPosCaptions, "Record ID", false)) {
+      m_captionsBefore = Ini().inisUserFieldNames;
+      copyCaptions();
+    }
   } else if (firstField() == "Record ID") {
     // A wine export of our own: the column header and the wine lines.
     m_ownFormat = true;
@@ -1019,8 +1029,13 @@ bool TImportRun::run() {
   if (m_ok && m_ownFormat && wanted(kPosWines)) readCellarWineLines();
   if (m_ok) importWines();
   if (m_ok && !m_failed) tellReplacedCharacters();
-  // A file of other programs without any wine imports nothing, and says so.
-  if (m_ok && !m_failed && wanted(kPosWines) && !isRestore() && m_namedLines == 0) {
+  // A file of other programs without any wine imports nothing, and says so. A
+  // restore takes the place of the cellar's wines: one that reads no wine from a
+  // file holding lines of wines would leave the cellar empty, so it takes
+  // nothing at all.
+  if (m_ok && !m_failed && wanted(kPosWines) && m_namedLines == 0 &&
+      (!isRestore() || wineLinesInFile() > 0)) {
+    if (m_captionsBefore) Ini().inisUserFieldNames = *m_captionsBefore;
     tellNoWines();
     return false;
   }
@@ -1036,13 +1051,30 @@ bool TImportRun::isTextFile() const {
   return m_text.find('\0') >= lineEnd;
 }
 
+int TImportRun::wineLinesInFile() const {
+  const auto removed = std::count_if(
+      m_wineLinesRead.Mends.begin(), m_wineLinesRead.Mends.end(), [](const TWineLineMend &mend) {
+        return mend.Kind == TWineLineMend::Removed || mend.Kind == TWineLineMend::Blank;
+      });
+  return m_dataLines + static_cast<int>(removed);
+}
+
 void TImportRun::tellNoWines() const {
-  const std::string text =
-      m_dataLines == 0
-          ? m_fileName + " holds no wines: it has a heading line and no lines of wines after it."
-          : m_fileName +
-                " holds no wines: none of its lines has a winery, a label or a "
-                "variety in a column that was understood.";
+  const std::string unnamed =
+      "none of its lines has a winery, a label or a variety in a column that was understood.";
+  std::string text;
+  if (isRestore()) {
+    const int lines = wineLinesInFile();
+    text = m_fileName + " holds " +
+           (lines == 1 ? std::string("1 line") : StrFromInt(lines) + " lines") +
+           " of wines, but no wine could be read from them: " +
+           (m_dataLines == 0 ? std::string("they are damaged.") : unnamed) +
+           "\r\n\r\nNothing has been restored: " + m_list.sCellarFileName + " is left as it was.";
+  } else if (m_dataLines == 0) {
+    text = m_fileName + " holds no wines: it has a heading line and no lines of wines after it.";
+  } else {
+    text = m_fileName + " holds no wines: " + unnamed;
+  }
   LogLine("  TListCellar.ImportFromFile: " + text);
   if (!m_quiet) ConfirmMessage(text);
 }

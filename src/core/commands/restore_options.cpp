@@ -1,11 +1,11 @@
 #include "core/commands/restore_options.h"
 
-#include <fstream>
 #include <string_view>
 
 #include "core/text/message_boxes.h"
 #include "core/text/run_log.h"
 #include "platform/ansi_text.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -31,18 +31,26 @@ bool startsWith(std::string_view line, std::string_view start) {
   return line.substr(0, start.size()) == start;
 }
 
-// Reads the file line by line (CR LF or LF ends a line); calls onLine for each.
-// False when the file cannot be opened or reading stops on an error.
+// Reads the file line by line (CR LF or LF ends a line) as the import reads
+// it: a file a spreadsheet saved again as UTF-8 or UTF-16 as the text it
+// holds. Calls onLine for each line; false when the file cannot be read.
 template <typename OnLine>
 bool forEachLine(const std::string &fileName, OnLine onLine) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in.is_open()) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::string bytes;
+  if (!ReadWholeFile(fileName, bytes)) return false;
+  const TTextEncoding encoding = DetectTextEncoding(bytes);
+  const std::string text = encoding == TTextEncoding::Ansi
+                               ? std::move(bytes)
+                               : TextBytesToAnsi(bytes, encoding, nullptr);
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
     onLine(line);
   }
-  return !in.bad();
+  return true;
 }
 
 std::string_view boolText(bool b) { return b ? "Y" : "N"; }
@@ -67,7 +75,7 @@ TRestoreScan RestoreScanFile(const std::string &fileName) {
   scan.Available[riLog] = true;
   scan.Available[riRenameWinesWithID] = true;
   bool pastWines = false;
-  const bool read = forEachLine(fileName, [&](const std::string &line) {
+  const bool read = forEachLine(fileName, [&](std::string_view line) {
     for (const SectionMarker &marker : kMarkers) {
       if (startsWith(line, marker.lineStart)) {
         scan.Available[marker.item] = true;
@@ -114,7 +122,7 @@ std::string RestoreSelectOptions(const std::string &fileName, int &lineCount) {
 int RestoreCountRecords(const std::string &fileName) {
   int count = 0;
   bool pastWines = false;
-  forEachLine(fileName, [&](const std::string &line) {
+  forEachLine(fileName, [&](std::string_view line) {
     if (startsWith(line, kEndOfSection)) pastWines = true;
     if (!pastWines) ++count;
   });

@@ -12,6 +12,7 @@
 #include "core/text/csv_codec.h"
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
+#include "platform/ansi_text.h"
 
 std::string IOCellarWineLineMendsText(std::vector<TWineLineMend> mends, const std::string &file) {
   std::stable_sort(mends.begin(), mends.end(),
@@ -439,4 +440,24 @@ bool IOCellarReadWineLines(const std::string &path, TStringList &lines, TWineLin
   IOCellarMendWineLines(lines, spans, lineKey, result);
   result.StrayBytes = strayBytes;
   return true;
+}
+
+void IOCellarReadWineLinesOfText(std::string_view text, bool fromUnicode, TStringList &lines,
+                                 TWineLinesRead &read, const TCellarLineKey &key) {
+  const std::string_view header = text.substr(0, text.find_first_of("\r\n"));
+  std::string name =
+      IOCellarHeaderWord(header) == kCellarMagic ? std::string() : std::string(kNoMarker);
+  std::array<TFileSection, 8> sections{};
+  sections[0] = {&name, &lines};
+  size_t strayBytes = 0;
+  std::vector<TLineStraySpan> spans;
+  // The decoded characters reach the line reader in UTF-8, the form in which it
+  // takes another program's text for the characters it holds; a bare byte above
+  // 127 it would take for a stray byte of damage.
+  std::string readable =
+      fromUnicode ? AnsiToQString(text).toUtf8().toStdString() : std::string(text);
+  Str8ListsLoadFromText(std::move(readable), sections, nullptr, nullptr,
+                        IOCellarWineLineOptions(&strayBytes, &spans));
+  IOCellarMendWineLines(lines, spans, key, read);
+  read.StrayBytes = strayBytes;
 }

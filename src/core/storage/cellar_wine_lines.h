@@ -16,6 +16,7 @@
 // by a stray line end cannot be unscrambled, and are not joined.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/storage/cellar_file.h"
@@ -66,3 +67,9 @@ void IOCellarMendWineLines(TStringList &lines, const std::vector<TLineStraySpan>
 // cannot be read.
 bool IOCellarReadWineLines(const std::string &path, TStringList &lines, TWineLinesRead *read,
                            const TCellarLineKey *key = nullptr);
+// The same reading of a cellar file's text that the import has already read and
+// turned into the program's text. fromUnicode: the file was UTF-8 or UTF-16
+// (saved again by a spreadsheet), so its characters above 127 are characters
+// that program wrote, never stray bytes of a damaged line.
+void IOCellarReadWineLinesOfText(std::string_view text, bool fromUnicode, TStringList &lines,
+                                 TWineLinesRead &read, const TCellarLineKey &key);

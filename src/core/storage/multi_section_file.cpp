@@ -456,38 +456,23 @@ std::string StrEscapePlusSigns(std::string_view text) {
 
 // ---- Multi-section files ----
 
-bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection, 8> sections,
-                           std::string *trailerName, std::string *trailerText,
-                           const TStr8ListsLoadOptions &options, std::string *header) {
-  LogLine("Str8ListsLoadFromFile: " + fileName);
+namespace {
+
+// Empties what a reading fills.
+void clearSections(std::array<TFileSection, 8> &sections, std::string *trailerName,
+                   std::string *trailerText, std::string *header) {
   if (header) header->clear();
   for (auto &s : sections) {
     if (s.list) s.list->Clear();
   }
+  if (trailerName && !trailerName->empty() && trailerText) trailerText->clear();
+}
+
+// The sections and the trailer as the reader gives them, in the file's order.
+void readSections(TEscapedLineReader &reader, std::array<TFileSection, 8> &sections,
+                  std::string *trailerName, std::string *trailerText,
+                  const TStr8ListsLoadOptions &options, std::string *header) {
   const bool wantTrailer = trailerName && !trailerName->empty();
-  if (wantTrailer && trailerText) trailerText->clear();
-
-  if (fileName.empty() || !fileExists(fileName)) {
-    for (int i = 0; i < 4; ++i) {
-      if (sections[static_cast<size_t>(i)].list) sections[static_cast<size_t>(i)].list->Add("");
-    }
-    if (!fileName.empty()) {
-      LogLine("StrListLoad: Cannot Open " + fileName);
-      ConfirmError("Cannot Open " + fileName);
-    }
-    return false;
-  }
-
-  const auto cannotRead = [&](int error) {
-    SetIOResult(error ? error : EIO);
-    IOResultOK(0, "Cannot read " + fileName + "\r\n" +
-                      "Check that you do not have the file already open in another application");
-    return false;
-  };
-  TFilePieces file(fileName);
-  if (!file.IsOpen()) return cannotRead(errno);
-  TEscapedLineReader reader(file);
-
   for (size_t i = 0; i < sections.size(); ++i) {
     TFileSection &s = sections[i];
     if (i > 0 && !s.list) break;
@@ -515,6 +500,38 @@ bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection,
     }
   }
   if (options.strayBytes) *options.strayBytes = reader.StrayBytes();
+}
+
+}  // namespace
+
+bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection, 8> sections,
+                           std::string *trailerName, std::string *trailerText,
+                           const TStr8ListsLoadOptions &options, std::string *header) {
+  LogLine("Str8ListsLoadFromFile: " + fileName);
+  clearSections(sections, trailerName, trailerText, header);
+  const bool wantTrailer = trailerName && !trailerName->empty();
+
+  if (fileName.empty() || !fileExists(fileName)) {
+    for (int i = 0; i < 4; ++i) {
+      if (sections[static_cast<size_t>(i)].list) sections[static_cast<size_t>(i)].list->Add("");
+    }
+    if (!fileName.empty()) {
+      LogLine("StrListLoad: Cannot Open " + fileName);
+      ConfirmError("Cannot Open " + fileName);
+    }
+    return false;
+  }
+
+  const auto cannotRead = [&](int error) {
+    SetIOResult(error ? error : EIO);
+    IOResultOK(0, "Cannot read " + fileName + "\r\n" +
+                      "Check that you do not have the file already open in another application");
+    return false;
+  };
+  TFilePieces file(fileName);
+  if (!file.IsOpen()) return cannotRead(errno);
+  TEscapedLineReader reader(file);
+  readSections(reader, sections, trailerName, trailerText, options, header);
   if (file.Failed()) {
     // What was read before the failure is not the file: none of it is kept.
     for (auto &s : sections) {
@@ -525,6 +542,14 @@ bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection,
     return cannotRead(file.Error());
   }
   return true;
+}
+
+void Str8ListsLoadFromText(std::string text, std::array<TFileSection, 8> sections,
+                           std::string *trailerName, std::string *trailerText,
+                           const TStr8ListsLoadOptions &options, std::string *header) {
+  clearSections(sections, trailerName, trailerText, header);
+  TEscapedLineReader reader(std::move(text));
+  readSections(reader, sections, trailerName, trailerText, options, header);
 }
 
 bool StrListLoadFromFile(const std::string &fileName, std::string &name, TStringList &list) {

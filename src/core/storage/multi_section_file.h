@@ -157,6 +157,11 @@ struct TStr8ListsLoadOptions {
 bool Str8ListsLoadFromFile(const std::string &fileName, std::array<TFileSection, 8> sections,
                            std::string *trailerName, std::string *trailerText,
                            const TStr8ListsLoadOptions &options, std::string *header = nullptr);
+// The same reading of a file's text already in memory (a file another
+// program wrote, which the caller has read and decoded).
+void Str8ListsLoadFromText(std::string text, std::array<TFileSection, 8> sections,
+                           std::string *trailerName, std::string *trailerText,
+                           const TStr8ListsLoadOptions &options, std::string *header = nullptr);
 // A single-list file: true when the name line read is not empty.
 bool StrListLoadFromFile(const std::string &fileName, std::string &name, TStringList &list);
 

@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/commands/file_dialog.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/list_cellar_import.h"
 #include "core/commands/restore_options.h"
+#include "core/model/list_record.h"
 #include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_side_files.h"
@@ -78,6 +80,16 @@ class CellarRestoreExportTest : public CellarTest {
   }
   static std::string FirstLine(const std::string &data) {
     return data.substr(0, data.find_first_of("\r\n"));
+  }
+  // The open cellar's file and transaction log, byte for byte.
+  std::string CellarFiles() const {
+    return FileBytes(CellarPath()) + "\n--log--\n" + FileBytes(LogLogfileName(CellarPath()));
+  }
+  // The questions and messages put in front of the user.
+  std::vector<std::string> QuestionsAsked() const {
+    std::vector<std::string> texts;
+    for (const AskedMessage &m : answerer->Asked()) texts.push_back(m.text);
+    return texts;
   }
 };
 
@@ -230,19 +242,9 @@ class CellarRestoreTest : public CellarRestoreExportTest {
     ASSERT_EQ(Wineries(), (std::vector<std::string>{"Penfolds", "Henschke", "Yalumba"}));
   }
 
-  // The open cellar's file and transaction log, byte for byte.
-  std::string CellarFiles() const {
-    return FileBytes(CellarPath()) + "\n--log--\n" + FileBytes(LogLogfileName(CellarPath()));
-  }
   static void OptionsAnswer(const std::string &ticks) {
     RestoreOptions().Answer = [ticks](const TRestoreFlags &, const std::string &) { return ticks; };
   }
-  std::vector<std::string> QuestionsAsked() const {
-    std::vector<std::string> texts;
-    for (const AskedMessage &m : answerer->Asked()) texts.push_back(m.text);
-    return texts;
-  }
-
   std::string m_backup;
 };
 
@@ -472,6 +474,188 @@ TEST_F(CellarRestoreTest, SupportRestoreClearsTheBackupFolderAndWebAccount) {
   DoMainRestoreCellar1Click();
   EXPECT_TRUE(Ini().inisWebCellarAccountName.empty());
   EXPECT_EQ(Ini().sIniBackupDirectory, Ini().BACKUP_DIR);
+}
+
+// ---- A backup or export saved again by a spreadsheet ----
+
+// How a spreadsheet saves a text file again.
+enum class TSavedAs { Utf16LE, Utf16BE, Utf8Bom, Utf8 };
+
+// The file's Windows-1252 text in the encoding a spreadsheet saves it in.
+std::string SavedAs(const std::string &ansi, TSavedAs as) {
+  const QString text = AnsiToQString(ansi);
+  if (as == TSavedAs::Utf8) return text.toUtf8().toStdString();
+  if (as == TSavedAs::Utf8Bom) return "\xEF\xBB\xBF" + text.toUtf8().toStdString();
+  const bool little = as == TSavedAs::Utf16LE;
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (const QChar c : text) {
+    const char low = static_cast<char>(c.unicode() & 0xFF);
+    const char high = static_cast<char>(c.unicode() >> 8);
+    bytes += little ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+// The text with the accented letters that the program writes as entities
+// written as the letters themselves, as a user who typed them into the
+// spreadsheet leaves them.
+std::string WithLettersTyped(const std::string &text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool entity = text.compare(i, 2, "&#") == 0 && i + 5 < text.size() && text[i + 5] == ';';
+    const int code = entity ? std::atoi(text.substr(i + 2, 3).c_str()) : 0;
+    if (code >= 128 && code <= 255) {
+      out.push_back(static_cast<char>(code));
+      i += 5;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+class CellarRestoreSavedAgainTest : public CellarRestoreExportTest {
+ protected:
+  void SetUp() override {
+    CellarRestoreExportTest::SetUp();
+    std::vector<TCellar> wines = {
+        Wine("Ch\xE2teau d'Yquem", "Sauternes", "S\xE9millon", 2),
+        Wine("M\xFCllerhof",
+             "Cuv\xE9"
+             "e \x80 Prestige",
+             "Gr\xFCner Veltliner", 3),
+        Wine("Bodega Ib\xE1\xF1"
+             "ez",
+             "Crianza", "Tempranillo", 1),
+        Wine("Penfolds", "Bin 28 \"Kalimna\", old vines", "Shiraz, Mataro", 4),
+    };
+    CellarSetField(wines[0], xID2005Country, 0, "France");
+    CellarSetField(wines[0], xID2005UserNotes1, 0,
+                   "Line one, with comma\r\nLine two & more + plus ~ tilde \xE9t\xE9");
+    CellarSetField(wines[1], xID2005Tags, 0, "T1;T2;T3");
+    CellarSetField(wines[2], xID2005Region, 0, "Ribera del Duero \xB7 \xD1");
+    for (int n = 5; n <= 10; ++n)
+      wines.push_back(Wine("Winery " + std::to_string(n), "Label", "Shiraz", n));
+    OpenSavedCellar(wines);
+    m_lines = CellarStore().Lines;
+    m_wines = Wines();
+  }
+
+  // The open cellar's wines, each with every field as the store reads it.
+  static std::vector<std::string> Wines() {
+    std::vector<std::string> wines;
+    for (int n = 1; n < CellarStore().Lines.Count(); ++n) {
+      TListRecord wine;
+      wine.CsvToList(CellarStore().Lines[n]);
+      wines.push_back(wine.ToCsv());
+    }
+    return wines;
+  }
+
+  // Restores the file as the menu runs it: the options as offered, OK to
+  // every question. Answers the ticks the options offered.
+  std::string RestoreAsOffered(const std::string &file) {
+    FreshAnswerer();
+    for (int n = 0; n < 5; ++n) answerer->Answer(mrOk);
+    DialogAnswers(file);
+    std::string offered;
+    RestoreOptions().Answer = [&offered](const TRestoreFlags &, const std::string &ticks) {
+      offered = ticks;
+      return ticks;
+    };
+    DoMainRestoreCellar1Click();
+    RestoreOptions().Answer = nullptr;
+    return offered;
+  }
+
+  TStringList m_lines;               // the cellar's wine lines as saved
+  std::vector<std::string> m_wines;  // and its wines
+};
+
+// An export or a backup that a spreadsheet saved again in its own encoding,
+// accented letters as the program wrote them or typed in, restores the same
+// wines, and offers the same options as the file it was.
+TEST_F(CellarRestoreSavedAgainTest, RestoreGivesBackTheSameWinesInEveryEncoding) {
+  const std::string exported = Home() + "wines.csv";
+  DialogAnswers(exported);
+  DoMainExportToCsvClick();
+  const std::string backup = Ini().BACKUP_DIR + "backup.csv";
+  DialogAnswers(backup);
+  DoMainExportClick();
+  struct Source {
+    const char *name;
+    std::string ansi;
+  };
+  const Source sources[] = {
+      {"export", FileBytes(exported)},
+      {"backup", FileBytes(backup)},
+      {"export with letters typed", WithLettersTyped(FileBytes(exported))},
+  };
+  ASSERT_NE(sources[0].ansi.find("Ch&#226;teau"), std::string::npos);
+  ASSERT_NE(sources[2].ansi.find("Ch\xE2teau"), std::string::npos);
+  const std::pair<const char *, TSavedAs> encodings[] = {{"UTF-16 LE", TSavedAs::Utf16LE},
+                                                         {"UTF-16 BE", TSavedAs::Utf16BE},
+                                                         {"UTF-8 with BOM", TSavedAs::Utf8Bom},
+                                                         {"UTF-8", TSavedAs::Utf8}};
+  for (const Source &source : sources) {
+    // The options the file offers as the program wrote it.
+    WriteBytes(Home() + "as written.csv", source.ansi);
+    const std::string offeredAsWritten = RestoreAsOffered(Home() + "as written.csv");
+    for (const auto &[encoding, as] : encodings) {
+      SCOPED_TRACE(std::string(source.name) + " saved as " + encoding);
+      const std::string file = Home() + "saved again.csv";
+      WriteBytes(file, SavedAs(source.ansi, as));
+      // The cellar has moved on since: the restore takes it back.
+      AddWine(Wine("Yalumba", "Signature", "Cabernet Shiraz", 3));
+      IOCellarSetModified();
+      IOCellarSave(true);
+
+      EXPECT_EQ(RestoreAsOffered(file), offeredAsWritten);
+
+      // The two questions before the wines are replaced, and nothing else.
+      EXPECT_EQ(QuestionsAsked().size(), 2u) << testing::PrintToString(QuestionsAsked());
+      EXPECT_EQ(Wines(), m_wines);
+      EXPECT_NE(FileBytes(CellarPath()).find("Ch&#226;teau d'Yquem"), std::string::npos);
+    }
+  }
+}
+
+// A restore that can read no wine from a file holding lines of wines would
+// leave the cellar empty: it takes nothing, and says why.
+TEST_F(CellarRestoreSavedAgainTest, FileWhoseWinesCannotBeReadLeavesTheCellarAsItWas) {
+  const TStringList captions = Ini().inisUserFieldNames;
+  const std::string header = IOCellarColumnHeader();
+  struct Case {
+    const char *name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"export", header + "\r\n1,2019\r\n2,2020,,\r\n"},
+      {"backup", "TapvelCellar,2027,202611260,,\r\n" + StrReplace(header, ",Location,", ",Shelf,") +
+                     "\r\n1,2019\r\n2,2020,,\r\nEOF\r\nRules\r\nRule,Other\r\nEOF\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Home() + "unreadable.csv";
+    WriteBytes(file, SavedAs(c.content, TSavedAs::Utf16LE));
+    const std::string before = CellarFiles();
+    const TStringList rules = Ini().inisRuleList;
+
+    RestoreAsOffered(file);
+
+    EXPECT_EQ(CellarFiles(), before);
+    EXPECT_EQ(CellarStore().Lines, m_lines);
+    EXPECT_FALSE(CellarStore().IsChanged);
+    EXPECT_EQ(Ini().inisUserFieldNames, captions);
+    EXPECT_EQ(Ini().inisRuleList, rules);
+    ASSERT_EQ(QuestionsAsked().size(), 3u) << testing::PrintToString(QuestionsAsked());
+    EXPECT_EQ(QuestionsAsked()[2],
+              file +
+                  " holds 2 lines of wines, but no wine could be read from them: none "
+                  "of its lines has a winery, a label or a variety in a column that "
+                  "was understood.\r\n\r\nNothing has been restored: " +
+                  CellarPath() + " is left as it was.");
+  }
 }
 
 }  // namespace
