@@ -493,7 +493,7 @@ void DoPrintButtonTagLayoutClick() {
                                 : units == "M" ? "mm"
                                                : "in");
   std::string line = definition.ToCsv();
-  if (ShowTagLayoutDialog(record, line, Ini().inisPrintTagsByDefault == "Y", false)) {
+  if (ShowTagLayoutDialog(record, line, false)) {
     definition.FromCsv(line);
     definition.SaveReport(name);
   }

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -50,6 +51,7 @@
 #include "ui/row_selection.h"
 #include "ui/rules_dialog.h"
 #include "ui/tag_layout_dialog.h"
+#include "ui/tag_wizard_dialog.h"
 #include "ui/when_shown.h"
 
 namespace {
@@ -158,12 +160,16 @@ class PrintDialogTest : public PageWindowTest {
     ASSERT_EQ(Ini().inisPrintTagsByDefault, "N");
   }
 
-  // Prints a run of new tags from the print dialog; the definition printed.
+  // Prints a run of new tags from the print dialog, from the start typed (as
+  // offered when none is given); the definition printed.
   std::string PrintBarcodedTags(const std::string &count, const std::string &start) {
     std::string definition;
     WhenShown<TFormPrint>([&](TFormPrint *print) {
       answerer->AnswerInput(count);
-      answerer->AnswerInput(start);
+      if (start.empty())
+        answerer->Answer(mrOk);
+      else
+        answerer->AnswerInput(start);
       QTest::mouseClick(print->PrintButton, Qt::LeftButton);
       definition = ReportEngine().Definition;
     });
@@ -184,10 +190,34 @@ class PrintDialogTest : public PageWindowTest {
     return definition;
   }
 
+  // Prints the tags of the Cellar page's wine from the Tag and Rack Wizard;
+  // the definition printed.
+  std::string PrintTagsFromTheWizard() {
+    ShowWine(1);
+    std::string definition;
+    WhenShown<TTagDialog>([&](TTagDialog *wizard) {
+      WhenShown<TFormPrint>([&](TFormPrint *print) {
+        QTest::mouseClick(print->PrintButton, Qt::LeftButton);
+        definition = ReportEngine().Definition;
+      });
+      wizard->TagPrintButton->click();
+      wizard->CancelBtn->click();
+    });
+    form->RaiseHandler(nullptr, "SpeedButtonTagsClick");
+    return definition;
+  }
+
   bool Told(const std::string &text) const {
     for (const AskedMessage &asked : answerer->Asked())
       if (asked.text.find(text) != std::string::npos) return true;
     return false;
+  }
+  // What the last question of the text offered.
+  std::string Offered(const std::string &text) const {
+    const std::vector<AskedMessage> &asked = answerer->Asked();
+    for (auto it = asked.rbegin(); it != asked.rend(); ++it)
+      if (it->text == text) return it->defaultText;
+    return {};
   }
 
   static void Choose(QComboBox *combo, const QString &text) {
@@ -430,6 +460,40 @@ TEST_F(PrintDialogTest, SelectedTagsPrintFromTheFirstTagChosen) {
   EXPECT_EQ(ScanSheet(definition, 8),
             (std::vector<std::string>{"", "", "", "", "", "T010", "T011", "T012"}));
   EXPECT_EQ(Ini().inisPreviousPrintedTag, "T012");
+}
+
+// A sheet of new tags never offers a number that a sheet of new tags has
+// printed: the tags of a wine numbered lower, printed between two sheets from
+// the Cellar grid or from the Tag and Rack Wizard, leave "Previous Printed
+// Tag" where the sheets left it, and the next sheet goes on after the last.
+TEST_F(PrintDialogTest, ASheetOfNewTagsGoesOnAfterTheLastSheet) {
+  TCellar wine = Wine("Smith", "Reserve", "Shiraz", 1);
+  CellarSetField(wine, xID2005TagN, 0, "0091533");
+  OpenNewCellar({wine});
+  Ini().inisTagPerBottle = "Y";
+  Show();
+  const auto sheet = [](int first) {
+    std::vector<std::string> run;
+    for (int n = first; n < first + 12; ++n) run.push_back(std::to_string(n));
+    return run;
+  };
+  std::string definition = PrintBarcodedTags("12", "1000300");
+  EXPECT_EQ(ScanSheet(definition, 12), sheet(1000300));
+  const std::pair<const char *, std::function<std::string()>> ways[] = {
+      {"the Cellar grid", [this] { return PrintTagsOfTheFirstWine(); }},
+      {"the Tag and Rack Wizard", [this] { return PrintTagsFromTheWizard(); }}};
+  int next = 1000312;
+  for (const auto &[way, printTheWinesTags] : ways) {
+    SCOPED_TRACE(way);
+    definition = printTheWinesTags();
+    EXPECT_EQ(ScanSheet(definition, 1), std::vector<std::string>{"0091533"});
+    EXPECT_EQ(Ini().inisPreviousPrintedTag, std::to_string(next - 1));
+    definition = PrintBarcodedTags("12", "");
+    EXPECT_EQ(Offered("Starting Tag Number"), std::to_string(next));
+    EXPECT_EQ(ScanSheet(definition, 12), sheet(next));
+    next += 12;
+  }
+  EXPECT_EQ(Ini().inisTagNext, "1000300") << "the bottles still take the printed tags in order";
 }
 
 // A saved report of adhesive labels on the 4 x 14 sheet, its tags in sheet

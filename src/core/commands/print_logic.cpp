@@ -403,22 +403,14 @@ void PrintSelectedTags(const std::string &definitionLine, bool preview, int firs
   const std::string line = d.ToCsv();
   LogLine("PrintSelectedTags:" + line);
   S().PrintList.CopyTo(ReportEngine().PrintList);
-  RunNamedReport(kPrintSelectedTags, BlankRecord(), line, false, preview, true);
+  RunNamedReport(kPrintSelectedTags, BlankRecord(), line, false, preview, false);
 }
-
-namespace {
-// The tag's text before its number.
-std::string tagSeries(const std::string &tag) {
-  const size_t last = tag.find_last_not_of("0123456789");
-  return AnsiUpperCase(last == std::string::npos ? std::string() : tag.substr(0, last + 1));
-}
-}  // namespace
 
 std::string DoPrintProposedTagStart() {
   const TIniGlobals &ini = Ini();
   const std::string &next = ini.inisTagNext;
   const std::string last = trimmed(ini.inisPreviousPrintedTag);
-  if (last.empty() || next == kNoTagsLeft || tagSeries(last) != tagSeries(trimmed(next)) ||
+  if (last.empty() || next == kNoTagsLeft || TagSeries(last) != TagSeries(next) ||
       TagCompareNumbers(last, next) < 0)
     return next;
   return TagNextTag(last);
@@ -621,7 +613,7 @@ TPrintClickResult DoPrintButtonClick(const TPrintFormData &form, bool preview) {
     UndoCantUndo();
     LogCloseLogfile();
     LogLine(" BeforeReportPrintReport");
-    RunNamedReport(name, BlankRecord(), d.ToCsv(), false, preview, tags);
+    RunNamedReport(name, BlankRecord(), d.ToCsv(), false, preview, false);
     LogLine("  AfterReportPrintReport");
     IOCellarAccessResetSortOrder();
     LogLine("  After IOCellarAccessResetSortOrder");

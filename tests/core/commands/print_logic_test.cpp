@@ -254,6 +254,49 @@ TEST_F(PrintLogicTest, BarcodedTagsOfLongNumbersGoOnAfterTheLastPrinted) {
   }
 }
 
+// "Previous Printed Tag" never goes back to a lower number, so that a sheet
+// of new tags never offers one already on paper: a sheet printed again from
+// a lower start leaves it at the highest, as do the wines' own tags. A sheet
+// of new tags of another series takes it into that series.
+TEST_F(PrintLogicTest, ThePreviousPrintedTagNeverGoesBack) {
+  TCellar wine = Wine("Smith", "Reserve", "Shiraz", 2);
+  CellarSetField(wine, xID2005TagN, 0, "1000100");
+  CellarSetField(wine, xID2005TagN, 1, "B0007");
+  OpenNewCellar({wine});
+  Ini().inisTagPerBottle = "Y";
+  const struct {
+    const char *previous;
+    const char *start;  // blank: the wine's tags, printed by a saved report
+    const char *count;
+    const char *after;
+    const char *offered;
+  } cases[] = {
+      {"1000311", "1000300", "6", "1000311", "1000312"},
+      {"1000311", "1000305", "12", "1000316", "1000317"},
+      {"1000311", "A0001", "3", "A0003", "A0004"},
+      {"A0012", "0100", "2", "0101", "0102"},
+      {"1000311", "", "", "1000311", "1000312"},
+      {"0000050", "", "", "1000100", "1000300"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.previous) + " then " + c.start);
+    Ini().inisPreviousPrintedTag = c.previous;
+    Ini().inisTagNext = "1000300";
+    if (*c.start != '\0') {
+      DoPrintOpen(kPrintBarcodedTags, nullptr);
+      answerer->AnswerInput(c.count);
+      answerer->AnswerInput(c.start);
+      ASSERT_EQ(DoPrintButtonClick(Form(kPrintBarcodedTags), false), TPrintClickResult::Close);
+    } else {
+      DoPrintOpen("[ Tag Inventory ]", nullptr);
+      ASSERT_EQ(DoPrintButtonClick(Form("[ Tag Inventory ]"), false), TPrintClickResult::Close);
+      EXPECT_EQ(Barcodes(documents.back()).size(), 2U);
+    }
+    EXPECT_EQ(Ini().inisPreviousPrintedTag, c.after);
+    EXPECT_EQ(DoPrintProposedTagStart(), c.offered);
+  }
+}
+
 TEST_F(PrintLogicTest, ASheetOfTagsPrintsARangeOfTags) {
   std::vector<TCellar> wines;
   for (int tag : {99, 100, 105, 111, 112}) {
