@@ -4,7 +4,9 @@
 # holds the sample wines. The tool bar's Print prints the Cellar page as
 # listed, every rack location whole, and prints it the same again after a
 # report of one line per bottle ("[ Rack Contents ]"). Then File > Print Barcoded Tags (Ctrl+T) prints a
-# run of new tags to a PDF file, whose barcodes scan as the tags.
+# run of new tags to a PDF file, whose barcodes scan as the tags. Closed with
+# Escape, as after every print, the dialog leaves the lengths it shows in
+# inches as the settings file holds them, in millimetres.
 e2e_first_start
 cellar="$(e2e_cellar)"
 printed="$E2E_HOME/Documents/Sample wines.pdf"
@@ -86,3 +88,19 @@ e2e_wait "the PDF of the tags" test -s "$tags"
 pdftoppm -r 300 -png -f 1 -l 1 "$tags" "$E2E_DIR/tags"
 scanned="$(zbarimg --raw -q "$E2E_DIR"/tags*.png | sort | tr '\n' ' ')"
 [ "$(wc -w <<<"$scanned")" = 12 ] || e2e_fail "12 tags printed, $scanned scanned"
+
+e2e_activate
+e2e_key ctrl+t
+e2e_wait "the print dialog" e2e_dialog "Print — Vintrova"
+dialog="$(e2e_dialog "Print — Vintrova")"
+e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$dialog"
+e2e_key Escape
+e2e_wait "the print dialog to close" e2e_window_gone "$dialog"
+e2e_close
+e2e_wait_exit
+settings="$(e2e_user_dir)/Config/Tapvel.ini"
+for setting in "Printer Custom Width(mm)=150" "Printer Custom Height(mm)=250" \
+  "Printer Top Margin(mm)=10.0" "Printer Left Margin(mm)=10.0"; do
+  grep -aqxF "$setting"$'\r' "$settings" ||
+    e2e_fail "the print dialog changed $setting: $(grep -a "^${setting%%=*}=" "$settings" | tr -d '\r')"
+done

@@ -352,6 +352,7 @@ void DoPrintFillPrinterList() {
   const std::vector<std::string> printers = DoPrintPrinterList();
   std::string note;
   const int chosen = DoPrintChoosePrinter(printers, note);
+  PrintState().PrinterShown = printers[static_cast<size_t>(chosen)];
   f->sRepSetupPrinter->clear();
   for (const std::string &printer : printers) f->sRepSetupPrinter->addItem(q(printer));
   f->sRepSetupPrinter->setCurrentIndex(chosen);
@@ -408,11 +409,13 @@ void DoPrintComboReportNameChange() {
 void DoPrintRadioMillimetersClick() {
   TFormPrint *f = PrintForm();
   if (f == nullptr) return;
-  const bool toMillimetres = f->RadioMillimeters->isChecked();
-  for (QLineEdit *edit :
-       {f->sRepSetupCustomPaperHeight, f->sRepSetupCustomPaperWidth, f->sRepSetupCustomPaperLeft,
-        f->sRepSetupCustomPaperRight, f->sRepSetupCustomPaperTop, f->sRepSetupCustomPaperBottom})
-    edit->setText(q(DoPrintConvertLength(a(edit->text()), toMillimetres)));
+  const TPrintPageSettings shown = DoPrintRadioMillimetersClick(f->FormData());
+  f->sRepSetupCustomPaperHeight->setText(q(shown.CustomHeight));
+  f->sRepSetupCustomPaperWidth->setText(q(shown.CustomWidth));
+  f->sRepSetupCustomPaperLeft->setText(q(shown.Left));
+  f->sRepSetupCustomPaperRight->setText(q(shown.Right));
+  f->sRepSetupCustomPaperTop->setText(q(shown.Top));
+  f->sRepSetupCustomPaperBottom->setText(q(shown.Bottom));
 }
 
 void DoPrintPrint_LblReportGridMouseDown(int column, int row) {
@@ -493,7 +496,7 @@ void DoPrintButtonTagLayoutClick() {
                                 : units == "M" ? "mm"
                                                : "in");
   std::string line = definition.ToCsv();
-  if (ShowTagLayoutDialog(record, line, Ini().inisPrintTagsByDefault == "Y", false)) {
+  if (ShowTagLayoutDialog(record, line, false)) {
     definition.FromCsv(line);
     definition.SaveReport(name);
   }

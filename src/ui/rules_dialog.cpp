@@ -1461,7 +1461,7 @@ void DoRuleButtonTagLayoutClick() {
   TListCellar &wines = ReportEngine().PrintList;
   if (wines.Count() > 1) ToOldRecord(*wines.SelectRecord(1), wine);
   // Cancel in the designer leaves the report as it was.
-  if (ShowTagLayoutDialog(wine, definition, true, true)) {
+  if (ShowTagLayoutDialog(wine, definition, true)) {
     st().ReportSetupText = RuleCsvGetItem(kRuleCsvReportBase + 1, definition);
     current = RuleCsvSetItem(7, current, RuleCsvGetItem(7, definition));
     RuleUpdateRule(current);

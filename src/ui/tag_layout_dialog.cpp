@@ -1227,13 +1227,13 @@ void TLabelDlg::ButtonBackClick() { stepWine(false); }
 void TLabelDlg::ButtonForwardClick() { stepWine(true); }
 
 // The template as it stands, previewed with the first tag of the sheet
-// asked for; printing it moves "Previous Printed Tag" when the designer was
-// opened to print tags.
+// asked for. Its tags are the wines' own: printing them moves "Previous
+// Printed Tag" only on, never back.
 void TLabelDlg::PrintButtonClick() {
   SaveLayoutToTemplate();
   LoadLayoutFromTemplate();
   SaveLayoutToTemplate();
-  RunNamedReport("", Record, Template.ToCsv(), true, true, PrintFlag);
+  RunNamedReport("", Record, Template.ToCsv(), true, true, false);
 }
 
 void TLabelDlg::SpeedButtonOpenClick() {
@@ -1300,8 +1300,7 @@ void TLabelDlg::done(int result) {
 
 // ---- Opening ----
 
-bool ShowTagLayoutDialog(const TCellar &record, std::string &definition, bool printAsTags,
-                         bool printButtonVisible) {
+bool ShowTagLayoutDialog(const TCellar &record, std::string &definition, bool printButtonVisible) {
   if (designerOpen()) return false;
   designerOpen() = true;
   const TDefaultsKept kept = keepDefaults();
@@ -1310,7 +1309,6 @@ bool ShowTagLayoutDialog(const TCellar &record, std::string &definition, bool pr
   {
     TLabelDlg dialog(MainForm());
     TRuleOrReport &tmpl = dialog.Template;
-    dialog.PrintFlag = printAsTags;
     dialog.Record = record;
     tmpl.IsReport = true;
     tmpl.FromCsv(definition);

@@ -135,7 +135,6 @@ class TLabelDlg : public QDialog {
   int RecordNumber = 0;
   TWineFilter Filter;
   TRuleParts FilterParts;
-  bool PrintFlag = false;
   bool Cancelled = false;
   bool NewTagPending = false;
 
@@ -261,5 +260,4 @@ class TLabelDlg : public QDialog {
 // when the user saved ("Save"); the definition is then the edited template.
 // Cancel leaves the definition and the default templates as they were. While
 // the designer is open, another call answers false at once.
-bool ShowTagLayoutDialog(const TCellar &record, std::string &definition, bool printAsTags,
-                         bool printButtonVisible);
+bool ShowTagLayoutDialog(const TCellar &record, std::string &definition, bool printButtonVisible);

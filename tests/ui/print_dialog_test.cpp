@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -50,6 +51,7 @@
 #include "ui/row_selection.h"
 #include "ui/rules_dialog.h"
 #include "ui/tag_layout_dialog.h"
+#include "ui/tag_wizard_dialog.h"
 #include "ui/when_shown.h"
 
 namespace {
@@ -158,12 +160,16 @@ class PrintDialogTest : public PageWindowTest {
     ASSERT_EQ(Ini().inisPrintTagsByDefault, "N");
   }
 
-  // Prints a run of new tags from the print dialog; the definition printed.
+  // Prints a run of new tags from the print dialog, from the start typed (as
+  // offered when none is given); the definition printed.
   std::string PrintBarcodedTags(const std::string &count, const std::string &start) {
     std::string definition;
     WhenShown<TFormPrint>([&](TFormPrint *print) {
       answerer->AnswerInput(count);
-      answerer->AnswerInput(start);
+      if (start.empty())
+        answerer->Answer(mrOk);
+      else
+        answerer->AnswerInput(start);
       QTest::mouseClick(print->PrintButton, Qt::LeftButton);
       definition = ReportEngine().Definition;
     });
@@ -184,10 +190,34 @@ class PrintDialogTest : public PageWindowTest {
     return definition;
   }
 
+  // Prints the tags of the Cellar page's wine from the Tag and Rack Wizard;
+  // the definition printed.
+  std::string PrintTagsFromTheWizard() {
+    ShowWine(1);
+    std::string definition;
+    WhenShown<TTagDialog>([&](TTagDialog *wizard) {
+      WhenShown<TFormPrint>([&](TFormPrint *print) {
+        QTest::mouseClick(print->PrintButton, Qt::LeftButton);
+        definition = ReportEngine().Definition;
+      });
+      wizard->TagPrintButton->click();
+      wizard->CancelBtn->click();
+    });
+    form->RaiseHandler(nullptr, "SpeedButtonTagsClick");
+    return definition;
+  }
+
   bool Told(const std::string &text) const {
     for (const AskedMessage &asked : answerer->Asked())
       if (asked.text.find(text) != std::string::npos) return true;
     return false;
+  }
+  // What the last question of the text offered.
+  std::string Offered(const std::string &text) const {
+    const std::vector<AskedMessage> &asked = answerer->Asked();
+    for (auto it = asked.rbegin(); it != asked.rend(); ++it)
+      if (it->text == text) return it->defaultText;
+    return {};
   }
 
   static void Choose(QComboBox *combo, const QString &text) {
@@ -432,6 +462,40 @@ TEST_F(PrintDialogTest, SelectedTagsPrintFromTheFirstTagChosen) {
   EXPECT_EQ(Ini().inisPreviousPrintedTag, "T012");
 }
 
+// A sheet of new tags never offers a number that a sheet of new tags has
+// printed: the tags of a wine numbered lower, printed between two sheets from
+// the Cellar grid or from the Tag and Rack Wizard, leave "Previous Printed
+// Tag" where the sheets left it, and the next sheet goes on after the last.
+TEST_F(PrintDialogTest, ASheetOfNewTagsGoesOnAfterTheLastSheet) {
+  TCellar wine = Wine("Smith", "Reserve", "Shiraz", 1);
+  CellarSetField(wine, xID2005TagN, 0, "0091533");
+  OpenNewCellar({wine});
+  Ini().inisTagPerBottle = "Y";
+  Show();
+  const auto sheet = [](int first) {
+    std::vector<std::string> run;
+    for (int n = first; n < first + 12; ++n) run.push_back(std::to_string(n));
+    return run;
+  };
+  std::string definition = PrintBarcodedTags("12", "1000300");
+  EXPECT_EQ(ScanSheet(definition, 12), sheet(1000300));
+  const std::pair<const char *, std::function<std::string()>> ways[] = {
+      {"the Cellar grid", [this] { return PrintTagsOfTheFirstWine(); }},
+      {"the Tag and Rack Wizard", [this] { return PrintTagsFromTheWizard(); }}};
+  int next = 1000312;
+  for (const auto &[way, printTheWinesTags] : ways) {
+    SCOPED_TRACE(way);
+    definition = printTheWinesTags();
+    EXPECT_EQ(ScanSheet(definition, 1), std::vector<std::string>{"0091533"});
+    EXPECT_EQ(Ini().inisPreviousPrintedTag, std::to_string(next - 1));
+    definition = PrintBarcodedTags("12", "");
+    EXPECT_EQ(Offered("Starting Tag Number"), std::to_string(next));
+    EXPECT_EQ(ScanSheet(definition, 12), sheet(next));
+    next += 12;
+  }
+  EXPECT_EQ(Ini().inisTagNext, "1000300") << "the bottles still take the printed tags in order";
+}
+
 // A saved report of adhesive labels on the 4 x 14 sheet, its tags in sheet
 // order down the first column.
 TEST_F(PrintDialogTest, ALabelSheetPrintsDownItsColumns) {
@@ -596,14 +660,20 @@ TEST_F(PrintDialogTest, ATagBorderLastsForItsOwnPrint) {
   EXPECT_EQ(borders(), 0);
 }
 
-// Units, the first-tag grid, the buttons whose dialogs come later, and a
+// Units (a length typed converts from the unit it was typed in), the
+// first-tag grid, the buttons whose dialogs come later, and a
 // preview that leaves the dialog open.
 TEST_F(PrintDialogTest, TheDialogsControls) {
   OpenNewCellar({Wine("Smith", "Reserve", "Shiraz", 3)});
   Show();
   Ini().inisPrinterMmOrInches.clear();
+  // Lengths typed over those stored: 12 mm shows as 0.47 in, 200 mm as 7.87.
+  Ini().inisPrinterLeftMargin = Ini().inisPrinterCustomLeftMargin = "12";
+  Ini().inisPrinterCustomWidth = "200";
   WhenShown<TFormPrint>([&](TFormPrint *dialog) {
     EXPECT_TRUE(dialog->RadioInches->isChecked());
+    EXPECT_EQ(dialog->sRepSetupCustomPaperLeft->text(), "0.47");
+    EXPECT_EQ(dialog->sRepSetupCustomPaperWidth->text(), "7.87");
     dialog->sRepSetupCustomPaperLeft->setText("0.39");
     dialog->sRepSetupCustomPaperWidth->setText("5.91");
     QTest::mouseClick(dialog->RadioMillimeters, Qt::LeftButton);
@@ -638,6 +708,121 @@ TEST_F(PrintDialogTest, TheDialogsControls) {
   });
   DoMainFilePrint();
   EXPECT_EQ(Ini().inisPrinterMmOrInches, "") << "stored as the radio buttons show";
+}
+
+// The print dialog writes back only what the user changed. Opened and
+// closed (Escape, Close, or the unit switched there and back), it leaves the
+// settings file as it was; printed without an edit, it leaves its page
+// settings: lengths shown in inches, to two decimals, keep the millimetres
+// stored, a blank tag paper and orientation stay blank and a report
+// orientation never chosen stays -1. A length typed is stored from the unit
+// it was typed in, and the lengths not typed keep their values.
+TEST_F(PrintDialogTest, TheDialogWritesBackOnlyWhatTheUserChanged) {
+  OpenNewCellar({Wine("Smith", "Reserve", "Shiraz", 1)});
+  TMainForm &f = Show();
+  // A new user's settings (the fixture prints reports portrait).
+  Ini().IniPrinterOrientation = -1;
+  Ini().inisReportName = "[ Inventory Check ]";
+  Ini().sIniFile = Home() + "Tapvel.ini";
+  Ini().IniInstallOK = true;
+  const auto written = [] {
+    IniReadWriteIniFile({}, Ini().sIniFile, "test");
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(Ini().sIniFile, bytes));
+    return bytes;
+  };
+  const auto pageSettings = [](const std::string &bytes) {
+    std::string lines;
+    for (const QString &line : QString::fromStdString(bytes).split("\r\n"))
+      if (line.startsWith("Printer ") || line.startsWith("Tag Page "))
+        lines += line.toStdString() + "\n";
+    return lines;
+  };
+  // As the program runs: the settings read from the file it wrote.
+  written();
+  Ini().IniFileExisted = true;
+  IniReadWriteIniFile(kIniReadTag, "", "test");
+  std::string before = written();
+  for (const char *line :
+       {"Printer Custom Width(mm)=150\r\n", "Printer Custom Height(mm)=250\r\n",
+        "Printer Top Margin(mm)=10.0\r\n", "Printer Orientation=-1\r\n", "Tag Page Size=\r\n"})
+    ASSERT_NE(before.find(line), std::string::npos) << line;
+
+  const std::pair<const char *, const char *> openings[] = {
+      {"Print Barcoded Tags (Ctrl+T)", "PrintBlankTags1"},
+      {"Print a Report (Ctrl+P)", "FilePrintItem"}};
+  const std::pair<const char *, std::function<void(TFormPrint *)>> closings[] = {
+      {"Escape", [](TFormPrint *print) { QTest::keyClick(print, Qt::Key_Escape); }},
+      {"Close", [](TFormPrint *print) { print->CancelBtn->click(); }},
+      {"millimetres and back",
+       [](TFormPrint *print) {
+         QTest::mouseClick(print->RadioMillimeters, Qt::LeftButton);
+         EXPECT_EQ(print->sRepSetupCustomPaperWidth->text(), "150");
+         EXPECT_EQ(print->sRepSetupCustomPaperHeight->text(), "250");
+         EXPECT_EQ(print->sRepSetupCustomPaperTop->text(), "10.0");
+         QTest::mouseClick(print->RadioInches, Qt::LeftButton);
+         EXPECT_EQ(print->sRepSetupCustomPaperWidth->text(), "5.91");
+         print->CancelBtn->click();
+       }},
+      {"Print", [this](TFormPrint *print) {
+         if (print->ComboReportName->currentText() == kPrintBarcodedTags) {
+           answerer->AnswerInput("12");
+           answerer->AnswerInput("1000300");
+         }
+         QTest::mouseClick(print->PrintButton, Qt::LeftButton);
+         EXPECT_FALSE(print->isVisible());
+       }}};
+  for (const auto &[opening, action] : openings) {
+    for (const auto &[closing, close] : closings) {
+      SCOPED_TRACE(std::string(opening) + ", " + closing);
+      bool shown = false;
+      WhenShown<TFormPrint>([&](TFormPrint *print) {
+        shown = true;
+        EXPECT_EQ(print->sRepSetupCustomPaperWidth->text(), "5.91");
+        EXPECT_EQ(print->sRepSetupCustomPaperTop->text(), "0.39");
+        close(print);
+      });
+      f.Action(action)->trigger();
+      ASSERT_TRUE(shown);
+      const std::string after = written();
+      if (std::string(closing) == "Print")
+        EXPECT_EQ(pageSettings(after), pageSettings(before));
+      else
+        EXPECT_EQ(after, before);
+      // A print names its printer and its last tag: the next case starts here.
+      before = after;
+    }
+  }
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+
+  // A custom page: the width typed in inches, then the height in millimetres.
+  WhenShown<TFormPrint>([&](TFormPrint *print) {
+    Choose(print->ComboPaperSize, "Custom");
+    print->sRepSetupCustomPaperWidth->selectAll();
+    QTest::keyClicks(print->sRepSetupCustomPaperWidth, "6");
+    print->CancelBtn->click();
+  });
+  f.Action("FilePrintItem")->trigger();
+  std::string after = written();
+  EXPECT_NE(after.find("Printer Page Size=Custom\r\n"), std::string::npos);
+  EXPECT_NE(after.find("Printer Custom Width(mm)=152.40\r\n"), std::string::npos);
+  EXPECT_NE(after.find("Printer Custom Height(mm)=250\r\n"), std::string::npos);
+  EXPECT_NE(after.find("Printer Custom Left Margin(mm)=20.0\r\n"), std::string::npos);
+  WhenShown<TFormPrint>([&](TFormPrint *print) {
+    QTest::mouseClick(print->RadioMillimeters, Qt::LeftButton);
+    EXPECT_EQ(print->sRepSetupCustomPaperWidth->text(), "152.40");
+    EXPECT_EQ(print->sRepSetupCustomPaperLeft->text(), "20.0");
+    print->sRepSetupCustomPaperHeight->selectAll();
+    QTest::keyClicks(print->sRepSetupCustomPaperHeight, "148");
+    QTest::keyClick(print, Qt::Key_Escape);
+  });
+  f.Action("FilePrintItem")->trigger();
+  after = written();
+  EXPECT_NE(after.find("Printer mm or Inches=mm\r\n"), std::string::npos);
+  EXPECT_NE(after.find("Printer Custom Width(mm)=152.40\r\n"), std::string::npos);
+  EXPECT_NE(after.find("Printer Custom Height(mm)=148\r\n"), std::string::npos);
+  EXPECT_NE(after.find("Printer Custom Left Margin(mm)=20.0\r\n"), std::string::npos);
+  EXPECT_NE(after.find("Printer Orientation=-1\r\n"), std::string::npos);
 }
 
 // The options dialog's report preview shows the page header and footer as

@@ -109,7 +109,7 @@ class TagLayoutDialogTest : public MessageTest {
   bool Design(std::string &definition, std::function<void(TLabelDlg *)> action,
               const TCellar &record = BlankRecord()) {
     WhenShown<TLabelDlg>(action);
-    return ShowTagLayoutDialog(record, definition, true, false);
+    return ShowTagLayoutDialog(record, definition, false);
   }
   static QLabel *Field(TLabelDlg *d, int index) { return d->Labels[static_cast<size_t>(index)]; }
 };
@@ -548,7 +548,7 @@ TEST_P(TagLayoutPrintTest, ADesignedLabelPrintsWhereItWasPlaced) {
     d->SpeedButtonSave->click();
     QTest::mouseClick(d->BtnOK, Qt::LeftButton);
   });
-  ASSERT_TRUE(ShowTagLayoutDialog(Stored(1), designed, false, true));
+  ASSERT_TRUE(ShowTagLayoutDialog(Stored(1), designed, true));
 
   std::string reopened = "Shelf,Y,,,,,---,Report Wine Tags";
   QRect winery;
@@ -559,7 +559,7 @@ TEST_P(TagLayoutPrintTest, ADesignedLabelPrintsWhereItWasPlaced) {
     EXPECT_EQ(d->Labels[1]->text(), "Smith");
     QTest::mouseClick(d->BtnOK, Qt::LeftButton);
   });
-  ASSERT_TRUE(ShowTagLayoutDialog(Stored(1), reopened, false, true));
+  ASSERT_TRUE(ShowTagLayoutDialog(Stored(1), reopened, true));
   TRuleOrReport first, second;
   first.FromCsv(designed);
   second.FromCsv(reopened);

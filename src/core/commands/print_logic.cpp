@@ -62,26 +62,71 @@ std::string mmToLength(std::string_view text, bool millimetres) {
 
 bool showsMillimetres() { return AnsiSameText(Ini().inisPrinterMmOrInches, "mm"); }
 
+// The margin settings (in millimetres) of the custom paper, or of the named
+// papers.
+struct TMarginSettings {
+  std::string &Top, &Bottom, &Left, &Right;
+};
+TMarginSettings marginSettings(bool custom) {
+  TIniGlobals &ini = Ini();
+  if (custom)
+    return {ini.inisPrinterCustomTopMargin, ini.inisPrinterCustomBottomMargin,
+            ini.inisPrinterCustomLeftMargin, ini.inisPrinterCustomRightMargin};
+  return {ini.inisPrinterTopMargin, ini.inisPrinterBottomMargin, ini.inisPrinterLeftMargin,
+          ini.inisPrinterRightMargin};
+}
+
 // The margins of the paper in the shown unit: the custom paper's own, or
 // those of the named papers.
 void showMargins(TPrintPageSettings &shown, bool custom, bool millimetres) {
-  const TIniGlobals &ini = Ini();
+  const TMarginSettings margins = marginSettings(custom);
   const auto unit = [&](const std::string &mm) { return mmToLength(mm, millimetres); };
-  if (custom) {
-    shown.Top = unit(ini.inisPrinterCustomTopMargin);
-    shown.Bottom = unit(ini.inisPrinterCustomBottomMargin);
-    shown.Left = unit(ini.inisPrinterCustomLeftMargin);
-    shown.Right = unit(ini.inisPrinterCustomRightMargin);
-  } else {
-    shown.Top = unit(ini.inisPrinterTopMargin);
-    shown.Bottom = unit(ini.inisPrinterBottomMargin);
-    shown.Left = unit(ini.inisPrinterLeftMargin);
-    shown.Right = unit(ini.inisPrinterRightMargin);
-  }
+  shown.Top = unit(margins.Top);
+  shown.Bottom = unit(margins.Bottom);
+  shown.Left = unit(margins.Left);
+  shown.Right = unit(margins.Right);
+}
+
+// A length edit's text into its setting. Inches show two decimals, so a
+// length read back from what was shown would move the setting by the
+// rounding (150 mm shows as 5.91 in and reads back as 150.11): a text that
+// still shows the setting leaves it as it is; a typed one is stored from its
+// unit.
+void storeLength(std::string &settingMm, std::string_view text, bool millimetres) {
+  if (text != mmToLength(settingMm, millimetres)) settingMm = lengthToMm(text, millimetres);
 }
 
 std::string paperOf(const TPrintFormData &form) {
   return form.Paper == "Default" || form.Paper.empty() ? std::string("A4") : form.Paper;
+}
+
+// What the dialog shows for the settings: a blank paper ("A4" wherever it is
+// read) or tag orientation shows its default, and the report orientation -1
+// (none chosen yet) shows as landscape.
+std::string paperShown(const std::string &setting) {
+  return setting.empty() ? std::string("A4") : setting;
+}
+std::string tagOrientationShown() {
+  const std::string &setting = Ini().inisTagPageOrientation;
+  return setting.empty() ? std::string(kPrintOrientations[0]) : setting;
+}
+int reportOrientationShown() { return Ini().IniPrinterOrientation != 0 ? 1 : 0; }
+
+// The dialog writes back only what the user changed: a choice that is still
+// the one its setting shows leaves the setting as it is (blank stays blank
+// and takes its default wherever it is read).
+void storeChoice(std::string &setting, const std::string &chosen, const std::string &shown) {
+  if (chosen != shown) setting = chosen;
+}
+
+// The unit of the lengths, and the printer: the box still showing the
+// printer that "Printer" chose leaves the setting, which may name a printer
+// not there today, or none (the default printer).
+void storeUnitAndPrinter(const TPrintFormData &form) {
+  TIniGlobals &ini = Ini();
+  if (form.Millimetres != showsMillimetres())
+    ini.inisPrinterMmOrInches = form.Millimetres ? "mm" : "";
+  storeChoice(ini.inisPrinter, form.Printer, S().PrinterShown);
 }
 
 // A line of the cellar summary: name, bottles, price and value.
@@ -134,6 +179,7 @@ void ResetPrintState() {
   s.SelectedTagsRecord = BlankRecord();
   s.Busy = 0;
   s.FirstActivation = false;
+  s.PrinterShown.clear();
 }
 
 // ---- Opening ----
@@ -141,7 +187,6 @@ void ResetPrintState() {
 std::string DoPrintOpen(const std::string &name, TListCellar *records) {
   TPrintState &s = S();
   const std::string chosen = name.empty() ? Ini().inisReportName : name;
-  if (Ini().inisPrinterPageSize.empty()) Ini().inisPrinterPageSize = "A4";
   s.Definition = std::make_unique<TRuleOrReport>();
   s.Definition->FromGlobalTagDefaults();
   s.Definition->ReadReport(chosen);
@@ -195,20 +240,18 @@ int DoPrintChoosePrinter(const std::vector<std::string> &printers, std::string &
 
 // ---- Page settings ----
 
-std::string DoPrintFormValueToMm(std::string_view text) {
-  return lengthToMm(text, showsMillimetres());
-}
-
 std::string DoPrintMmToFormValue(std::string_view text) {
   return mmToLength(text, showsMillimetres());
 }
 
-std::string DoPrintConvertLength(std::string_view text, bool toMillimetres) {
+std::string DoPrintConvertLength(std::string_view text, const std::string &settingMm,
+                                 bool toMillimetres) {
+  if (text == mmToLength(settingMm, !toMillimetres)) return mmToLength(settingMm, toMillimetres);
   return toMillimetres ? StrInchToMm(text) : StrMmToInch(text);
 }
 
 TPrintPageSettings DoPrintShowPageSettings(TRuleOrReport &definition) {
-  TIniGlobals &ini = Ini();
+  const TIniGlobals &ini = Ini();
   TPrintPageSettings shown;
   shown.IsTagPrint = definition.IsReportTags();
   shown.ReportWizardEnabled = !DoPrintIsDialogView(definition.sName());
@@ -220,13 +263,11 @@ TPrintPageSettings DoPrintShowPageSettings(TRuleOrReport &definition) {
   }
   shown.Millimetres = showsMillimetres();
   if (shown.IsTagPrint) {
-    if (ini.inisTagPageSize.empty()) ini.inisTagPageSize = "A4";
-    if (ini.inisTagPageOrientation.empty()) ini.inisTagPageOrientation = "Portrait";
-    shown.Orientation = ini.inisTagPageOrientation;
-    shown.Paper = ini.inisTagPageSize;
+    shown.Orientation = tagOrientationShown();
+    shown.Paper = paperShown(ini.inisTagPageSize);
   } else {
-    shown.Orientation = ini.IniPrinterOrientation != 0 ? "Landscape" : "Portrait";
-    shown.Paper = ini.inisPrinterPageSize;
+    shown.Orientation = kPrintOrientations[reportOrientationShown()];
+    shown.Paper = paperShown(ini.inisPrinterPageSize);
   }
   shown.CustomWidth = DoPrintMmToFormValue(ini.inisPrinterCustomWidth);
   shown.CustomHeight = DoPrintMmToFormValue(ini.inisPrinterCustomHeight);
@@ -235,8 +276,27 @@ TPrintPageSettings DoPrintShowPageSettings(TRuleOrReport &definition) {
   return shown;
 }
 
+TPrintPageSettings DoPrintRadioMillimetersClick(const TPrintFormData &form) {
+  const TIniGlobals &ini = Ini();
+  const TMarginSettings margins = marginSettings(form.Paper == kCustomPaper);
+  const auto unit = [&](const std::string &text, const std::string &settingMm) {
+    return DoPrintConvertLength(text, settingMm, form.Millimetres);
+  };
+  TPrintPageSettings shown;
+  shown.Paper = form.Paper;
+  shown.Millimetres = form.Millimetres;
+  shown.Top = unit(form.Top, margins.Top);
+  shown.Bottom = unit(form.Bottom, margins.Bottom);
+  shown.Left = unit(form.Left, margins.Left);
+  shown.Right = unit(form.Right, margins.Right);
+  shown.CustomWidth = unit(form.CustomWidth, ini.inisPrinterCustomWidth);
+  shown.CustomHeight = unit(form.CustomHeight, ini.inisPrinterCustomHeight);
+  return shown;
+}
+
 TPrintPageSettings DoPrintComboPaperSizeChange(const TPrintFormData &form, bool tagPrint) {
-  (tagPrint ? Ini().inisTagPageSize : Ini().inisPrinterPageSize) = form.Paper;
+  std::string &paper = tagPrint ? Ini().inisTagPageSize : Ini().inisPrinterPageSize;
+  storeChoice(paper, form.Paper, paperShown(paper));
   TPrintPageSettings shown;
   shown.IsTagPrint = tagPrint;
   shown.Paper = form.Paper;
@@ -250,8 +310,8 @@ TPrintPageSettings DoPrintComboPaperSizeChange(const TPrintFormData &form, bool 
 void DoPrintSaveFormData(const TPrintFormData &form) {
   LogLine("DoPrintSaveFormData: Save selected printer, Orientation and Papersize");
   TIniGlobals &ini = Ini();
-  ini.inisPrinterCustomWidth = lengthToMm(form.CustomWidth, form.Millimetres);
-  ini.inisPrinterCustomHeight = lengthToMm(form.CustomHeight, form.Millimetres);
+  storeLength(ini.inisPrinterCustomWidth, form.CustomWidth, form.Millimetres);
+  storeLength(ini.inisPrinterCustomHeight, form.CustomHeight, form.Millimetres);
   if (definition().IsReportTags())
     DoPrintApplyTagPageSettings(form);
   else
@@ -260,27 +320,24 @@ void DoPrintSaveFormData(const TPrintFormData &form) {
 
 void DoPrintApplyTagPageSettings(const TPrintFormData &form) {
   TIniGlobals &ini = Ini();
-  ini.inisPrinterMmOrInches = form.Millimetres ? "mm" : "";
-  ini.inisPrinter = form.Printer;
-  ini.inisTagPageOrientation = kPrintOrientations[form.OrientationIndex == 1 ? 1 : 0];
-  ini.inisTagPageSize = paperOf(form);
+  storeUnitAndPrinter(form);
+  storeChoice(ini.inisTagPageOrientation, kPrintOrientations[form.OrientationIndex == 1 ? 1 : 0],
+              tagOrientationShown());
+  storeChoice(ini.inisTagPageSize, paperOf(form), paperShown(ini.inisTagPageSize));
 }
 
 void DoPrintApplyReportPageSettings(const TPrintFormData &form) {
   TIniGlobals &ini = Ini();
-  ini.inisPrinterMmOrInches = form.Millimetres ? "mm" : "";
-  ini.inisPrinter = form.Printer;
-  ini.inisPrinterPageSize = paperOf(form);
-  const bool custom = ini.inisPrinterPageSize == kCustomPaper;
-  (custom ? ini.inisPrinterCustomTopMargin : ini.inisPrinterTopMargin) =
-      DoPrintFormValueToMm(form.Top);
-  (custom ? ini.inisPrinterCustomBottomMargin : ini.inisPrinterBottomMargin) =
-      DoPrintFormValueToMm(form.Bottom);
-  (custom ? ini.inisPrinterCustomLeftMargin : ini.inisPrinterLeftMargin) =
-      DoPrintFormValueToMm(form.Left);
-  (custom ? ini.inisPrinterCustomRightMargin : ini.inisPrinterRightMargin) =
-      DoPrintFormValueToMm(form.Right);
-  ini.IniPrinterOrientation = form.OrientationIndex == 1 ? 1 : 0;
+  storeUnitAndPrinter(form);
+  storeChoice(ini.inisPrinterPageSize, paperOf(form), paperShown(ini.inisPrinterPageSize));
+  const TMarginSettings margins = marginSettings(ini.inisPrinterPageSize == kCustomPaper);
+  storeLength(margins.Top, form.Top, form.Millimetres);
+  storeLength(margins.Bottom, form.Bottom, form.Millimetres);
+  storeLength(margins.Left, form.Left, form.Millimetres);
+  storeLength(margins.Right, form.Right, form.Millimetres);
+  // "Printer Orientation" starts at -1, shown as landscape, until one is chosen.
+  if (form.OrientationIndex != reportOrientationShown())
+    ini.IniPrinterOrientation = form.OrientationIndex == 1 ? 1 : 0;
   if (!form.ReportName.empty() && !DoPrintIsDialogView(form.ReportName))
     S().LastReportName = form.ReportName;
   definition().set_sReportSetupStartlabel(StrFromInt(form.FirstTagPosition));
@@ -403,22 +460,14 @@ void PrintSelectedTags(const std::string &definitionLine, bool preview, int firs
   const std::string line = d.ToCsv();
   LogLine("PrintSelectedTags:" + line);
   S().PrintList.CopyTo(ReportEngine().PrintList);
-  RunNamedReport(kPrintSelectedTags, BlankRecord(), line, false, preview, true);
+  RunNamedReport(kPrintSelectedTags, BlankRecord(), line, false, preview, false);
 }
-
-namespace {
-// The tag's text before its number.
-std::string tagSeries(const std::string &tag) {
-  const size_t last = tag.find_last_not_of("0123456789");
-  return AnsiUpperCase(last == std::string::npos ? std::string() : tag.substr(0, last + 1));
-}
-}  // namespace
 
 std::string DoPrintProposedTagStart() {
   const TIniGlobals &ini = Ini();
   const std::string &next = ini.inisTagNext;
   const std::string last = trimmed(ini.inisPreviousPrintedTag);
-  if (last.empty() || next == kNoTagsLeft || tagSeries(last) != tagSeries(trimmed(next)) ||
+  if (last.empty() || next == kNoTagsLeft || TagSeries(last) != TagSeries(next) ||
       TagCompareNumbers(last, next) < 0)
     return next;
   return TagNextTag(last);
@@ -547,6 +596,8 @@ TPrintClickResult DoPrintButtonClick(const TPrintFormData &form, bool preview) {
     ConfirmMessage("Please Select a Report to print");
     return TPrintClickResult::FocusReport;
   }
+  // The print goes to the printer the box shows: the setting names it.
+  Ini().inisPrinter = form.Printer;
   TRuleOrReport &d = definition();
   const std::string &name = form.ReportName;
   ReportEngine().PrintMissed = false;
@@ -621,7 +672,7 @@ TPrintClickResult DoPrintButtonClick(const TPrintFormData &form, bool preview) {
     UndoCantUndo();
     LogCloseLogfile();
     LogLine(" BeforeReportPrintReport");
-    RunNamedReport(name, BlankRecord(), d.ToCsv(), false, preview, tags);
+    RunNamedReport(name, BlankRecord(), d.ToCsv(), false, preview, false);
     LogLine("  AfterReportPrintReport");
     IOCellarAccessResetSortOrder();
     LogLine("  After IOCellarAccessResetSortOrder");

@@ -76,6 +76,8 @@ struct TPrintState {
   TCellar SelectedTagsRecord = BlankRecord();
   int Busy = 0;
   bool FirstActivation = false;
+  // The printer the "Printer" setting chose for the printer box.
+  std::string PrinterShown;
 };
 TPrintState &PrintState();
 void ResetPrintState();
@@ -99,12 +101,16 @@ int DoPrintChoosePrinter(const std::vector<std::string> &printers, std::string &
 
 // ---- Page settings ----
 
-std::string DoPrintFormValueToMm(std::string_view text);
 std::string DoPrintMmToFormValue(std::string_view text);
-// A length text converted between the units (two decimals).
-std::string DoPrintConvertLength(std::string_view text, bool toMillimetres);
+// A length text converted between the units (two decimals); a text that
+// still shows its setting (in millimetres) shows the setting in the new unit.
+std::string DoPrintConvertLength(std::string_view text, const std::string &settingMm,
+                                 bool toMillimetres);
 // What the dialog shows for the definition.
 TPrintPageSettings DoPrintShowPageSettings(TRuleOrReport &definition);
+// The radio buttons turned to the unit form.Millimetres says: the six
+// lengths, shown in the other unit, in that one.
+TPrintPageSettings DoPrintRadioMillimetersClick(const TPrintFormData &form);
 // The paper box changed: the paper setting (tag or report) takes it; whether
 // the custom size is enabled, and the margins to show.
 TPrintPageSettings DoPrintComboPaperSizeChange(const TPrintFormData &form, bool tagPrint);

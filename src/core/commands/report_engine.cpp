@@ -1378,12 +1378,17 @@ void placeColumns() {
 }
 
 // The last tag printed, as "Previous Printed Tag" will take it once printed.
+// It never goes back to a lower number: a sheet of new tags goes on after
+// it, and would print numbers already on paper. Only a run of new tags of
+// another series (another text before the number) takes it there.
 void notePrintedTag(const TCellar &wine, int bottle) {
   TReportEngine &e = E();
   const std::string tag = CellarGetField(wine, xID2005TagN, bottle);
   if (tag.empty()) return;
   const std::string &before = e.PrintedTag.empty() ? Ini().inisPreviousPrintedTag : e.PrintedTag;
-  if (TagCompareNumbers(before, tag) < 0 || e.UpdateLastTag) e.PrintedTag = tag;
+  if (TagCompareNumbers(before, tag) < 0 ||
+      (e.UpdateLastTag && TagSeries(before) != TagSeries(tag)))
+    e.PrintedTag = tag;
 }
 
 int listedWines() {

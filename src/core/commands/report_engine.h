@@ -170,7 +170,8 @@ struct TReportEngine {
   // headings name the type.
   std::set<std::string> MixedTypeGroups;
 
-  // "Previous Printed Tag" after this run, given once it is printed.
+  // The run prints new tags: "Previous Printed Tag" follows them into
+  // their series. Any run moves it on to its highest tag once printed.
   bool UpdateLastTag = false;
   std::string PrintedTag;
   // A print asked of QPreview that reached neither its printer nor its file
@@ -188,8 +189,9 @@ void ResetReportEngine();
 
 // Runs a report from a definition: the wine is the run's current wine (the
 // one-record tag print), lines the rows of a list report. With
-// chooseFirstTag a sheet asks for its first tag; with updateLastTag a
-// printed sheet moves "Previous Printed Tag" to its last tag. False when
+// chooseFirstTag a sheet asks for its first tag. A printed sheet moves
+// "Previous Printed Tag" on to its highest tag, never back; with
+// updateLastTag (a sheet of new tags) also to a series of its own. False when
 // nothing was printed or previewed (cancelled, or it could not print).
 bool RunNamedReport(const std::string &name, const TCellar &wine, const std::string &definition,
                     bool chooseFirstTag, bool preview, bool updateLastTag,

@@ -16,6 +16,7 @@
 #include "core/text/number_routines.h"
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
+#include "platform/ansi_text.h"
 #include "platform/atomic_file.h"
 
 namespace {
@@ -163,6 +164,13 @@ std::string TagNextTag(std::string_view tag) {
   std::string digits = addDigits(std::string_view(text).substr(start), "1");
   if (digits.size() < kTagMinDigits) digits.insert(0, kTagMinDigits - digits.size(), '0');
   return text.substr(0, start) + digits;
+}
+
+std::string TagSeries(std::string_view tag) {
+  const std::string text = trimmed(tag);
+  size_t start = text.size();
+  while (start > 0 && isDigit(text[start - 1])) --start;
+  return AnsiUpperCase(text.substr(0, start));
 }
 
 int TagCompareNumbers(std::string_view a, std::string_view b) {

@@ -26,6 +26,10 @@ inline constexpr int kTagDropDownLimit = 50;
 // "------" stays; a tag without trailing digits gives "0001".
 std::string TagNextTag(std::string_view tag);
 
+// The tag's series: its text before the trailing digits, trimmed and
+// upper-cased. Tags of one series differ only in their numbers.
+std::string TagSeries(std::string_view tag);
+
 // A tag's number is the run of its digits read as a whole number of any
 // length: tags are handed out past what an int holds, and longer than any
 // fixed-size integer, so they are compared and counted as digit strings.

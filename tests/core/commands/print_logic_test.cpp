@@ -46,23 +46,27 @@ class PrintLogicTest : public ReportTest {
   }
 };
 
+// A length typed is converted from its unit; a length that still shows its
+// setting shows the setting itself in the other unit, so that switching the
+// unit back and forth never moves it by the rounding of two decimals.
 TEST_F(PrintLogicTest, LengthsInEitherUnit) {
   const struct {
     const char *text;
+    const char *settingMm;
     bool toMm;
     const char *converted;
-  } cases[] = {{"0.39", true, "9.91"},
-               {"9.91", false, "0.39"},
-               {"5.91", true, "150.11"},
-               {"150.11", false, "5.91"},
-               {"", true, "0.00"}};
+  } cases[] = {{"0.39", "12", true, "9.91"},     {"9.91", "12", false, "0.39"},
+               {"5.91", "200", true, "150.11"},  {"150.11", "200", false, "5.91"},
+               {"", "10", true, "0.00"},         {"5.91", "150", true, "150"},
+               {"150", "150", false, "5.91"},    {"0.39", "10.0", true, "10.0"},
+               {"249.94", "250", false, "9.84"}, {"9.84", "250", true, "250"}};
   for (const auto &c : cases)
-    EXPECT_EQ(DoPrintConvertLength(c.text, c.toMm), c.converted) << c.text;
+    EXPECT_EQ(DoPrintConvertLength(c.text, c.settingMm, c.toMm), c.converted)
+        << c.text << " (" << c.settingMm << " mm)";
   Ini().inisPrinterMmOrInches = "mm";
   EXPECT_EQ(DoPrintMmToFormValue("10.0"), "10.0");
   Ini().inisPrinterMmOrInches.clear();
   EXPECT_EQ(DoPrintMmToFormValue("10.0"), "0.39");
-  EXPECT_EQ(DoPrintFormValueToMm("0.39"), "9.91");
 }
 
 // The page the settings give: "Default" paper is A4; a custom page of 8 x 10
@@ -74,9 +78,10 @@ TEST_F(PrintLogicTest, PageSettingsReachTheReport) {
   TPrintFormData form = Form("[ Inventory Check ]");
   form.Paper = "Default";
   form.OrientationIndex = 1;
+  DoPrintComboPaperSizeChange(form, false);
   DoPrintSaveFormData(form);
   EXPECT_EQ(Ini().inisPrinterPageSize, "A4");
-  EXPECT_EQ(Ini().inisPrinterTopMargin, "9.91");
+  EXPECT_EQ(Ini().inisPrinterTopMargin, "10.0") << "0.39 in still shows 10 mm";
   EXPECT_EQ(Ini().inisPrinter, kReportPdfPrinter);
   TReportTarget target = ReportTargetFromSettings(false);
   EXPECT_EQ(target.Paper, "A4");
@@ -92,7 +97,7 @@ TEST_F(PrintLogicTest, PageSettingsReachTheReport) {
   EXPECT_DOUBLE_EQ(target.CustomWidth, 2032.0);
   EXPECT_DOUBLE_EQ(target.CustomHeight, 2540.0);
   EXPECT_EQ(Ini().inisPrinterCustomTopMargin, "12.70");
-  EXPECT_EQ(Ini().inisPrinterTopMargin, "9.91") << "the named papers keep theirs";
+  EXPECT_EQ(Ini().inisPrinterTopMargin, "10.0") << "the named papers keep theirs";
   form.Millimetres = true;
   form.CustomWidth = "80";
   form.Top = "12.70";
@@ -251,6 +256,49 @@ TEST_F(PrintLogicTest, BarcodedTagsOfLongNumbersGoOnAfterTheLastPrinted) {
     ASSERT_EQ(DoPrintButtonClick(Form(kPrintBarcodedTags), false), TPrintClickResult::Close);
     EXPECT_EQ(answerer->Asked().back().defaultText, c.proposed);
     EXPECT_EQ(Ini().inisPreviousPrintedTag, c.lastPrinted);
+  }
+}
+
+// "Previous Printed Tag" never goes back to a lower number, so that a sheet
+// of new tags never offers one already on paper: a sheet printed again from
+// a lower start leaves it at the highest, as do the wines' own tags. A sheet
+// of new tags of another series takes it into that series.
+TEST_F(PrintLogicTest, ThePreviousPrintedTagNeverGoesBack) {
+  TCellar wine = Wine("Smith", "Reserve", "Shiraz", 2);
+  CellarSetField(wine, xID2005TagN, 0, "1000100");
+  CellarSetField(wine, xID2005TagN, 1, "B0007");
+  OpenNewCellar({wine});
+  Ini().inisTagPerBottle = "Y";
+  const struct {
+    const char *previous;
+    const char *start;  // blank: the wine's tags, printed by a saved report
+    const char *count;
+    const char *after;
+    const char *offered;
+  } cases[] = {
+      {"1000311", "1000300", "6", "1000311", "1000312"},
+      {"1000311", "1000305", "12", "1000316", "1000317"},
+      {"1000311", "A0001", "3", "A0003", "A0004"},
+      {"A0012", "0100", "2", "0101", "0102"},
+      {"1000311", "", "", "1000311", "1000312"},
+      {"0000050", "", "", "1000100", "1000300"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.previous) + " then " + c.start);
+    Ini().inisPreviousPrintedTag = c.previous;
+    Ini().inisTagNext = "1000300";
+    if (*c.start != '\0') {
+      DoPrintOpen(kPrintBarcodedTags, nullptr);
+      answerer->AnswerInput(c.count);
+      answerer->AnswerInput(c.start);
+      ASSERT_EQ(DoPrintButtonClick(Form(kPrintBarcodedTags), false), TPrintClickResult::Close);
+    } else {
+      DoPrintOpen("[ Tag Inventory ]", nullptr);
+      ASSERT_EQ(DoPrintButtonClick(Form("[ Tag Inventory ]"), false), TPrintClickResult::Close);
+      EXPECT_EQ(Barcodes(documents.back()).size(), 2U);
+    }
+    EXPECT_EQ(Ini().inisPreviousPrintedTag, c.after);
+    EXPECT_EQ(DoPrintProposedTagStart(), c.offered);
   }
 }
 

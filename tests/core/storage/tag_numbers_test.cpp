@@ -65,6 +65,14 @@ TEST(TagNumbers, CompareAndCountAsWholeNumbersOfAnyLength) {
   for (const auto &c : counted) EXPECT_EQ(TagNumberPlus(c.tag, c.delta), c.sum) << c.tag;
 }
 
+// A tag's series is what stands before its number, whatever its letter case;
+// digits inside it belong to it.
+TEST(TagNumbers, ASeriesIsTheTextBeforeTheNumber) {
+  const std::pair<const char *, const char *> series[] = {
+      {"1000311", ""}, {"t0098", "T"}, {" B7-12 ", "B7-"}, {"Cave", "CAVE"}, {"", ""}};
+  for (const auto &[tag, expected] : series) EXPECT_EQ(TagSeries(tag), expected) << tag;
+}
+
 // A tag is taken when any other bottle of the cellar carries it, written any
 // way that reads as the same tag, including one given earlier in this run and
 // not yet written, and another bottle of the same wine.
