@@ -247,7 +247,8 @@ void MainMoveAllBottlesOfRecord(int record) {
   TCellar wine;
   IOCellarReadRecord({}, wine, record);
   std::string target;
-  CellarMoveRecordToCellar(record, true, target);
+  int unplaced = 0;
+  CellarMoveRecordToCellar(record, true, target, unplaced);
   CellarPageShowTransferredWine(record, wine);
   UndoCantUndo();
 }
@@ -262,7 +263,8 @@ std::string MainMoveOrCopyRecord(bool move, int record) {
   TCellar wine;
   IOCellarReadRecord({}, wine, record);
   std::string target;
-  const bool transferred = CellarMoveRecordToCellar(record, move, target);
+  int unplaced = 0;
+  const bool transferred = CellarMoveRecordToCellar(record, move, target, unplaced);
   if (target.empty()) return {};
   // A target that did not take the bottles keeps the record here. One that
   // took them holds the wine on disk: the record, lowered to no stock by the
@@ -282,10 +284,15 @@ std::string MainMoveOrCopyRecord(bool move, int record) {
   UndoCantUndo();
   IOCellarFlushDirtyRecord();
   Hub().CellarPageState = 0;
-  if (transferred && !move)
-    ConfirmMessage(std::to_string(std::max<int>(0, wine.Data.nwStock)) + " bottle(s) of " +
-                   CellarFullWineName(wine) + " (plus their Tag and Rack information)" +
-                   " copied to " + target);
+  if (transferred && !move) {
+    std::string message = std::to_string(std::max<int>(0, wine.Data.nwStock)) + " bottle(s) of " +
+                          CellarFullWineName(wine) + " (plus their Tag and Rack information)" +
+                          " copied to " + target;
+    // One message for the copy: the bottles whose places were taken there
+    // did not take their rack information with them.
+    if (unplaced > 0) message += kBr + kBr + CellarTransferUnplacedMessage(unplaced, target);
+    ConfirmMessage(message);
+  }
   return target;
 }
 
