@@ -6,6 +6,7 @@
 
 #include "core/commands/cellar_page_access.h"
 #include "core/commands/deletion_password.h"
+#include "core/commands/tapvel.h"
 #include "core/commands/wine_transfer.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
@@ -58,6 +59,13 @@ std::string identityOf(TCellar wine) {
 std::string skuOf(const TCellar &record) { return trimmed(CellarGetField(record, xIDSKU, 0)); }
 
 bool reentered = false;
+
+// The grid rows of the wine the Cellar page shows after a transfer are drawn
+// again from the cellar: the transfer changed its stock and places in the
+// file, and nothing else repaints the rows of a wine that stays listed.
+void showTransferredRows() {
+  if (PageRecords().CellarPageRecord.wRecordNumber > 0) MainCellarRefreshSelectedRow();
+}
 
 }  // namespace
 
@@ -237,6 +245,7 @@ void MainMoveOneBottle(int record) {
   CellarTransferWineToCellar();
   // The page held one bottle for the request; it shows the wine as it is now.
   CellarPageShowTransferredWine(record, wine);
+  showTransferredRows();
   UndoCantUndo();
 }
 
@@ -250,6 +259,7 @@ void MainMoveAllBottlesOfRecord(int record) {
   int unplaced = 0;
   CellarMoveRecordToCellar(record, true, target, unplaced);
   CellarPageShowTransferredWine(record, wine);
+  showTransferredRows();
   UndoCantUndo();
 }
 
