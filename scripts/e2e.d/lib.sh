@@ -443,6 +443,7 @@ E2E_AT_SCAN_UNDO="150 20"       # "Undo": takes the last scan back
 E2E_AT_WIZARD_TICK1="33 93"     # bottle 1's tick
 E2E_AT_WIZARD_TAG1="113 93"     # bottle 1's Tag cell
 E2E_WIZARD_ROW_HEIGHT=20        # the bottles' rows, one below the other
+E2E_AT_WIZARD_DUPLICATES="275 513" # "Check for Duplicate Locations"
 # In the Rules dialog:
 E2E_AT_RULE_NEW="57 274"        # "New"
 E2E_AT_RULE_SAVE="57 332"       # "Save"

@@ -405,6 +405,65 @@ TEST_F(MenuCommandsTest, TransfersKeepThePageOnTheSourcesOwnWine) {
   EXPECT_EQ(FileBytes(second).find("Jones"), std::string::npos);
 }
 
+// After "Move 1 Bottle" and "Move All Bottles" the grid shows each wine as the
+// file holds it: no stock and no place, also after a further click on it.
+TEST_F(MenuCommandsTest, MovedWinesRowsShowWhatTheFileHolds) {
+  const std::string sample = CellarPath("Sample.clr");
+  OpenNewCellar({}, "Sample.clr");
+  IOCellarSave(true);
+  ASSERT_TRUE(IOCellarClose());
+  TCellar one = Wine("Jones", "Hill", "Shiraz", 1);
+  TCellar three = Wine("Zzyzx Cellars", "Test Label", "Merlot", 3);
+  CellarSetField(one, xID2005TagN, 0, "T9");
+  for (int b = 0; b < 3; ++b) CellarSetField(three, xID2005TagN, b, "T" + std::to_string(b + 1));
+  for (TCellar *wine : {&one, &three})
+    for (int b = 0; b < wine->Data.nwStock; ++b) {
+      CellarSetField(*wine, xIDRackName, b, "Main");
+      CellarSetField(*wine, xIDRackColumn, b, wine == &one ? "1" : "2");
+      CellarSetField(*wine, xIDRackRow, b, std::to_string(b + 1));
+    }
+  OpenNewCellar({one, three}, "Second.clr");
+  IOCellarSave(true);
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  CellarRedisplayAll();
+  FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return sample; };
+  TGridObject *grid = CellarGridObject();
+  ASSERT_NE(grid, nullptr);
+  const auto column = [&](const std::string &heading) {
+    for (int col = 0; col < grid->ColCount(); ++col)
+      if (grid->GetCell(col, 0) == heading) return col;
+    ADD_FAILURE() << "no column " << heading;
+    return 0;
+  };
+  const int stock = column("Stock");
+  const int place = column("Rack Row-Column");
+  const auto rowOf = [&](int record) {
+    const auto &map = CellarDisplayState().RowRecordMap;
+    return static_cast<int>(std::find(map.begin() + 1, map.end(), record) - map.begin());
+  };
+  const auto pick = [&](int record) {
+    f.StringGridCellarWines->selectRow(rowOf(record));
+    MainCellarDisplayWineFromRow(rowOf(record), "");
+  };
+  pick(1);
+  ASSERT_EQ(grid->GetCell(stock, rowOf(1)), "1");
+  ASSERT_NE(grid->GetCell(place, rowOf(1)), "");
+
+  f.Action("Transfer1bottleto1")->trigger();  // "Move 1 Bottle to Cellar ..."
+  pick(2);
+  f.Action("TransferThisRecordtoCellar1")->trigger();  // "Move All Bottles in This Record ..."
+  pick(1);
+  for (const int record : {1, 2}) {
+    SCOPED_TRACE(record);
+    TCellar stored;
+    ASSERT_TRUE(IOCellarReadRecord({}, stored, record));
+    EXPECT_EQ(stored.Data.nwStock, 0);
+    EXPECT_EQ(grid->GetCell(stock, rowOf(record)), "0");
+    EXPECT_EQ(grid->GetCell(place, rowOf(record)), "");
+  }
+}
+
 // The Tools menu places every bottle it can in the chosen rack and saves;
 // the popup hands one record per bottle of the selected wines to the print
 // dialog, which opens on "( Selected Tags )".

@@ -6,6 +6,7 @@
 
 #include "core/commands/cellar_page_access.h"
 #include "core/commands/deletion_password.h"
+#include "core/commands/tapvel.h"
 #include "core/commands/wine_transfer.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
@@ -58,6 +59,13 @@ std::string identityOf(TCellar wine) {
 std::string skuOf(const TCellar &record) { return trimmed(CellarGetField(record, xIDSKU, 0)); }
 
 bool reentered = false;
+
+// The grid rows of the wine the Cellar page shows after a transfer are drawn
+// again from the cellar: the transfer changed its stock and places in the
+// file, and nothing else repaints the rows of a wine that stays listed.
+void showTransferredRows() {
+  if (PageRecords().CellarPageRecord.wRecordNumber > 0) MainCellarRefreshSelectedRow();
+}
 
 }  // namespace
 
@@ -237,6 +245,7 @@ void MainMoveOneBottle(int record) {
   CellarTransferWineToCellar();
   // The page held one bottle for the request; it shows the wine as it is now.
   CellarPageShowTransferredWine(record, wine);
+  showTransferredRows();
   UndoCantUndo();
 }
 
@@ -247,8 +256,10 @@ void MainMoveAllBottlesOfRecord(int record) {
   TCellar wine;
   IOCellarReadRecord({}, wine, record);
   std::string target;
-  CellarMoveRecordToCellar(record, true, target);
+  int unplaced = 0;
+  CellarMoveRecordToCellar(record, true, target, unplaced);
   CellarPageShowTransferredWine(record, wine);
+  showTransferredRows();
   UndoCantUndo();
 }
 
@@ -262,7 +273,8 @@ std::string MainMoveOrCopyRecord(bool move, int record) {
   TCellar wine;
   IOCellarReadRecord({}, wine, record);
   std::string target;
-  const bool transferred = CellarMoveRecordToCellar(record, move, target);
+  int unplaced = 0;
+  const bool transferred = CellarMoveRecordToCellar(record, move, target, unplaced);
   if (target.empty()) return {};
   // A target that did not take the bottles keeps the record here. One that
   // took them holds the wine on disk: the record, lowered to no stock by the
@@ -282,10 +294,15 @@ std::string MainMoveOrCopyRecord(bool move, int record) {
   UndoCantUndo();
   IOCellarFlushDirtyRecord();
   Hub().CellarPageState = 0;
-  if (transferred && !move)
-    ConfirmMessage(std::to_string(std::max<int>(0, wine.Data.nwStock)) + " bottle(s) of " +
-                   CellarFullWineName(wine) + " (plus their Tag and Rack information)" +
-                   " copied to " + target);
+  if (transferred && !move) {
+    std::string message = std::to_string(std::max<int>(0, wine.Data.nwStock)) + " bottle(s) of " +
+                          CellarFullWineName(wine) + " (plus their Tag and Rack information)" +
+                          " copied to " + target;
+    // One message for the copy: the bottles whose places were taken there
+    // did not take their rack information with them.
+    if (unplaced > 0) message += kBr + kBr + CellarTransferUnplacedMessage(unplaced, target);
+    ConfirmMessage(message);
+  }
   return target;
 }
 

@@ -20,6 +20,7 @@
 #include "core/storage/cellar_store.h"
 #include "core/storage/tag_numbers.h"
 #include "core/storage/tag_routines.h"
+#include "core/storage/target_places.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/wine_clipboard.h"
@@ -183,11 +184,12 @@ int joinExisting(TCellarTransferRequest &r, const TCellar &wine, int found,
 }
 
 // Adds the wine as a new record beside the target's existing one.
-bool addSeparately(const TCellarTransferRequest &r, TCellar wine, const std::string &source,
+bool addSeparately(TCellarTransferRequest &r, TCellar wine, const std::string &source,
                    const std::string &suffix) {
   const std::string log = wineLogText(wine) + "Moved from " + source + kCRLF;
   if (!prepareForTarget(wine, r, source, suffix)) return false;
   if (r.Quantity != 1 && !tagsAvailable(r.Target, wine, suffix)) return false;
+  r.Unplaced = TTargetPlaces(r.Target).TakePlaces(wine, r.Quantity);
   IOCellarStampModified(wine);
   if (IOCellarAddRecord(r.Target, wine, 0, r.WineryDetails, log) < 1) {
     ErrorMsg(kCellarFullError, "Cellar is FULL");
@@ -197,12 +199,13 @@ bool addSeparately(const TCellarTransferRequest &r, TCellar wine, const std::str
 }
 
 // Adds a wine the target does not hold yet.
-bool addNew(const TCellarTransferRequest &r, TCellar wine, const std::string &source,
+bool addNew(TCellarTransferRequest &r, TCellar wine, const std::string &source,
             const std::string &suffix) {
   if (!prepareForTarget(wine, r, source, suffix)) return false;
   // The bottles a whole record brings must not take tags the target already
   // uses: two bottles with one tag could no longer be told apart.
   if (r.Quantity != 1 && !tagsAvailable(r.Target, wine, suffix)) return false;
+  r.Unplaced = TTargetPlaces(r.Target).TakePlaces(wine, r.Quantity);
   // The wine's log starts afresh in the target with the bottles that came:
   // its history stays with the source's record, and the add line of the
   // source's own bottles would otherwise stand there a second time.
@@ -301,6 +304,10 @@ std::string chooseTargetCellar(const std::string &title) {
   return FileDialogOpen(title, IOCellarDefaultFolder(), kCellarDialogExt, kCellarDialogFilter, "");
 }
 
+void sayUnplaced(int bottles, const std::string &target) {
+  if (bottles > 0) ConfirmMessage(CellarTransferUnplacedMessage(bottles, target));
+}
+
 // The request of the Cellar page's wine as shown.
 TCellarTransferRequest pageRequest(const std::string &target) {
   const TCellar &rec = PageRecords().CellarPageRecord;
@@ -330,6 +337,13 @@ TWineTransferHooks &WineTransferHooks() {
   return hooks;
 }
 
+std::string CellarTransferUnplacedMessage(int bottles, const std::string &target) {
+  return std::to_string(bottles) + " bottle(s) arrived in " + target + " without a rack location" +
+         kCRLF + "Their places there are already taken, or its racks do not have them" + kCRLF +
+         kCRLF + "Their tags are kept. Select the wine there and press \"Tags and Racks\"" +
+         " to give them a place";
+}
+
 std::string CellarTransferTagConflictSuffix(const std::string &target) {
   return std::string("\"") + " is already in use in " + target + kCRLF + kCRLF +
          "Wine has not been transferred";
@@ -352,6 +366,7 @@ int CellarFindTransferredRecord(const std::string &source, const TCellar &transf
 }
 
 bool CellarTransfer(TCellarTransferRequest &r) {
+  r.Unplaced = 0;
   const std::string source = r.Source.empty() ? CellarStore().sCellarFileName : r.Source;
   const std::string suffix = CellarTransferTagConflictSuffix(r.Target);
   if (refusedAsSameCellar(r.Target, source) || !targetExists(r.Target)) return false;
@@ -397,6 +412,7 @@ bool CellarTransfer(TCellarTransferRequest &r) {
       return false;
     }
     ok = addToTarget(r, wine, source, suffix);
+    if (!ok) r.Unplaced = 0;  // no bottle arrived
     LogLine("- CellarIO: CellarTransfer");
     // The user's cellar is the one open afterwards, whatever happened.
     IOCellarEnsureOpen(source);
@@ -404,6 +420,9 @@ bool CellarTransfer(TCellarTransferRequest &r) {
   if (ok) {
     CellarTransferAdjustSource(r, wine);
     LogLine("< CellarIO: CellarTransfer");
+    if (r.Unplaced > 0)
+      LogLine("CellarTransfer: " + std::to_string(r.Unplaced) +
+              " bottle(s) arrived without a rack location");
   }
   return ok;
 }
@@ -505,14 +524,16 @@ void CellarTransferWineToCellar() {
     MainBlockScope block(Hub().MainBusyTransfer);
     if (block.Acquired()) {
       TCellarTransferRequest r = pageRequest(target);
-      CellarTransfer(r);
+      if (CellarTransfer(r)) sayUnplaced(r.Unplaced, target);
       MainRequestDisplay();
       MainUpdateButtons();
     }
   }
 }
 
-bool CellarMoveRecordToCellar(int recordIndex, bool adjustSource, std::string &target) {
+bool CellarMoveRecordToCellar(int recordIndex, bool adjustSource, std::string &target,
+                              int &unplaced) {
+  unplaced = 0;
   target = chooseTargetCellar("Move Record To Cellar");
   if (target.empty()) return false;
   CellarPageShowRecord(recordIndex);
@@ -522,6 +543,8 @@ bool CellarMoveRecordToCellar(int recordIndex, bool adjustSource, std::string &t
   r.RecordIndex = static_cast<uint16_t>(recordIndex);
   r.AdjustSource = adjustSource;
   const bool ok = CellarTransfer(r);
+  unplaced = r.Unplaced;
+  if (ok && adjustSource) sayUnplaced(unplaced, target);
   MainRequestDisplay();
   MainUpdateButtons();
   return ok;
@@ -586,11 +609,15 @@ void CellarMoveWinesToCellar(const std::string &target, bool all) {
 
   bool allAdded = true;
   int added = 0;
+  int unplaced = 0;
+  std::optional<TTargetPlaces> places;
   for (const TMoved &m : moved) {
     TCellar record;
     IOCellarCsvToRecord(record, m.line);
     MainSetPageBoxText(TPageBox::AddWineNotes1, IOCellarNotesText(record.Data.sUserNotes1));
     if (WineTransferHooks().showNames) WineTransferHooks().showNames(record);
+    if (!places) places.emplace(target);
+    unplaced += places->TakePlaces(record, stockOf(record));
     // The wine keeps its own log: moving it does not erase its history.
     const int index = IOCellarAddRecord(target, record, 0, "*", "*");
     LogLine("Add record =" + m.line);
@@ -647,6 +674,7 @@ void CellarMoveWinesToCellar(const std::string &target, bool all) {
   UndoCantUndo();
   MainResetCellarPage();
   MainHourglassOff();
+  if (targetSaved) sayUnplaced(unplaced, target);
 }
 
 void CellarTransferZeroStockWines() {

@@ -52,6 +52,11 @@ struct TCellarTransferRequest {
   float Price = 0.0F;
   // Lower the source record afterwards; clear for a copy.
   bool AdjustSource = true;
+  // Set by the transfer: how many of the bottles arrived without their rack
+  // place (taken in the target, or not in its racks). The user's commands
+  // tell the user; a rule's move writes it to the run log only, beside the
+  // command it runs behind.
+  int Unplaced = 0;
 };
 
 // What the transfer calls of the window; an uninstalled hook does nothing.
@@ -65,6 +70,8 @@ struct TWineTransferHooks {
 };
 TWineTransferHooks &WineTransferHooks();
 
+// What the user is told when bottles arrived in the target without a place.
+std::string CellarTransferUnplacedMessage(int bottles, const std::string &target);
 // The tag-conflict suffix of a transfer to the target.
 std::string CellarTransferTagConflictSuffix(const std::string &target);
 
@@ -95,9 +102,11 @@ void CellarPageShowTransferredWine(int recordIndex, const TCellar &wine);
 // Transfers the Cellar page's wine (its shown stock) to a chosen cellar.
 void CellarTransferWineToCellar();
 // Moves (adjustSource) or copies every bottle of the record to a chosen
-// cellar; target receives the chosen cellar, blank when cancelled. True when
-// the target took the bottles.
-bool CellarMoveRecordToCellar(int recordIndex, bool adjustSource, std::string &target);
+// cellar; target receives the chosen cellar, blank when cancelled, and
+// unplaced the bottles that arrived without a place. True when the target
+// took the bottles.
+bool CellarMoveRecordToCellar(int recordIndex, bool adjustSource, std::string &target,
+                              int &unplaced);
 // Moves every wine (all) or every wine without stock into the target.
 void CellarMoveWinesToCellar(const std::string &target, bool all);
 void CellarTransferZeroStockWines();

@@ -17,6 +17,7 @@
 #include "core/storage/cellar_wine_lines.h"
 #include "core/storage/rule_csv.h"
 #include "core/storage/rule_or_report.h"
+#include "core/storage/target_places.h"
 #include "core/storage/transaction_log.h"
 #include "core/storage/undo.h"
 #include "core/storage/wine_clipboard.h"
@@ -242,7 +243,13 @@ void setBottles(TCellar &record, const std::vector<TBottle> &bottles) {
 }
 
 // Adds the wine to the open target and saves it; true when the target holds it.
-bool addToTarget(const std::string &target, const TCellar &wine) {
+// Its bottles keep only the places the target has free. The rule runs behind
+// another command: the run log says so, no box interrupts that command.
+bool addToTarget(const std::string &target, TCellar wine) {
+  const int unplaced = TTargetPlaces(target).TakePlaces(wine, stockOf(wine));
+  if (unplaced > 0)
+    LogLine("RulePerformAction: " + std::to_string(unplaced) + " bottle(s) arrived in " + target +
+            " without a rack location");
   if (IOCellarAddOrMergeWine(target, wine) < 1) return false;
   return saveOpenCellar();
 }

@@ -308,6 +308,10 @@ TEST_F(CellarLifecycleTest, WineExportImportedIntoANewCellarKeepsEveryWine) {
 
 TEST_F(CellarLifecycleTest, TransfersMoveABottleAndARecordWithTheirPlacesAndNotes) {
   CreateCellar("Second.clr");
+  // The second cellar has the racks the wines lie in, with their places free.
+  CellarRackList().SetRackList({RackLine("North"), RackLine("South"), RackLine("East")});
+  IOCellarSetModified();
+  DoMainSaveCellar1Click();
   CreateFilledCellar();
   const std::string home = CellarPath("Lifecycle.clr");
   const std::string second = CellarPath("Second.clr");

@@ -14,6 +14,7 @@
 #include "core/commands/search_engine.h"
 #include "core/commands/web_open.h"
 #include "core/commands/wine_transfer.h"
+#include "core/model/rack_labels.h"
 #include "core/storage/backups.h"
 #include "core/storage/cellar_locks.h"
 #include "core/storage/cellar_open_user.h"
@@ -39,6 +40,24 @@ class CellarWorldTest : public CellarTest {
   void TearDown() override {
     while (CellarSaveOrSortSemaphoreBusy()) CellarSaveOrSortSemaphoreRelease();
     CellarTest::TearDown();
+  }
+
+  // A rack line as a cellar file holds it: the name, the picture (rows of
+  // cells: "o" a place, "_" none) and the style; 12 by 12 places by default.
+  static std::string RackLine(const std::string &name,
+                              const std::string &picture = RackDefaultPicture()) {
+    return CsvJoin({name, picture, "N", "N", "1", "Y", "Y"});
+  }
+  // Makes the cellar with these wines and racks in the cellars' folder and
+  // closes it.
+  void MakeCellarWithRacks(const std::string &name, const std::vector<TCellar> &wines,
+                           const TStringList &racks) {
+    OpenNewCellar(wines, name);
+    CellarRackList().SetRackList(racks);
+    IOCellarSetModified();
+    IOCellarSave(true);
+    ASSERT_FALSE(CellarStore().IsChanged);
+    ASSERT_TRUE(IOCellarClose());
   }
 
   // The transaction lines of a cellar's log file: winery, old and new stock.

@@ -37,11 +37,10 @@ class RuleActionTest : public CellarWorldTest {
   void MakeCellars(const std::vector<TCellar> &home,
                    const std::vector<std::string> &targets = {"Target"},
                    const std::vector<TCellar> &targetWines = {}) {
-    for (const std::string &name : targets) {
-      OpenNewCellar(targetWines, name + ".clr");
-      IOCellarSave(true);
-      ASSERT_TRUE(IOCellarClose());
-    }
+    // The targets have the racks the home cellar's wines lie in.
+    for (const std::string &name : targets)
+      MakeCellarWithRacks(name + ".clr", targetWines,
+                          {RackLine("North"), RackLine("South"), RackLine("East")});
     OpenNewCellar(home, "Home.clr");
     Ini().inisActiveCellar = HomePath();
     IOCellarSave(true);
@@ -133,7 +132,8 @@ TEST_F(RuleActionTest, AutomaticRuleMovesTheLastBottleToPreviousWines) {
   EXPECT_EQ(RuleRemovedRecordNumber(), 2);
   EXPECT_EQ(page.Data.nwStock, 0);
   EXPECT_EQ(CellarStore().sCellarFileName, HomePath());
-  EXPECT_EQ(WinesOf(previous), (Wines{"Hill 1 T7@North:1"}));
+  // The cellar made for it has no racks: the bottle arrives without a place.
+  EXPECT_EQ(WinesOf(previous), (Wines{"Hill 1 T7@:"}));
   EXPECT_EQ(WinesOf(HomePath()), (Wines{"Plain 2"}));
   EXPECT_EQ(TransactionLines(previous), (std::vector<std::string>{"Hill|0|1"}));
   EXPECT_EQ(TransactionLines(HomePath()), (std::vector<std::string>{"Hill|1|0", "Hill|0|0"}));
@@ -150,6 +150,40 @@ TEST_F(RuleActionTest, OneBottleOfThreeMovesWithItsTagAndPlace) {
   EXPECT_EQ(WinesOf(HomePath()), (Wines{"Hill 2 T1@North:1 T3@East:3"}));
   EXPECT_EQ(TransactionLines(TargetPath()), (std::vector<std::string>{"Hill|0|1"}));
   EXPECT_EQ(TransactionLines(HomePath()), (std::vector<std::string>{"Hill|3|2"}));
+}
+
+// A bottle a rule moves to a place the target has taken arrives without it,
+// keeping its tag, whether the rule takes the bottle that left or the whole
+// record; the rule runs behind the command, which asks nothing more.
+TEST_F(RuleActionTest, MovedBottleWhosePlaceIsTakenThereArrivesWithoutIt) {
+  TCellar there = Wine("Other", "Wine", "Merlot", 1);
+  CellarSetField(there, xIDRackName, 0, "South");
+  CellarSetField(there, xIDRackColumn, 0, "1");
+  CellarSetField(there, xIDRackRow, 0, "2");
+  TCellar hill = Hill(3, {"T1", "T2", "T3"}, {"North", "South", "East"});
+  for (int b = 0; b < 3; ++b) CellarSetField(hill, xIDRackColumn, b, "1");
+  const struct {
+    const char *event;
+    Wines target, home;
+  } cases[] = {
+      {"Tapveled", {"Other 1 @South:2", "Hill 1 T2@:"}, {"Hill 2 T1@North:1 T3@East:3"}},
+      {"Deleted", {"Other 1 @South:2", "Hill 3 T1@North:1 T2@: T3@East:3"}, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.event);
+    ForgetOpenCellar();
+    Ini().inisRuleList = TStringList{kRuleHeadingLine};
+    MakeCellars({hill}, {"Target"}, {there});
+    AddRule("Gone", c.event, "Move wine", TargetPath());
+    const size_t asked = answerer->Asked().size();
+    if (std::string(c.event) == "Tapveled")
+      TakeOut(1, 1);
+    else
+      ASSERT_TRUE(MainDeleteRecord(1, false));
+    EXPECT_EQ(answerer->Asked().size(), asked) << answerer->Last().text;
+    EXPECT_EQ(WinesOf(TargetPath()), c.target);
+    EXPECT_EQ(WinesOf(HomePath()), c.home);
+  }
 }
 
 // The first of two bottles leaves with the wine's only tag, which stays with
@@ -324,7 +358,7 @@ TEST_F(RuleActionTest, AWineMovedByTheAutomaticRuleKeepsItsLogAndTheMessageSaysW
   EXPECT_NE(answerer->Last().text.find("has been moved to " + previous), std::string::npos)
       << answerer->Last().text;
 
-  EXPECT_EQ(WinesOf(previous), (Wines{"Hill 1 T7@North:1"}));
+  EXPECT_EQ(WinesOf(previous), (Wines{"Hill 1 T7@:"}));
   ForgetOpenCellar();
   ASSERT_TRUE(IOCellarEnsureOpen(previous));
   TCellar moved;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "core/commands/cellar_world_fixture.h"
 #include "core/commands/file_dialog.h"
 #include "core/commands/record_maintenance.h"
@@ -29,11 +32,15 @@ class WineTransferTest : public CellarWorldTest {
   std::string HomePath() const { return CellarPath("Home.clr"); }
   std::string AwayPath() const { return CellarPath("Away.clr"); }
 
+  // The racks the home cellar's wines lie in; the other cellars have them too.
+  static TStringList HomeRacks() {
+    return {RackLine("North"), RackLine("South"), RackLine("East"), RackLine("West")};
+  }
+
   // Writes the away cellar, then opens the home cellar as the user's one.
-  void MakeCellars(const std::vector<TCellar> &home, const std::vector<TCellar> &away = {}) {
-    OpenNewCellar(away, "Away.clr");
-    IOCellarSave(true);
-    ASSERT_TRUE(IOCellarClose());
+  void MakeCellars(const std::vector<TCellar> &home, const std::vector<TCellar> &away = {},
+                   const TStringList &awayRacks = HomeRacks()) {
+    MakeCellarWithRacks("Away.clr", away, awayRacks);
     OpenNewCellar(home, "Home.clr");
     Ini().inisActiveCellar = HomePath();
     IOCellarSave(true);
@@ -264,7 +271,7 @@ TEST_F(WineTransferTest, OtherLocationAsksNamingBothAndCancelMovesNothing) {
 TEST_F(WineTransferTest, CopyLeavesTheSourceAndMoreThanInStockSetsItToZero) {
   // The copy's tag is in use in Away afterwards: the move goes elsewhere.
   const std::string third = CellarPath("Third.clr");
-  ASSERT_TRUE(IOCellarCreateEmptyCellar(third));
+  MakeCellarWithRacks("Third.clr", {}, HomeRacks());
   MakeCellars({Bottles(Hill(3), {"T1"}, {"North"})});
   TCellarTransferRequest copy = Request(AwayPath(), 1, 3);
   copy.AdjustSource = false;
@@ -387,6 +394,7 @@ TEST_F(WineTransferTest, CopiedRecordKeepsItsWinemakerNotesAndLogsTheBottlesOnce
 }
 
 TEST_F(WineTransferTest, PageCommandsMoveTheShownBottleOrCopyTheRecord) {
+  MakeCellarWithRacks("Third.clr", {}, HomeRacks());
   MakeCellars({Bottles(Hill(3), {"T5", "T7"}, {"North", "South"})});
   FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return AwayPath(); };
   // "Move 1 Bottle": the page shows the wine with a quantity of 1 and the tag.
@@ -409,7 +417,6 @@ TEST_F(WineTransferTest, PageCommandsMoveTheShownBottleOrCopyTheRecord) {
 
   // "Copy All Bottles": the source keeps its 2 bottles.
   FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return CellarPath("Third.clr"); };
-  ASSERT_TRUE(IOCellarCreateEmptyCellar(CellarPath("Third.clr")));
   MainMoveOrCopyRecord(false, 1);
   EXPECT_EQ(answerer->Last().text,
             "2 bottle(s) of Hill Reserve Shiraz (plus their Tag and Rack "
@@ -418,6 +425,151 @@ TEST_F(WineTransferTest, PageCommandsMoveTheShownBottleOrCopyTheRecord) {
   EXPECT_EQ(WinesOf(HomePath()).at(0).Data.nwStock, 2);
   EXPECT_EQ(BottlesOf(WinesOf(CellarPath("Third.clr")).at(0)),
             (std::vector<std::string>{"T5@North:1", "@:"}));
+}
+
+// The away cellar's rack "Main": 4 columns of 2 rows, no place at column 4
+// of row 1; another wine lies at columns 1 and 2 of row 1.
+class TransferPlacesTest : public WineTransferTest {
+ protected:
+  struct TBottle {
+    std::string tag, rack, column, row;
+  };
+  static TCellar Placed(TCellar wine, const std::vector<TBottle> &bottles) {
+    for (size_t b = 0; b < bottles.size(); ++b) {
+      const int i = static_cast<int>(b);
+      CellarSetField(wine, xID2005TagN, i, bottles[b].tag);
+      CellarSetField(wine, xIDRackName, i, bottles[b].rack);
+      CellarSetField(wine, xIDRackColumn, i, bottles[b].column);
+      CellarSetField(wine, xIDRackRow, i, bottles[b].row);
+    }
+    return wine;
+  }
+  // Six bottles: at a taken place, at a free one, in a rack the away cellar
+  // lacks, where its rack has no place, beyond its rack, and at the free
+  // place of the second bottle.
+  static TCellar PlacedHill() {
+    return Placed(Hill(6), {{"T1", "Main", "1", "1"},
+                            {"T2", "Main", "3", "2"},
+                            {"T3", "Garage", "1", "1"},
+                            {"T4", "Main", "4", "1"},
+                            {"T5", "Main", "5", "1"},
+                            {"T6", "Main", "3", "2"}});
+  }
+  static TCellar Other() {
+    return Placed(Wine("Other", "Wine", "Merlot", 2),
+                  {{"A1", "Main", "1", "1"}, {"A2", "Main", "2", "1"}});
+  }
+  void MakePlacedCellars(const std::vector<TCellar> &away = {Other()}) {
+    MakeCellars({PlacedHill()}, away, {RackLine("Main", "ooo_,oooo")});
+  }
+  // The place of every bottle in stock of a cellar's wines, as
+  // "rack column-row", sorted: a place two bottles take stands twice.
+  std::vector<std::string> PlacesOf(const std::string &path) {
+    std::vector<std::string> places;
+    for (const TCellar &wine : WinesOf(path))
+      for (int b = 0; b < wine.Data.nwStock; ++b)
+        if (!CellarBottleRackName(wine, b).empty())
+          places.push_back(CellarBottleRackName(wine, b) + " " + CellarBottleRackCol(wine, b) +
+                           "-" + CellarBottleRackRow(wine, b));
+    std::sort(places.begin(), places.end());
+    return places;
+  }
+  // Hill's record in the away cellar that holds the moved bottles.
+  TCellar AwayHill() {
+    for (const TCellar &wine : WinesOf(AwayPath()))
+      if (CellarBottleTag(wine, 0).rfind("T", 0) == 0) return wine;
+    ADD_FAILURE() << "no Hill with the moved bottles in the away cellar";
+    return BlankRecord();
+  }
+};
+
+// A bottle arrives at its place only when the target has that place free;
+// otherwise it arrives without one and keeps its tag, and the message counts
+// it. Every command that carries places does so.
+TEST_F(TransferPlacesTest, BottlesWhosePlacesTheTargetCannotGiveArriveWithoutOne) {
+  const std::string unplaced = CellarTransferUnplacedMessage(5, AwayPath());
+  struct Case {
+    const char *command;
+    std::function<void()> run;
+    bool sourceKept;
+    std::vector<TCellar> away;
+  } const cases[] = {
+      {"Copy All Bottles", [] { MainMoveOrCopyRecord(false, 1); }, true, {Other()}},
+      {"Move All Bottles", [] { MainMoveAllBottlesOfRecord(1); }, false, {Other()}},
+      {"Move This Record", [] { MainMoveOrCopyRecord(true, 1); }, false, {Other()}},
+      {"Move All Entries", [] { CellarTransferAllWines(); }, false, {Other()}},
+      // The away cellar holds the wine at another location: a record of its own.
+      {"Copy beside the wine there",
+       [] { MainMoveOrCopyRecord(false, 1); },
+       true,
+       {Other(), WithField(Hill(1), xID2005UserField1, "Garage")}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.command);
+    ForgetOpenCellar();
+    MakePlacedCellars(c.away);
+    FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return AwayPath(); };
+    const size_t asked = answerer->Asked().size();
+    c.run();
+
+    EXPECT_EQ(BottlesOf(AwayHill()),
+              (std::vector<std::string>{"T1@:", "T2@Main:2", "T3@:", "T4@:", "T5@:", "T6@:"}));
+    EXPECT_EQ(PlacesOf(AwayPath()), (std::vector<std::string>{"Main 1-1", "Main 2-1", "Main 3-2"}));
+    // No rack is added to the away cellar, nor grown.
+    const TStringList racks = CsvSplit(IOCellarReadRacksSection(AwayPath()));
+    ASSERT_EQ(racks.Count(), 1) << CsvJoin(racks);
+    EXPECT_EQ(CsvItem(0, racks[0]), "Main");
+    EXPECT_EQ(CsvItem(1, racks[0]), "ffo_,oofo") << racks[0];
+    ASSERT_EQ(answerer->Asked().size(), asked + 1);
+    const std::string said = answerer->Last().text;
+    EXPECT_EQ(said.substr(said.size() - std::min(said.size(), unplaced.size())), unplaced) << said;
+    const std::vector<TCellar> home = WinesOf(HomePath());
+    if (c.sourceKept) {
+      ASSERT_EQ(home.size(), 1u);
+      EXPECT_EQ(BottlesOf(home[0]), BottlesOf(PlacedHill()));
+    } else {
+      EXPECT_TRUE(home.empty() || home[0].Data.nwStock == 0);
+    }
+  }
+}
+
+TEST_F(TransferPlacesTest, TheMessagesSayHowManyBottlesArrivedWithoutAPlace) {
+  MakePlacedCellars();
+  FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return AwayPath(); };
+  MainMoveOrCopyRecord(false, 1);
+  EXPECT_EQ(answerer->Last().text,
+            "6 bottle(s) of Hill Reserve Shiraz (plus their Tag and Rack information) copied to " +
+                AwayPath() + "\r\n\r\n5 bottle(s) arrived in " + AwayPath() +
+                " without a rack location\r\n"
+                "Their places there are already taken, or its racks do not have them\r\n\r\n"
+                "Their tags are kept. Select the wine there and press \"Tags and Racks\" to give "
+                "them a place");
+}
+
+// "Move 1 Bottle": the bottle keeps a free place, and arrives without a taken
+// one.
+TEST_F(TransferPlacesTest, OneBottleKeepsAFreePlaceAndLosesATakenOne) {
+  const struct {
+    std::string tag, arrives;
+    bool told;
+  } cases[] = {{"T2", "T2@Main:2", false}, {"T1", "T1@:", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.tag);
+    ForgetOpenCellar();
+    MakePlacedCellars();
+    FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return AwayPath(); };
+    const size_t asked = answerer->Asked().size();
+    MainSetPageBoxText(TPageBox::CellarTag, c.tag);
+    MainMoveOneBottle(1);
+    EXPECT_EQ(BottlesOf(AwayHill()), (std::vector<std::string>{c.arrives}));
+    ASSERT_EQ(answerer->Asked().size(), asked + (c.told ? 1 : 0));
+    if (c.told)
+      EXPECT_EQ(answerer->Last().text.rfind("1 bottle(s) arrived in " + AwayPath(), 0), 0u)
+          << answerer->Last().text;
+    const std::vector<TCellar> home = WinesOf(HomePath());
+    ASSERT_EQ(home.size(), 1u);
+    EXPECT_EQ(home[0].Data.nwStock, 5);
+  }
 }
 
 TEST_F(WineTransferTest, ZeroStockWinesMoveWithTheirNotesAndLogs) {
