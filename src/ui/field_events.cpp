@@ -744,14 +744,45 @@ constexpr TYearBox kYearBoxes[] = {{kCellarPage, "sCellarVintage", "Vintage"},
                                    {kAddWinePage, "sAddWineVintage", "Vintage"},
                                    {kAddWinePage, "sAddWineBestAt", "Peak"}};
 
+// A year box keeps the last year the page took in it: what the program
+// showed there, or what the box was left holding.
+constexpr const char *kTakenYearProperty = "takenYear";
+
+void takeYear(QLineEdit *edit, const char *caption) {
+  const QString text = edit->text();
+  if (MainRefusedYearMessage(caption, QStringToAnsi(text)).empty())
+    edit->setProperty(kTakenYearProperty, text);
+}
+
 // A year the record cannot keep would be stored as no year without a word:
-// the box is emptied, so it shows what the record keeps, and the user is told.
+// the box shows the year the wine had again, so nothing of the wine is lost
+// to the refusal, and the user is told.
 void refuseUnkeptYear(const TYearBox &year) {
-  const std::string message = MainRefusedYearMessage(year.Caption, textOf(year.Box));
-  if (message.empty()) return;
-  setTextOf(year.Box, {});
+  auto *edit = child<QLineEdit>(year.Box);
+  if (edit == nullptr) return;
+  const std::string message = MainRefusedYearMessage(year.Caption, QStringToAnsi(edit->text()));
+  if (message.empty()) {
+    takeYear(edit, year.Caption);
+    return;
+  }
+  setTextOf(year.Box, QStringToAnsi(edit->property(kTakenYearProperty).toString()));
   MainReadTypedPageEdit(year.Page);
   ConfirmMessage(message);
+}
+
+// What the program writes into a year box is a year the wine has; what the
+// user types is taken only once the box is left.
+void keepTakenYears(TMainForm &form) {
+  for (const TYearBox &year : kYearBoxes) {
+    auto *edit = form.findChild<QLineEdit *>(year.Box);
+    if (edit == nullptr) continue;
+    takeYear(edit, year.Caption);
+    auto typed = std::make_shared<bool>(false);
+    QObject::connect(edit, &QLineEdit::textEdited, &form, [typed] { *typed = true; });
+    QObject::connect(edit, &QLineEdit::textChanged, &form, [typed, edit, caption = year.Caption] {
+      if (!std::exchange(*typed, false)) takeYear(edit, caption);
+    });
+  }
 }
 
 void refuseUnkeptYear(const char *box) {
@@ -950,6 +981,7 @@ void MainInstallFieldEvents(TMainForm &form) {
       widget->setMouseTracking(true);
       watch(form, widget, handler, QEvent::MouseMove);
     }
+  keepTakenYears(form);
   // Last, so that the handlers bound above run before the page is read.
   bindTypedEditReads(form, "PanelCellarDetailsFields", kCellarPage);
   bindTypedEditReads(form, "PanelAddWineDetailsFields", kAddWinePage);
