@@ -33,6 +33,7 @@
 #include "core/model/packed_conversion.h"
 #include "core/model/page_records.h"
 #include "core/storage/cellar_records.h"
+#include "core/storage/cellar_store.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
@@ -52,6 +53,7 @@
 #include "ui/main_pages.h"
 #include "ui/main_window.h"
 #include "ui/main_window_commands.h"
+#include "ui/memo_helpers.h"
 #include "ui/menu_commands_more.h"
 #include "ui/page_display.h"
 #include "ui/page_events.h"
@@ -118,14 +120,18 @@ QString slotControl(int slot, const char *cellarPrefix, const char *addWinePrefi
   return cellarPrefix + QString::number(slot);
 }
 
-// Winemaker notes are stored on one line, "/n" standing for a line end.
+// Winemaker notes as the page reading keeps them: encoded, with real line
+// breaks, which the cellar file writes as "/n". (A "/n" put in here would be
+// written as the characters "/" and "n".)
 std::string storedNotes(const QString &memoName) {
   auto *memo = child<QTextEdit>(memoName);
   if (memo == nullptr) return {};
-  std::string text = QStringToAnsi(memo->toPlainText());
-  StrReplaceInPlace(text, "\n", "/n");
-  return text;
+  return IOCellarStoredNotes(QStringToAnsi(memo->toPlainText()));
 }
+
+// The notes box holds what the user typed, not the notes the program showed:
+// for a wine without notes of its own those are the guide's.
+bool notesTyped(const QString &memoName) { return MemoTyped(child<QTextEdit>(memoName)); }
 
 void showNotes(const QString &memoName, const std::string &notes) {
   auto *memo = child<QTextEdit>(memoName);
@@ -660,7 +666,8 @@ void DoMainCellarWinemakerNotesMemoChange() {
 }
 
 void DoMainCellarWinemakerNotesMemoMouseDown() {
-  PageRecords().CellarPageRecord.Data.sWinemakerNotes = storedNotes("CellarWinemakerNotesMemo");
+  if (notesTyped("CellarWinemakerNotesMemo"))
+    PageRecords().CellarPageRecord.Data.sWinemakerNotes = storedNotes("CellarWinemakerNotesMemo");
 }
 
 void DoMainCellarVarietalNotesMouseDown() {
@@ -728,6 +735,7 @@ void DoMainAddWineWinemakerNotesChange() {
 }
 
 void DoMainAddWineWinemakerNotesMouseDown() {
+  if (!notesTyped("AddWineWinemakerNotes")) return;
   const std::string notes = storedNotes("AddWineWinemakerNotes");
   TCellar &record = PageRecords().AddWinePageRecord;
   if (notes != record.Data.sWinemakerNotes) record.Data.sWinemakerNotes = notes;
