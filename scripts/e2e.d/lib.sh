@@ -424,6 +424,7 @@ E2E_AT_ADDWINE_VINTAGE="30 267"  # Vintage
 E2E_AT_ADDWINE_PRICE="225 335"   # the option slot "Price"
 E2E_AT_ADDWINE_WHITE="97 293"    # the type button "White"
 E2E_AT_LOCATION="82 335"     # the Cellar page's Location box
+E2E_AT_VINTAGE="30 267"      # the Cellar page's Vintage box
 E2E_AT_WINERY="95 182"       # the Cellar page's Winery box
 E2E_AT_SEARCH="950 166"      # the search box of the Cellar and the Add Wine page
 E2E_AT_SEARCH_ALL="832 190"  # the Add Wine page's "Search All Countries" button

@@ -33,6 +33,7 @@
 #include "core/model/packed_conversion.h"
 #include "core/model/page_records.h"
 #include "core/storage/cellar_records.h"
+#include "core/storage/cellar_store.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
@@ -52,6 +53,7 @@
 #include "ui/main_pages.h"
 #include "ui/main_window.h"
 #include "ui/main_window_commands.h"
+#include "ui/memo_helpers.h"
 #include "ui/menu_commands_more.h"
 #include "ui/page_display.h"
 #include "ui/page_events.h"
@@ -118,14 +120,18 @@ QString slotControl(int slot, const char *cellarPrefix, const char *addWinePrefi
   return cellarPrefix + QString::number(slot);
 }
 
-// Winemaker notes are stored on one line, "/n" standing for a line end.
+// Winemaker notes as the page reading keeps them: encoded, with real line
+// breaks, which the cellar file writes as "/n". (A "/n" put in here would be
+// written as the characters "/" and "n".)
 std::string storedNotes(const QString &memoName) {
   auto *memo = child<QTextEdit>(memoName);
   if (memo == nullptr) return {};
-  std::string text = QStringToAnsi(memo->toPlainText());
-  StrReplaceInPlace(text, "\n", "/n");
-  return text;
+  return IOCellarStoredNotes(QStringToAnsi(memo->toPlainText()));
 }
+
+// The notes box holds what the user typed, not the notes the program showed:
+// for a wine without notes of its own those are the guide's.
+bool notesTyped(const QString &memoName) { return MemoTyped(child<QTextEdit>(memoName)); }
 
 void showNotes(const QString &memoName, const std::string &notes) {
   auto *memo = child<QTextEdit>(memoName);
@@ -660,7 +666,8 @@ void DoMainCellarWinemakerNotesMemoChange() {
 }
 
 void DoMainCellarWinemakerNotesMemoMouseDown() {
-  PageRecords().CellarPageRecord.Data.sWinemakerNotes = storedNotes("CellarWinemakerNotesMemo");
+  if (notesTyped("CellarWinemakerNotesMemo"))
+    PageRecords().CellarPageRecord.Data.sWinemakerNotes = storedNotes("CellarWinemakerNotesMemo");
 }
 
 void DoMainCellarVarietalNotesMouseDown() {
@@ -728,6 +735,7 @@ void DoMainAddWineWinemakerNotesChange() {
 }
 
 void DoMainAddWineWinemakerNotesMouseDown() {
+  if (!notesTyped("AddWineWinemakerNotes")) return;
   const std::string notes = storedNotes("AddWineWinemakerNotes");
   TCellar &record = PageRecords().AddWinePageRecord;
   if (notes != record.Data.sWinemakerNotes) record.Data.sWinemakerNotes = notes;
@@ -744,14 +752,45 @@ constexpr TYearBox kYearBoxes[] = {{kCellarPage, "sCellarVintage", "Vintage"},
                                    {kAddWinePage, "sAddWineVintage", "Vintage"},
                                    {kAddWinePage, "sAddWineBestAt", "Peak"}};
 
+// A year box keeps the last year the page took in it: what the program
+// showed there, or what the box was left holding.
+constexpr const char *kTakenYearProperty = "takenYear";
+
+void takeYear(QLineEdit *edit, const char *caption) {
+  const QString text = edit->text();
+  if (MainRefusedYearMessage(caption, QStringToAnsi(text)).empty())
+    edit->setProperty(kTakenYearProperty, text);
+}
+
 // A year the record cannot keep would be stored as no year without a word:
-// the box is emptied, so it shows what the record keeps, and the user is told.
+// the box shows the year the wine had again, so nothing of the wine is lost
+// to the refusal, and the user is told.
 void refuseUnkeptYear(const TYearBox &year) {
-  const std::string message = MainRefusedYearMessage(year.Caption, textOf(year.Box));
-  if (message.empty()) return;
-  setTextOf(year.Box, {});
+  auto *edit = child<QLineEdit>(year.Box);
+  if (edit == nullptr) return;
+  const std::string message = MainRefusedYearMessage(year.Caption, QStringToAnsi(edit->text()));
+  if (message.empty()) {
+    takeYear(edit, year.Caption);
+    return;
+  }
+  setTextOf(year.Box, QStringToAnsi(edit->property(kTakenYearProperty).toString()));
   MainReadTypedPageEdit(year.Page);
   ConfirmMessage(message);
+}
+
+// What the program writes into a year box is a year the wine has; what the
+// user types is taken only once the box is left.
+void keepTakenYears(TMainForm &form) {
+  for (const TYearBox &year : kYearBoxes) {
+    auto *edit = form.findChild<QLineEdit *>(year.Box);
+    if (edit == nullptr) continue;
+    takeYear(edit, year.Caption);
+    auto typed = std::make_shared<bool>(false);
+    QObject::connect(edit, &QLineEdit::textEdited, &form, [typed] { *typed = true; });
+    QObject::connect(edit, &QLineEdit::textChanged, &form, [typed, edit, caption = year.Caption] {
+      if (!std::exchange(*typed, false)) takeYear(edit, caption);
+    });
+  }
 }
 
 void refuseUnkeptYear(const char *box) {
@@ -950,6 +989,7 @@ void MainInstallFieldEvents(TMainForm &form) {
       widget->setMouseTracking(true);
       watch(form, widget, handler, QEvent::MouseMove);
     }
+  keepTakenYears(form);
   // Last, so that the handlers bound above run before the page is read.
   bindTypedEditReads(form, "PanelCellarDetailsFields", kCellarPage);
   bindTypedEditReads(form, "PanelAddWineDetailsFields", kAddWinePage);

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "core/text/hub.h"
@@ -59,6 +60,14 @@ bool MemoGetText(const QWidget *control, std::string &text) {
   return false;
 }
 
+bool MemoTyped(const QWidget *control) {
+  if (const auto *rich = qobject_cast<const QTextEdit *>(control))
+    return rich->document()->isModified();
+  if (const auto *plain = qobject_cast<const QPlainTextEdit *>(control))
+    return plain->document()->isModified();
+  return false;
+}
+
 void MemoClear(QTextEdit *edit) {
   if (edit != nullptr) edit->clear();
 }
@@ -70,6 +79,8 @@ void MemoLoadWithLinks(std::string_view stored, QTextEdit *edit) {
   // The box keeps line feeds alone; a carriage return would show as a character.
   edit->setPlainText(AnsiToQString(StrReplace(MemoLinkText(stored), "\r\n", "\n")));
   MemoUnderlineLinks(edit);
+  // Underlining is an edit of the document, but not the user's.
+  edit->document()->setModified(false);
 }
 
 void MemoUnderlineLinks(QTextEdit *edit) {

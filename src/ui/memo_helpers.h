@@ -12,8 +12,11 @@ class QWidget;
 void MemoSetText(QWidget *control, std::string_view text);
 // False, leaving text unchanged, for any other control.
 bool MemoGetText(const QWidget *control, std::string &text);
+// True when the user changed the memo's text since the program last wrote it.
+bool MemoTyped(const QWidget *control);
 void MemoClear(QTextEdit *edit);
-// Loads a stored note (entities, "/n" line breaks) and underlines its links.
+// Loads a stored note (entities, "/n" line breaks) and underlines its links;
+// the memo then holds the program's text, not typed text.
 void MemoLoadWithLinks(std::string_view stored, QTextEdit *edit);
 void MemoUnderlineLinks(QTextEdit *edit);
 // Underlines the link holding prefix at or after the 0-based start; the link,

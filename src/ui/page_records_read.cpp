@@ -207,7 +207,11 @@ void UpdateCellarPageRecordFromScreen(bool flag) {
   record.Data.sUserNotes1 = StrReplace(typedNotes("sCellarNotes1"), "+", "&#43;");
   record.Data.sUserNotes2 = StrReplace(typedNotes("sCellarNotes2"), "+", "&#43;");
   record.Data.sWineLog = typedNotes("MemoCellarLog");
-  record.Data.sWinemakerNotes = typedNotes("CellarWinemakerNotesMemo");
+  // For a wine without notes of its own the box shows the guide's, and it
+  // adds the guide's varietal notes: the wine keeps its own notes until the
+  // user types in the box.
+  if (MemoTyped(pageControl("CellarWinemakerNotesMemo")))
+    record.Data.sWinemakerNotes = typedNotes("CellarWinemakerNotesMemo");
 }
 
 void UpdateAddWinePageRecordFromScreen(bool flag) {

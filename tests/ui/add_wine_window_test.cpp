@@ -7,8 +7,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
+#include <ostream>
+#include <string>
 
 #include "core/commands/addwine_lookup.h"
 #include "core/commands/bgnd_grid.h"
@@ -130,6 +133,54 @@ TEST_F(AddWineWindowTest, ATypedWineIsFoundFilledAndAddedThenMerged) {
   EXPECT_FLOAT_EQ(stored.Data.rPrice, 22.4F);
   EXPECT_NE(answerer->Last().text.find("New total is 5 bottle(s)"), std::string::npos);
 }
+
+// The notes the page shows from the guide stay the guide's: a guide wine
+// added as shown keeps no notes of its own; notes typed over them are its own.
+struct AddedNotesCase {
+  const char *search;
+  const char *label;
+  const char *guideNotes;
+  const char *typed;
+};
+
+void PrintTo(const AddedNotesCase &c, std::ostream *out) { *out << c.label; }
+
+class AddWineNotesTest : public AddWineWindowTest,
+                         public testing::WithParamInterface<AddedNotesCase> {};
+
+TEST_P(AddWineNotesTest, AnAddedWineKeepsOnlyTheNotesTypedForIt) {
+  const AddedNotesCase &c = GetParam();
+  TMainForm &f = Show();
+  auto *notes = f.findChild<QTextEdit *>("AddWineWinemakerNotes");
+  ASSERT_NE(notes, nullptr);
+  QTest::keyClicks(Box("sFieldAddWineSearch"), c.search);
+  Ticks(3);
+  int row = 1;
+  while (row < f.StringGridAddWineWines->rowCount() && Cell(5, row) != c.label) ++row;
+  AddWineLookUpGridRow(row, "");
+  ASSERT_EQ(PageRecords().AddWinePageRecord.Wine.Names.sLabel, c.label);
+  ASSERT_TRUE(notes->toPlainText().startsWith(c.guideNotes));
+  if (*c.typed != 0) {
+    notes->selectAll();
+    QTest::keyClicks(notes, c.typed);
+  }
+  Box("sAddWineTotal")->setText("1");
+  f.Action("SpeedButtonAddAWine")->trigger();
+  ASSERT_EQ(IOCellarRecordCount(), 1);
+  TCellar stored;
+  ASSERT_TRUE(IOCellarReadRecord({}, stored, 1));
+  EXPECT_EQ(stored.Wine.Names.sLabel, c.label);
+  EXPECT_EQ(IOCellarNotesText(stored.Data.sWinemakerNotes), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(AsShownOrTyped, AddWineNotesTest,
+                         testing::Values(AddedNotesCase{"kestrel ridge", "Kestrel Ridge",
+                                                        "Deep plum and black pepper", ""},
+                                         AddedNotesCase{"quarry block", "Quarry Block",
+                                                        "Cassis and cedar", "Opened at Christmas"}),
+                         [](const testing::TestParamInfo<AddedNotesCase> &info) {
+                           return std::string(*info.param.typed != 0 ? "Typed" : "AsShown");
+                         });
 
 TEST_F(AddWineWindowTest, ABarcodeWithoutItsLeadingZeroShowsTheOneGuideWine) {
   // The guide stores this wine's code as "0629100000116".

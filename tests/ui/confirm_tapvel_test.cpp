@@ -15,8 +15,12 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "core/commands/ini_sample_cellar.h"
 #include "core/commands/ini_startup.h"
+#include "core/commands/scheduler.h"
 #include "core/commands/tapvel.h"
+#include "core/guide/guide_load.h"
+#include "core/guide/sample_guide_files.h"
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/page_records.h"
@@ -25,6 +29,7 @@
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/winery_file.h"
 #include "core/text/hub.h"
+#include "platform/app_clock.h"
 #include "support/test_support.h"
 #include "ui/control_routines.h"
 #include "ui/main_window.h"
@@ -110,6 +115,7 @@ class TapvelButtonTest : public CellarTest {
   }
   void TearDown() override {
     form.reset();
+    SetAppClock({});
     CellarTest::TearDown();
   }
   // The window once started; its start-up load, which would ask questions of
@@ -253,6 +259,55 @@ TEST_F(TapvelButtonTest, ThePriceSlotTakesOnlyASumOfMoney) {
   ASSERT_NE(location, nullptr);
   QTest::keyClicks(location, "Garage");
   EXPECT_EQ(location->currentText().toStdString(), "Garage");
+}
+
+// The sample cellar on the shipped guide: Kestrel Ridge keeps no notes of its
+// own, so the Cellar page shows the guide's. The user clicks into them, the
+// scheduler reads the page, and a bottle goes out with the question's note
+// left empty: the wine's notes stay its own (none), and its log gains the
+// take-out line and nothing else.
+TEST_F(TapvelButtonTest, ATakeOutKeepsTheGuidesNotesOutOfTheWine) {
+  Show();
+  SetFixedAppClock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+  Ini().REF_DIR = Home() + "Ref/";
+  Ini().IniInstallOK = true;
+  guidetest::WriteShippedGuideAndCountries(Ini().REF_DIR);
+  RefInitData("AUS");
+  const std::string path = CellarPath("Sample Cellar.clr");
+  ASSERT_GT(IniCreateSampleCellar(path), 0);
+  ASSERT_TRUE(IOCellarEnsureOpen(path));
+  int n = 0;
+  for (int i = 1; i <= IOCellarRecordCount() && n == 0; ++i)
+    if (Stored(i).Wine.Names.sLabel == "Kestrel Ridge") n = i;
+  ASSERT_GT(n, 0);
+  const TCellar before = Stored(n);
+  ASSERT_EQ(before.Data.sWinemakerNotes, "");
+  ASSERT_GT(before.Data.nwStock, 1);
+  form->ShowPage(1);
+  MainDisplayCellarWine(n);
+  Hub().CellarPageState = 1;
+  MainUpdateButtons();
+  auto *notes = form->findChild<QTextEdit *>("CellarWinemakerNotesMemo");
+  ASSERT_NE(notes, nullptr);
+  ASSERT_TRUE(notes->toPlainText().startsWith("Deep plum and black pepper"));
+  QTest::mouseClick(notes->viewport(), Qt::LeftButton);
+  Scheduler().Window.UpdatePageRecordFromScreen(kCellarPage);
+  answerer->AnswerTapvel(mrOk, "14 Dec 2026", "Add Note To User Notes 1", "\r\n");
+  const size_t asked = answerer->Asked().size();
+
+  form->Action("SpeedButtonTapvelOrModify")->trigger();
+
+  ASSERT_GT(answerer->Asked().size(), asked);
+  EXPECT_EQ(answerer->Asked()[asked].kind, MessageKind::Tapvel);
+  const TCellar after = Stored(n);
+  EXPECT_EQ(after.Data.nwStock, before.Data.nwStock - 1);
+  EXPECT_EQ(after.Data.sWinemakerNotes, "");
+  EXPECT_EQ(after.Data.sUserNotes1, before.Data.sUserNotes1);
+  EXPECT_EQ(IOCellarGetWineLog(after),
+            IOCellarGetWineLog(before) + IOCellarWineLogLine(kWineLogTapveled, after.Data.nwStock,
+                                                             "14 Dec 2026", after.Wine.rValue));
+  // Shown again, the page still shows the guide's notes.
+  EXPECT_TRUE(notes->toPlainText().startsWith("Deep plum and black pepper"));
 }
 
 // A tag edited only in its letter case is saved as the user wrote it.

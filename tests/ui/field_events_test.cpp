@@ -374,11 +374,19 @@ TEST_F(FieldEventsTest, LeavingBottlesKeepsWhatWasJustTyped) {
   }
 }
 
-// A year no record keeps is emptied with a word when the box is left or a
-// command reads the page with it still there; a sign the Value box refuses
-// is said as it is typed. Nothing else is taken in their place silently.
+// A year no record keeps is said, and the box shows again the year it held
+// before, when the box is left or a command reads the page with it still
+// there; a sign the Value box refuses is said as it is typed. Nothing else is
+// taken in their place silently.
 TEST_F(FieldEventsTest, RefusedYearsAndSignsAreSaid) {
   TMainForm &f = Show();
+  TCellar wine = Wine("Acme", "Walk", "Shiraz");
+  wine.Wine.iVintage = wine.Wine.iVintageCopy = static_cast<int8_t>(YearTextToCode("2022"));
+  wine.Wine.iPeak = static_cast<int8_t>(YearTextToCode("2028"));
+  OpenNewCellar({wine});
+  ShowWine(1);
+  SetText("sAddWineVintage", "2019");
+  SetText("sAddWineBestAt", "2025");
   const std::string kept = "only years from 1875 to 2126 can be kept.";
   const struct {
     int Page;
@@ -387,13 +395,16 @@ TEST_F(FieldEventsTest, RefusedYearsAndSignsAreSaid) {
     std::string Said;  // empty: nothing
     const char *Left;  // the box afterwards
   } cases[] = {
-      {kAddWinePage, "sAddWineVintage", "1800", "The Vintage \"1800\" was not taken: " + kept, ""},
-      {kAddWinePage, "sAddWineBestAt", "2500", "The Peak \"2500\" was not taken: " + kept, ""},
+      {kAddWinePage, "sAddWineVintage", "1800", "The Vintage \"1800\" was not taken: " + kept,
+       "2019"},
+      {kAddWinePage, "sAddWineBestAt", "2500", "The Peak \"2500\" was not taken: " + kept, "2025"},
       {kAddWinePage, "sAddWineBestAt", "0", "", "0"},
-      {kCellarPage, "sCellarVintage", "1874", "The Vintage \"1874\" was not taken: " + kept, ""},
-      {kCellarPage, "sCellarBestAt", "3000", "The Peak \"3000\" was not taken: " + kept, ""},
+      {kCellarPage, "sCellarVintage", "1874", "The Vintage \"1874\" was not taken: " + kept,
+       "2022"},
+      {kCellarPage, "sCellarBestAt", "3000", "The Peak \"3000\" was not taken: " + kept, "2028"},
       {kAddWinePage, "sAddWineVintage", "98", "", "1998"},
-      {kCellarPage, "sCellarVintage", "1875", "", "1875"},
+      {kAddWinePage, "sAddWineVintage", "1800", "The Vintage \"1800\" was not taken: " + kept,
+       "1998"},
       {kAddWinePage, "sAddWineValue", "-5",
        "\"-\" was not taken: the Value Guide box takes only a sum of 0 or more.", "5"},
       {kCellarPage, "sCellarValue", "-5",
@@ -413,19 +424,51 @@ TEST_F(FieldEventsTest, RefusedYearsAndSignsAreSaid) {
     if (!c.Said.empty()) EXPECT_EQ(asked.back().text, c.Said);
   }
   // The Add button takes no focus: the add reads the page with the year
-  // still in its box, and says so before the wine goes in without it.
+  // still in its box, and says so before the wine goes in with the year the
+  // box held before.
   f.ShowPage(kAddWinePage);
   TypeInto("sAddWineVintage", "1800");
   AddWinePageHooks().ReadAddWinePage();
   EXPECT_EQ(answerer->Last().text, "The Vintage \"1800\" was not taken: " + kept);
-  EXPECT_EQ(Text("sAddWineVintage"), "");
-  EXPECT_EQ(CodeToYear(PageRecords().AddWinePageRecord.Wine.iVintage), 0);
+  EXPECT_EQ(Text("sAddWineVintage"), "1998");
+  EXPECT_EQ(CodeToYear(PageRecords().AddWinePageRecord.Wine.iVintage), 1998);
   // So does the Cellar page's button before it saves.
   f.ShowPage(kCellarPage);
   TypeInto("sCellarBestAt", "1800");
   TapvelWindowHooks().refuseUnkeptYears();
   EXPECT_EQ(answerer->Last().text, "The Peak \"1800\" was not taken: " + kept);
-  EXPECT_EQ(Text("sCellarBestAt"), "");
+  EXPECT_EQ(Text("sCellarBestAt"), "2028");
+  EXPECT_EQ(CodeToYear(PageRecords().CellarPageRecord.Wine.iPeak), 2028);
+}
+
+// A Vintage of 1800 typed over a wine's 2022 and saved, after Tab or at once
+// by the save (Ctrl+S): the message says it was not taken, and the wine keeps
+// 2022, in the cellar file too.
+TEST_F(FieldEventsTest, ARefusedVintageLeavesTheWinesVintage) {
+  TMainForm &f = Show();
+  TCellar wine = Wine("Acme", "Walk", "Shiraz");
+  wine.Wine.iVintage = wine.Wine.iVintageCopy = static_cast<int8_t>(YearTextToCode("2022"));
+  OpenNewCellar({wine});
+  IOCellarSave(true);
+  for (const bool tab : {true, false}) {
+    SCOPED_TRACE(tab ? "Tab" : "Ctrl+S");
+    f.ShowPage(kCellarPage);
+    ShowWine(1);
+    const size_t before = answerer->Asked().size();
+    TypeInto("sCellarVintage", "1800");
+    if (tab) QTest::keyClick(f.findChild<QWidget *>("sCellarVintage"), Qt::Key_Tab);
+    ASSERT_EQ(Hub().CellarPageState, 2);
+    MainUpdateButtons();
+    f.Action("SaveCellar1")->trigger();
+    ASSERT_GT(answerer->Asked().size(), before);
+    EXPECT_EQ(answerer->Asked()[before].text,
+              "The Vintage \"1800\" was not taken: only years from 1875 to 2126 can be kept.");
+    EXPECT_EQ(Text("sCellarVintage"), "2022");
+    EXPECT_FALSE(CellarStore().IsChanged);
+    ForgetOpenCellar();
+    ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+    EXPECT_EQ(CodeToYear(Stored(1).Wine.iVintage), 2022);
+  }
 }
 
 }  // namespace

@@ -49,8 +49,10 @@ class PageRecordsTest : public CellarTest {
       combo->setEditText(AnsiToQString(text));
     else if (auto *edit = qobject_cast<QLineEdit *>(w))
       edit->setText(AnsiToQString(text));
-    else
-      MemoSetText(w, text);
+    else if (auto *memo = qobject_cast<QTextEdit *>(w)) {
+      memo->selectAll();
+      memo->insertPlainText(AnsiToQString(text));
+    }
   }
   void Press(const char *name) { form->findChild<QPushButton *>(name)->setChecked(true); }
   static TCellar &Cellar() { return PageRecords().CellarPageRecord; }
@@ -155,6 +157,29 @@ TEST_F(PageRecordsTest, NotesReachTheRecordExactlyAsTyped) {
     EXPECT_EQ(IOCellarNotesText(AddWine().Data.sUserNotes2), typed);
     EXPECT_EQ(IOCellarNotesText(Cellar().Data.sWinemakerNotes), typed);
   }
+}
+
+// What the program shows in the winemaker notes (for a wine without notes of
+// its own, the guide's, with their links underlined) is not the wine's: the
+// reading keeps the wine's own notes until the user types there.
+TEST_F(PageRecordsTest, WinemakerNotesTheProgramShowedAreNotRead) {
+  auto *memo = form->findChild<QTextEdit *>("CellarWinemakerNotesMemo");
+  ASSERT_NE(memo, nullptr);
+  Cellar().Data.sWinemakerNotes = "Own notes";
+  MemoLoadWithLinks("Guide notes, see http://x.org", memo);
+  UpdatePageRecordFromScreen(1, false);
+  EXPECT_EQ(Cellar().Data.sWinemakerNotes, "Own notes");
+  Type("CellarWinemakerNotesMemo", "Typed notes");
+  UpdatePageRecordFromScreen(1, false);
+  EXPECT_EQ(Cellar().Data.sWinemakerNotes, "Typed notes");
+  // Written by the program again (holding the screen counter, as its writes
+  // do), the box holds no typing any more.
+  {
+    MainBlockScope screen(Hub().MainBusyScreen);
+    MemoSetText(memo, "Guide notes");
+  }
+  UpdatePageRecordFromScreen(1, false);
+  EXPECT_EQ(Cellar().Data.sWinemakerNotes, "Typed notes");
 }
 
 TEST_F(PageRecordsTest, AReadingWhileTheProgramFillsThePageChangesNothing) {

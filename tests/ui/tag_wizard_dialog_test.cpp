@@ -12,6 +12,7 @@
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include "core/commands/print_logic.h"
 #include "core/commands/report_engine.h"
 #include "core/commands/tag_wizard_run.h"
+#include "core/guide/guide_load.h"
+#include "core/guide/sample_guide_files.h"
 #include "core/model/page_records.h"
 #include "core/storage/cellar_records.h"
 #include "core/storage/cellar_save_close.h"
@@ -122,6 +125,33 @@ TEST_F(TagWizardDialogTest, TagsAndRacksPlacesABottleWhereClicked) {
   }
   Reopen();
   EXPECT_EQ(Spots(2)[0], TagWizard().LeftRack.RackName + "/3/2");
+}
+
+// A wine without notes of its own shows the guide's on the Cellar page; a
+// click into them, then a place given in the wizard and OK: the wine written
+// has its new place and still no notes of its own.
+TEST_F(TagWizardDialogTest, TheWizardsOkKeepsTheGuidesNotesOutOfTheWine) {
+  Ini().REF_DIR = Home() + "Ref/";
+  Ini().IniInstallOK = true;
+  guidetest::WriteShippedGuide(Ini().REF_DIR);
+  RefInitData("AUS");
+  OpenNewCellar({Wine("Amberhill Estate", "Kestrel Ridge", "Shiraz", 2)});
+  Show();
+  ShowWine(1);
+  auto *notes = form->findChild<QTextEdit *>("CellarWinemakerNotesMemo");
+  ASSERT_NE(notes, nullptr);
+  ASSERT_TRUE(notes->toPlainText().startsWith("Deep plum and black pepper"));
+  QTest::mouseClick(notes->viewport(), Qt::LeftButton);
+  std::string rack;
+  WhenShown<TTagDialog>([&](TTagDialog *dialog) {
+    TRackRecord &left = TagWizard().LeftRack;
+    rack = left.RackName;
+    QTest::mouseClick(RackGridOf(left)->viewport(), Qt::LeftButton, {}, CellCentre(left, 3, 2));
+    dialog->OKBtn->click();
+  });
+  Raise("SpeedButtonTagsClick");
+  ASSERT_EQ(Spots(1)[0], rack + "/3/2");
+  EXPECT_EQ(Stored(1).Data.sWinemakerNotes, "");
 }
 
 // The rack opens scrolled so that the wine's bottle far down it is in view.

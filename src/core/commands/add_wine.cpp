@@ -112,6 +112,20 @@ bool ensureWineType(TCellar &page, bool readPage) {
   return ConfirmOK(17, kNoTypeReminder);
 }
 
+// The notes the page shows, without the guide's varietal notes. For a wine
+// without notes of its own the page shows the guide's: those stay the
+// guide's, as its winery details do.
+std::string ownWinemakerNotes(const TCellar &page) {
+  const std::string shown = RefRemoveVarietalNotesCopy(
+      AddWineBox("AddWineWinemakerNotes"), page.Wine.Names.sVariety, page.Wine.bWineType);
+  const auto plain = [](std::string_view notes) {
+    return trimmed(StrReplace(StrDecodeCopy(notes), "\r\n", "\n"));
+  };
+  const std::string guide = plain(page.sGuideWineNotes);
+  if (!guide.empty() && plain(shown) == guide) return {};
+  return IOCellarStoredNotes(shown);
+}
+
 // Step 2: the winery details the user edited on the page go to the winery file.
 std::string editedWineryDetails(TCellar &page) {
   const std::string memo = AddWineBox("AddWineWineryDetails");
@@ -228,8 +242,7 @@ int addNewRecord(bool readPage, const std::string &wineryDetails) {
   }
   if (page.Data.asUserField[1].find("750") == std::string::npos)
     CellarSetField(page, xID2005VltWineID, 0, "0");
-  page.Data.sWinemakerNotes = IOCellarStoredNotes(RefRemoveVarietalNotesCopy(
-      AddWineBox("AddWineWinemakerNotes"), page.Wine.Names.sVariety, page.Wine.bWineType));
+  page.Data.sWinemakerNotes = ownWinemakerNotes(page);
   TCellar work = page;
   LogLine("AddWineSave:Adding Wine to new record");
   MainLogWine(work);

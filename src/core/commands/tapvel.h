@@ -65,8 +65,8 @@ inline constexpr const char *kKeepStoredText = "*";
 struct TTapvelWindowHooks {
   std::function<void()> readCellarPage;  // the page's controls into CellarPageRecord
   // Before the page's button saves or takes out: a year box holding a year no
-  // record keeps is emptied and the user told (the tool bar takes no focus,
-  // so leaving the box may not have said it).
+  // record keeps shows the wine's year again and the user is told (the tool
+  // bar takes no focus, so leaving the box may not have said it).
   std::function<void()> refuseUnkeptYears;
   std::function<void()> displayCellarPageRecord;  // CellarPageRecord into the page
   std::function<void(int n)> displayCellarWine;   // record n read and shown on the page

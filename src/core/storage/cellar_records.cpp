@@ -140,7 +140,9 @@ void IOCellarAppendWineLog(const std::string &cellarFile, TCellar &record, int k
     if (!alternate.empty() && baseName(file) == alternate) return;
   }
   std::string log = wineLog == "*" ? IOCellarGetWineLog(record) : wineLog;
-  if (log.size() > 1 && !log.ends_with(kCRLF)) log += kCRLF;
+  // The new entry goes on a line of its own, and on only one: a log read
+  // back from the page's log box ends its last line with a line feed alone.
+  if (log.size() > 1 && log.back() != '\n' && log.back() != '\r') log += kCRLF;
   log += IOCellarWineLogLine(kind, number, date, value);
   IOCellarSetWineLog(record, log);
 }

@@ -69,9 +69,19 @@ TEST_F(CellarRecordsTest, AppendReplacesLogUnlessStarAndEndsLastLine) {
             "given\r\n02 Jan 2026 - 1 Bottle Tapveled - Stock is 1 valued at 10.00 [Total "
             "10.00]\r\n");
 
+  // A log given as the page's log box reads it back ends its last line with a
+  // line feed alone: the new line follows it at once, with no empty one.
+  const std::string line =
+      "04 Jan 2026 - 1 Bottle Tapveled - Stock is 1 valued at 10.00 [Total "
+      "10.00]\r\n";
+  for (const char *given : {"old\r\n", "old\n", "old\r"}) {
+    IOCellarAppendWineLog({}, wine, 2, given, 10, "04 Jan 2026", 1);
+    EXPECT_EQ(IOCellarGetWineLog(wine), given + line) << given;
+  }
+
   CellarRecordsHooks().alternateCellar = [] { return std::string("Other.clr"); };
   IOCellarAppendWineLog(CellarPath("Other.clr"), wine, 3, "", 10, "03 Jan 2026", 1);
-  EXPECT_EQ(IOCellarGetWineLog(wine).substr(0, 5), "given");
+  EXPECT_EQ(IOCellarGetWineLog(wine).substr(0, 3), "old");
 }
 
 // The everyday story on a real cellar: every change leaves its wine-log line
