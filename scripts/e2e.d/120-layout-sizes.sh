@@ -2,9 +2,11 @@
 # Add Wine pages are kept as screenshots (cellar-WxH.png, add-wine-WxH.png)
 # to be looked at. Then at twice the scale (QT_SCALE_FACTOR=2 on 1920x1080:
 # 960x540 of the program's pixels) the main window (its tool buttons in rows),
-# the print dialog, the report preview, the tag layout designer and the graph
-# window each lie whole on the screen, kept as screenshots too (cellar-2x.png,
-# print-2x.png, preview-2x.png, designer-2x.png, graph-2x.png).
+# the print dialog, the report preview, the tag layout designer, the graph
+# window, Options and the rules and reports dialog (for a report and for the
+# rules) each lie whole on the screen, kept as screenshots too (cellar-2x.png,
+# print-2x.png, preview-2x.png, reports-2x.png, designer-2x.png, graph-2x.png,
+# options-2x.png, rules-2x.png).
 
 # Fails unless the window lies whole on the screen, as the X server has it.
 e2e_expect_on_screen() {
@@ -60,6 +62,18 @@ e2e_focus "$preview"
 e2e_key Escape
 e2e_wait "the preview to close" e2e_window_gone "$preview"
 
+# The print dialog's Report Wizard: the rules and reports dialog for the
+# report, with its Close on the screen; Escape cancels.
+e2e_focus "$dialog"
+e2e_key alt+w
+e2e_wait "the report wizard" e2e_dialog "Reports — Vintrova"
+reports="$(e2e_dialog "Reports — Vintrova")"
+e2e_expect_on_screen "report wizard" "$reports"
+import -window root "$E2E_DIR/reports-2x.png"
+e2e_focus "$reports"
+e2e_key Escape
+e2e_wait "the report wizard to close" e2e_window_gone "$reports"
+
 e2e_focus "$dialog"
 e2e_key Escape
 e2e_wait "the print dialog to close" e2e_window_gone "$dialog"
@@ -95,5 +109,30 @@ import -window root "$E2E_DIR/graph-2x.png"
 e2e_focus "$graph"
 e2e_key Escape
 e2e_wait "the graph window to close" e2e_window_gone "$graph"
+
+# Tools > Options (the menu's last item): its pages scroll, OK and Cancel
+# stay on the screen; Escape cancels.
+e2e_activate
+e2e_key alt+t
+sleep 0.5
+e2e_key Up Return
+e2e_wait "the Options window" e2e_window_titled "Options"
+options="$(e2e_window_titled "Options")"
+e2e_expect_on_screen "Options window" "$options"
+import -window root "$E2E_DIR/options-2x.png"
+e2e_focus "$options"
+e2e_key Escape
+e2e_wait "the Options window to close" e2e_window_gone "$options"
+
+# Rules: the dialog with its Close on the screen; Escape cancels.
+e2e_activate
+e2e_key alt+u
+e2e_wait "the rules dialog" e2e_dialog "Rules — Vintrova"
+rules="$(e2e_dialog "Rules — Vintrova")"
+e2e_expect_on_screen "rules dialog" "$rules"
+import -window root "$E2E_DIR/rules-2x.png"
+e2e_focus "$rules"
+e2e_key Escape
+e2e_wait "the rules dialog to close" e2e_window_gone "$rules"
 e2e_close
 e2e_wait_exit

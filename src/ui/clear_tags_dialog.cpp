@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "platform/ansi_text.h"
 #include "platform/string_list.h"
 #include "ui/main_window.h"
+#include "ui/window_fit.h"
 
 namespace {
 
@@ -179,6 +181,12 @@ TFormClearTagsOrRacks::TFormClearTagsOrRacks(QWidget *parent) : QDialog(parent) 
   connect(ButtonRemoveAllRacks, &QPushButton::clicked, this, [] { DoClearTagsRemoveAllRacks(); });
 }
 
+void TFormClearTagsOrRacks::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  // The help beside the groups gives way where the screen is narrower.
+  if (!event->spontaneous()) FitOnScreen(this);
+}
+
 void DoClearTagsShowDialog() {
   if (QApplication::instance() == nullptr) return;
   auto form = std::make_unique<TFormClearTagsOrRacks>(MainForm());
@@ -192,6 +200,7 @@ void DoClearTagsShowDialog() {
   form->EditClearTagTo->setText(QString::number(range.High));
   fillCombo(form->ComboRackName, ClearRackNameChoices());
   form->Filling = false;
+  FitOnScreen(form.get());
   form->exec();
   openForm() = nullptr;
 }

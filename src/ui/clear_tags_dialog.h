@@ -42,6 +42,9 @@ class TFormClearTagsOrRacks : public QDialog {
 
   // Set while the dialog fills its own controls; the change handlers then do nothing.
   bool Filling = false;
+
+ protected:
+  void showEvent(QShowEvent *event) override;
 };
 
 // The Tools menu's "Remove Bottle Tag or Rack Information ...": builds the

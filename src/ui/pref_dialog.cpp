@@ -17,6 +17,9 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -44,6 +47,7 @@
 #include "core/text/system_utils.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
+#include "ui/window_fit.h"
 
 namespace {
 
@@ -146,6 +150,20 @@ constexpr std::array<TPreviewPoint, 7> kPreviewPoints = {{{0.0, 0xED9564},
                                                           {0.6, 0x008CFF},
                                                           {0.0, 0x0000FF}}};
 
+// A page's scroll area asks for the whole page (and room for its scroll bar):
+// the dialog opens as large as its pages need and scrolls only where the
+// screen is smaller than that.
+class TPageScroll : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    const QWidget *page = widget();
+    if (page == nullptr) return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return page->sizeHint() + QSize(frame + verticalScrollBar()->sizeHint().width(), frame);
+  }
+};
+
 }  // namespace
 
 struct TPrefDialog::TCheckBinding {
@@ -193,7 +211,14 @@ QWidget *TPrefDialog::addPage(const char *title) {
   auto *page = new QWidget;
   page->setObjectName(title);
   new QFormLayout(page);
-  Pages->addTab(page, title);
+  // A page longer than the screen is high (a small screen, or twice the
+  // scale) scrolls, so that OK and Cancel stay in sight below it.
+  auto *scroll = new TPageScroll;
+  scroll->setObjectName(QString(title) + "Scroll");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(page);
+  Pages->addTab(scroll, title);
   return page;
 }
 
@@ -1139,6 +1164,12 @@ void TPrefDialog::done(int result) {
   QDialog::done(result);
 }
 
+void TPrefDialog::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  // Its frame known now, the dialog fits the screen with it.
+  if (!event->spontaneous()) FitOnScreen(this);
+}
+
 void TPrefDialog::ShowPage(int page) { Pages->setCurrentIndex(page == 1 ? 3 : page == 2 ? 11 : 0); }
 
 bool PrefShowOptions(int page) {
@@ -1147,6 +1178,9 @@ bool PrefShowOptions(int page) {
   TPrefDialog dialog;
   dialog.PrefLoadIniStrings();
   dialog.ShowPage(page);
+  // As large as its pages ask, as far as the screen goes.
+  dialog.resize(dialog.sizeHint());
+  FitOnScreen(&dialog);
   const bool ok = dialog.exec() == QDialog::Accepted;
   if (ok) {
     dialog.PrefSaveIniStrings();

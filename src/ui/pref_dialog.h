@@ -40,6 +40,9 @@ class TPrefDialog : public QDialog {
   bool FormCloseQuery();
   void done(int result) override;
 
+ protected:
+  void showEvent(QShowEvent *event) override;
+
  private:
   struct TCheckBinding;
   struct TFlagBinding;

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,6 +51,7 @@
 #include "ui/pref_dialog.h"
 #include "ui/sort_dialog.h"
 #include "ui/tag_layout_dialog.h"
+#include "ui/window_fit.h"
 
 namespace {
 
@@ -61,6 +63,10 @@ constexpr const char *kHelpRules = "Vintrova\\Rules";
 // The form's smallest size in report mode.
 constexpr int kReportMinimumWidth = 684;
 constexpr int kReportMinimumHeight = 480;
+// The criteria rows' field and value boxes ask for half a field's length and
+// give way down to this many characters where the screen is narrower (a
+// small screen, or twice the scale), so that the form and its Close fit it.
+constexpr int kRuleBoxNarrowestChars = 12;
 // A heading's column edge within this many pixels of the pointer is grabbed.
 constexpr int kResizeGrip = 4;
 constexpr int kSmallestColumnWidth = 8;
@@ -706,6 +712,7 @@ TRuleDialog::TRuleDialog(QWidget *parent) : QDialog(parent) {
   rows->addWidget(new QLabel(QStringLiteral("Test"), RuleWineBox), 0, 2);
   rows->addWidget(new QLabel(QStringLiteral("Compare With"), RuleWineBox), 0, 3);
   const int fieldChars = kRuleFieldMaxLength / 2;
+  const int narrowest = fontMetrics().averageCharWidth() * kRuleBoxNarrowestChars;
   for (int r = 0; r < kRuleFilterRows; ++r) {
     const auto i = static_cast<size_t>(r);
     const QString n = QString::number(r + 1);
@@ -715,13 +722,13 @@ TRuleDialog::TRuleDialog(QWidget *parent) : QDialog(parent) {
     RuleFilterField[i] = makeList(RuleWineBox, "RuleFilterField" + n, {});
     RuleFilterField[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     RuleFilterField[i]->setMinimumContentsLength(fieldChars);
+    RuleFilterField[i]->setMinimumWidth(narrowest);
     RuleFilterTest[i] = makeList(RuleWineBox, "RuleFilterTest" + n, {});
     RuleFilterTest[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     RuleFilterValue[i] = new QLineEdit(RuleWineBox);
     RuleFilterValue[i]->setObjectName("RuleFilterValue" + n);
     RuleFilterValue[i]->setMaxLength(kRuleFieldMaxLength);
-    RuleFilterValue[i]->setMinimumWidth(RuleFilterValue[i]->fontMetrics().averageCharWidth() *
-                                        fieldChars);
+    RuleFilterValue[i]->setMinimumWidth(narrowest);
     RuleFilterDateTimePicker[i] = new QDateEdit(RuleWineBox);
     RuleFilterDateTimePicker[i]->setObjectName("RuleFilterDateTimePicker" + n);
     RuleFilterDateTimePicker[i]->setCalendarPopup(true);
@@ -916,6 +923,8 @@ TGridObject *TRuleDialog::PreviewGrid() const { return GridObjectOf(PrintPreview
 
 void TRuleDialog::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
+  // Its frame known now, the dialog fits the screen with it.
+  if (!event->spontaneous()) FitOnScreen(this);
   DoRuleFormShow();
   // Without a window manager a dialog is never activated: its activation
   // work runs once it is shown.
@@ -982,9 +991,14 @@ bool runModal() {
     const QSize wanted = d->sizeHint().expandedTo(QSize(kReportMinimumWidth, kReportMinimumHeight));
     if (!d->isVisible()) d->resize(d->size().expandedTo(wanted));
   } else {
+    // As large as the rule's boxes ask, and no smaller than they need; the
+    // screen may leave less room than they ask for.
     d->setMinimumSize(0, 0);
-    d->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    d->layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    d->layout()->activate();
+    d->resize(d->sizeHint());
   }
+  FitOnScreen(d);
   const bool ok = d->exec() == QDialog::Accepted;
   if (!ok) RuleCurrentCsv() = before;
   return ok;

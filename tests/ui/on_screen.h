@@ -34,12 +34,17 @@ inline void ExpectButtonsInSight(QWidget *window, QWidget *part) {
   }
 }
 
-inline void ExpectWholeOnScreen(QWidget *window) {
+// The window, its frame included, within its screen's work area.
+inline void ExpectWindowOnScreen(QWidget *window) {
   const QRect area = ScreenWorkArea(window);
   EXPECT_TRUE(area.contains(window->frameGeometry()))
       << window->objectName().toStdString() << " at " << window->x() << "," << window->y() << " "
       << window->width() << "x" << window->height() << " on " << area.width() << "x"
       << area.height();
+}
+
+inline void ExpectWholeOnScreen(QWidget *window) {
+  ExpectWindowOnScreen(window);
   ExpectButtonsInSight(window, window);
   for (QToolBar *bar : window->findChildren<QToolBar *>()) {
     for (QAction *action : bar->actions()) {

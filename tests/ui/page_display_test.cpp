@@ -13,11 +13,15 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "core/commands/file_dialog.h"
 #include "core/commands/grid_columns.h"
 #include "core/commands/ini_startup.h"
 #include "core/commands/tapvel.h"
 #include "core/commands/wine_list_display.h"
+#include "core/guide/guide_load.h"
+#include "core/guide/sample_guide_files.h"
 #include "core/model/grid_object.h"
+#include "core/model/guide_interface.h"
 #include "core/model/page_records.h"
 #include "core/storage/cellar_records.h"
 #include "core/storage/cellar_save_close.h"
@@ -308,6 +312,73 @@ TEST_F(PageDisplayTest, SavingAWineKeepsItsOwnWinerysDetails) {
     EXPECT_EQ(IOCellarGetWineLog(saved).rfind("01 Jan 2026 - 3 Bottles Added\r\n", 0), 0u)
         << IOCellarGetWineLog(saved);
   }
+}
+
+// Wines of countries whose guide is not installed (the shipped guide holds
+// Australia, Canada and the USA) are imported and shown without a box naming
+// a guide file, and without loading another country's guide in their place:
+// the status line says in words that their country has no guide.
+TEST_F(PageDisplayTest, WinesOfCountriesWithoutAGuideAreImportedAndShownWithoutBoxes) {
+  Ini().REF_DIR = Home() + "Ref/";
+  Ini().IniInstallOK = true;
+  guidetest::WriteShippedGuideAndCountries(Ini().REF_DIR);
+  ASSERT_FALSE(HasFatalFailure());
+  RefInitData("USA");
+  ASSERT_EQ(Guide().sCountry, "USA");
+  OpenNewCellar({Wine("Kestrel Ridge", "Reserve", "Syrah", 2)});
+  Ini().inisActiveCellar = CellarPath();
+  IOCellarSetModified();
+  IOCellarSave(true);
+  DefaultCellarColumns();
+  const std::string file = Home() + "Imported.csv";
+  WriteBytes(file,
+             "Winery,Label,Variety,Country,Region,Qty\r\n"
+             "Chateau Margaux,Grand Vin,Cabernet Sauvignon,France,,2\r\n"
+             "Vega Sicilia,Unico,Tempranillo,Spain,,1\r\n"
+             "Domaine Leflaive,Puligny,Chardonnay,France,Bourgogne,3\r\n"
+             "Alder Springs Winery,Hillside Cabernet,Cabernet Sauvignon,Italy,,1\r\n"
+             "Bruendlmayer,Heiligenstein,Riesling,Austria,,1\r\n");
+  FileDialogHooks().Answer = [file](const TFileDialogRequest &) { return file; };
+  Show();
+  StartTicking();
+  form->ShowPage(1);
+  Ticks(10);
+  const size_t asked = answerer->Asked().size();
+  answerer->Answer(mrOk);
+  const std::string log = LogOf([this] {
+    form->RaiseHandler(nullptr, "ImportCSVfileClick");
+    Ticks(10);
+    ASSERT_EQ(IOCellarRecordCount(), 6);
+    // Every wine shown, twice over. The Italian wine bears the names of a
+    // wine of the American guide, whose notes and details are not its own.
+    auto *notes = form->findChild<QTextEdit *>("CellarWinemakerNotesMemo");
+    auto *details = form->findChild<QTextEdit *>("CellarWineryDetailsMemo");
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int row = 1; row <= 6; ++row) {
+        MainCellarDisplayWineFromRow(row, "");
+        Ticks(10);
+        EXPECT_FALSE(notes->toPlainText().contains("Black cherry")) << row;
+        EXPECT_FALSE(details->toPlainText().contains("Springs Road")) << row;
+      }
+    }
+  });
+  // The import's own question, and no box after it.
+  ASSERT_EQ(answerer->Asked().size(), asked + 1);
+  EXPECT_EQ(answerer->Asked()[asked].text.rfind("This will add all wines in ", 0), 0u);
+  EXPECT_EQ(log.find("Cannot Open"), std::string::npos);
+  EXPECT_EQ(log.find("> Ref: RefInitData"), std::string::npos);
+  EXPECT_NE(log.find("No wine guide is installed for France: its wines have no guide notes"),
+            std::string::npos);
+  EXPECT_EQ(Guide().sCountry, "USA");
+  // The wines as they came: no region taken from another country's guide
+  // (the American one's "USA CA Alder Springs").
+  std::vector<std::string> regions;
+  for (int n = 2; n <= 6; ++n) {
+    TCellar wine;
+    ASSERT_TRUE(IOCellarReadRecord({}, wine, n));
+    regions.push_back(wine.Wine.Names.sRegion);
+  }
+  EXPECT_EQ(regions, (std::vector<std::string>{"", "", "Bourgogne", "", ""}));
 }
 
 }  // namespace

@@ -73,6 +73,13 @@ class PrefDialogTest : public MessageTest {
   }
 };
 
+// The title of the page that holds the control.
+QString pageOf(TPrefDialog *d, const std::string &name) {
+  for (QWidget *up = d->Control<QWidget>(name); up != nullptr; up = up->parentWidget())
+    if (const int at = d->Pages->indexOf(up); at >= 0) return d->Pages->tabText(at);
+  return {};
+}
+
 // What a test row sets in a control and reads back from it.
 std::string shown(TPrefDialog *d, const std::string &name) {
   if (auto *e = d->Control<QLineEdit>(name)) return QStringToAnsi(e->text());
@@ -167,10 +174,7 @@ TEST_F(PrefDialogTest, EveryPageRoundTripsItsSettings) {
 
   whenShown([&](TPrefDialog *d) {
     for (const auto &row : rows) {
-      EXPECT_EQ(
-          d->Pages->tabText(d->Pages->indexOf(d->Control<QWidget>(row.control)->parentWidget())),
-          row.page)
-          << row.control;
+      EXPECT_EQ(pageOf(d, row.control), row.page) << row.control;
       EXPECT_EQ(shown(d, row.control), row.reopened) << row.control;
     }
     EXPECT_EQ(gridCell(d, "PrefUserfieldGrid", 3, 1), "Merchant");

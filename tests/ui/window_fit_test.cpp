@@ -4,16 +4,23 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 #include "core/text/ini_globals.h"
 #include "ui/flow_layout.h"
 #include "ui/main_event_table.h"
 #include "ui/on_screen.h"
 #include "ui/page_window_fixture.h"
+#include "ui/pref_dialog.h"
+#include "ui/print_dialog.h"
 #include "ui/tag_wizard_dialog.h"
 #include "ui/when_shown.h"
 
@@ -133,6 +140,97 @@ TEST_F(WindowFitTest, TheWizardsButtonsAreWholeInSight) {
   });
   form->RaiseHandler(nullptr, "SpeedButtonTagsClick");
   EXPECT_TRUE(shown);
+}
+
+// Watches the modal windows while a command runs: the first one of the name
+// wanted is checked once it is on screen, then it and every modal window
+// still open under it are closed as by Cancel.
+struct TModalWatch {
+  QString Name;
+  std::function<void(QDialog *)> Check;
+  bool Seen = false;
+  bool Finished = false;
+};
+
+void watchModals(const std::shared_ptr<TModalWatch> &watch) {
+  QTimer::singleShot(0, [watch] {
+    if (watch->Finished) return;
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (dialog != nullptr && (watch->Seen || dialog->objectName() == watch->Name)) {
+      if (!watch->Seen) {
+        watch->Seen = true;
+        QApplication::processEvents();
+        watch->Check(dialog);
+      }
+      dialog->reject();
+    }
+    watchModals(watch);
+  });
+}
+
+// Options scrolls its pages where the screen is lower than they are: the
+// window, OK, Cancel and the page shown are on the screen.
+void expectOptionsOnScreen(QDialog *dialog) {
+  auto *options = dynamic_cast<TPrefDialog *>(dialog);
+  ASSERT_NE(options, nullptr);
+  ExpectWindowOnScreen(options);
+  const QRect inside = options->rect();
+  for (QWidget *shown :
+       {static_cast<QWidget *>(options->OKBtn), static_cast<QWidget *>(options->CancelBtn),
+        options->Pages->currentWidget()})
+    EXPECT_TRUE(inside.contains(QRect(shown->mapTo(options, QPoint(0, 0)), shown->size())))
+        << shown->objectName().toStdString() << " lies outside the window";
+}
+
+// Every dialog the menus and tool buttons open fits the screen with each of
+// its buttons in sight (OK, Cancel and Close included).
+TEST_F(WindowFitTest, TheDialogsOfTheMenusFitTheScreen) {
+  // The dialogs are laid out for 800 x 540 and more (1920 x 1080 at twice
+  // the scale is 960 x 540), not for a smaller screen.
+  const QRect area = ScreenWorkArea(nullptr);
+  if (area.width() < 800 || area.height() < 540) GTEST_SKIP() << "a screen smaller than 800 x 540";
+  Ini().inisTagEnable = "Y";
+  OpenNewCellar({Wine("Smith", "Plain", "Shiraz", 3)});
+  Ini().inisActiveCellar = CellarPath();
+  TMainForm &f = Show();
+  ShowWine(1);
+  const auto raise = [&f](const char *handler) {
+    return [&f, handler] { f.RaiseHandler(nullptr, handler); };
+  };
+  const struct {
+    const char *what;
+    const char *dialog;
+    std::function<void()> open;
+    std::function<void(QDialog *)> check = ExpectWholeOnScreen;
+  } dialogs[] = {
+      {"Tools > Options", "PrefDialog", raise("Preferences1Click"), expectOptionsOnScreen},
+      {"Rules", "RuleDialog", raise("MenuRulesClick")},
+      {"the print dialog's report wizard", "RuleDialog",
+       [&f] {
+         WhenShown<TFormPrint>([](TFormPrint *d) { d->ButtonReportWizard->click(); });
+         f.RaiseHandler(nullptr, "FilePrint");
+       }},
+      {"File > Print a Report", "FormPrint", raise("FilePrint")},
+      {"Sort > Sort Cellar by Multiple Fields", "SortDialog", raise("MultipleFieldSortClick")},
+      {"View > Match Food and Wine", "fMatchFood", raise("FoodMatch1Click")},
+      {"View > Cellar Contents Graph", "FormGraph1", raise("CellarContents1Click")},
+      {"Tools > Load another country database", "LoadCountryDlg",
+       raise("Loadcountrydatabase1Click")},
+      {"Tools > Remove Bottle Tag or Rack Information", "FormClearTagsOrRacks",
+       raise("RemoveRackOrTagInformationClick")},
+      {"the barcode button", "FormScan", raise("SpeedButtonBarcodeClick")},
+      {"Help > About", "AboutBox", raise("HelpAbout")},
+  };
+  for (const auto &row : dialogs) {
+    SCOPED_TRACE(row.what);
+    auto watch = std::make_shared<TModalWatch>();
+    watch->Name = row.dialog;
+    watch->Check = row.check;
+    watchModals(watch);
+    row.open();
+    watch->Finished = true;
+    EXPECT_TRUE(watch->Seen) << row.dialog << " was not shown";
+  }
 }
 
 }  // namespace

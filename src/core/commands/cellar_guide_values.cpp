@@ -182,6 +182,9 @@ std::string LoadWinemakerNotes(const TCellar &record, TWineFilter &filter) {
   std::string country = IniCountryTextPrefix(trimmed(wine.Wine.Names.sRegion));
   if (!isListedCountry(country)) country = trimmed(wine.Data.sCountryCode);
   if (!AnsiSameText(country, Guide().sCountry)) {
+    // A country without an installed guide has no notes: the guide loaded in
+    // its place would give another wine's.
+    if (isListedCountry(country) && !IniCheckCountryGuide(country)) return {};
     LogLine("> LoadWinemakerNotes");
     if (isListedCountry(country)) RefInitData(country);
     LogLine("< LoadWinemakerNotes");

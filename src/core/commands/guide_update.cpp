@@ -67,8 +67,13 @@ bool isListedCountry(std::string_view code) {
   return false;
 }
 
-void loadCountry(std::string_view code) {
-  if (!AnsiSameText(Guide().sCountry, code) && isListedCountry(code)) RefInitData(code);
+// False when the country's guide is not installed: nothing is loaded, and
+// the guide loaded knows none of that country's wines.
+bool loadCountry(std::string_view code) {
+  if (AnsiSameText(Guide().sCountry, code) || !isListedCountry(code)) return true;
+  if (!IniCheckCountryGuide(trimmed(code))) return false;
+  RefInitData(code);
+  return true;
 }
 
 double readNumber(std::string_view text) {
@@ -412,8 +417,7 @@ double UpdateBottleSizeFactor(std::string_view userField2, int guideSizeByte) {
 }
 
 int UpdateGuideWineryIndex(std::string_view winery, std::string_view country) {
-  loadCountry(country);
-  if (trimBlanks(winery).empty()) return 0;
+  if (!loadCountry(country) || trimBlanks(winery).empty()) return 0;
   const int number = RefWineryNumberOf(trimmed(winery));
   if (number >= 0) {
     const int idx = RefIndexOfWineryNumber(number);

@@ -669,9 +669,10 @@ void TImportRun::importWineLine() {
   m_existingIndex = 0;
   if (!m_quiet) {
     const std::string country = m_wine.sCountry();
-    if (!country.empty()) IniSwitchRefCountry(IniCountryCodeToName(country));
+    // A wine of a country without an installed guide is looked up in none.
+    const bool guided = country.empty() || IniSwitchRefCountry(IniCountryCodeToName(country));
     if (m_ok) {
-      if (m_wine.sRegion().empty()) {
+      if (guided && m_wine.sRegion().empty()) {
         TCellar guideWine = BlankRecord();
         TWineFilter filter = BlankFilter();
         filter.Wine.Names.sWinery = m_wine.sWinery();

@@ -2,7 +2,9 @@
 
 #include "core/guide/guide_load.h"
 #include "core/model/guide_interface.h"
+#include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/run_log.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
 
@@ -47,12 +49,29 @@ std::string IniCountryToCode(std::string_view text) {
   return IniValidCountryCode(Ini().inisCountryCode[at]);
 }
 
-void IniSwitchRefCountry(std::string_view nameOrCode) {
+bool IniCheckCountryGuide(std::string_view code) {
+  // Without a data installation no guide is loaded at all: there is nothing
+  // to tell apart.
+  if (!Ini().IniInstallOK || RefCountryInstalled(code)) return true;
+  std::string name = IniCountryCodeToName(code);
+  if (name.empty()) name = std::string(code);
+  const std::string text = "No wine guide is installed for " + name + ": its wines have no " +
+                           "guide notes, values or winery details.";
+  LogLine("IniCheckCountryGuide: " + text);
+  MainSetStatus(text);
+  return false;
+}
+
+bool IniSwitchRefCountry(std::string_view nameOrCode) {
   const std::string code = IniCountryToCode(nameOrCode);
-  if (code == Ini().inisCountry) return;
+  if (code == Ini().inisCountry) return true;
   const int at = Ini().inisCountryCode.IndexOf(code);
-  if (at < 0) return;
+  if (at < 0) return true;
+  // Loading a country without its guide would fall back to another
+  // country's guide and look the wine up there.
+  if (!IniCheckCountryGuide(code)) return false;
   RefInitData(Ini().inisCountryCode[at]);
+  return true;
 }
 
 bool InitCountryChosen(std::string_view name) {

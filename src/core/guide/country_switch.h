@@ -16,9 +16,15 @@ std::string IniCountryCodeToName(std::string_view code);
 std::string IniCountryToCodeStrict(std::string_view text);
 // As IniCountryToCodeStrict, but an unlisted name gives the guide country.
 std::string IniCountryToCode(std::string_view text);
+// True when the guide of the country (a code) is installed. A listed country
+// whose guide is not has nothing to look its wines up in: the run log and the
+// status line name the country, and nothing is loaded in its place.
+bool IniCheckCountryGuide(std::string_view code);
 // Loads the guide of the country named (name or code) when it is listed and
-// not the loaded one.
-void IniSwitchRefCountry(std::string_view nameOrCode);
+// not the loaded one. False only when that country's guide is not installed
+// (see IniCheckCountryGuide): the loaded guide stays, and a wine of that
+// country is not looked up in it.
+bool IniSwitchRefCountry(std::string_view nameOrCode);
 
 // The country-choice dialog: the user picks the guide's country by name. On
 // OK a listed name's code becomes the guide country setting (the guide itself

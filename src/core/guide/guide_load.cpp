@@ -144,10 +144,16 @@ bool readRefFile(const std::string &path, std::string &data) {
   return true;
 }
 
+// A list the installation does not hold is an empty list: the guide's files
+// are the program's own, and a message naming one tells the user nothing.
 bool loadFirstSection(const std::string &path, TStringList &list) {
+  if (!refFileExists(path)) {
+    list.Clear();
+    return false;
+  }
   std::string name;
   StrListLoadFromFile(resolvedPath(path), name, list);
-  return refFileExists(path);
+  return true;
 }
 
 TStringList &sharedEmptyList() {
@@ -167,6 +173,8 @@ std::string sharedFileName(std::string_view name) { return Ini().REF_DIR + AnsiU
 }  // namespace
 
 std::string RefResolvedFileName(const std::string &path) { return resolvedPath(path); }
+
+bool RefFileExists(const std::string &path) { return refFileExists(path); }
 
 void RefForgetFolderListings() { folderListings().clear(); }
 

@@ -62,6 +62,8 @@ bool RefCountryInstalled(std::string_view code);
 // (installations name "USALABL.DAT" as "USAlabl.dat"); the path itself when
 // there is none.
 std::string RefResolvedFileName(const std::string &path);
+// True when the guide file is in the reference folder (in any letter case).
+bool RefFileExists(const std::string &path);
 // Drops the folder listings behind RefResolvedFileName; a new guide load and
 // every write into the reference folder take fresh ones.
 void RefForgetFolderListings();

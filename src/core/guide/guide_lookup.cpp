@@ -283,9 +283,13 @@ std::string RefRegionFromRegionList(const TCellar &record) {
   const std::string first = firstWord(region);
   if (IniValidCountryCode(first) == first) return trimmed(region);
 
+  // A country without an installed guide has no region list: the region
+  // stays as the wine holds it.
+  const std::string file = RefCountryFileName(code, "regn.dat");
+  if (!RefFileExists(file)) return trimmed(region);
   TStringList lines;
   std::string name;
-  StrListLoadFromFile(RefResolvedFileName(RefCountryFileName(code, "regn.dat")), name, lines);
+  StrListLoadFromFile(RefResolvedFileName(file), name, lines);
   StrListEncodeLines(lines);
   const std::string paddedRegion = " " + region + " ";
   const std::string start = " " + code;

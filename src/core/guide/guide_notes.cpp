@@ -360,8 +360,10 @@ void RefGetWineryDetails(const TCellar &record, bool normalise) {
   if (c.loadedMark == "YES") return;
 
   clearDetailFields();
-  if (Hub().CountdownPageDisplay <= 0) {
-    const std::string country = IniValidCountryCode(record.Data.sCountryCode);
+  const std::string country = IniValidCountryCode(record.Data.sCountryCode);
+  // A country without an installed guide has no wineries to look up.
+  if (Hub().CountdownPageDisplay <= 0 &&
+      (country == guideCountry() || IniCheckCountryGuide(country))) {
     // The loaded guide's country needs no switch of the winery lists.
     if (country != guideCountry()) IniRefWineries().RefDataLoad(country);
     const TStringList &names = IniRefWineries().sWineryName();

@@ -8,6 +8,7 @@
 #include "core/storage/cellar_store.h"
 #include "core/text/csv_codec.h"
 #include "core/text/date_routines.h"
+#include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "core/text/run_log.h"
 #include "guide_files.h"
@@ -88,6 +89,42 @@ TEST_F(CountrySwitchTest, SwitchLoadsAListedCountryOnce) {
   IniSwitchRefCountry("Narnia");
   EXPECT_EQ(Guide().labels, (TStringList{"kept"}));
   EXPECT_EQ(Ini().inisCountry, "NZL");
+}
+
+// A listed country whose guide is not installed loads nothing: the loaded
+// guide stays (no other country's guide is loaded in its place, as the
+// start-up's fall-back would), and the status line names the country in
+// words, never a file.
+TEST_F(CountrySwitchTest, ACountryWithoutItsGuideLoadsNothingAndIsNamed) {
+  guidetest::TTestGuide guide;
+  guide.labels = {"", "Grange"};
+  guide.wines = {guidetest::Wine(0, 1, 0)};
+  guidetest::WriteTestGuide(Ini().REF_DIR, "AUS", guide);
+  guidetest::WriteTestGuide(Ini().REF_DIR, "USA", guide);
+  RefInitData("AUS");
+  Hub().MainStatusText.clear();
+  const size_t logged = guidetest::LogText().size();
+
+  for (const char *country : {"France", "FRA", "fra"}) {
+    SCOPED_TRACE(country);
+    EXPECT_FALSE(IniSwitchRefCountry(country));
+    EXPECT_EQ(Ini().inisCountry, "AUS");
+    EXPECT_EQ(Guide().sCountry, "AUS");
+    EXPECT_EQ(Guide().labels, (TStringList{"", "Grange"}));
+    EXPECT_EQ(Hub().MainStatusText,
+              "No wine guide is installed for France: its wines have no guide notes, values or "
+              "winery details.");
+  }
+  const std::string log = guidetest::LogText().substr(logged);
+  EXPECT_EQ(log.find("Ref: RefInitData"), std::string::npos);
+  EXPECT_EQ(log.find("Cannot Open"), std::string::npos);
+  // The installed guide and an unlisted name switch as before.
+  EXPECT_TRUE(IniSwitchRefCountry("Australia"));
+  EXPECT_TRUE(IniSwitchRefCountry("Narnia"));
+  EXPECT_EQ(Guide().sCountry, "AUS");
+  // Without a data installation nothing is installed to tell apart.
+  Ini().IniInstallOK = false;
+  EXPECT_TRUE(IniCheckCountryGuide("FRA"));
 }
 
 // A wine without a country reads its guide number against the guide's

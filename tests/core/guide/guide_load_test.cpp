@@ -143,6 +143,8 @@ TEST_F(GuideLoadTest, MissingCountryFallsBackToUsaThenToThePlaceholder) {
   // The winery lists follow the guide that was loaded, not the one asked for.
   EXPECT_EQ(Guide().wineryNames, (TStringList{"", "Opus One Winery"}));
   EXPECT_NE(LogText().find("  Ref: RefInitData - Change to USA from FRA"), std::string::npos);
+  // The files of a guide that is not installed are not asked for by name.
+  EXPECT_EQ(LogText().find("Cannot Open"), std::string::npos);
 
   ResetGuide();
 
