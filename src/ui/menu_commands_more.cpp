@@ -475,7 +475,11 @@ void DoMainLoadcountrydatabase1Click() {
   const std::string chosen = Ini().inisCountry;
   if (chosen.empty() || AnsiSameText(chosen, loaded)) return;
   MainHourglassOn();
-  IniSwitchRefCountry(chosen);
+  // The choice has already set the country, which would make the switch see
+  // nothing to do: the loaded one is cleared first, and taken back when the
+  // chosen country's guide cannot be loaded.
+  Ini().inisCountry.clear();
+  if (!IniSwitchRefCountry(chosen)) Ini().inisCountry = loaded;
   MainBgndInit(false);
   const int i = Ini().inisCountryCode.IndexOf(Guide().sCountry);
   if (i >= 0 && i < Ini().inisCountries.Count()) {

@@ -30,6 +30,7 @@
 #include "core/commands/page_entry.h"
 #include "core/commands/print_logic.h"
 #include "core/commands/scan_logic.h"
+#include "core/commands/scheduler.h"
 #include "core/commands/search_commands.h"
 #include "core/commands/search_test_fixture.h"
 #include "core/commands/tag_print.h"
@@ -46,6 +47,7 @@
 #include "core/text/date_routines.h"
 #include "platform/ansi_text.h"
 #include "support/test_support.h"
+#include "ui/country_choose_dialog.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 #include "ui/page_display.h"
@@ -785,6 +787,40 @@ TEST_F(GuideSearchCommandTest, AllCountriesBarcodeSearchFindsTheOneCountry) {
   form->RaiseHandler(nullptr, "ButtonSearchAllCountriesClick");
   ASSERT_FALSE(answers.Asked().empty());
   EXPECT_EQ(answers.Last().text, MainNoGuideHitMessage());
+}
+
+// "Load another country database": the country the user picks is loaded and
+// named on the pages; Cancel leaves the loaded one.
+TEST_F(GuideSearchCommandTest, LoadAnotherCountryLoadsTheChosenGuide) {
+  guidetest::TTestGuide france = usaGuide();
+  loadGuide(france, "FRA");
+  loadGuide();
+  Ini().inisCountryCode = {"USA", "FRA", "---"};
+  Ini().inisCountries = {"USA", "France", "-----"};
+  StartupDone();
+  form = std::make_unique<TMainForm>();
+  form->show();
+  // The drop-down lists as the start-up's background load fills them.
+  MainBgndInit(false);
+  ScriptedAnswerer answers;
+  const auto choose = [this](const char *country, bool ok) {
+    WhenShown<TLoadCountryDlg>([country, ok](TLoadCountryDlg *d) {
+      d->sInitCountry->lineEdit()->selectAll();
+      QTest::keyClicks(d->sInitCountry->lineEdit(), country);
+      QTest::mouseClick(ok ? d->OKBtn : d->CancelBtn, Qt::LeftButton);
+    });
+    form->RaiseHandler(nullptr, "Loadcountrydatabase1Click");
+  };
+  choose("France", false);
+  EXPECT_EQ(Guide().sCountry, "USA");
+  EXPECT_EQ(Ini().inisCountry, "USA");
+  choose("France", true);
+  EXPECT_EQ(Guide().sCountry, "FRA");
+  EXPECT_EQ(Ini().inisCountry, "FRA");
+  EXPECT_EQ(form->findChild<QComboBox *>("sAddWineCountry")->currentText(), "France");
+  choose("USA", true);
+  EXPECT_EQ(Guide().sCountry, "USA");
+  EXPECT_TRUE(answers.Asked().empty());
 }
 
 }  // namespace
