@@ -364,8 +364,12 @@ void RefGetWineryDetails(const TCellar &record, bool normalise) {
   // A country without an installed guide has no wineries to look up.
   if (Hub().CountdownPageDisplay <= 0 &&
       (country == guideCountry() || IniCheckCountryGuide(country))) {
-    // The loaded guide's country needs no switch of the winery lists.
-    if (country != guideCountry()) IniRefWineries().RefDataLoad(country);
+    // The winery lists switch to the wine's own country, also back to the
+    // loaded guide's after a wine of another country; lists that no switch
+    // has named are the loaded guide's own.
+    const std::string &listed = IniRefWineries().sCountryLoaded();
+    if (country != (listed.empty() ? guideCountry() : listed))
+      IniRefWineries().RefDataLoad(country);
     const TStringList &names = IniRefWineries().sWineryName();
     const TStringList &positions = IniRefWineries().siWineryILText();
     int line = names.IndexOf(name);

@@ -220,6 +220,30 @@ TEST_F(GuideDescriptionTest, SampleGuideAnswersEveryLookUp) {
   EXPECT_GE(Guide().varietals.IndexOf("Vidal"), 1);
 }
 
+// The winery details of a wine come from its own country's winery list,
+// also after a wine of another installed country was looked up.
+TEST_F(GuideDescriptionTest, WineryDetailsFollowEachWinesCountry) {
+  installSampleGuide();
+  RefInitData("USA");
+  ASSERT_EQ(Guide().sCountry, "USA");
+  const auto wine = [](const char *winery, const char *country) {
+    TCellar record = BlankRecord();
+    record.Wine.Names.sWinery = winery;
+    record.Data.sCountryCode = country;
+    return record;
+  };
+  const TCellar alder = wine("Alder Springs Winery", "USA");
+  const TCellar cedar = wine("Cedar Cove Cellars", "CAN");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(RefGetWineryDetailField(alder, 0), "Alder Springs Winery");
+    EXPECT_EQ(RefGetWineryDetailField(alder, 8), "Rosa Villanueva");
+    EXPECT_EQ(RefGetWineryDetailField(cedar, 0), "Cedar Cove Cellars");
+    EXPECT_EQ(RefGetWineryDetailField(cedar, 8), "Daniel Whitford");
+  }
+  EXPECT_EQ(Guide().sCountry, "USA");
+}
+
 TEST_F(GuideDescriptionTest, SampleGuideFaultsLeaveTheProgramUsable) {
   installSampleGuide();
   // A damaged vintage header: the message, and a guide of one wine that every
