@@ -73,10 +73,15 @@ void restoreSplitter(QSplitter *splitter, QWidget *panel, const QString &option,
 
 // A page's option slots have their places only once the page is first shown;
 // its splitter is restored then.
+// The name of a splitter's restore while its page has not been shown.
+const char *const kSplitterRestorePending = "SplitterRestorePending";
+
 class TSplitterRestore : public QObject {
  public:
   TSplitterRestore(QSplitter *splitter, QWidget *panel, QString option, const int &saved)
-      : QObject(splitter), m_panel(panel), m_option(std::move(option)), m_saved(saved) {}
+      : QObject(splitter), m_panel(panel), m_option(std::move(option)), m_saved(saved) {
+    setObjectName(kSplitterRestorePending);
+  }
   void RestoreWhenShown() {
     auto *splitter = static_cast<QSplitter *>(parent());
     if (splitter->isVisible())
@@ -97,6 +102,7 @@ class TSplitterRestore : public QObject {
  private:
   void restoreNow() {
     restoreSplitter(static_cast<QSplitter *>(parent()), m_panel, m_option, m_saved);
+    setObjectName(QString());
     deleteLater();
   }
   QWidget *m_panel;
@@ -254,7 +260,18 @@ bool MainWindowGeometry(TIniWindowGeometry &geometry) {
   geometry.Left = normal.x();
   geometry.Width = normal.width();
   geometry.Height = normal.height();
-  geometry.CellarSplitterTop = form->PanelCellarDetails->height();
-  geometry.AddWineSplitterTop = form->PanelAddWineDetails->height();
+  // A page the run never showed has not placed its panel: its saved height
+  // stays what it was.
+  const auto panelHeight = [form](const char *splitter, QWidget *panel, int saved) {
+    auto *s = form->findChild<QSplitter *>(splitter);
+    const bool pending =
+        s != nullptr &&
+        s->findChild<QObject *>(kSplitterRestorePending, Qt::FindDirectChildrenOnly) != nullptr;
+    return pending ? saved : panel->height();
+  };
+  geometry.CellarSplitterTop =
+      panelHeight("CellarSplitter", form->PanelCellarDetails, Ini().IniCellarDetailsHeight);
+  geometry.AddWineSplitterTop =
+      panelHeight("AddWineSplitter", form->PanelAddWineDetails, Ini().IniWineDetailsHeight);
   return true;
 }

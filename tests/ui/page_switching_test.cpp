@@ -122,6 +122,27 @@ TEST_F(PageSwitchingTest, SavedSplitterHeightsAreKeptInBoundsAndWrittenBack) {
   EXPECT_EQ(geometry.AddWineSplitterTop, f.PanelAddWineDetails->height());
 }
 
+// A page the run never showed has not laid its panel out: its saved height
+// is written back as it was, not the height of a panel never placed.
+TEST_F(PageSwitchingTest, APageNeverShownKeepsItsSavedSplitterHeight) {
+  Ini().IniCellarDetailsHeight = 243;
+  Ini().IniWineDetailsHeight = 251;
+  TMainForm &f = Show();
+  f.ShowPage(0);
+  QApplication::processEvents();
+  TIniWindowGeometry geometry;
+  ASSERT_TRUE(MainWindowGeometry(geometry));
+  EXPECT_EQ(geometry.CellarSplitterTop, 243);
+  EXPECT_EQ(geometry.AddWineSplitterTop, 251);
+  // Once shown, the page's own height counts.
+  f.ShowPage(1);
+  QApplication::processEvents();
+  f.ShowPage(0);
+  ASSERT_TRUE(MainWindowGeometry(geometry));
+  EXPECT_EQ(geometry.CellarSplitterTop, f.PanelCellarDetails->height());
+  EXPECT_EQ(geometry.AddWineSplitterTop, 251);
+}
+
 TEST_F(PageSwitchingTest, ShowingAPageRunsThePageChangeOnlyWhenItChanges) {
   TMainForm &f = Show();
   f.ShowPage(0);
