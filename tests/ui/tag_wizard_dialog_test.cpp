@@ -651,7 +651,7 @@ TEST_F(TagWizardDialogTest, ATagCellClickedAfterAnAllocationWarnsOnlyOfARealDupl
     QTimer::singleShot(20, &shown, &QDialog::accept);
     shown.exec();
     owner->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(owner));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(owner, kConditionWaitMs));
   };
   const auto duplicateBoxes = [this] {
     int boxes = 0;
