@@ -83,6 +83,7 @@ e2e_home() {
   E2E_HOME="$E2E_DIR/home$E2E_HOMES"
   # A new home has a run log of its own, read from its start.
   E2E_MARK=0
+  E2E_SELF_CLOSED=0
   rm -rf "$E2E_HOME"
   mkdir -p "$E2E_HOME/.config" "$E2E_HOME/.local/share" "$E2E_HOME/.cache" "$E2E_HOME/runtime"
   chmod 700 "$E2E_HOME/runtime"
@@ -107,6 +108,7 @@ e2e_start() {
     "$E2E_PROGRAM" "$@" >"$E2E_DIR/program-$n.out" 2>&1 &
   E2E_PID=$!
   E2E_PIDS+=("$E2E_PID")
+  e2e_acted
 }
 
 # Waits for the program E2E_PID to end by itself; its status in E2E_STATUS.
@@ -301,16 +303,26 @@ e2e_no_rack_cell() { ! e2e_rack_cell "$@" >/dev/null; }
 e2e_click() {
   local w
   w="$(e2e_main_window)" || e2e_fail "no main window to click"
+  e2e_acted
   xdotool mousemove --window "$w" "$1" "$2" click "${3:-1}"
 }
 
 # A click at x y of the window.
-e2e_click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+e2e_click_in() {
+  e2e_acted
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
 
 # Keys and text go to the window that has the keyboard: without a window
 # manager, the one the user clicked last.
-e2e_key() { xdotool key --delay 30 "$@"; }
-e2e_type() { xdotool type --delay 30 -- "$1"; }
+e2e_key() {
+  e2e_acted
+  xdotool key --delay 30 "$@"
+}
+e2e_type() {
+  e2e_acted
+  xdotool type --delay 30 -- "$1"
+}
 
 # Closes the main window as a window manager's close button does.
 e2e_close() {
@@ -329,13 +341,38 @@ e2e_close_refused() {
 
 # Answers the program's message box or question by its default button; with
 # a title, the one of that title (another dialog may be open under it).
+# A message (OK alone) that nobody answers closes itself after about ten
+# seconds, as the program guards an unattended run; on a loaded machine the
+# journey may come to it later. Such a message has had its answer; one that
+# closed itself before the journey's last key or click was another's.
 e2e_answer() {
-  e2e_wait "a message box" e2e_dialog "$@"
+  e2e_wait "a message box" e2e_box_or_self_closed "$@"
   local w
-  w="$(e2e_dialog "$@")"
-  e2e_press_return "$w"
+  if ! w="$(e2e_dialog "$@")"; then
+    E2E_SELF_CLOSED=$((E2E_SELF_CLOSED + 1))
+    echo "$E2E_NAME: a message closed itself before it was answered"
+    return 0
+  fi
+  e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard_unless_gone "$w"
+  e2e_window_gone "$w" || e2e_key Return
   e2e_wait "the message box to close" e2e_window_gone "$w"
+  # A close by itself as it was answered was this box's.
+  e2e_acted
 }
+
+# How many messages of the run log closed themselves unanswered.
+e2e_self_closed() {
+  local log
+  log="$(e2e_runlog)" || { echo 0; return 0; }
+  grep -ac "TConfirm AntiFreeze CloseModal" "$log" || true
+}
+# The messages closed by themselves up to now are not the answer to what the
+# journey does next.
+e2e_acted() { E2E_SELF_CLOSED="$(e2e_self_closed)"; }
+e2e_box_or_self_closed() {
+  e2e_dialog "$@" >/dev/null || [ "$(e2e_self_closed)" -gt "${E2E_SELF_CLOSED:-0}" ]
+}
+e2e_take_keyboard_unless_gone() { e2e_take_keyboard "$1" || e2e_window_gone "$1"; }
 
 e2e_window_gone() { ! e2e_windows | grep -x "$1" >/dev/null; }
 
