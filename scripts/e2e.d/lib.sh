@@ -376,6 +376,11 @@ e2e_take_keyboard_unless_gone() { e2e_take_keyboard "$1" || e2e_window_gone "$1"
 
 e2e_window_gone() { ! e2e_windows | grep -x "$1" >/dev/null; }
 
+# A window of the program that was not there at e2e_windows_before: a popup
+# menu or a drop-down's list the last click or key opened.
+e2e_windows_before() { E2E_WINDOWS_BEFORE="$(e2e_windows | sort)"; }
+e2e_new_window() { comm -13 <(echo "$E2E_WINDOWS_BEFORE") <(e2e_windows | sort) | grep .; }
+
 # A window of the program whose title begins with the text (a file dialog's
 # title begins with the caption the program gives it).
 e2e_window_titled() {
