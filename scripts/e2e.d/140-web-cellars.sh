@@ -132,7 +132,7 @@ e2e_mark
 take_out "Hollow Tawny" Tawny
 # The take-out is saved at once, and its upload that failed says the change
 # waits; the close says it once more, and the program ends.
-e2e_wait "the message that the change waits" e2e_dialog Vintrova
+e2e_wait "the message that the change waits" e2e_box_or_self_closed Vintrova
 import -window root "$E2E_DIR/change-waits.png" 2>/dev/null || true
 e2e_answer Vintrova
 e2e_close

@@ -369,6 +369,8 @@ e2e_self_closed() {
 # The messages closed by themselves up to now are not the answer to what the
 # journey does next.
 e2e_acted() { E2E_SELF_CLOSED="$(e2e_self_closed)"; }
+# A box of the program is up, or a message closed itself since the journey
+# last acted.
 e2e_box_or_self_closed() {
   e2e_dialog "$@" >/dev/null || [ "$(e2e_self_closed)" -gt "${E2E_SELF_CLOSED:-0}" ]
 }
@@ -527,13 +529,13 @@ e2e_view() {
     # The page changed (as far as the run log tells), or it was shown already.
     E2E_TIMEOUT=20 e2e_wait_softly "the $page page" e2e_view_done "$page" && break
   done
-  if ! e2e_dialog >/dev/null; then
+  if ! e2e_box_or_self_closed; then
     e2e_key alt+v "$key"
   fi
   e2e_answer
 }
 
-e2e_view_done() { e2e_dialog >/dev/null || e2e_logged "New Page=$1"; }
+e2e_view_done() { e2e_box_or_self_closed || e2e_logged "New Page=$1"; }
 
 # True when the page's grid shows a wine in row N (1 the first): the row's
 # first cell, as the main window shows it, holds text.
