@@ -32,17 +32,10 @@ web_dialog() {
   dialog="$(e2e_dialog "$web")"
 }
 
-# Takes a bottle of the wine out on the Cellar page, as 20-take-out does. A
-# cellar opened on the Cellar page, and the Cellar page shown, list the
-# cellar's wines in the background, and that listing replaces a search typed
-# before it ends: the search waits for the listing after the last of them (a
-# cellar saved under another name is not listed again).
+# Takes a bottle of the wine out on the Cellar page, as 20-take-out does.
 take_out() {
   local label="$1" word="$2"
-  e2e_view c Cellar
-  e2e_wait "the Cellar page's wines listed" listed_since_shown
-  e2e_mark
-  e2e_search "$word"
+  e2e_find_in_cellar "$word"
   e2e_wait "$label on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$label"
   e2e_click $E2E_AT_TOOL_FIRST
   e2e_answer  # "Tapvel one bottle of ...?"
@@ -50,11 +43,6 @@ take_out() {
 }
 
 stock() { e2e_wine_field "$1" "$2" Qty; }
-
-listed_since_shown() {
-  awk '/New Page=Cellar|<  CellarUserOpenCellar / { listed = 0 }
-    /BgndDisplayTask Cellar [0-9]+ Wines displayed/ { listed = 1 } END { exit !listed }' "$(e2e_runlog)"
-}
 
 # ---- The first computer: an account, and its cellar on the server ----
 e2e_first_start

@@ -44,8 +44,7 @@ shown_again | grep -F "> MainDisplayAddWinePageRecord 2022 Zzyzx Cellars" >/dev/
 since_mark | awk '/EVENT: sAddWineVintage/ { typed = 1 } typed && /> MainDisplayAddWinePageRecord/ {
     shown = 1 } typed && !shown && /Timer UpdatePageRecordFromScreen/ { late = 1 } END { exit late }' ||
   echo "$E2E_NAME: the page display read the page before the Tab (a slow machine)"
-# The add button is there once the page display has found a wine entered.
-e2e_wait "the page display's reading" e2e_logged "  Timer UpdatePageRecordFromScreen"
+e2e_wait "the page display's reading after Bottles" e2e_read_after_bottles
 e2e_click $E2E_AT_TOOL_ADD
 e2e_answer_wizard             # the Tag and Rack Wizard on the new bottles: OK
 e2e_answer                    # "2 bottles of ... added to your cellar"

@@ -556,6 +556,16 @@ e2e_search() {
   e2e_key Return
 }
 
+# True once the page display has read the Add Wine page since Bottles was left
+# (after the last e2e_mark): the page's wine is then entered, and the tool
+# bar's add button stands where E2E_AT_TOOL_ADD clicks. Leaving Bottles shows
+# the page again, and the tool bar follows only at the next reading.
+e2e_read_after_bottles() {
+  tail -c +$((${E2E_MARK:-0} + 1)) "$(e2e_runlog)" |
+    awk '/sAddWineBottlesExit/ { left = 1; reading = 0 } left && /< Timer display/ { reading = 1 }
+      END { exit !reading }'
+}
+
 # Adds bottles of a guide's wine on the Add Wine page: e2e_add_from_guide
 # LABEL BOTTLES [more] finds the wine by its label, shows it, types the
 # bottles and presses the tool bar's add button, then answers the message
@@ -573,6 +583,7 @@ e2e_add_from_guide() {
   e2e_key ctrl+a
   e2e_type "$2"
   e2e_key Tab
+  e2e_wait "the page display's reading after Bottles" e2e_read_after_bottles
   e2e_click $E2E_AT_TOOL_ADD
   [ "${3:-}" != more ] || e2e_answer # "Do you want to add to existing stock record": Yes
   e2e_answer_wizard             # the Tag and Rack Wizard on the new bottles: OK
@@ -580,9 +591,17 @@ e2e_add_from_guide() {
 }
 
 # Shows the Cellar page (View > Cellar) and lists the wines whose names hold
-# the text.
+# the text. A cellar opened on the Cellar page, and the Cellar page shown,
+# list the cellar's wines in the background, and that listing replaces a
+# search typed before it ends: the search waits for the listing after the
+# last of them (a cellar saved under another name is not listed again).
 e2e_find_in_cellar() {
   e2e_view c Cellar
+  e2e_wait "the Cellar page's wines listed" e2e_cellar_listed
   e2e_mark
   e2e_search "$1"
+}
+e2e_cellar_listed() {
+  awk '/New Page=Cellar|<  CellarUserOpenCellar / { listed = 0 }
+    /BgndDisplayTask Cellar [0-9]+ Wines displayed/ { listed = 1 } END { exit !listed }' "$(e2e_runlog)"
 }
