@@ -8,17 +8,27 @@
 # print-2x.png, preview-2x.png, reports-2x.png, designer-2x.png, graph-2x.png,
 # options-2x.png, rules-2x.png).
 
-# Fails unless the window lies whole on the screen, as the X server has it.
+# The window's place and size as the X server has it: "x y width height".
+e2e_geometry() {
+  local info
+  info="$(xwininfo -id "$1")" || return 1
+  echo "$(sed -n 's/.*Absolute upper-left X: *\(-*[0-9]*\).*/\1/p' <<<"$info")" \
+    "$(sed -n 's/.*Absolute upper-left Y: *\(-*[0-9]*\).*/\1/p' <<<"$info")" \
+    "$(sed -n 's/.*Width: *\([0-9]*\).*/\1/p' <<<"$info")" \
+    "$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$info")"
+}
+e2e_on_screen() {
+  local x y width height
+  read -r x y width height <<<"$(e2e_geometry "$1")"
+  [ "${x:--1}" -ge 0 ] && [ "${y:--1}" -ge 0 ] && [ $((x + width)) -le "${E2E_SCREEN%x*}" ] &&
+    [ $((y + height)) -le "${E2E_SCREEN#*x}" ]
+}
+# Fails unless the window comes to lie whole on the screen: a window that is
+# fitted to the screen once it is shown may stand elsewhere a moment before.
 e2e_expect_on_screen() {
-  local what="$1" info x y width height
-  info="$(xwininfo -id "$2")"
-  x="$(sed -n 's/.*Absolute upper-left X: *\(-*[0-9]*\).*/\1/p' <<<"$info")"
-  y="$(sed -n 's/.*Absolute upper-left Y: *\(-*[0-9]*\).*/\1/p' <<<"$info")"
-  width="$(sed -n 's/.*Width: *\([0-9]*\).*/\1/p' <<<"$info")"
-  height="$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$info")"
-  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le "${E2E_SCREEN%x*}" ] &&
-    [ $((y + height)) -le "${E2E_SCREEN#*x}" ] ||
-    e2e_fail "the $what is ${width}x${height} at $x,$y on a $E2E_SCREEN screen"
+  e2e_wait_softly "the $1 on the screen" e2e_on_screen "$2" ||
+    e2e_fail "the $1 is $(e2e_geometry "$2" | awk '{ print $3 "x" $4 " at " $1 "," $2 }')" \
+      "on a $E2E_SCREEN screen"
 }
 
 for screen in 1366x768 1920x1080; do
@@ -55,7 +65,6 @@ e2e_focus "$dialog"
 e2e_key Down alt+v
 e2e_wait "the preview" e2e_window_titled "Tapveled Report"
 preview="$(e2e_window_titled "Tapveled Report")"
-sleep 1
 e2e_expect_on_screen "report preview" "$preview"
 import -window root "$E2E_DIR/preview-2x.png"
 e2e_focus "$preview"
@@ -88,7 +97,6 @@ e2e_focus "$dialog"
 e2e_key alt+l
 e2e_wait "the designer" e2e_dialog "Tag Layout — Vintrova"
 designer="$(e2e_dialog "Tag Layout — Vintrova")"
-sleep 1
 e2e_expect_on_screen "tag layout designer" "$designer"
 import -window root "$E2E_DIR/designer-2x.png"
 e2e_focus "$designer"

@@ -32,14 +32,9 @@ web_dialog() {
   dialog="$(e2e_dialog "$web")"
 }
 
-# Takes a bottle of the wine out on the Cellar page, as 20-take-out does. A
-# cellar just opened lists its wines in the background, and that listing
-# replaces a search typed before it ends: the search waits for it (a while at
-# most, as a cellar saved under another name is not listed again).
+# Takes a bottle of the wine out on the Cellar page, as 20-take-out does.
 take_out() {
   local label="$1" word="$2"
-  E2E_TIMEOUT=10 e2e_wait_softly "the opened cellar listed" \
-    e2e_logged_re "BgndDisplayTask Cellar [0-9]+ Wines displayed" || true
   e2e_find_in_cellar "$word"
   e2e_wait "$label on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$label"
   e2e_click $E2E_AT_TOOL_FIRST
@@ -125,7 +120,7 @@ e2e_mark
 take_out "Hollow Tawny" Tawny
 # The take-out is saved at once, and its upload that failed says the change
 # waits; the close says it once more, and the program ends.
-e2e_wait "the message that the change waits" e2e_dialog Vintrova
+e2e_wait "the message that the change waits" e2e_box_or_self_closed Vintrova
 import -window root "$E2E_DIR/change-waits.png" 2>/dev/null || true
 e2e_answer Vintrova
 e2e_close

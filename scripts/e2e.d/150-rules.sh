@@ -15,9 +15,14 @@ e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$ask
 e2e_type "Old Shiraz"
 e2e_key Return
 e2e_wait "the name's box to close" e2e_window_gone "$asked"
+# Opens the drop-down at x y of the dialog and waits for its list.
+drop_down() {
+  e2e_windows_before
+  e2e_click_in "$dialog" "$@"
+  e2e_wait "the drop-down's list" e2e_new_window
+}
 # The first row: "Variety" (its test becomes "Contains"), "Shiraz".
-e2e_click_in "$dialog" $E2E_AT_RULE_FIELD1
-sleep 0.5
+drop_down $E2E_AT_RULE_FIELD1
 e2e_type Variety
 e2e_key Return
 e2e_click_in "$dialog" $E2E_AT_RULE_VALUE1
@@ -25,8 +30,7 @@ e2e_type Shiraz
 import -window "$dialog" "$E2E_DIR/rules.png" 2>/dev/null || true
 # "Move wine" with no target: refused; then no action again.
 pick_action() {
-  e2e_click_in "$dialog" $E2E_AT_RULE_ACTION
-  sleep 0.5
+  drop_down $E2E_AT_RULE_ACTION
   e2e_key "$@"
 }
 pick_action M Return

@@ -59,13 +59,23 @@ e2e_type "$tag"
 e2e_key Return
 e2e_answer Vintrova             # "Tapvel one bottle of ...?" (OK only)
 e2e_wait "the take-out said" e2e_logged "ConfirmMsg: 1 bottle of "
-e2e_wait "its message box" e2e_dialog Vintrova
-said="$(e2e_dialog Vintrova)"
+e2e_wait "its message box" e2e_box_or_self_closed Vintrova
 # The message is up and waits for its answer: the file holds the take-out.
-stock_in_file $((stock - 1)) ||
-  e2e_fail "the message says the bottle is taken out and the file does not hold it"
-e2e_window_gone "$said" && e2e_fail "the message box went without an answer"
-import -window root "$E2E_DIR/take-out-said.png" 2>/dev/null || true
+# The file is copied at once and read afterwards: the copy was taken while
+# the message was up when the message is still up after it. (A message
+# nobody answers closes itself; on a loaded machine it may have done so
+# before the copy, and the file is then looked at after the stop below.)
+if said="$(e2e_dialog Vintrova)"; then
+  cp "$cellar" "$E2E_DIR/while-said.clr"
+  if e2e_window_gone "$said"; then
+    [ "$(e2e_self_closed)" -gt "$E2E_SELF_CLOSED" ] ||
+      e2e_fail "the message box went without an answer"
+  else
+    [ "$(e2e_wine_number_field "$E2E_DIR/while-said.clr" "$wine" Qty)" = $((stock - 1)) ] ||
+      e2e_fail "the message says the bottle is taken out and the file does not hold it"
+    import -window root "$E2E_DIR/take-out-said.png" 2>/dev/null || true
+  fi
+fi
 e2e_answer Vintrova             # "1 bottle of ... taken out"
 # A stop of the program now keeps the take-out.
 kill -9 "$E2E_PID"

@@ -35,7 +35,7 @@ e2e_designer_box() {
 # The field's menu (a right click on it: a window that was not there), then
 # the menu item of that key.
 e2e_field_menu() {
-  before="$(e2e_windows | sort)"
+  e2e_windows_before
   # A click the loaded display drops is clicked again.
   local try
   for try in 1 2 3 4 5; do
@@ -48,7 +48,6 @@ e2e_field_menu() {
   e2e_key "$1"
   e2e_wait "the field's menu to close" e2e_window_gone "$menu"
 }
-e2e_new_window() { comm -13 <(echo "$before") <(e2e_windows | sort) | grep .; }
 # Prints a sheet of new tags as offered into the PDF file.
 e2e_print_tags() {
   e2e_focus "$dialog"

@@ -2,8 +2,8 @@
 # own (no log beside it) with one damaged line, opened from the command line
 # and closed. The message says what was removed and where the file as it was
 # is kept; that copy holds the damaged line, the repaired cellar does not; no
-# other box appears (a missing log is no fault); the close is quick; and
-# nothing is left beside the cellar but its own log.
+# other box appears (a missing log is no fault); the close waits for nothing
+# and asks nothing; and nothing is left beside the cellar but its own log.
 e2e_first_start
 e2e_close
 e2e_wait_exit
@@ -20,7 +20,7 @@ EOF
 damaged="$(sha256sum <"$mine")"
 e2e_mark
 e2e_start "$mine"
-e2e_wait "the message about the damaged line" e2e_dialog
+e2e_wait "the message about the damaged line" e2e_box_or_self_closed
 import -window root "$E2E_DIR/damaged-message.png"
 e2e_logged "had a blank wine name and has been removed." ||
   e2e_fail "the message does not say that the damaged line was removed"
@@ -48,7 +48,10 @@ e2e_wait_exit
 ended=$(date +%s%N)
 echo "close: window gone after $(((gone - begun) / 1000000)) ms, program ended after" \
   "$(((ended - begun) / 1000000)) ms"
-[ $(((gone - begun) / 1000000)) -lt 3000 ] || e2e_fail "the window took over 3 s to close"
+# The close is quick: it waits for no web upload and asks nothing (how long
+# it takes is the machine's; the benchmarks time the program).
+e2e_logged "did not empty in time" && e2e_fail "the close waited for the web queue"
+asked="$(e2e_logged_re "Confirm[A-Za-z]*: .*")" && e2e_fail "the close showed a box: $asked"
 e2e_logged "Cannot Open" && e2e_fail "a missing log was reported"
 grep -q 'garbage line' "$mine" && e2e_fail "the repair was not saved"
 [ "$(sha256sum <"$copy")" = "$damaged" ] || e2e_fail "the kept copy changed"

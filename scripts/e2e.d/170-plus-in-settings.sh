@@ -11,14 +11,23 @@ settings="$(e2e_user_dir)/Config/Tapvel.ini"
 # Ctrl+Shift+Tab turns to the last page, Reports, with the custom text of the
 # page header.
 e2e_activate
+e2e_windows_before
 e2e_key alt+t
-sleep 0.5
+e2e_wait "the Tools menu" e2e_new_window
 e2e_key Up Return
 e2e_wait "the Options window" e2e_window_titled "Options"
 options="$(e2e_window_titled "Options")"
 e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$options"
+# The Reports page is up once its Custom Text, a white box, stands where it
+# is clicked (the page before has the window's grey there).
+reports_page_shown() {
+  local x y
+  read -r x y <<<"$E2E_AT_OPTIONS_CUSTOM_TEXT"
+  [ "$(import -window "$options" -crop "40x6+$((x - 20))+$((y - 3))" +repage \
+    -format '%[fx:minima]' info: 2>/dev/null)" = 1 ]
+}
 e2e_key ctrl+shift+Tab
-sleep 0.5
+e2e_wait "the Reports page" reports_page_shown
 e2e_click_in "$options" $E2E_AT_OPTIONS_CUSTOM_TEXT
 e2e_key ctrl+a
 e2e_type "Wine+Food"

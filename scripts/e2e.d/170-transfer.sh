@@ -49,8 +49,9 @@ e2e_wait "the wine on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRec
 # release goes to the grid).
 transfer() {
   local ups="$1" title="$2" dialog
+  e2e_windows_before
   e2e_click $E2E_AT_GRID_ROW1 3
-  sleep 0.5
+  e2e_wait "the grid's popup" e2e_new_window
   e2e_key $(for _ in $(seq "$ups"); do printf 'Up '; done) Return
   e2e_wait "the file dialog $title" e2e_window_titled "$title"
   dialog="$(e2e_window_titled "$title")"
@@ -71,16 +72,26 @@ e2e_wait "the refusal" e2e_logged "is already in use in $sample"
 import -window root "$E2E_DIR/refusal.png"
 e2e_mark
 e2e_answer
-# The transfer ends with the second cellar open again; the page then settles.
+# The transfer ends with the second cellar open again; the page settles once
+# its wines are listed again.
+listed_again() {
+  tail -c +$((E2E_MARK + 1)) "$(e2e_runlog)" | awk -v opened="< IOCellarOpenTheCellar $second" '
+    index($0, opened) { reopened = 1 } reopened && /BgndDisplayTask Cellar [0-9]+ Wines displayed/ {
+    listed = 1 } END { exit !listed }'
+}
 e2e_wait "the second cellar open again" e2e_logged "< IOCellarOpenTheCellar $second"
-sleep 1
+e2e_wait "the second cellar listed again" listed_again
 
 e2e_mark
 e2e_click $E2E_AT_LOCATION
 e2e_type Garage
 e2e_key ctrl+s
-# A question here would offer another wine's winery name for this wine.
-if E2E_TIMEOUT=5 e2e_wait_softly "a question" e2e_dialog; then
+# A question here would offer another wine's winery name for this wine; it
+# comes before the save writes the file.
+location_saved() { [ "$(e2e_wine_field "$second" "Test Label" Location)" = Garage ]; }
+saved_or_asked() { e2e_dialog >/dev/null || location_saved; }
+e2e_wait "the location saved, or a question" saved_or_asked
+if e2e_dialog >/dev/null; then
   import -window root "$E2E_DIR/question.png"
   e2e_fail "saving the location asks: $(e2e_logged_re 'Confirm[A-Za-z]*: .*' || true)"
 fi

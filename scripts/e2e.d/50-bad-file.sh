@@ -8,7 +8,7 @@ python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(128, 256)) * 20)' >"
 before="$(sha256sum <"$bad")"
 e2e_mark
 e2e_start "$bad"
-e2e_wait "the message why the file does not open" e2e_dialog
+e2e_wait "the message why the file does not open" e2e_box_or_self_closed
 e2e_logged "ConfirmMsg: Cellar file format incorrect or empty" ||
   e2e_fail "the message does not say why"
 e2e_answer
@@ -37,7 +37,7 @@ for kind in stray split; do
   e2e_mark
   e2e_start "$damaged"
   if [ "$kind" = split ]; then
-    e2e_wait "the message about the damaged wine" e2e_dialog
+    e2e_wait "the message about the damaged wine" e2e_box_or_self_closed
     e2e_logged "Record " || e2e_fail "no message about the damaged wine"
     e2e_logged "($wine) of $damaged" || e2e_fail "the message does not name $wine"
     e2e_logged " was damaged and has been kept with its fields in their places." ||

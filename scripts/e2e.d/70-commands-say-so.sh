@@ -9,11 +9,12 @@ e2e_command_window() {
   e2e_activate
   e2e_mark
   e2e_key "$@"
-  e2e_wait "a window for the keys $*" e2e_dialog
+  e2e_wait "a window for the keys $*" e2e_box_or_self_closed
   local w
-  w="$(e2e_dialog)"
-  e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$w"
-  e2e_key Escape
+  # A message nobody answers closes itself (see e2e_answer).
+  w="$(e2e_dialog)" || return 0
+  e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard_unless_gone "$w"
+  e2e_window_gone "$w" || e2e_key Escape
   e2e_wait "the window of $* to close" e2e_window_gone "$w"
 }
 

@@ -83,6 +83,7 @@ e2e_home() {
   E2E_HOME="$E2E_DIR/home$E2E_HOMES"
   # A new home has a run log of its own, read from its start.
   E2E_MARK=0
+  E2E_SELF_CLOSED=0
   rm -rf "$E2E_HOME"
   mkdir -p "$E2E_HOME/.config" "$E2E_HOME/.local/share" "$E2E_HOME/.cache" "$E2E_HOME/runtime"
   chmod 700 "$E2E_HOME/runtime"
@@ -107,6 +108,7 @@ e2e_start() {
     "$E2E_PROGRAM" "$@" >"$E2E_DIR/program-$n.out" 2>&1 &
   E2E_PID=$!
   E2E_PIDS+=("$E2E_PID")
+  e2e_acted
 }
 
 # Waits for the program E2E_PID to end by itself; its status in E2E_STATUS.
@@ -301,16 +303,26 @@ e2e_no_rack_cell() { ! e2e_rack_cell "$@" >/dev/null; }
 e2e_click() {
   local w
   w="$(e2e_main_window)" || e2e_fail "no main window to click"
+  e2e_acted
   xdotool mousemove --window "$w" "$1" "$2" click "${3:-1}"
 }
 
 # A click at x y of the window.
-e2e_click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+e2e_click_in() {
+  e2e_acted
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
 
 # Keys and text go to the window that has the keyboard: without a window
 # manager, the one the user clicked last.
-e2e_key() { xdotool key --delay 30 "$@"; }
-e2e_type() { xdotool type --delay 30 -- "$1"; }
+e2e_key() {
+  e2e_acted
+  xdotool key --delay 30 "$@"
+}
+e2e_type() {
+  e2e_acted
+  xdotool type --delay 30 -- "$1"
+}
 
 # Closes the main window as a window manager's close button does.
 e2e_close() {
@@ -329,15 +341,47 @@ e2e_close_refused() {
 
 # Answers the program's message box or question by its default button; with
 # a title, the one of that title (another dialog may be open under it).
+# A message (OK alone) that nobody answers closes itself after about ten
+# seconds, as the program guards an unattended run; on a loaded machine the
+# journey may come to it later. Such a message has had its answer; one that
+# closed itself before the journey's last key or click was another's.
 e2e_answer() {
-  e2e_wait "a message box" e2e_dialog "$@"
+  e2e_wait "a message box" e2e_box_or_self_closed "$@"
   local w
-  w="$(e2e_dialog "$@")"
-  e2e_press_return "$w"
+  if ! w="$(e2e_dialog "$@")"; then
+    E2E_SELF_CLOSED=$((E2E_SELF_CLOSED + 1))
+    echo "$E2E_NAME: a message closed itself before it was answered"
+    return 0
+  fi
+  e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard_unless_gone "$w"
+  e2e_window_gone "$w" || e2e_key Return
   e2e_wait "the message box to close" e2e_window_gone "$w"
+  # A close by itself as it was answered was this box's.
+  e2e_acted
 }
 
+# How many messages of the run log closed themselves unanswered.
+e2e_self_closed() {
+  local log
+  log="$(e2e_runlog)" || { echo 0; return 0; }
+  grep -ac "TConfirm AntiFreeze CloseModal" "$log" || true
+}
+# The messages closed by themselves up to now are not the answer to what the
+# journey does next.
+e2e_acted() { E2E_SELF_CLOSED="$(e2e_self_closed)"; }
+# A box of the program is up, or a message closed itself since the journey
+# last acted.
+e2e_box_or_self_closed() {
+  e2e_dialog "$@" >/dev/null || [ "$(e2e_self_closed)" -gt "${E2E_SELF_CLOSED:-0}" ]
+}
+e2e_take_keyboard_unless_gone() { e2e_take_keyboard "$1" || e2e_window_gone "$1"; }
+
 e2e_window_gone() { ! e2e_windows | grep -x "$1" >/dev/null; }
+
+# A window of the program that was not there at e2e_windows_before: a popup
+# menu or a drop-down's list the last click or key opened.
+e2e_windows_before() { E2E_WINDOWS_BEFORE="$(e2e_windows | sort)"; }
+e2e_new_window() { comm -13 <(echo "$E2E_WINDOWS_BEFORE") <(e2e_windows | sort) | grep .; }
 
 # A window of the program whose title begins with the text (a file dialog's
 # title begins with the caption the program gives it).
@@ -487,13 +531,13 @@ e2e_view() {
     # The page changed (as far as the run log tells), or it was shown already.
     E2E_TIMEOUT=20 e2e_wait_softly "the $page page" e2e_view_done "$page" && break
   done
-  if ! e2e_dialog >/dev/null; then
+  if ! e2e_box_or_self_closed; then
     e2e_key alt+v "$key"
   fi
   e2e_answer
 }
 
-e2e_view_done() { e2e_dialog >/dev/null || e2e_logged "New Page=$1"; }
+e2e_view_done() { e2e_box_or_self_closed || e2e_logged "New Page=$1"; }
 
 # True when the page's grid shows a wine in row N (1 the first): the row's
 # first cell, as the main window shows it, holds text.
@@ -514,6 +558,16 @@ e2e_search() {
   e2e_key Return
 }
 
+# True once the page display has read the Add Wine page since Bottles was left
+# (after the last e2e_mark): the page's wine is then entered, and the tool
+# bar's add button stands where E2E_AT_TOOL_ADD clicks. Leaving Bottles shows
+# the page again, and the tool bar follows only at the next reading.
+e2e_read_after_bottles() {
+  tail -c +$((${E2E_MARK:-0} + 1)) "$(e2e_runlog)" |
+    awk '/sAddWineBottlesExit/ { left = 1; reading = 0 } left && /< Timer display/ { reading = 1 }
+      END { exit !reading }'
+}
+
 # Adds bottles of a guide's wine on the Add Wine page: e2e_add_from_guide
 # LABEL BOTTLES [more] finds the wine by its label, shows it, types the
 # bottles and presses the tool bar's add button, then answers the message
@@ -531,6 +585,7 @@ e2e_add_from_guide() {
   e2e_key ctrl+a
   e2e_type "$2"
   e2e_key Tab
+  e2e_wait "the page display's reading after Bottles" e2e_read_after_bottles
   e2e_click $E2E_AT_TOOL_ADD
   [ "${3:-}" != more ] || e2e_answer # "Do you want to add to existing stock record": Yes
   e2e_answer_wizard             # the Tag and Rack Wizard on the new bottles: OK
@@ -538,9 +593,17 @@ e2e_add_from_guide() {
 }
 
 # Shows the Cellar page (View > Cellar) and lists the wines whose names hold
-# the text.
+# the text. A cellar opened on the Cellar page, and the Cellar page shown,
+# list the cellar's wines in the background, and that listing replaces a
+# search typed before it ends: the search waits for the listing after the
+# last of them (a cellar saved under another name is not listed again).
 e2e_find_in_cellar() {
   e2e_view c Cellar
+  e2e_wait "the Cellar page's wines listed" e2e_cellar_listed
   e2e_mark
   e2e_search "$1"
+}
+e2e_cellar_listed() {
+  awk '/New Page=Cellar|<  CellarUserOpenCellar / { listed = 0 }
+    /BgndDisplayTask Cellar [0-9]+ Wines displayed/ { listed = 1 } END { exit !listed }' "$(e2e_runlog)"
 }

@@ -409,7 +409,7 @@ class ProgramWiringTest : public TempHomeTest {
     InstallWindowSide();
     form = std::make_unique<TMainForm>();
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), kConditionWaitMs));
   }
   void TearDown() override {
     form.reset();

@@ -45,6 +45,20 @@ std::string TestDataPath(const std::string &relative) {
 
 }  // namespace testsupport
 
+std::unique_ptr<QTimer> WhenTrue(std::function<bool()> condition, std::function<void()> action) {
+  // Often enough that the wait around it is not lengthened.
+  constexpr int kWatchStepMs = 10;
+  auto watch = std::make_unique<QTimer>();
+  QTimer *timer = watch.get();
+  QObject::connect(timer, &QTimer::timeout, [timer, condition, action] {
+    if (!condition()) return;
+    timer->stop();
+    action();
+  });
+  timer->start(kWatchStepMs);
+  return watch;
+}
+
 void TempHomeTest::SetUp() {
   m_dir = std::make_unique<QTemporaryDir>();
   ASSERT_TRUE(m_dir->isValid());

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +38,10 @@ void ResetProgramState();
 // How long a test waits for a condition that needs the event loop: enough for
 // a heavily loaded machine. A wait ends as soon as its condition holds.
 inline constexpr int kConditionWaitMs = 120000;
+// Runs the action once, from the event loop of whatever the test waits in
+// meanwhile, as soon as the condition holds: a test acts on the state it
+// needs, never after a time. The watch ends with the returned timer.
+std::unique_ptr<QTimer> WhenTrue(std::function<bool()> condition, std::function<void()> action);
 // Scheduler ticks the main window's start-up load waits in a window test:
 // longer than any test runs.
 inline constexpr int kStartupLoadHeld = 1 << 30;

@@ -78,7 +78,7 @@ class AddWineWindowTest : public CellarTest {
     form = std::make_unique<TMainForm>();
     form->show();
     form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), kConditionWaitMs));
     StartTestTicking();
     form->ShowPage(2);
     return *form;

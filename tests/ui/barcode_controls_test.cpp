@@ -14,6 +14,8 @@
 #include <cmath>
 #include <map>
 
+#include "support/test_support.h"
+
 namespace {
 
 class Fields : public TBarcodeDataSource {
@@ -223,7 +225,7 @@ TEST_F(BarcodeControls, DraggingMovesAndResizesButNeverBelowNinePixels) {
   TPrintBarcode barcode(&window);
   barcode.setGeometry(100, 100, 120, 40);
   barcode.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kConditionWaitMs));
   QRect seenOnRelease;
   QObject::connect(&barcode, &TPrintBarcode::MouseUp,
                    [&](QMouseEvent *) { seenOnRelease = barcode.geometry(); });

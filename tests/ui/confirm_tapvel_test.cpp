@@ -133,7 +133,7 @@ TEST_F(TapvelButtonTest, ButtonTakesTheShownWineOut) {
   form = std::make_unique<TMainForm>();
   form->show();
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kConditionWaitMs));
   // The start-up's background step would run inside the take-out's message
   // pumping on a slow machine and ask its own questions first.
   Hub().CountdownBgndInit = 0;
@@ -161,7 +161,7 @@ TEST_F(TapvelButtonTest, ButtonTakesTheShownWineOut) {
 TEST_F(TapvelButtonTest, PartialClearsKeepTheirFields) {
   form = std::make_unique<TMainForm>();
   form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), kConditionWaitMs));
   form->ShowPage(1);
   struct Case {
     const char *button;

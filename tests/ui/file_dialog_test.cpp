@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFileDialog>
-#include <QTimer>
 
 #include "support/test_support.h"
 #include "ui/file_dialog_window.h"
+#include "ui/when_shown.h"
 
 namespace {
 
@@ -25,11 +24,7 @@ class FileDialogTest : public TempHomeTest {
 
   // Runs the action on the dialog once it is on screen.
   static void WhenShown(std::function<void(QFileDialog &)> action) {
-    QTimer::singleShot(0, [action] {
-      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      action(*dialog);
-    });
+    ::WhenShown<QFileDialog>([action](QFileDialog *dialog) { action(*dialog); });
   }
 };
 

@@ -246,7 +246,8 @@ TEST_F(ImageSelectTest, TheLabelWindowShowsTheCellarWinesPicture) {
   QString title;
   QSize picture;
   WhenShown<TImageForm>([&](TImageForm *window) {
-    ASSERT_TRUE(QTest::qWaitFor([window] { return !window->LabelImage->pixmap().isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([window] { return !window->LabelImage->pixmap().isNull(); },
+                                kConditionWaitMs));
     title = window->windowTitle();
     picture = window->LabelImage->pixmap().size();
   });

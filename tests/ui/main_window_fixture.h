@@ -54,7 +54,7 @@ class MainWindowTest : public CellarTest {
     // (MainSchedulerArm).
     EXPECT_TRUE(QTest::qWaitFor([this] { return form->FirstStartDone(); }, kConditionWaitMs));
     hold->Hold();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), kConditionWaitMs));
     return *form;
   }
   // The "== EVENT" lines logged while the action ran.

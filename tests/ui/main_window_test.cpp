@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, EveryLoggingRuleOfTheEventTable) {
   });
   // The window has the keyboard again, as a click on it would give it.
   f.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kConditionWaitMs));
   EXPECT_NE(log.find("== EVENT: RuleBtn MenuRulesClick"), std::string::npos);
   EXPECT_NE(log.find("== EVENT: MenuRules MenuRulesClick"), std::string::npos);
   // Raised by a command without a sender.

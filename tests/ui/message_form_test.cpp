@@ -7,16 +7,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <vector>
 
 #include "core/text/message_driver.h"
 #include "core/text/message_test_fixture.h"
+#include "ui/prompt_dialog.h"
+#include "ui/when_shown.h"
 
 namespace {
+
+// A watchdog that never closes a form while a test waits for it.
+constexpr int kPatientWatchdogMs = 2 * kConditionWaitMs;
 
 // The real form, offscreen, with a short watchdog.
 class MessageFormWatchdogTest : public MessageTest {
@@ -34,11 +39,17 @@ class MessageFormWatchdogTest : public MessageTest {
   }
 };
 
+// Waits, inside the form's own loop, for the form to close without an answer
+// from the test; false when it is still up after the generous limit.
+bool ClosesByItself(TMsgForm *form) {
+  return QTest::qWaitFor([form] { return !form->isVisible(); }, kConditionWaitMs);
+}
+
 TEST_F(MessageFormWatchdogTest, UnansweredFormClosesItselfAsCancel) {
-  QElapsedTimer clock;
-  clock.start();
+  bool closed = false;
+  WhenShown<TMsgForm>([&closed](TMsgForm *form) { closed = ClosesByItself(form); });
   ConfirmMsg(34, "");
-  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_TRUE(closed);
   EXPECT_FALSE(Confirm().FormOpen());
   EXPECT_TRUE(Logged("TConfirm AntiFreeze CloseModal"));
   // Closed by the watchdog: no answer, no reminder letter changed.
@@ -46,10 +57,8 @@ TEST_F(MessageFormWatchdogTest, UnansweredFormClosesItselfAsCancel) {
 }
 
 TEST_F(MessageFormWatchdogTest, TickedBoxAndOkStoreTheLetter) {
-  Confirm().SetWatchdogMs(10000);
-  QTimer::singleShot(50, [] {
-    auto *form = qobject_cast<TMsgForm *>(QApplication::activeModalWidget());
-    ASSERT_NE(form, nullptr);
+  Confirm().SetWatchdogMs(kPatientWatchdogMs);
+  WhenShown<TMsgForm>([](TMsgForm *form) {
     EXPECT_EQ(form->sDlgMessage->text().toStdString(),
               "The number of bottles of this wine was not changed");
     EXPECT_FALSE(form->BtnCancel->isVisible());
@@ -62,41 +71,41 @@ TEST_F(MessageFormWatchdogTest, TickedBoxAndOkStoreTheLetter) {
   EXPECT_FALSE(Logged("TConfirm AntiFreeze CloseModal"));
 }
 
-TEST_F(MessageFormWatchdogTest, ClosingTheProgramClosesTheFormWithinOneStep) {
-  Confirm().SetWatchdogMs(60000);
-  QElapsedTimer clock;
-  QTimer::singleShot(50, [&clock] {
-    clock.start();
+// The form's watchdog would wait far longer than the test does: the form
+// closes because the program is closing.
+TEST_F(MessageFormWatchdogTest, ClosingTheProgramClosesTheFormBeforeItsWatchdog) {
+  Confirm().SetWatchdogMs(kPatientWatchdogMs);
+  bool closed = false;
+  WhenShown<TMsgForm>([&closed](TMsgForm *form) {
     Ini().IniIsTerminating = true;
+    closed = ClosesByItself(form);
   });
   ConfirmMessage("Waiting for nobody");
-  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_TRUE(closed);
   EXPECT_FALSE(Confirm().FormOpen());
 }
 
 // A box raised from a modal window (the Tag and Rack Wizard, say) belongs to
 // that window, so that it stands in front of it; a question does the same.
+// Each box is answered once it is up, whatever the window under it.
 TEST_F(MessageFormWatchdogTest, ABoxRaisedFromAModalWindowIsItsOwn) {
-  Confirm().SetWatchdogMs(10000);
+  Confirm().SetWatchdogMs(kPatientWatchdogMs);
   QDialog window;
   std::vector<QWidget *> owners;
-  const auto answerWithOwner = [&owners] {
-    QTimer::singleShot(50, [&owners] {
-      auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      owners.push_back(box->parentWidget());
-      box->accept();
-    });
+  const auto answerWithOwner = [&owners](QDialog *box) {
+    owners.push_back(box->parentWidget());
+    box->accept();
   };
   QTimer::singleShot(0, [&] {
-    answerWithOwner();
+    WhenShown<TMsgForm>(answerWithOwner);
     ConfirmMessage("Tag X9 is duplicated or already in use.");
-    answerWithOwner();
+    WhenShown<TOKBottomDlg1>(answerWithOwner);
     ConfirmYesNo(0, "Delete Rack Cave ?");
     window.accept();
   });
   window.exec();
   EXPECT_EQ(owners, (std::vector<QWidget *>{&window, &window}));
+  EXPECT_FALSE(Logged("TConfirm AntiFreeze CloseModal"));
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ class PageWindowTest : public CellarTest {
     // (MainSchedulerArm).
     EXPECT_TRUE(QTest::qWaitFor([this] { return form->FirstStartDone(); }, kConditionWaitMs));
     hold->Hold();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), kConditionWaitMs));
     return *form;
   }
   // Wine n of the open cellar shown on the Cellar page.

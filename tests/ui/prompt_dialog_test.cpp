@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QTimer>
 #include <memory>
 
 #include "core/text/message_test_fixture.h"
 #include "ui/message_form.h"
+#include "ui/when_shown.h"
 
 namespace {
 
@@ -95,7 +94,7 @@ TEST(PromptDialog, CentredOverMainWindowAwayFromScreenEdge) {
   SetConfirmMainForm(nullptr);
 }
 
-// Questions on the real dialog, answered by a timer as a person would.
+// Questions on the real dialog, answered once it is up, as a person would.
 class PromptDialogQuestionTest : public MessageTest {
  protected:
   void SetUp() override {
@@ -109,11 +108,7 @@ class PromptDialogQuestionTest : public MessageTest {
   }
   // Runs action on the dialog once it is on screen.
   static void WhenShown(std::function<void(TOKBottomDlg1 &)> action) {
-    QTimer::singleShot(20, [action] {
-      auto *dlg = qobject_cast<TOKBottomDlg1 *>(QApplication::activeModalWidget());
-      ASSERT_NE(dlg, nullptr);
-      action(*dlg);
-    });
+    ::WhenShown<TOKBottomDlg1>([action](TOKBottomDlg1 *dlg) { action(*dlg); });
   }
 };
 

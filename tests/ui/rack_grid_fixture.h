@@ -30,7 +30,7 @@ class RackGridTest : public CellarWorldTest {
     panel = std::make_unique<TRackGridPanel>();
     panel->resize(640, 360);
     panel->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get(), kConditionWaitMs));
   }
   void TearDown() override {
     panel.reset();

@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, SchedulerRunsTheRackGridsDelayedCallAndRelayout) {
   auto panel = std::make_unique<TRackGridPanel>();
   panel->resize(400, 300);
   panel->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get(), kConditionWaitMs));
   TTagWizardState &w = TagWizard();
   RackDisplayRack(w.LeftRack, "Main", false);
   const int narrow = w.LeftRack.CellWidth;

@@ -176,7 +176,7 @@ TEST_F(ReportPainterTest, ThePreviewFitsTheScreenAndSaysItsPage) {
                  true, false, &lines);
   TReportPreviewForm *form = ReportPreviewForm();
   ASSERT_NE(form, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kConditionWaitMs));
   ExpectWholeOnScreen(form);
   form->Preview()->updatePreview();
   const int pages = form->Preview()->pageCount();

@@ -652,10 +652,10 @@ TEST_F(ScanWindowTest, UnreadTagsSurviveTheWindowAndScansGoOnAfterAnotherWindow)
     QDialog other(&scan);
     other.show();
     other.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&other, kConditionWaitMs));
     other.close();
     scan.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&scan));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&scan, kConditionWaitMs));
     Type(scan, "13");
     EXPECT_EQ(ScanQueue().Actions.size(), 1U) << "the read lines went first";
     ASSERT_TRUE(TickUntil([] { return !ScanQueue().HasUnread(); }));

@@ -681,7 +681,7 @@ TEST_F(TagWizardDialogTest, ATagCellClickedAfterAnAllocationWarnsOnlyOfARealDupl
     QTimer::singleShot(20, &shown, &QDialog::accept);
     shown.exec();
     owner->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(owner));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(owner, kConditionWaitMs));
   };
   const auto duplicateBoxes = [this] {
     int boxes = 0;

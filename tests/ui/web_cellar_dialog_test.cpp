@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
+#include <algorithm>
 
 #include "core/commands/scheduler.h"
 #include "core/commands/web_open.h"
@@ -120,7 +120,12 @@ TEST_F(WebCellarDialogTest, WhileARequestWaitsOnlyTheProgressWindowsCancelTakesI
   QLineEdit *typedInto = form->findChild<QLineEdit *>();
   ASSERT_NE(typedInto, nullptr);
   typedInto->clear();
-  QTimer::singleShot(300, [&] {
+  // The user types and cancels once the request waits at the server.
+  const auto syncSent = [this] {
+    const std::vector<std::string> sent = server.Commands();
+    return std::find(sent.begin(), sent.end(), "SYNC") != sent.end();
+  };
+  const auto cancel = WhenTrue(syncSent, [&] {
     QTest::keyClicks(typedInto, "abc");
     TfWebUploadDialog *progress = WebProgressDialog();
     progress->show();

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <map>
 #include <vector>
@@ -435,11 +435,9 @@ TEST_F(SchedulerTest, TimersRunTheSchedulerAndTheConfirmStepsAfterActivation) {
   MainSchedulerActivate();
   EXPECT_TRUE(confirm->isActive());
   EXPECT_EQ(confirm->interval(), 200);
-  QEventLoop loop;
-  QTimer::singleShot(450, &loop, &QEventLoop::quit);
-  loop.exec();
-  EXPECT_TRUE(ran);
-  EXPECT_EQ(confirm->interval(), 100);
+  // The timers run: the delayed call comes, and the confirm step, after its
+  // first, keeps its usual interval.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ran && confirm->interval() == 100; }, kConditionWaitMs));
 
   MainSchedulerStop();
   EXPECT_FALSE(timer1->isActive());

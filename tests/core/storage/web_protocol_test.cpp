@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/storage/web_http.h"
@@ -312,11 +312,16 @@ TEST_F(WebProtocolTest, ARequestEndsAtItsDeadlineOrAtTheUsersCancel) {
   std::string reply = Send("AspxSYNC", file, "www.Shop.clr");
   EXPECT_EQ(Status(reply), "98");
   EXPECT_NE(Message(reply).find("no whole answer within 800 ms"), std::string::npos) << reply;
-  // A server that never answers: the progress window's Cancel ends the wait.
+  // A server that never answers: the progress window's Cancel, pressed once
+  // the request waits at the server, ends the wait.
   settings.RequestDeadlineMs = 600000;
   WebSetSettings(settings);
   server.AddFault(TLoopbackFault::Of(TLoopbackFault::Kind::Silent, "SYNC"));
-  QTimer::singleShot(200, [] { WebCancelRequests(); });
+  const auto syncs = [this] {
+    const std::vector<std::string> sent = server.Commands();
+    return std::count(sent.begin(), sent.end(), "SYNC");
+  };
+  const auto cancel = WhenTrue([syncs] { return syncs() == 2; }, [] { WebCancelRequests(); });
   reply = Send("AspxSYNC", file, "www.Shop.clr");
   EXPECT_EQ(Status(reply), "98");
   EXPECT_NE(Message(reply).find("cancelled by the user"), std::string::npos) << reply;

@@ -294,11 +294,13 @@ TEST_F(WebQueueTest, TheProgramsCloseWaitsForTheServerOnceInAll) {
   // share the one bound: the first spends it, the others take none.
   Hub().MainClosing = true;
   EXPECT_FALSE(WebWaitForQueue(kPatientMs));
+  // Waits that took a bound of their own would now each wait minutes.
+  SetWaitBound(kConditionWaitMs);
   QElapsedTimer later;
   later.start();
   WebWaitForQueueEmpty();
   WebWaitForQueueEmpty();
-  EXPECT_LT(later.elapsed(), 2000);
+  EXPECT_LT(later.elapsed(), kConditionWaitMs);
   Hub().MainClosing = false;
 }
 
