@@ -16,6 +16,7 @@
 // by a stray line end cannot be unscrambled, and are not joined.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/storage/cellar_file.h"
@@ -52,9 +53,11 @@ std::string IOCellarWineLineName(const TStringList &fields);
 // them.
 std::string IOCellarWineLineMendsText(std::vector<TWineLineMend> mends, const std::string &file);
 // The options the wine lines of a cellar file are read with; strayBytes and
-// spans receive what the reading found, for IOCellarMendWineLines.
+// spans receive what the reading found, for IOCellarMendWineLines, and
+// unendedSections whether a section of the file lacked its "EOF".
 TStr8ListsLoadOptions IOCellarWineLineOptions(size_t *strayBytes,
-                                              std::vector<TLineStraySpan> *spans);
+                                              std::vector<TLineStraySpan> *spans,
+                                              bool *unendedSections = nullptr);
 // Makes the lines as read (line 0 the column header) the cellar's wine lines:
 // unscrambled with the key, and every damaged wine mended or removed (see
 // above), which read reports.
@@ -66,3 +69,8 @@ void IOCellarMendWineLines(TStringList &lines, const std::vector<TLineStraySpan>
 // cannot be read.
 bool IOCellarReadWineLines(const std::string &path, TStringList &lines, TWineLinesRead *read,
                            const TCellarLineKey *key = nullptr);
+// Puts text as field k of a wine line in the store's form, every other byte
+// of the line as it was (a line that leaves its last fields off gets empty
+// ones up to it): a check that mends one field of a wine leaves the others
+// as the line holds them.
+void IOCellarSetLineField(std::string &line, int k, std::string_view text);
