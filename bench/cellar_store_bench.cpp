@@ -120,4 +120,27 @@ BENCHMARK(BM_OpenCellarWithHighByteLine)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
+// A damaged cellar: 300 wines with a line of a million commas among them,
+// which is no wine: the opening counts its fields and goes on, at the pace
+// of the line's bytes.
+void BM_OpenCellarWithCommaLine(benchmark::State &state) {
+  static const std::unique_ptr<QTemporaryDir> home = MakeBenchHome();
+  const auto size = static_cast<size_t>(state.range(0));
+  const std::string path = Ini().sIniCellarFolder + "Commas " + std::to_string(size) + ".clr";
+  std::string lines;
+  for (int n = 1; n <= 300; ++n) {
+    lines += std::to_string(n) + ",2026,2019,Winery " + std::to_string(n) + ",Label,Shiraz\r\n";
+    if (n == 150) lines += std::string(size, ',') + "\r\n";
+  }
+  const std::string bytes =
+      "TapvelCellar\r\n" + IOCellarColumnHeader() + "\r\n" + lines + "EOF\r\n";
+  AtomicWriteFile(path, bytes);
+  for (auto _ : state) {
+    OpenBenchCellar(path);
+    benchmark::DoNotOptimize(IOCellarRecordCount());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_OpenCellarWithCommaLine)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
 }  // namespace

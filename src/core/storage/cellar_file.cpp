@@ -65,8 +65,6 @@ enum TFileCallId : int {
 constexpr int kProgressEvery = 100;
 // Only this much of a file is looked at to decide whether it is a cellar.
 constexpr size_t kFirstLineProbe = 4096;
-// The highest record number a packed record can carry.
-constexpr int kMaxPackedRecordNumber = std::numeric_limits<decltype(TCellar::wRecordNumber)>::max();
 // The stored form of a scrambled wine line begins with this.
 constexpr std::string_view kScrambledPrefix = "$";
 // Random bytes of the salt that each save gives its line scramble, so that two
@@ -303,11 +301,6 @@ bool convertOldWineLog(TListRecord &record) {
   return true;
 }
 
-const std::string &fieldOf(const TStringList &fields, int index) {
-  static const std::string kNone;
-  return index < fields.Count() ? fields[index] : kNone;
-}
-
 // The fields of a wine line read where they stand in it, without copying the
 // long texts: a field that reading would change is decoded on first use.
 class TWineLineFields {
@@ -383,11 +376,6 @@ bool lineIsSound(Field &&field, int n) {
   return !fieldHolds(field, rfWineLog, "--------");
 }
 
-// A reader of the fields of a split line, for the routines above.
-auto fieldsOf(const TStringList &fields) {
-  return [&fields](int k) { return std::string_view(fieldOf(fields, k)); };
-}
-
 // A sound line (lineIsSound, its barcode's apostrophes apart) places its
 // bottles, loses the apostrophes by an edit of its text, and needs nothing
 // more; false, with nothing done, for any other line.
@@ -406,206 +394,6 @@ bool placeSoundLine(std::string &line, Field &&field, int n, TListOfRacks &racks
                              field(rfRackRowCsv), field(rfRackColCsv),
                              ListRecordStockOf(field(rfQty)));
   if (barcodeSpan) removeApostrophes(line, *barcodeSpan);
-  return true;
-}
-
-// The byte spans of fields 0 to last of a wine line, when each of them stands
-// unquoted and without a control byte (which would end a field early), so
-// that the commas alone mark them; nullopt otherwise.
-std::optional<std::vector<std::pair<size_t, size_t>>> plainFieldSpans(std::string_view line,
-                                                                      int last) {
-  std::vector<std::pair<size_t, size_t>> spans;
-  size_t start = 0;
-  for (int field = 0; field <= last; ++field) {
-    size_t end = line.find(',', start);
-    if (end == std::string_view::npos) {
-      if (field < last) return std::nullopt;
-      end = line.size();
-    }
-    for (size_t i = start; i < end; ++i) {
-      const auto c = static_cast<unsigned char>(line[i]);
-      if (c < ' ' || c == '"') return std::nullopt;
-    }
-    spans.emplace_back(start, end);
-    start = end + 1;
-  }
-  return spans;
-}
-
-// The rack's label style for the bottles of a wine, as the field access reads
-// it when it writes the wine's line: the first rack line of the name (ignoring
-// case) among those listed when the opening began, and the plain style for a
-// rack that a wine's bottles add.
-class TRackLabelStyles {
- public:
-  explicit TRackLabelStyles(const TStringList &rackLines) {
-    for (const std::string &line : rackLines) {
-      TRackRecord rack;
-      RackRecordFromCsv(rack, line);
-      m_racks.push_back(std::move(rack));
-    }
-  }
-  // True when every row and column label is written as it stands.
-  bool LabelsKeepTheirForm(const std::vector<std::string_view> &names,
-                           const std::vector<std::string_view> &rows,
-                           const std::vector<std::string_view> &cols) const {
-    for (size_t i = 0; i < rows.size() && i < cols.size(); ++i) {
-      const TRackRecord &rack = styleOf(i < names.size() ? names[i] : std::string_view());
-      if (RackFormatRowLabel(rack, rows[i]) != rows[i] ||
-          RackFormatColumnLabel(rack, cols[i]) != cols[i])
-        return false;
-    }
-    return true;
-  }
-
- private:
-  const TRackRecord &styleOf(std::string_view name) const {
-    static const TRackRecord kPlainRack;
-    for (const TRackRecord &rack : m_racks)
-      if (rack.RackName == name) return rack;
-    for (const TRackRecord &rack : m_racks)
-      if (AnsiSameText(rack.RackName, name)) return rack;
-    return kPlainRack;
-  }
-
-  std::vector<TRackRecord> m_racks;
-};
-
-// The country and guide numbers of a wine line as the record's repair writes
-// them back: the country through its code (a name the country list does not
-// hold comes back as another), the guide numbers as read, or none where the
-// repair clears them (a name changed). Nullopt where a text would need
-// escaping, which only the record's own writing gets right.
-struct TGuideFieldTexts {
-  std::string Country;
-  std::string VltID;
-  std::string TapvelID;
-};
-std::optional<TGuideFieldTexts> repairedGuideFields(std::string_view country,
-                                                    std::string_view vltID,
-                                                    std::string_view tapvelID, bool namesChange) {
-  // No country and no guide numbers, as in a wine entered by hand: none (an
-  // empty code in the country list would name a country for it).
-  if (country.empty() && vltID.empty() && tapvelID.empty() && Ini().inisCountryCode.IndexOf("") < 0)
-    return TGuideFieldTexts{};
-  TCellarStore &s = CellarStore();
-  // The setters would mark the cellar changed, which only a repair may do.
-  const bool reading = s.IsReading;
-  s.IsReading = true;
-  TCellar record = BlankRecord();
-  CellarSetField(record, xID2005Country, 0, country);
-  CellarSetField(record, xID2005VltWineID, 0, vltID);
-  CellarSetField(record, xIDTapvelID, 0, tapvelID);
-  s.IsReading = reading;
-  if (namesChange) {
-    record.Wine.SetTapvelID(0);
-    record.Wine.SetConsensusIndex(0);
-    record.Wine.iVltID = 0;
-  }
-  TGuideFieldTexts texts{CellarGetField(record, xID2005Country, 0),
-                         CellarGetField(record, xID2005VltWineID, 0),
-                         CellarGetField(record, xIDTapvelID, 0)};
-  const auto plain = [](const std::string &text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-      return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
-    });
-  };
-  if (!plain(texts.Country) || !plain(texts.VltID) || !plain(texts.TapvelID)) return std::nullopt;
-  return texts;
-}
-
-// Trims the edge blanks of the winery, variety, label and region of wine line
-// n in the line's own text, when that is all the line needs besides the guide
-// numbers (its fields split in fields are changed too). The repair through
-// the wine record would give the record these trimmed names, its guide
-// numbers cleared when the winery, label or variety changed, and nothing
-// else: its country reads back as it stands, its per-bottle lists are whole
-// (every list empty or one plain entry per bottle), and its rack labels are
-// in their racks' style. False, with nothing changed, for any other line: the
-// record repairs it.
-bool trimNamesInPlace(std::string &line, TStringList &fields, int n,
-                      const TRackLabelStyles &styles) {
-  constexpr std::array<int, 4> kNames = {rfWinery, rfLabel, rfVariety, rfRegion};
-  bool edges = false;
-  for (int field : kNames) edges = edges || StrHasEdgeSpace(fieldOf(fields, field));
-  // The write of a changed wine 1 is refused when wine 2 bears its new name,
-  // which only the record's own write can find out.
-  if (!edges || n == 1) return false;
-  const auto spans = plainFieldSpans(line, rfRegion);
-  if (!spans) return false;
-  const std::string &qty = fieldOf(fields, rfQty);
-  if (qty.empty() || qty.size() > 4 || qty.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  const size_t stock = std::stoul(qty);
-  static std::array<std::vector<std::string_view>, 4> lists;
-  const std::array<int, 4> listFields = {rfTagCsv, rfRackNameCsv, rfRackRowCsv, rfRackColCsv};
-  for (size_t k = 0; k < lists.size(); ++k) {
-    if (!BottleListPlainEntries(fieldOf(fields, listFields[k]), lists[k])) return false;
-    if (lists[k].size() != lists[0].size()) return false;
-  }
-  if (!lists[0].empty() && lists[0].size() != stock) return false;
-  if (!styles.LabelsKeepTheirForm(lists[1], lists[2], lists[3])) return false;
-
-  // The record's write clears the guide numbers (the consensus has no column,
-  // so a record read from a line has none) when the winery, label or variety
-  // changes.
-  bool namesChange = false;
-  for (int field : {rfWinery, rfLabel, rfVariety})
-    namesChange = namesChange || StrHasEdgeSpace(fieldOf(fields, field));
-  const auto guide = repairedGuideFields(fieldOf(fields, rfCountry), fieldOf(fields, rfVltID),
-                                         fieldOf(fields, rfTapvelID), namesChange);
-  if (!guide || guide->Country != fieldOf(fields, rfCountry)) return false;
-  TStringList trimmedFields = fields;
-  for (int field : kNames)
-    if (field < fields.Count()) trimmedFields[field] = std::string(trimBlanks(fields[field]));
-  // The guide numbers that change are patched where they stand: unquoted and
-  // plain, at the end of the line's splitting.
-  std::vector<std::pair<std::pair<size_t, size_t>, const std::string *>> numberEdits;
-  for (const auto &[field, text] :
-       {std::pair{rfVltID, &guide->VltID}, std::pair{rfTapvelID, &guide->TapvelID}}) {
-    if (fieldOf(fields, field) == *text) continue;
-    static std::vector<TCsvFieldView> views;
-    if (numberEdits.empty()) CsvSplitViews(line, views);
-    if (views.size() <= static_cast<size_t>(field)) return false;
-    const TCsvFieldView &view = views[static_cast<size_t>(field)];
-    const auto start = static_cast<size_t>(view.Raw.data() - line.data());
-    if (!view.Plain() || (start > 0 && line[start - 1] == '"')) return false;
-    numberEdits.push_back({{start, start + view.Raw.size()}, text});
-    StrListPut(*text, field, trimmedFields);
-  }
-  if (!lineIsSound(fieldsOf(trimmedFields), n)) return false;
-  const std::string &barcode = fieldOf(fields, rfBarcode);
-  if (barcode.find('\'') != std::string::npos && !withoutBarcodeApostrophes(line)) return false;
-
-  // The blanks are cut from the stored text of each field, and the numbers
-  // put in, from the last field back so that the earlier spans stay where
-  // they are; the line must then read as the changed fields, or an escape
-  // stood at an edge.
-  std::string patched = line;
-  for (auto edit = numberEdits.rbegin(); edit != numberEdits.rend(); ++edit)
-    patched.replace(edit->first.first, edit->first.second - edit->first.first, *edit->second);
-  for (const int field : {rfRegion, rfVariety, rfLabel, rfWinery}) {
-    const auto [start, end] = (*spans)[static_cast<size_t>(field)];
-    const std::string_view raw = std::string_view(line).substr(start, end - start);
-    patched.replace(start, end - start, trimBlanks(raw));
-  }
-  static TStringList check;
-  CsvSplit(patched, check);
-  // A line ending in an empty field splits without it, as the record's own
-  // line does.
-  const auto sameFields = [](const TStringList &a, const TStringList &b) {
-    const int common = std::min(a.Count(), b.Count());
-    for (int k = 0; k < common; ++k)
-      if (a[k] != b[k]) return false;
-    for (int k = common; k < a.Count(); ++k)
-      if (!a[k].empty()) return false;
-    for (int k = common; k < b.Count(); ++k)
-      if (!b[k].empty()) return false;
-    return true;
-  };
-  if (!sameFields(check, trimmedFields)) return false;
-  line = std::move(patched);
-  fields = std::move(trimmedFields);
   return true;
 }
 
@@ -642,11 +430,9 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
     hooks.progressStart(IOCellarRecordCount(), "Opening " + name, "Opening Cellar");
 
   std::vector<TWineLineMend> dropped;
-  const TRackLabelStyles labelStyles(racks.sRackList());
-  int trimmedInPlace = 0;
+  int trimmedNames = 0;
   // The pick lists are fed from records, so a rebuild makes one of every line.
   const bool needsRecord = rebuild;
-  TStringList fields;
   TWineLineFields lineFields;
   // Blank wines are left out while the lines are walked, and every kept line
   // moves up to its new number once: a damaged file of many junk lines (bytes
@@ -672,37 +458,35 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
         continue;
       }
     }
-    CsvSplit(s.Lines[n], fields);
-    // A line whose names only have blanks at an edge is trimmed in its text,
-    // as the record would trim it, and then needs no more than a sound line.
-    if (!needsRecord && s.Lines.Edit(n, [&](std::string &text) {
-          return trimNamesInPlace(text, fields, n, labelStyles);
-        })) {
-      ++trimmedInPlace;
-      IOCellarSetModified();
-      if (s.Lines.Edit(n, [&](std::string &text) {
-            return placeSoundLine(text, fieldsOf(fields), n, racks);
-          })) {
-        ++n;
-        continue;
-      }
-    }
+    // Each check mends the field it checks in the line's own text, and
+    // leaves every other byte of the line as it was: written through a
+    // record, the country, the dates and the guide numbers would come back
+    // in the record's own form.
     TListRecord record;
     record.CsvToList(s.Lines[n]);
+    std::string text = s.Lines[n];
     bool changed = false;
+    const auto mend = [&text, &changed, &record](int field, const std::string &value) {
+      record.SetStr(field, value);
+      IOCellarSetLineField(text, field, value);
+      changed = true;
+    };
     const std::string barcode = record.Raw(rfBarcode);
     if (barcode.find('\'') != std::string::npos) {
+      // The save puts the apostrophes back: no change of the wine.
       record.SetStr(rfBarcode, StrRemoveChar(barcode, '\''));
-      if (auto edited = withoutBarcodeApostrophes(s.Lines[n])) {
-        s.Lines[n] = std::move(*edited);
+      if (auto edited = withoutBarcodeApostrophes(text)) {
+        text = std::move(*edited);
       } else {
-        s.Lines[n] = StrEncode(record.ToCsv());
+        IOCellarSetLineField(text, rfBarcode, record.Raw(rfBarcode));
       }
     }
+    bool trimmed = false;
     for (int field : {rfWinery, rfVariety, rfLabel, rfRegion}) {
-      const std::string before = record.Raw(field);
-      trimEdgeBlanks(record, field);
-      changed = changed || before != record.Raw(field);
+      const std::string &name = record.Raw(field);
+      if (!StrHasEdgeSpace(name)) continue;
+      mend(field, std::string(trimBlanks(name)));
+      trimmed = true;
     }
     if (record.Raw(rfWinery).empty() && record.Raw(rfLabel).empty() &&
         record.Raw(rfVariety).empty()) {
@@ -727,12 +511,10 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
       IOCellarSetModified();
       continue;
     }
+    if (trimmed) ++trimmedNames;
     if (rebuild) IOCellarAddListRecordToDropDownLists(record);
     racks.AddRecord2Racks(record);
-    if (id != n) {
-      record.sRecordID(std::to_string(n));
-      changed = true;
-    }
+    if (id != n) mend(rfRecordID, std::to_string(n));
     if (!record.Raw(rfVintage).empty() && !record.Raw(rfBest).empty()) {
       const std::array<std::pair<int, const char *>, 3> estimates = {
           std::pair{rfTasteNext, "  IO 5.11 ----- EstimateTasteNext "},
@@ -743,39 +525,25 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
         if (!record.Raw(estimates[k].first).empty()) continue;
         const std::string estimate = record.ID2Str(estimateIDs[k], 0);
         if (estimate.empty()) continue;
-        record.SetStr(estimates[k].first, estimate);
+        mend(estimates[k].first, estimate);
         LogLine(estimates[k].second + std::to_string(n));
-        changed = true;
       }
     }
     std::string image = record.Raw(rfImage);
     if (image.find("\\\\\\") != std::string::npos) {
       collapseTripleBackslashes(image);
-      record.SetStr(rfImage, image);
-      changed = true;
+      mend(rfImage, image);
     }
-    if (convertOldWineLog(record)) changed = true;
-    if (changed) {
-      if (n <= kMaxPackedRecordNumber) {
-        TCellar packed;
-        IOCellarCsvToRecord(packed, record.ToCsv());
-        packed.wRecordNumber = static_cast<int16_t>(n);
-        IOCellarWriteRecord({}, packed, n, true, false);
-      } else {
-        // Beyond what a packed record can number (a cellar over the limit,
-        // which opens read-only): the line itself is repaired.
-        s.Lines[n] = StrEncode(record.ToCsv());
-        IOCellarSetModified();
-      }
-    }
+    if (convertOldWineLog(record)) mend(rfWineLog, record.Raw(rfWineLog));
+    if (text != s.Lines[n]) s.Lines[n] = std::move(text);
+    if (changed) IOCellarSetModified();
     ++n;
   }
   // The lines not walked (the program is closing) follow the kept ones.
   s.Lines.Erase(n, line);
   IOCellarFlushDirtyRecord();
-  if (trimmedInPlace > 0)
-    LogLine("  IO 5.2 Blanks trimmed from the names of " + std::to_string(trimmedInPlace) +
-            " wines");
+  if (trimmedNames > 0)
+    LogLine("  IO 5.2 Blanks trimmed from the names of " + std::to_string(trimmedNames) + " wines");
 
   LogLine("  IO 5.3 Cleanup logfile");
   LogConvertOldLogfile(path);
@@ -1422,7 +1190,9 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
                                           TFileSection{&name8, &scratch}};
   size_t strayBytes = 0;
   std::vector<TLineStraySpan> straySpans;
-  const TStr8ListsLoadOptions options = IOCellarWineLineOptions(&strayBytes, &straySpans);
+  bool unendedSections = false;
+  const TStr8ListsLoadOptions options =
+      IOCellarWineLineOptions(&strayBytes, &straySpans, &unendedSections);
   // Taken before the file is read: a file another program puts in its place
   // meanwhile makes the next save go beside it, which loses nothing.
   const TFileIdentity onDisk = FileIdentityOf(path);
@@ -1459,6 +1229,11 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   if (IOCellarHeaderPasswordIsOlderForm(passwords)) IOCellarSetModified();
   // Stray bytes of a damaged or hand-edited file are kept as the characters
   // they are; the next save writes them in the file's own form.
+  // The next save writes each section with its "EOF" again.
+  if (unendedSections) {
+    LogLine("  IO 3: sections without their EOF line");
+    IOCellarSetModified();
+  }
   if (strayBytes > 0) {
     LogLine("  IO 3: " + std::to_string(strayBytes) + " stray bytes kept as characters");
     IOCellarSetModified();

@@ -53,9 +53,11 @@ std::string IOCellarWineLineName(const TStringList &fields);
 // them.
 std::string IOCellarWineLineMendsText(std::vector<TWineLineMend> mends, const std::string &file);
 // The options the wine lines of a cellar file are read with; strayBytes and
-// spans receive what the reading found, for IOCellarMendWineLines.
+// spans receive what the reading found, for IOCellarMendWineLines, and
+// unendedSections whether a section of the file lacked its "EOF".
 TStr8ListsLoadOptions IOCellarWineLineOptions(size_t *strayBytes,
-                                              std::vector<TLineStraySpan> *spans);
+                                              std::vector<TLineStraySpan> *spans,
+                                              bool *unendedSections = nullptr);
 // Makes the lines as read (line 0 the column header) the cellar's wine lines:
 // unscrambled with the key, and every damaged wine mended or removed (see
 // above), which read reports.
@@ -73,3 +75,8 @@ bool IOCellarReadWineLines(const std::string &path, TStringList &lines, TWineLin
 // that program wrote, never stray bytes of a damaged line.
 void IOCellarReadWineLinesOfText(std::string_view text, bool fromUnicode, TStringList &lines,
                                  TWineLinesRead &read, const TCellarLineKey &key);
+// Puts text as field k of a wine line in the store's form, every other byte
+// of the line as it was (a line that leaves its last fields off gets empty
+// ones up to it): a check that mends one field of a wine leaves the others
+// as the line holds them.
+void IOCellarSetLineField(std::string &line, int k, std::string_view text);

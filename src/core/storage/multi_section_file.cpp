@@ -1,5 +1,7 @@
 #include "core/storage/multi_section_file.h"
 
+#include <span>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -63,16 +65,23 @@ void deleteFile(const std::string &path) {
 char low7(int byte) { return static_cast<char>(byte & 0x7F); }
 char plus128(int byte, bool plus) { return static_cast<char>(plus ? (byte + 128) & 0xFF : byte); }
 
-// Reads one section's lines into list (or the trailer text); false when the
-// file ended before the section's "EOF".
+// Reads one section's lines into list (or the trailer text), up to its
+// "EOF" or the file's end, or a line that reads as one of nextNames (the
+// names of the sections still to come), which is then left in nextName.
 void readSectionLines(TEscapedLineReader &reader, TStringList *list, std::string *text,
                       const TStr8ListsLoadOptions &options,
-                      std::vector<TLineStraySpan> *spans = nullptr) {
+                      std::vector<TLineStraySpan> *spans = nullptr,
+                      std::span<const std::string_view> nextNames = {},
+                      std::string *nextName = nullptr) {
   std::string line;
   while (!reader.AtEnd()) {
     const bool complete = StrReadEscapedLine(reader, line, options.entityGuard, options.plainForm);
     if (!complete) break;  // cut short by the end of the file
     if (line == kEndOfSection) break;
+    if (nextName && std::find(nextNames.begin(), nextNames.end(), line) != nextNames.end()) {
+      *nextName = line;
+      break;
+    }
     if (options.skipEmpty && line.empty()) continue;
     if (list) {
       list->Add(line);
@@ -473,6 +482,11 @@ void readSections(TEscapedLineReader &reader, std::array<TFileSection, 8> &secti
                   std::string *trailerName, std::string *trailerText,
                   const TStr8ListsLoadOptions &options, std::string *header) {
   const bool wantTrailer = trailerName && !trailerName->empty();
+  // The name line of a section whose "EOF" before it is missing, read as the
+  // last line of the section before.
+  std::string nextName;
+  const std::span<const std::string_view> names = options.laterSectionNames;
+  if (options.unendedSections) *options.unendedSections = false;
   for (size_t i = 0; i < sections.size(); ++i) {
     TFileSection &s = sections[i];
     if (i > 0 && !s.list) break;
@@ -481,13 +495,25 @@ void readSections(TEscapedLineReader &reader, std::array<TFileSection, 8> &secti
     reader.SetPlusEscapes(true);
     if (hasNameLine) {
       std::string name;
-      StrReadEscapedLine(reader, name, options.entityGuard, options.plainForm);
+      if (nextName.empty()) {
+        StrReadEscapedLine(reader, name, options.entityGuard, options.plainForm);
+      } else if (i > 0 && i - 1 < names.size() && names[i - 1] == nextName) {
+        name = std::move(nextName);
+        nextName.clear();
+      } else {
+        // A later section's name: this one is not in the file.
+        if (s.name) s.name->clear();
+        continue;
+      }
       if (s.name) *s.name = name;
       if (i == 0 && options.returnHeader && header) *header = name;
       reader.SetPlusEscapes(options.plainPlusSection.empty() || name != options.plainPlusSection);
     }
     if (i == 0 && options.straySpans) options.straySpans->clear();
-    readSectionLines(reader, s.list, nullptr, options, i == 0 ? options.straySpans : nullptr);
+    const auto later = i < names.size() ? names.subspan(i) : std::span<const std::string_view>();
+    readSectionLines(reader, s.list, nullptr, options, i == 0 ? options.straySpans : nullptr, later,
+                     later.empty() ? nullptr : &nextName);
+    if (!nextName.empty() && options.unendedSections) *options.unendedSections = true;
     if (options.expandReferences && s.list) expandReferences(*s.list);
   }
   if (wantTrailer) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -148,6 +149,13 @@ struct TStr8ListsLoadOptions {
   std::string_view plainPlusSection;
   // Receives the stray spans of the first section's lines that hold any.
   std::vector<TLineStraySpan> *straySpans = nullptr;
+  // The names of the sections after the first, in the order the file holds
+  // them: a line that reads as the name of one still to come ends the
+  // section it stands in, as its "EOF" would (a file that lost its "EOF"
+  // lines), and is that section's name line.
+  std::span<const std::string_view> laterSectionNames;
+  // Receives whether a section ended so.
+  bool *unendedSections = nullptr;
 };
 
 // Reads up to eight sections (stopping before the first section without a list)

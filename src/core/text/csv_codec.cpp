@@ -399,8 +399,13 @@ void CsvSplit(std::string_view text, TStringList &list) {
 }
 
 void CsvSplitViews(std::string_view text, std::vector<TCsvFieldView> &fields, size_t maxFields) {
+  CsvSplitViewsBy(separatorFor(text), text, fields, maxFields);
+}
+
+void CsvSplitViewsBy(char separator, std::string_view text, std::vector<TCsvFieldView> &fields,
+                     size_t maxFields) {
   fields.clear();
-  scanFields(separatorFor(text), text, maxFields,
+  scanFields(separator, text, maxFields,
              [&](size_t, std::string_view raw, bool doubled, bool decode) {
                fields.push_back({raw, doubled, decode});
              });

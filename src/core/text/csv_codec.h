@@ -47,6 +47,10 @@ struct TCsvFieldView {
 // the first maxFields of them when the rest are not needed.
 void CsvSplitViews(std::string_view text, std::vector<TCsvFieldView> &fields,
                    size_t maxFields = std::numeric_limits<size_t>::max());
+// The same with the separator given: a line of a file whose lines are always
+// comma separated splits at its commas only, however few it holds.
+void CsvSplitViewsBy(char separator, std::string_view text, std::vector<TCsvFieldView> &fields,
+                     size_t maxFields = std::numeric_limits<size_t>::max());
 // The text the field reads as (what CsvSplit gives for it), into text.
 void CsvFieldText(const TCsvFieldView &field, std::string &text);
 

@@ -263,13 +263,12 @@ TEST_F(CellarFileTest, BlankWinesAreDroppedAndReported) {
   EXPECT_TRUE(Logged(" had a blank wine name and has been removed."));
 }
 
-// Blanks at the edges of the names are trimmed at the opening. Whether a
-// line is trimmed in its text or rewritten from its record, each wine must
-// read as the record's repair makes it: the names trimmed, the guide numbers
-// cleared when a name changed (kept when only the region did), the country
-// as it reads, the per-bottle lists tidied and the rack labels written in
-// their racks' style.
-TEST_F(CellarFileTest, NamesWithEdgeBlanksReadAsTheRecordRepairsThem) {
+// Blanks at the edges of the names are trimmed at the opening, in the
+// line's own text: every other field stays as the line holds it, whatever
+// the record would make of it (the guide numbers, a country the list does
+// not hold, rows written otherwise than in their rack's style, lists
+// shorter than the stock).
+TEST_F(CellarFileTest, NamesWithEdgeBlanksAreTrimmedAndEveryOtherFieldKept) {
   StartupDone();
   Ini().inisCountries = TStringList{"Australia", "France"};
   Ini().inisCountryCode = TStringList{"AUS", "FRA"};
@@ -341,54 +340,82 @@ TEST_F(CellarFileTest, NamesWithEdgeBlanksReadAsTheRecordRepairsThem) {
 
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
   EXPECT_TRUE(CellarStore().IsChanged);
-  // Bravo, Delta, Foxtrot, Golf and Hotel.
-  EXPECT_TRUE(Logged("Blanks trimmed from the names of 5 wines"));
-  // Each wine as read, and as the next save writes its line.
-  std::vector<std::string> opened;
-  std::vector<std::string> saved;
-  for (int n = 1; n <= 9; ++n) {
-    TCellar record;
-    ASSERT_TRUE(IOCellarReadRecord({}, record, n));
-    opened.push_back(Columns(record) + "|" + record.Data.sRackRows + "|" + record.Data.sRackCols);
-    saved.push_back(SavedWineLineText(CellarStore().Lines[n]));
-  }
-  // The record's repair of each changed line, as the opening makes it for a
-  // line it cannot trim in place, applied to the lines as the file holds them.
+  EXPECT_TRUE(Logged("Blanks trimmed from the names of 8 wines"));
   for (const auto &[n, edit] : edits) {
     SCOPED_TRACE(n);
-    TListRecord list;
-    list.CsvToList(fileLines[n]);
-    list.SetStr(rfBarcode, StrRemoveChar(list.Raw(rfBarcode), '\''));
-    for (int field : {rfWinery, rfVariety, rfLabel, rfRegion})
-      list.SetStr(field, std::string(trimBlanks(list.Raw(field))));
-    TCellar repaired;
-    IOCellarCsvToRecord(repaired, list.ToCsv());
-    repaired.wRecordNumber = static_cast<int16_t>(n);
-    if (edit.first != rfRegion) {
-      repaired.Wine.SetTapvelID(0);
-      repaired.Wine.SetConsensusIndex(0);
-      repaired.Wine.iVltID = 0;
-    }
-    ASSERT_TRUE(IOCellarWriteRecord({}, repaired, n, false, false));
-    IOCellarFlushDirtyRecord();
-    TCellar record;
-    ASSERT_TRUE(IOCellarReadRecord({}, record, n));
-    EXPECT_EQ(opened[static_cast<size_t>(n - 1)],
-              Columns(record) + "|" + record.Data.sRackRows + "|" + record.Data.sRackCols);
-    EXPECT_EQ(saved[static_cast<size_t>(n - 1)], SavedWineLineText(CellarStore().Lines[n]));
+    TStringList expected = CsvSplit(fileLines[n]);
+    expected[edit.first] = std::string(trimBlanks(expected[edit.first]));
+    expected[rfBarcode] = StrRemoveChar(expected[rfBarcode], '\'');
+    EXPECT_EQ(CsvSplit(CellarStore().Lines[n]), expected);
   }
-  TCellar charlie;
-  IOCellarReadRecord({}, charlie, 3);
-  EXPECT_EQ(CellarGetField(charlie, xID2005Winery, 0), "Charlie");
-  EXPECT_EQ(CellarGetField(charlie, xID2005RackRows, 0), "B");
+  EXPECT_EQ(IOCellarReadFieldOfLine(3, xID2005Winery), "Charlie");
+  EXPECT_EQ(IOCellarReadFieldOfLine(6, xIDTapvelID), "123");
+  EXPECT_EQ(IOCellarReadFieldOfLine(7, xIDTapvelID), "AU4321");
+  EXPECT_EQ(IOCellarReadFieldOfLine(9, xID2005Country), "Atlantis");
   TCellar golf;
-  TCellar hotel;
   IOCellarReadRecord({}, golf, 7);
-  IOCellarReadRecord({}, hotel, 8);
-  EXPECT_EQ(golf.Wine.TapvelID(), 0U);
-  EXPECT_EQ(hotel.Wine.TapvelID(), 4321U);
-  EXPECT_EQ(IOCellarReadFieldOfLine(8, xIDTapvelID), "FR4321");
-  EXPECT_EQ(IOCellarReadFieldOfLine(8, xID2005Country), "France");
+  EXPECT_EQ(golf.Wine.TapvelID(), 4321U);
+  EXPECT_EQ(golf.Wine.iVltID, 98765U);
+}
+
+// The opening's checks mend a wine line in the field they check and leave
+// every other field as the line holds it: a name trimmed of its blanks keeps
+// the wine's guide numbers and country, and so does a wine renumbered or
+// given its drinking window.
+TEST_F(CellarFileTest, ChecksOfTheOpeningLeaveEveryOtherFieldAsItWas) {
+  StartupDone();
+  const std::string sample = FileBytes(testsupport::TestDataPath("storage/sample_wine_29.clr"));
+  const size_t lineStart = sample.find("\r\n2,") + 2;
+  const size_t lineEnd = sample.find("\r\n", lineStart);
+  const TStringList wine = CsvSplit(sample.substr(lineStart, lineEnd - lineStart));
+  ASSERT_EQ(wine[rfTapvelID], "CA2007");
+  struct TCase {
+    const char *what;
+    std::map<int, std::string> edits;  // the fields as the damaged file holds them
+    std::map<int, std::string> mended;  // as the opening leaves them
+  };
+  const std::vector<TCase> cases = {
+      {"a label that ends in a blank", {{rfLabel, "Cove Gewurz "}}, {}},
+      {"a winery that begins with a blank", {{rfWinery, " Cedar Cove Cellars"}}, {}},
+      {"blanks and lists shorter than the stock",
+       {{rfVariety, "Gewurztraminer  "}, {rfTagCsv, "1000122"}},
+       {{rfTagCsv, "1000122;;"}}},
+      {"a record number out of place", {{rfRecordID, "7"}}, {}},
+      {"no drinking window", {{rfTasteNext, ""}, {rfLabel, "Cove Gewurz "}}, {{rfTasteNext, ""}}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    TStringList fields = wine;
+    for (const auto &[k, text] : c.edits) fields[k] = text;
+    std::string bytes = sample;
+    bytes.replace(lineStart, lineEnd - lineStart, CsvJoin(fields));
+    ForgetOpenCellar();
+    WriteBytes(CellarPath(), bytes);
+    ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+    EXPECT_TRUE(CellarStore().IsChanged);
+    ASSERT_TRUE(IOCellarClose());
+    TStringList lines;
+    std::string name;
+    std::array<TFileSection, 8> sections{};
+    sections[0] = {&name, &lines};
+    TStr8ListsLoadOptions options;
+    options.skipEmpty = true;
+    options.expandReferences = false;
+    ASSERT_TRUE(Str8ListsLoadFromFile(CellarPath(), sections, nullptr, nullptr, options));
+    ASSERT_EQ(lines.Count(), 4);
+    const TStringList saved = CsvSplit(lines[2]);
+    EXPECT_EQ(saved.Count(), wine.Count()) << lines[2];
+    for (int k = 1; k < std::min(wine.Count(), saved.Count()); ++k) {
+      const auto mended = c.mended.find(k);
+      if (mended != c.mended.end() && k != rfTasteNext) {
+        EXPECT_EQ(saved[k], mended->second) << k;
+      } else if (k != rfTasteNext || c.mended.empty()) {
+        EXPECT_EQ(saved[k], wine[k]) << k;
+      }
+    }
+    EXPECT_FALSE(saved[rfTasteNext].empty());
+    EXPECT_EQ(saved[rfRecordID], "2");
+  }
 }
 
 // A whole wine line whose record number holds text, or none, keeps its
@@ -565,8 +592,8 @@ TEST_F(CellarFileTest, DamagedWineLinesKeepTheirWinesWithTheirFieldsInPlace) {
     for (const auto &[k, c] : bytes) text[k] = c;
     return text;
   };
-  // A stray line end reads as the line break it is.
-  const auto read = [](std::string text) { return StrReplace(text, "\n", "\r\n"); };
+  // A stray line end only broke the line: the writer puts none in a line.
+  const auto read = [](std::string text) { return StrReplace(text, "\n", ""); };
   const std::string kept = " was damaged and has been kept with its fields in their places.";
   const std::string renumbered = " had an incorrect record number and has been renumbered.";
   struct TCase {
@@ -590,7 +617,7 @@ TEST_F(CellarFileTest, DamagedWineLinesKeepTheirWinesWithTheirFieldsInPlace) {
       {"a stray comma first, then a line feed", replaced(logAt, 40, with({{0, ','}, {25, '\n'}})),
        "Cedar Cove Cellars", inLog + read(with({{0, ','}, {25, '\n'}})), kept},
       {"a stray line end before a comma", replaced(logEnd, 1, "\n"), "Cedar Cove Cellars",
-       "[Total 72.00\r\n", kept},
+       "[Total 72.00", kept},
       {"a stray byte in the record number", replaced(lineStart, 1, "\xB2"), "Cedar Cove Cellars",
        inLog, renumbered},
       {"an empty record number", replaced(lineStart, 1, ""), "Cedar Cove Cellars", inLog,
