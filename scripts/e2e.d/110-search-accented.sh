@@ -9,15 +9,13 @@ e2e_activate
 # The run log holds the text as the program keeps it (one byte for the "é"):
 # it is read as bytes.
 found() {
-  local log
-  log="$(e2e_runlog)" || return 1
-  tail -c +$((E2E_MARK + 1)) "$log" | LC_ALL=C grep -aoE "Search Ros.{1,2} found [0-9]+" |
+  e2e_runlog >/dev/null || return 1
+  e2e_since_mark | LC_ALL=C grep -aoE "Search Ros.{1,2} found [0-9]+" |
     tail -1 | grep -oE "[0-9]+$"
 }
 searched() {
-  local log
-  log="$(e2e_runlog)" || return 1
-  tail -c +$((E2E_MARK + 1)) "$log" | LC_ALL=C grep -aqE "Search Ros[^ ]* found [0-9]+"
+  e2e_runlog >/dev/null || return 1
+  e2e_since_mark | LC_ALL=C grep -aqE "Search Ros[^ ]* found [0-9]+"
 }
 # xdotool types a letter the X keyboard map lacks by mapping it for that one
 # key press, and a busy program can read the press after the map is put back:

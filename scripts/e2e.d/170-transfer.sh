@@ -75,7 +75,7 @@ e2e_answer
 # The transfer ends with the second cellar open again; the page settles once
 # its wines are listed again.
 listed_again() {
-  tail -c +$((E2E_MARK + 1)) "$(e2e_runlog)" | awk -v opened="< IOCellarOpenTheCellar $second" '
+  e2e_since_mark | awk -v opened="< IOCellarOpenTheCellar $second" '
     index($0, opened) { reopened = 1 } reopened && /BgndDisplayTask Cellar [0-9]+ Wines displayed/ {
     listed = 1 } END { exit !listed }'
 }
@@ -100,7 +100,7 @@ e2e_wait_exit
 # The page showed no wine but this one from the transfers on (the sample
 # cellar's wines were in the store while the transfers' boxes were up).
 E2E_MARK="$transfers"
-shown="$(tail -c +$((E2E_MARK + 1)) "$(e2e_runlog)" | grep -a -E '> MainDisplayCellarPageRecord +[[:alnum:]]' |
+shown="$(e2e_since_mark | grep -a -E '> MainDisplayCellarPageRecord +[[:alnum:]]' |
   grep -v 'Zzyzx Cellars' || true)"
 [ -z "$shown" ] || e2e_fail "the Cellar page showed another cellar's wine: $shown"
 

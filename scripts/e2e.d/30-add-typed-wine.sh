@@ -28,10 +28,9 @@ xdotool mousemove --window "$w" $E2E_AT_ADDWINE_VINTAGE click 1 key --delay 30 2
   mousemove --window "$w" $E2E_AT_BOTTLES click 1 key --delay 30 ctrl+a 2 Tab
 # The page shown again from the wine held, once Bottles is left: its name
 # holds the vintage.
-since_mark() { tail -c +$((E2E_MARK + 1)) "$(e2e_runlog)"; }
 # (awk reads to the end: the journeys run with pipefail.)
 shown_again() {
-  since_mark | awk '/sAddWineBottlesExit/ { left = 1 }
+  e2e_since_mark | awk '/sAddWineBottlesExit/ { left = 1 }
     left && !shown && /> MainDisplayAddWinePageRecord/ { shown = $0 } END { print shown }' | grep .
 }
 e2e_wait "the page shown again after Bottles" shown_again
@@ -41,7 +40,7 @@ shown_again | grep -F "> MainDisplayAddWinePageRecord 2022 Zzyzx Cellars" >/dev/
 # not read the page since the vintage was typed. A machine too slow to type
 # within the display's pause has the page read before the Tab: the page and
 # the file are checked all the same.
-since_mark | awk '/EVENT: sAddWineVintage/ { typed = 1 } typed && /> MainDisplayAddWinePageRecord/ {
+e2e_since_mark | awk '/EVENT: sAddWineVintage/ { typed = 1 } typed && /> MainDisplayAddWinePageRecord/ {
     shown = 1 } typed && !shown && /Timer UpdatePageRecordFromScreen/ { late = 1 } END { exit late }' ||
   echo "$E2E_NAME: the page display read the page before the Tab (a slow machine)"
 e2e_wait "the page display's reading after Bottles" e2e_read_after_bottles

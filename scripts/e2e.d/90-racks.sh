@@ -61,7 +61,7 @@ e2e_wait_exit
 place="$(e2e_wine_field "$cellar" "$label" "$rackColumns")"
 [ "$(echo "$place" | tr ';,' '\n\n' | grep -c .)" = 1 ] ||
   e2e_fail "the file holds not one placed bottle of the wine: $place"
-! grep -F "is duplicated or already in use" "$(e2e_runlog)" >/dev/null ||
+! e2e_log_after 0 | grep -F "is duplicated or already in use" >/dev/null ||
   e2e_fail "a tag of the wine was called a duplicate"
 tags="$(e2e_wine_field "$cellar" "$label" Tags | tr ';' '\n' | sort)"
 [ "$(echo "$tags" | grep -c .)" = 8 ] && [ "$(echo "$tags" | sort -u | grep -c .)" = 8 ] &&

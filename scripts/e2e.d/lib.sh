@@ -64,10 +64,8 @@ e2e_fail() {
     if [ -n "${DISPLAY:-}" ] && import -window root "$E2E_DIR/failure.png" 2>/dev/null; then
       echo "  screenshot: $E2E_DIR/failure.png"
     fi
-    local log
-    log="$(e2e_runlog 2>/dev/null || true)"
-    if [ -n "$log" ] && [ -f "$log" ]; then
-      cp "$log" "$E2E_DIR/run.log"
+    if e2e_runlog >/dev/null 2>&1; then
+      e2e_log_after 0 >"$E2E_DIR/run.log"
       echo "  run log:    $E2E_DIR/run.log"
     fi
     if ls "$E2E_DIR"/program-*.out >/dev/null 2>&1; then
@@ -184,37 +182,61 @@ e2e_wait_softly() {
 e2e_user_dir() { echo "$E2E_HOME/Documents/Tapvel"; }
 e2e_cellar() { echo "$E2E_HOME/Documents/Tapvel/Cellars/${1:-Sample Cellar}.clr"; }
 
-# The day's run log of E2E_HOME.
+# The run logs of E2E_HOME, one a day, in the order they were written: a
+# journey that runs over midnight goes on in the next day's log.
+e2e_runlogs() {
+  local dir="${E2E_HOME:-/nonexistent}/Documents/Tapvel/Log"
+  compgen -G "$dir/Tapvel*.log" >/dev/null || return 1
+  ls -1tr "$dir"/Tapvel*.log
+}
+
+# The run log being written: the latest day's.
 e2e_runlog() {
   local log
-  for log in "${E2E_HOME:-/nonexistent}"/Documents/Tapvel/Log/Tapvel*.log; do
-    [ -f "$log" ] && echo "$log" && return 0
+  log="$(e2e_runlogs | tail -1)" && [ -n "$log" ] && echo "$log"
+}
+
+# How far the run logs go: the offset in the latest one, and its name.
+e2e_log_position() {
+  local log
+  if log="$(e2e_runlog)"; then echo "$(stat -c %s "$log") $log"; else echo "0"; fi
+}
+
+# The run logs' text after a position e2e_log_position gave ("0" or none:
+# all of it).
+e2e_log_after() {
+  local offset="${1%% *}" from="" log started=0
+  [ "${1:-0}" = "${1#* }" ] || from="${1#* }"
+  [ -n "$from" ] && [ -f "$from" ] || started=1
+  e2e_runlogs | while IFS= read -r log; do
+    if [ "$started" = 1 ]; then
+      cat -- "$log"
+    elif [ "$log" = "$from" ]; then
+      started=1
+      tail -c +$((offset + 1)) -- "$log"
+    fi
   done
-  return 1
 }
 
 # Remembers how far the run log goes, for e2e_logged.
-e2e_mark() {
-  E2E_MARK=0
-  local log
-  if log="$(e2e_runlog)"; then E2E_MARK=$(stat -c %s "$log"); fi
-}
+e2e_mark() { E2E_MARK="$(e2e_log_position)"; }
+
+# The run log's text since the last e2e_mark.
+e2e_since_mark() { e2e_log_after "${E2E_MARK:-0}"; }
 
 # True when the run log holds the text since the last e2e_mark.
 e2e_logged() {
-  local log
-  log="$(e2e_runlog)" || return 1
+  e2e_runlog >/dev/null || return 1
   # grep reads to the end (no -q): the journeys run with pipefail, and a
   # writer cut off by an early match would make the match a failure.
-  tail -c +$((${E2E_MARK:-0} + 1)) "$log" | grep -F -- "$1" >/dev/null
+  e2e_since_mark | grep -F -- "$1" >/dev/null
 }
 
 # True when the run log holds a line matching the extended regular
 # expression since the last e2e_mark; the match is printed.
 e2e_logged_re() {
-  local log
-  log="$(e2e_runlog)" || return 1
-  tail -c +$((${E2E_MARK:-0} + 1)) "$log" | grep -oE -- "$1" | tail -1 | grep .
+  e2e_runlog >/dev/null || return 1
+  e2e_since_mark | grep -oE -- "$1" | tail -1 | grep .
 }
 
 e2e_wines() { "$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" count "$1"; }
@@ -326,17 +348,15 @@ e2e_type() {
 
 # Closes the main window as a window manager's close button does.
 e2e_close() {
-  local w log
+  local w
   w="$(e2e_main_window)" || e2e_fail "no main window to close"
-  E2E_CLOSED_AT=0
-  if log="$(e2e_runlog)"; then E2E_CLOSED_AT=$(stat -c %s "$log"); fi
+  E2E_CLOSED_AT="$(e2e_log_position)"
   "$E2E_PYTHON" "$E2E_DIR_LIB/xclient.py" close "$w"
 }
 # True when the last close was refused because a write was running.
 e2e_close_refused() {
-  local log
-  log="$(e2e_runlog)" || return 1
-  tail -c +$((${E2E_CLOSED_AT:-0} + 1)) "$log" | grep -F "Close Query refused: a write is running" >/dev/null
+  e2e_runlog >/dev/null || return 1
+  e2e_log_after "${E2E_CLOSED_AT:-0}" | grep -F "Close Query refused: a write is running" >/dev/null
 }
 
 # Answers the program's message box or question by its default button; with
@@ -362,9 +382,8 @@ e2e_answer() {
 
 # How many messages of the run log closed themselves unanswered.
 e2e_self_closed() {
-  local log
-  log="$(e2e_runlog)" || { echo 0; return 0; }
-  grep -ac "TConfirm AntiFreeze CloseModal" "$log" || true
+  e2e_runlog >/dev/null || { echo 0; return 0; }
+  e2e_log_after 0 | grep -ac "TConfirm AntiFreeze CloseModal" || true
 }
 # The messages closed by themselves up to now are not the answer to what the
 # journey does next.
@@ -563,7 +582,7 @@ e2e_search() {
 # bar's add button stands where E2E_AT_TOOL_ADD clicks. Leaving Bottles shows
 # the page again, and the tool bar follows only at the next reading.
 e2e_read_after_bottles() {
-  tail -c +$((${E2E_MARK:-0} + 1)) "$(e2e_runlog)" |
+  e2e_since_mark |
     awk '/sAddWineBottlesExit/ { left = 1; reading = 0 } left && /< Timer display/ { reading = 1 }
       END { exit !reading }'
 }
@@ -604,6 +623,6 @@ e2e_find_in_cellar() {
   e2e_search "$1"
 }
 e2e_cellar_listed() {
-  awk '/New Page=Cellar|<  CellarUserOpenCellar / { listed = 0 }
-    /BgndDisplayTask Cellar [0-9]+ Wines displayed/ { listed = 1 } END { exit !listed }' "$(e2e_runlog)"
+  e2e_log_after 0 | awk '/New Page=Cellar|<  CellarUserOpenCellar / { listed = 0 }
+    /BgndDisplayTask Cellar [0-9]+ Wines displayed/ { listed = 1 } END { exit !listed }'
 }
