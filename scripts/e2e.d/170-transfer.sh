@@ -10,24 +10,10 @@ e2e_wait_exit
 second="$(e2e_user_dir)/Cellars/Second.clr"
 # The sample's first wine and a wine of its own with four tagged bottles
 # (tags the sample does not use) and winemaker notes, as wines 1 and 2.
-"$E2E_PYTHON" - "$sample" "$second" <<'EOF'
-import csv, io, sys
-text = open(sys.argv[1], encoding="cp1252", newline="").read()
-lines = text.split("\r\n")
-header = next(csv.reader([lines[1]]))
-end = lines.index("EOF")
-first = next(csv.reader([lines[2]]))
-wine = dict(zip(header, next(csv.reader([lines[3]]))))
-wine.update({"Record ID": "2", "Winery": "Zzyzx Cellars", "Label": "Test Label", "Qty": "4",
-             "Location": "", "Tags": "9000001;9000002;9000003;9000004",
-             "Rack Names": "", "Rack Cols": "", "Rack Rows": "",
-             "Winemaker Notes": "Dark fruit and a long finish", "SKU": "", "Barcode": ""})
-out = io.StringIO(newline="")
-csv.writer(out, lineterminator="\r\n").writerows([first, [wine[k] for k in header]])
-rows = out.getvalue().split("\r\n")[:2]
-open(sys.argv[2], "w", encoding="cp1252", newline="").write(
-    "\r\n".join(lines[:2] + rows + lines[end:]))
-EOF
+"$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" make "$sample" "$second" '[{"from": 1},
+  {"from": 2, "Winery": "Zzyzx Cellars", "Label": "Test Label", "Qty": "4", "Location": "",
+   "Tags": "9000001;9000002;9000003;9000004", "Rack Names": "", "Rack Cols": "", "Rack Rows": "",
+   "Winemaker Notes": "Dark fruit and a long finish", "SKU": "", "Barcode": ""}]'
 other_before="$(e2e_wine_rows "$second" "Test Label")"
 x_fields() {
   local column

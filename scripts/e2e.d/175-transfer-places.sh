@@ -17,31 +17,18 @@ second="$(e2e_user_dir)/Cellars/Second.clr"
 # sample's Creekside, Morning Frost, Lighthouse and Terrace Pinot lie;
 # "Single Label" at column 9 of row 1 and "Triple Label" in column 10, which
 # the sample has free.
-"$E2E_PYTHON" - "$sample" "$second" <<'EOF'
-import csv, io, sys
-text = open(sys.argv[1], encoding="cp1252", newline="").read()
-lines = text.split("\r\n")
-header = next(csv.reader([lines[1]]))
-end = lines.index("EOF")
-model = dict(zip(header, next(csv.reader([lines[3]]))))
-wines = [("Placed Label", ["9000001", "9000002", "9000003", "9000004"], ["1", "2", "3", "4"],
-          ["1", "1", "1", "1"]),
-         ("Single Label", ["9000011"], ["9"], ["1"]),
-         ("Triple Label", ["9000021", "9000022", "9000023"], ["10", "10", "10"], ["1", "2", "3"])]
-rows = []
-for number, (label, tags, cols, rack_rows) in enumerate(wines, 1):
-    wine = dict(model)
-    wine.update({"Record ID": str(number), "Winery": "Zzyzx Cellars", "Label": label,
-                 "Qty": str(len(tags)), "Location": "", "Tags": ";".join(tags),
-                 "Rack Names": ";".join(["Sample Rack"] * len(tags)),
-                 "Rack Cols": ";".join(cols), "Rack Rows": ";".join(rack_rows),
-                 "SKU": "", "Barcode": ""})
-    rows.append([wine[k] for k in header])
-out = io.StringIO(newline="")
-csv.writer(out, lineterminator="\r\n").writerows(rows)
-open(sys.argv[2], "w", encoding="cp1252", newline="").write(
-    "\r\n".join(lines[:2] + out.getvalue().split("\r\n")[:-1] + lines[end:]))
-EOF
+# A wine of its own in "Sample Rack": label, bottles, tags, columns, rows.
+placed() {
+  local name="Sample Rack"
+  printf '{"from": 2, "Winery": "Zzyzx Cellars", "Label": "%s", "Qty": "%s", "Tags": "%s",
+    "Rack Names": "%s", "Rack Cols": "%s", "Rack Rows": "%s",
+    "Location": "", "SKU": "", "Barcode": ""}' "$1" "$2" "$3" \
+    "$(for _ in $(seq "$2"); do printf '%s;' "$name"; done | sed 's/;$//')" "$4" "$5"
+}
+"$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" make "$sample" "$second" "[
+  $(placed "Placed Label" 4 "9000001;9000002;9000003;9000004" "1;2;3;4" "1;1;1;1"),
+  $(placed "Single Label" 1 9000011 9 1),
+  $(placed "Triple Label" 3 "9000021;9000022;9000023" "10;10;10" "1;2;3")]"
 # The places of a cellar's bottles in stock, "rack column-row", one a line.
 places() {
   "$E2E_PYTHON" - "$1" <<'EOF'

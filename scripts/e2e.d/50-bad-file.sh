@@ -57,3 +57,23 @@ for kind in stray split; do
   diff "$E2E_DIR/tags-before" "$E2E_DIR/tags-after" ||
     e2e_fail "the $kind copy's wines are not the sample cellar's wines with their tags"
 done
+
+# A copy whose second wine's label ends with a blank, as another program may
+# leave it: the opening trims the label and the close writes every other
+# field of the wine back as it was, its guide number among them.
+blanked="$(e2e_user_dir)/Damaged/Sample Copy blank.clr"
+cp "$(e2e_cellar)" "$blanked"
+fields_before="$("$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" fields "$blanked" 2)"
+label="$("$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" wine "$blanked" 2 Label)"
+[ -n "$("$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" wine "$blanked" 2 TapvelID)" ] ||
+  e2e_fail "the sample's second wine has no guide number"
+"$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" set "$blanked" 2 Label "$label "
+e2e_mark
+e2e_start "$blanked"
+e2e_wait "the copy with a blank to open" e2e_logged "<  CellarUserOpenCellar $blanked"
+e2e_close
+e2e_wait_exit
+fields_after="$("$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" fields "$blanked" 2)"
+[ "$fields_after" = "$fields_before" ] ||
+  e2e_fail "the wine whose label ended with a blank came back otherwise:" \
+    "$(diff <(echo "$fields_before") <(echo "$fields_after") || true)"

@@ -26,9 +26,17 @@
   cellar.py set FILE N COLUMN VALUE    COLUMN of wine N becomes VALUE (a plain
                                        text: no comma, quote or line end), the
                                        other bytes of the file as they were
+  cellar.py make FILE NEW WINES        NEW: a cellar of FILE's columns and
+                                       sections after its wines, holding the
+                                       WINES (a JSON list, each wine the
+                                       columns it changes of FILE's wine
+                                       number "from", 1 the first), numbered
+                                       from 1
 """
 import csv
 import html
+import io
+import json
 import sys
 
 
@@ -111,6 +119,25 @@ def set_field(path, number, column, value):
         f.write("\r\n".join(lines).encode("latin-1"))
 
 
+def make(path, new, changes):
+    """Writes NEW: PATH's lines but its wines, and the wines changes makes."""
+    with open(path, encoding="cp1252", newline="") as f:
+        lines = f.read().split("\r\n")
+    header = next(csv.reader([lines[1]]))
+    end = lines.index("EOF")
+    models = [dict(zip(header, next(csv.reader([line])))) for line in lines[2:end]]
+    rows = []
+    for number, change in enumerate(changes, 1):
+        wine = dict(models[int(change.pop("from", 1)) - 1])
+        wine.update(change)
+        wine["Record ID"] = str(number)
+        rows.append([wine[k] for k in header])
+    out = io.StringIO(newline="")
+    csv.writer(out, lineterminator="\r\n").writerows(rows)
+    with open(new, "w", encoding="cp1252", newline="") as f:
+        f.write("\r\n".join(lines[:2] + out.getvalue().split("\r\n")[:-1] + lines[end:]))
+
+
 def main():
     command, path = sys.argv[1], sys.argv[2]
     if command == "count":
@@ -158,6 +185,8 @@ def main():
                 print("\n".join(f"{k}={v}" for k, v in wine.items() if k != skip))
                 return
         sys.exit(f"no wine {number} in {path}")
+    elif command == "make":
+        make(path, sys.argv[3], json.loads(sys.argv[4]))
     elif command == "set":
         set_field(path, int(sys.argv[3]), sys.argv[4], sys.argv[5])
     elif command == "wine":

@@ -49,6 +49,17 @@ QPointer<TFormPrint> &form() {
 }
 
 QString q(const std::string &text) { return AnsiToQString(text); }
+
+// The margins shown, and with size the custom paper's width and height.
+void showLengths(TFormPrint *f, const TPrintPageSettings &shown, bool size) {
+  f->sRepSetupCustomPaperTop->setText(q(shown.Top));
+  f->sRepSetupCustomPaperBottom->setText(q(shown.Bottom));
+  f->sRepSetupCustomPaperLeft->setText(q(shown.Left));
+  f->sRepSetupCustomPaperRight->setText(q(shown.Right));
+  if (!size) return;
+  f->sRepSetupCustomPaperWidth->setText(q(shown.CustomWidth));
+  f->sRepSetupCustomPaperHeight->setText(q(shown.CustomHeight));
+}
 std::string a(const QString &text) { return QStringToAnsi(text); }
 
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const char *icon) {
@@ -378,12 +389,7 @@ void DoPrintShowPageSettings() {
   (shown.Millimetres ? f->RadioMillimeters : f->RadioInches)->setChecked(true);
   setComboText(f->ComboOrientation, shown.Orientation);
   setComboText(f->ComboPaperSize, shown.Paper);
-  f->sRepSetupCustomPaperTop->setText(q(shown.Top));
-  f->sRepSetupCustomPaperBottom->setText(q(shown.Bottom));
-  f->sRepSetupCustomPaperLeft->setText(q(shown.Left));
-  f->sRepSetupCustomPaperRight->setText(q(shown.Right));
-  f->sRepSetupCustomPaperWidth->setText(q(shown.CustomWidth));
-  f->sRepSetupCustomPaperHeight->setText(q(shown.CustomHeight));
+  showLengths(f, shown, true);
   DoPrintComboPaperSizeChange();
 }
 
@@ -392,10 +398,7 @@ void DoPrintComboPaperSizeChange() {
   if (f == nullptr) return;
   const TPrintPageSettings shown = DoPrintComboPaperSizeChange(f->FormData(), isTagPrint());
   f->RepSetupCustomPaperSize->setEnabled(shown.CustomEnabled);
-  f->sRepSetupCustomPaperTop->setText(q(shown.Top));
-  f->sRepSetupCustomPaperBottom->setText(q(shown.Bottom));
-  f->sRepSetupCustomPaperLeft->setText(q(shown.Left));
-  f->sRepSetupCustomPaperRight->setText(q(shown.Right));
+  showLengths(f, shown, false);
 }
 
 void DoPrintComboReportNameChange() {
@@ -410,12 +413,7 @@ void DoPrintRadioMillimetersClick() {
   TFormPrint *f = PrintForm();
   if (f == nullptr) return;
   const TPrintPageSettings shown = DoPrintRadioMillimetersClick(f->FormData());
-  f->sRepSetupCustomPaperHeight->setText(q(shown.CustomHeight));
-  f->sRepSetupCustomPaperWidth->setText(q(shown.CustomWidth));
-  f->sRepSetupCustomPaperLeft->setText(q(shown.Left));
-  f->sRepSetupCustomPaperRight->setText(q(shown.Right));
-  f->sRepSetupCustomPaperTop->setText(q(shown.Top));
-  f->sRepSetupCustomPaperBottom->setText(q(shown.Bottom));
+  showLengths(f, shown, true);
 }
 
 void DoPrintPrint_LblReportGridMouseDown(int column, int row) {

@@ -1173,45 +1173,55 @@ void IOCellarSetLineField(std::string &line, int k, std::string_view text) {
   line += item;
 }
 
+namespace {
+
+// The wine lines a load of the file's sections reads, mended. A whole cellar
+// file begins with its header line; an export of its wines alone with the
+// column header.
+template <typename Load>
+bool readWineLinesWith(std::string_view header, TStringList &lines, const TCellarLineKey &key,
+                       TWineLinesRead &read, Load &&load) {
+  std::string name =
+      IOCellarHeaderWord(header) == kCellarMagic ? std::string() : std::string(kNoMarker);
+  std::array<TFileSection, 8> sections{};
+  sections[0] = {&name, &lines};
+  size_t strayBytes = 0;
+  std::vector<TLineStraySpan> spans;
+  if (!load(sections, IOCellarWineLineOptions(&strayBytes, &spans))) return false;
+  IOCellarMendWineLines(lines, spans, key, read);
+  read.StrayBytes = strayBytes;
+  return true;
+}
+
+}  // namespace
+
 bool IOCellarReadWineLines(const std::string &path, TStringList &lines, TWineLinesRead *read,
                            const TCellarLineKey *key) {
   lines.Clear();
   std::string header;
   if (!IOCellarReadHeaderLine(path, header)) return false;
-  // A whole cellar file begins with its header line; an export of its wines
-  // alone with the column header.
-  std::string name =
-      IOCellarHeaderWord(header) == kCellarMagic ? std::string() : std::string(kNoMarker);
-  std::array<TFileSection, 8> sections{};
-  sections[0] = {&name, &lines};
-  size_t strayBytes = 0;
-  std::vector<TLineStraySpan> spans;
-  const TStr8ListsLoadOptions options = IOCellarWineLineOptions(&strayBytes, &spans);
-  if (!Str8ListsLoadFromFile(path, sections, nullptr, nullptr, options)) return false;
   const TCellarLineKey lineKey = key ? *key : IOCellarLineKey(IOCellarHeaderPassword(header));
   TWineLinesRead own;
-  TWineLinesRead &result = read ? *read : own;
-  IOCellarMendWineLines(lines, spans, lineKey, result);
-  result.StrayBytes = strayBytes;
-  return true;
+  return readWineLinesWith(header, lines, lineKey, read ? *read : own,
+                           [&path](std::array<TFileSection, 8> &sections,
+                                   const TStr8ListsLoadOptions &options) {
+                             return Str8ListsLoadFromFile(path, sections, nullptr, nullptr,
+                                                          options);
+                           });
 }
 
 void IOCellarReadWineLinesOfText(std::string_view text, bool fromUnicode, TStringList &lines,
                                  TWineLinesRead &read, const TCellarLineKey &key) {
-  const std::string_view header = text.substr(0, text.find_first_of("\r\n"));
-  std::string name =
-      IOCellarHeaderWord(header) == kCellarMagic ? std::string() : std::string(kNoMarker);
-  std::array<TFileSection, 8> sections{};
-  sections[0] = {&name, &lines};
-  size_t strayBytes = 0;
-  std::vector<TLineStraySpan> spans;
   // The decoded characters reach the line reader in UTF-8, the form in which it
   // takes another program's text for the characters it holds; a bare byte above
   // 127 it would take for a stray byte of damage.
   std::string readable =
       fromUnicode ? AnsiToQString(text).toUtf8().toStdString() : std::string(text);
-  Str8ListsLoadFromText(std::move(readable), sections, nullptr, nullptr,
-                        IOCellarWineLineOptions(&strayBytes, &spans));
-  IOCellarMendWineLines(lines, spans, key, read);
-  read.StrayBytes = strayBytes;
+  readWineLinesWith(text.substr(0, text.find_first_of("\r\n")), lines, key, read,
+                    [&readable](std::array<TFileSection, 8> &sections,
+                                const TStr8ListsLoadOptions &options) {
+                      Str8ListsLoadFromText(std::move(readable), sections, nullptr, nullptr,
+                                            options);
+                      return true;
+                    });
 }
