@@ -1202,12 +1202,11 @@ bool IOCellarReadWineLines(const std::string &path, TStringList &lines, TWineLin
   if (!IOCellarReadHeaderLine(path, header)) return false;
   const TCellarLineKey lineKey = key ? *key : IOCellarLineKey(IOCellarHeaderPassword(header));
   TWineLinesRead own;
-  return readWineLinesWith(header, lines, lineKey, read ? *read : own,
-                           [&path](std::array<TFileSection, 8> &sections,
-                                   const TStr8ListsLoadOptions &options) {
-                             return Str8ListsLoadFromFile(path, sections, nullptr, nullptr,
-                                                          options);
-                           });
+  return readWineLinesWith(
+      header, lines, lineKey, read ? *read : own,
+      [&path](std::array<TFileSection, 8> &sections, const TStr8ListsLoadOptions &options) {
+        return Str8ListsLoadFromFile(path, sections, nullptr, nullptr, options);
+      });
 }
 
 void IOCellarReadWineLinesOfText(std::string_view text, bool fromUnicode, TStringList &lines,
@@ -1217,11 +1216,10 @@ void IOCellarReadWineLinesOfText(std::string_view text, bool fromUnicode, TStrin
   // 127 it would take for a stray byte of damage.
   std::string readable =
       fromUnicode ? AnsiToQString(text).toUtf8().toStdString() : std::string(text);
-  readWineLinesWith(text.substr(0, text.find_first_of("\r\n")), lines, key, read,
-                    [&readable](std::array<TFileSection, 8> &sections,
-                                const TStr8ListsLoadOptions &options) {
-                      Str8ListsLoadFromText(std::move(readable), sections, nullptr, nullptr,
-                                            options);
-                      return true;
-                    });
+  readWineLinesWith(
+      text.substr(0, text.find_first_of("\r\n")), lines, key, read,
+      [&readable](std::array<TFileSection, 8> &sections, const TStr8ListsLoadOptions &options) {
+        Str8ListsLoadFromText(std::move(readable), sections, nullptr, nullptr, options);
+        return true;
+      });
 }

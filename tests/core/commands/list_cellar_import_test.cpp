@@ -676,7 +676,9 @@ TEST_F(ListCellarImportTest, DamagedWineLinesOfABackupAreReadAsTheOpeningReadsTh
   ASSERT_EQ(restored.Count(), 4);
   // The stray line end only broke the line; the other stray bytes are
   // characters of the label they fell in.
-  EXPECT_EQ(restored.SelectRecord(2)->sLabel(), "Saut\xE9\x0E,\x11\"\xF4\x97\x0E" "ernes");
+  EXPECT_EQ(restored.SelectRecord(2)->sLabel(),
+            "Saut\xE9\x0E,\x11\"\xF4\x97\x0E"
+            "ernes");
   EXPECT_EQ(restored.SelectRecord(2)->sVariety(), "S\xE9millon");
   EXPECT_EQ(restored.SelectRecord(2)->sPrice(), "250.50");
   EXPECT_EQ(restored.SelectRecord(3)->sWinery(), "Backslash \\ Winery");

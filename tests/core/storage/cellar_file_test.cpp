@@ -371,7 +371,7 @@ TEST_F(CellarFileTest, ChecksOfTheOpeningLeaveEveryOtherFieldAsItWas) {
   ASSERT_EQ(wine[rfTapvelID], "CA2007");
   struct TCase {
     const char *what;
-    std::map<int, std::string> edits;  // the fields as the damaged file holds them
+    std::map<int, std::string> edits;   // the fields as the damaged file holds them
     std::map<int, std::string> mended;  // as the opening leaves them
   };
   const std::vector<TCase> cases = {
