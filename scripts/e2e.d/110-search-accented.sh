@@ -19,7 +19,9 @@ searched() {
 }
 # xdotool types a letter the X keyboard map lacks by mapping it for that one
 # key press, and a busy program can read the press after the map is put back:
-# the "é" is then lost. A search that went out without it is typed again.
+# the "é" is then lost. The "é" gets a key of its own first; a search that
+# still went out without it is typed again.
+"$E2E_PYTHON" "$E2E_DIR_LIB/xclient.py" keysym eacute || e2e_fail "no key for the é"
 for attempt in 1 2 3; do
   e2e_find_in_cellar "Rosé"
   e2e_wait "the search to end" searched
