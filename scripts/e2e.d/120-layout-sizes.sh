@@ -120,13 +120,8 @@ e2e_wait "the graph window to close" e2e_window_gone "$graph"
 
 # Tools > Options (the menu's last item): its pages scroll, OK and Cancel
 # stay on the screen; Escape cancels.
-e2e_activate
-e2e_windows_before
-e2e_key alt+t
-e2e_wait "the Tools menu" e2e_new_window
-e2e_key Up Return
-e2e_wait "the Options window" e2e_window_titled "Options"
-options="$(e2e_window_titled "Options")"
+e2e_open_options
+options="$E2E_OPTIONS"
 e2e_expect_on_screen "Options window" "$options"
 import -window root "$E2E_DIR/options-2x.png"
 e2e_focus "$options"

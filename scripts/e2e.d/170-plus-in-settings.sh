@@ -10,13 +10,8 @@ settings="$(e2e_user_dir)/Config/Tapvel.ini"
 # Tools > Options (the menu's last item: another item shares its letter);
 # Ctrl+Shift+Tab turns to the last page, Reports, with the custom text of the
 # page header.
-e2e_activate
-e2e_windows_before
-e2e_key alt+t
-e2e_wait "the Tools menu" e2e_new_window
-e2e_key Up Return
-e2e_wait "the Options window" e2e_window_titled "Options"
-options="$(e2e_window_titled "Options")"
+e2e_open_options
+options="$E2E_OPTIONS"
 e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$options"
 # The Reports page is up once its Custom Text, a white box, stands where it
 # is clicked (the page before has the window's grey there).

@@ -30,30 +30,13 @@ e2e_activate
 e2e_find_in_cellar Zzyzx
 e2e_wait "the wine on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*Zzyzx Cellars"
 
-# The grid's popup on the wine's row, its item UPS from the bottom, then the
-# target cellar typed into the file dialog TITLE and Return pressed (the key's
-# release goes to the grid).
-transfer() {
-  local ups="$1" title="$2" dialog
-  e2e_windows_before
-  e2e_click $E2E_AT_GRID_ROW1 3
-  e2e_wait "the grid's popup" e2e_new_window
-  e2e_key $(for _ in $(seq "$ups"); do printf 'Up '; done) Return
-  e2e_wait "the file dialog $title" e2e_window_titled "$title"
-  dialog="$(e2e_window_titled "$title")"
-  e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$dialog"
-  e2e_type "$sample"
-  e2e_key Return
-  e2e_wait "the file dialog to close" e2e_window_gone "$dialog"
-}
-
 e2e_mark
 transfers="$E2E_MARK"
-transfer 6 "Move Record To Cellar"  # "Copy All Bottles in This Record to Cellar ..."
+e2e_transfer 6 "Move Record To Cellar" "$sample" # "Copy All Bottles in This Record to Cellar ..."
 e2e_wait "the copy's message" e2e_logged " (plus their Tag and Rack information) copied to $sample"
 e2e_answer
 e2e_mark
-transfer 7 "Transfer Wine To Cellar" # "Move 1 Bottle to Cellar ..."
+e2e_transfer 7 "Transfer Wine To Cellar" "$sample" # "Move 1 Bottle to Cellar ..."
 e2e_wait "the refusal" e2e_logged "is already in use in $sample"
 import -window root "$E2E_DIR/refusal.png"
 e2e_mark

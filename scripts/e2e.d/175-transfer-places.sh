@@ -56,28 +56,6 @@ show_wine() {
   e2e_find_in_cellar "$1"
   e2e_wait "$1 on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$1"
 }
-# A popup menu is the program's window that no window manager may place.
-popup_shown() {
-  local w
-  for w in $(e2e_windows); do
-    xwininfo -id "$w" | grep "Override Redirect State: yes" >/dev/null && return 0
-  done
-  return 1
-}
-# The grid's popup on the wine's row, its item UPS from the bottom, then the
-# target cellar typed into the file dialog TITLE and Return pressed.
-transfer() {
-  local ups="$1" title="$2" dialog
-  e2e_click $E2E_AT_GRID_ROW1 3
-  e2e_wait "the grid's popup" popup_shown
-  e2e_key $(for _ in $(seq "$ups"); do printf 'Up '; done) Return
-  e2e_wait "the file dialog $title" e2e_window_titled "$title"
-  dialog="$(e2e_window_titled "$title")"
-  e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$dialog"
-  e2e_type "$sample"
-  e2e_key Return
-  e2e_wait "the file dialog to close" e2e_window_gone "$dialog"
-}
 # The first row of the grid as the screen shows it.
 grid_row() {
   local w y
@@ -93,7 +71,7 @@ grid_row_is() {
 
 show_wine Placed
 e2e_mark
-transfer 6 "Move Record To Cellar" # "Copy All Bottles in This Record to Cellar ..."
+e2e_transfer 6 "Move Record To Cellar" "$sample" # "Copy All Bottles in This Record to Cellar ..."
 e2e_wait "the copy's message" e2e_logged " (plus their Tag and Rack information) copied to $sample"
 import -window root "$E2E_DIR/copied.png"
 e2e_logged "4 bottle(s) arrived in $sample without a rack location" ||
@@ -107,7 +85,7 @@ moved_row_matches() {
   local label="$1" ups="$2" title="$3"
   show_wine "$label"
   e2e_mark
-  transfer "$ups" "$title"
+  e2e_transfer "$ups" "$title" "$sample"
   e2e_wait "the transfer of $label" e2e_logged "< CellarIO: CellarTransfer"
   e2e_wait "the second cellar open again" e2e_logged "< IOCellarOpenTheCellar $second"
   e2e_mark

@@ -402,6 +402,36 @@ e2e_window_gone() { ! e2e_windows | grep -x "$1" >/dev/null; }
 e2e_windows_before() { E2E_WINDOWS_BEFORE="$(e2e_windows | sort)"; }
 e2e_new_window() { comm -13 <(echo "$E2E_WINDOWS_BEFORE") <(e2e_windows | sort) | grep .; }
 
+# Opens Tools > Options (the menu's last item: another item shares its
+# letter); E2E_OPTIONS names its window.
+e2e_open_options() {
+  e2e_activate
+  e2e_windows_before
+  e2e_key alt+t
+  e2e_wait "the Tools menu" e2e_new_window
+  e2e_key Up Return
+  e2e_wait "the Options window" e2e_window_titled "Options"
+  E2E_OPTIONS="$(e2e_window_titled "Options")"
+}
+
+# Takes the Cellar grid's first wine to another cellar: e2e_transfer UPS
+# TITLE TARGET opens the grid's popup on the row, picks its item UPS from the
+# bottom, types the target cellar into the file dialog TITLE and presses
+# Return (the key's release goes to the grid).
+e2e_transfer() {
+  local ups="$1" title="$2" target="$3" dialog
+  e2e_windows_before
+  e2e_click $E2E_AT_GRID_ROW1 3
+  e2e_wait "the grid's popup" e2e_new_window
+  e2e_key $(for _ in $(seq "$ups"); do printf 'Up '; done) Return
+  e2e_wait "the file dialog $title" e2e_window_titled "$title"
+  dialog="$(e2e_window_titled "$title")"
+  e2e_wait "the window on the screen to take the keyboard" e2e_take_keyboard "$dialog"
+  e2e_type "$target"
+  e2e_key Return
+  e2e_wait "the file dialog to close" e2e_window_gone "$dialog"
+}
+
 # A window of the program whose title begins with the text (a file dialog's
 # title begins with the caption the program gives it).
 e2e_window_titled() {
