@@ -142,7 +142,7 @@ TLineShape shapeOf(std::string_view line, bool plain, std::vector<TCsvFieldView>
     shape.fields = 1 + static_cast<int>(std::count(line.begin(), line.end(), ','));
     return shape;
   }
-  CsvSplitViews(line, views);
+  CsvSplitViewsBy(',', line, views);
   shape.fields = static_cast<int>(views.size());
   size_t after = 0;
   for (const TCsvFieldView &view : views) {
@@ -797,7 +797,7 @@ class TLinePlacer {
   std::vector<size_t> strayQuotes(std::string_view text) {
     std::vector<size_t> quotes;
     if (text.find('"') == std::string_view::npos) return quotes;
-    CsvSplitViews(text, m_views);
+    CsvSplitViewsBy(',', text, m_views);
     for (const TCsvFieldView &view : m_views) {
       const TFieldExtent extent = extentOf(text, view);
       if (!extent.quoted) continue;
@@ -1114,7 +1114,7 @@ void IOCellarMendWineLines(TStringList &lines, const std::vector<TLineStraySpan>
     // Fields that cannot be placed: the wine goes whole, and is named by the
     // fields it begins with (a line of a million commas is not split whole).
     if (!placed.Fields) {
-      CsvSplitViews(line, views, rfLabel + 1);
+      CsvSplitViewsBy(',', line, views, rfLabel + 1);
       fields.Clear();
       for (const TCsvFieldView &view : views) CsvFieldText(view, fields.Items().emplace_back());
     }
@@ -1146,8 +1146,8 @@ void IOCellarMendWineLines(TStringList &lines, const std::vector<TLineStraySpan>
 }
 
 void IOCellarSetLineField(std::string &line, int k, std::string_view text) {
-  static std::vector<TCsvFieldView> views;
-  CsvSplitViews(line, views, static_cast<size_t>(k) + 1);
+  std::vector<TCsvFieldView> views;
+  CsvSplitViewsBy(',', line, views, static_cast<size_t>(k) + 1);
   std::string item;
   CsvAppendLineItem(item, text);
   item = StrEncode(item);
