@@ -89,7 +89,25 @@ TStringList BottleListSplit(std::string_view text) {
 }
 
 void BottleListSplitInto(std::string_view text, TStringList &list) {
-  CsvSplitInto(quoteOutside(text, ',') ? ',' : ';', text, list);
+  const char separator = quoteOutside(text, ',') ? ',' : ';';
+  if (text.find('\0') == std::string_view::npos) {
+    CsvSplitInto(separator, text, list);
+    return;
+  }
+  // The split ends a text at a NUL, as the stored lines always read; in a
+  // list read from a field a NUL is a stray byte of its entry, and the
+  // bottles after it keep their entries. Split as its entity, it reads back
+  // as the byte it is.
+  std::string escaped;
+  escaped.reserve(text.size() + 8);
+  for (const char c : text) {
+    if (c == '\0') {
+      appendEntity(escaped, 0);
+    } else {
+      escaped.push_back(c);
+    }
+  }
+  CsvSplitInto(separator, escaped, list);
 }
 
 std::string BottleListPadded(std::string_view stored, int16_t stock) {

@@ -266,12 +266,16 @@ std::string restoreAdvice() {
 // lines are the user's only evidence of what was there. Answers the sentence
 // the opening's message gives about it (blank for a cellar that is only read).
 // A file that could not be kept is not written over: the cellar is only read.
-std::string keepBeforeRepair(const std::string &path) {
+// linesLost: the repair removed lines, which then only that copy holds.
+std::string keepBeforeRepair(const std::string &path, bool linesLost) {
   TCellarStore &s = CellarStore();
   if (IOCellarIsReadOnly()) return {};
   const std::string kept = IOCellarKeepFileBeforeRepair(path);
   if (!kept.empty())
-    return "The file as it was before this repair is kept as" + kCRLF + kept + withCrLfPairs(2);
+    return "The file as it was before this repair is kept as" + kCRLF + kept +
+           (linesLost ? kCRLF + "The lines removed are kept in that \"Before Repair\" copy."
+                      : std::string()) +
+           withCrLfPairs(2);
   LogLine("  IO 5: " + path + " could not be kept before its repair: read-only");
   s.RepairNotKept = true;
   return "The file as it was could not be kept in the backup folder, so the cellar has been "
@@ -490,8 +494,8 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
     }
     if (record.Raw(rfWinery).empty() && record.Raw(rfLabel).empty() &&
         record.Raw(rfVariety).empty()) {
-      LogLine("**** Blank Record " + std::to_string(read.FileLine(line)));
-      dropped.push_back({TWineLineMend::Blank, read.FileLine(line), {}});
+      LogLine("**** Blank Record " + std::to_string(line));
+      dropped.push_back({TWineLineMend::Blank, line, {}});
       IOCellarSetModified();
       continue;
     }
@@ -506,8 +510,8 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
       // and their tags and rack places may be another wine's. The wine goes
       // whole; the file as read is kept.
       const std::string wine = IOCellarWineLineName(record.StringList());
-      LogLine("**** Wrongly formatted record " + std::to_string(read.FileLine(line)) + " " + wine);
-      dropped.push_back({TWineLineMend::Removed, read.FileLine(line), wine});
+      LogLine("**** Wrongly formatted record " + std::to_string(line) + " " + wine);
+      dropped.push_back({TWineLineMend::Removed, line, wine});
       IOCellarSetModified();
       continue;
     }
@@ -563,7 +567,7 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
   std::vector<TWineLineMend> mends = read.Mends;
   mends.insert(mends.end(), dropped.begin(), dropped.end());
   if (!mends.empty()) {
-    const std::string kept = keepBeforeRepair(path);
+    const std::string kept = keepBeforeRepair(path, IOCellarWineLineMendsLoseLines(mends));
     const std::string what = IOCellarWineLineMendsText(mends, path);
     ConfirmMessage(what + withCrLfPairs(2) + path + " may be corrupted!" + withCrLfPairs(2) + kept +
                    restoreAdvice());
@@ -1191,8 +1195,10 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   size_t strayBytes = 0;
   std::vector<TLineStraySpan> straySpans;
   bool unendedSections = false;
+  TWineLinesContext context;
+  context.Racks = &rackSection;
   const TStr8ListsLoadOptions options =
-      IOCellarWineLineOptions(&strayBytes, &straySpans, &unendedSections);
+      IOCellarWineLineOptions(&strayBytes, &straySpans, &unendedSections, &context.End);
   // Taken before the file is read: a file another program puts in its place
   // meanwhile makes the next save go beside it, which loses nothing.
   const TFileIdentity onDisk = FileIdentityOf(path);
@@ -1210,7 +1216,7 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
     return answer;
   }
   TWineLinesRead read;
-  IOCellarMendWineLines(wineLines, straySpans, key, read);
+  IOCellarMendWineLines(wineLines, straySpans, key, read, context);
   s.Lines = std::move(wineLines);
   s.sCellarFileName = path;
   Ini().inisActiveCellar = path;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <functional>
+#include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -11,36 +15,82 @@
 
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
+#include "core/model/rack_model.h"
 #include "core/storage/cellar_file.h"
 #include "core/text/csv_codec.h"
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
 
+namespace {
+
+// The sentences that say what became of the wines, by kind.
+std::string_view mendSentence(TWineLineMend::TKind kind) {
+  switch (kind) {
+    case TWineLineMend::Kept:
+      return " was damaged and has been kept with its fields in their places.";
+    case TWineLineMend::Renumbered:
+      return " had an incorrect record number and has been renumbered.";
+    case TWineLineMend::Removed:
+      return " had an incorrect format and has been removed.";
+    case TWineLineMend::Blank:
+      return " had a blank wine name and has been removed.";
+    case TWineLineMend::Piece:
+      return " was no part of any wine and has been removed.";
+    case TWineLineMend::CutShort:
+      return " was cut short by the end of the file and has been removed.";
+    case TWineLineMend::EndsEarly:
+      break;
+  }
+  return {};
+}
+
+std::string recordNamed(const TWineLineMend &mend) {
+  return "Record " + std::to_string(mend.Line) + (mend.Wine.empty() ? "" : " (" + mend.Wine + ")");
+}
+
+}  // namespace
+
 std::string IOCellarWineLineMendsText(std::vector<TWineLineMend> mends, const std::string &file) {
   std::stable_sort(mends.begin(), mends.end(),
                    [](const TWineLineMend &a, const TWineLineMend &b) { return a.Line < b.Line; });
-  const std::pair<TWineLineMend::TKind, const char *> kinds[] = {
-      {TWineLineMend::Kept, " was damaged and has been kept with its fields in their places."},
-      {TWineLineMend::Renumbered, " had an incorrect record number and has been renumbered."},
-      {TWineLineMend::Removed, " had an incorrect format and has been removed."},
-      {TWineLineMend::Blank, " had a blank wine name and has been removed."}};
   std::string text;
-  for (const auto &entry : kinds) {
-    const TWineLineMend::TKind kind = entry.first;
-    const char *sentence = entry.second;
+  // The early end first: it says why wines may be missing at all.
+  for (const TWineLineMend &mend : mends) {
+    if (mend.Kind != TWineLineMend::EndsEarly) continue;
+    text = file + " ends early: " +
+           (mend.Line > 0 ? "the last wine read whole is " + recordNamed(mend) + "."
+                          : std::string("no wine of it could be read whole.")) +
+           "\r\nWhat stood after it in the file is missing.";
+    break;
+  }
+  for (const TWineLineMend::TKind kind :
+       {TWineLineMend::Kept, TWineLineMend::Renumbered, TWineLineMend::Removed,
+        TWineLineMend::Blank, TWineLineMend::Piece, TWineLineMend::CutShort}) {
     const auto first = std::find_if(mends.begin(), mends.end(),
                                     [kind](const TWineLineMend &m) { return m.Kind == kind; });
     if (first == mends.end()) continue;
     const auto count = std::count_if(mends.begin(), mends.end(),
                                      [kind](const TWineLineMend &m) { return m.Kind == kind; });
     if (!text.empty()) text += "\r\n\r\n";
-    text += "Record " + std::to_string(first->Line) +
-            (first->Wine.empty() ? "" : " (" + first->Wine + ")") +
-            (count <= 1 ? "" : " (and " + std::to_string(count - 1) + " others)") + " of " + file +
-            "\r\n" + sentence;
+    // A piece is named by the wine it stood after: it is no wine itself.
+    if (kind == TWineLineMend::Piece) {
+      text += first->Line > 0 ? "A line after " + recordNamed(*first)
+                              : std::string("A line before the first wine");
+    } else {
+      text += recordNamed(*first);
+    }
+    text += (count <= 1 ? "" : " (and " + std::to_string(count - 1) + " others)") + " of " + file +
+            "\r\n" + std::string(mendSentence(kind));
   }
   return text;
+}
+
+bool IOCellarWineLineMendsLoseLines(const std::vector<TWineLineMend> &mends) {
+  return std::any_of(mends.begin(), mends.end(), [](const TWineLineMend &m) {
+    return m.Kind == TWineLineMend::Removed || m.Kind == TWineLineMend::Piece ||
+           m.Kind == TWineLineMend::CutShort || m.Kind == TWineLineMend::EndsEarly;
+  });
 }
 
 namespace {
@@ -54,40 +104,54 @@ constexpr int kMostFields = kListRecordFieldCount;
 // A wine named in a message is cut to this length: a damaged line's names may
 // be long.
 constexpr size_t kNamedWineLength = 80;
-// Stray separators looked for in one field of a damaged line. A line with
-// more fields too many than that (a run of commas) is not taken apart field
-// by field.
+// Stray separators looked for in one damaged line. A line with more fields
+// too many than that (a run of commas) is not taken apart field by field.
 constexpr int kMostStraySeparators = 8;
 // Quotes of a damaged line, and stray bytes, each taken in turn for the one
 // that did the damage; a line holding more is looked at for the first ones.
 constexpr int kMostStrayQuotes = 24;
-constexpr int kMostLostSeparators = 24;
-// Pieces of one line a run of stray line ends may have made.
+constexpr int kMostStrayBytes = 24;
+// Pieces of one line a run of stray line ends may have made, and the most
+// bytes they are joined into.
 constexpr int kMostPieces = 8;
-constexpr std::string_view kQuoteEntity = "&#034;";
+constexpr size_t kMostPieceBytes = 4 << 20;
 // The length of an entity ("&#" + three digits + ";").
 constexpr size_t kEntitySize = 6;
+// The longest text a field of a form of its own holds (a barcode).
+constexpr size_t kLongestFormText = 64;
+// The column header's first names: a line that begins so is the header, never
+// a wine.
+constexpr std::string_view kHeaderStart = "Record ID,";
+constexpr std::string_view kHeaderNames = ",Vintage,Winery,Label,";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view fieldOfLine(const TStringList &fields, int k) {
-  return k < fields.Count() ? std::string_view(fields[k]) : std::string_view();
-}
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isBlankByte(char c) {
   return static_cast<unsigned char>(static_cast<unsigned char>(c) - 1) < 32;
 }
 
-// True when the line begins with a record number: digits (blanks around them
-// allowed), then the field's end.
-bool startsWithNumber(std::string_view line) {
+std::string_view fieldOfLine(const TStringList &fields, int k) {
+  return k < fields.Count() ? std::string_view(fields[k]) : std::string_view();
+}
+
+// The record number a line begins with: digits (blanks around them allowed),
+// then the field's end; -1 for any other beginning.
+long long leadingNumber(std::string_view line) {
   size_t i = 0;
   while (i < line.size() && line[i] == ' ') ++i;
   const size_t digits = i;
-  while (i < line.size() && isDigit(line[i])) ++i;
-  if (i == digits) return false;
+  long long number = 0;
+  while (i < line.size() && isDigit(line[i]) && i - digits < 12)
+    number = number * 10 + (line[i++] - '0');
+  if (i == digits) return -1;
   while (i < line.size() && line[i] == ' ') ++i;
-  return i == line.size() || line[i] == ',';
+  return i == line.size() || line[i] == ',' ? number : -1;
+}
+
+bool looksLikeColumnHeader(std::string_view line) {
+  return line.starts_with(kHeaderStart) || line.find(kHeaderNames) != std::string_view::npos;
 }
 
 // ---- The shape of a line: how many fields it has ----
@@ -109,8 +173,7 @@ struct TFieldExtent {
   size_t start = 0;
   size_t end = 0;
   bool quoted = false;
-  bool closed = true;       // a quoted field ends with its quote
-  bool afterBlank = false;  // blanks stand before it, which the split leaves out
+  bool closed = true;  // a quoted field ends with its quote
 };
 
 TFieldExtent extentOf(std::string_view line, const TCsvFieldView &view) {
@@ -123,8 +186,14 @@ TFieldExtent extentOf(std::string_view line, const TCsvFieldView &view) {
     extent.closed = extent.end < line.size() && line[extent.end] == '"';
     if (extent.closed) ++extent.end;
   }
-  extent.afterBlank = extent.start > 0 && isBlankByte(line[extent.start - 1]);
   return extent;
+}
+
+// True when a separator ends the line after `after` (blanks apart): the
+// split leaves off the empty field after it.
+bool endsWithSeparator(std::string_view line, size_t after) {
+  while (after < line.size() && isBlankByte(line[after])) ++after;
+  return after < line.size() && line[after] == ',';
 }
 
 // The shape of a line. plain: the line is in the plain form the reader
@@ -136,6 +205,7 @@ TLineShape shapeOf(std::string_view line, bool plain, std::vector<TCsvFieldView>
   if (line.find(',') == std::string_view::npos) {
     // No wine line is without commas; such a piece is one field.
     shape.fields = 1;
+    shape.soundQuotes = line.find('"') == std::string_view::npos;
     return shape;
   }
   if (plain && line.find('"') == std::string_view::npos) {
@@ -160,47 +230,63 @@ TLineShape shapeOf(std::string_view line, bool plain, std::vector<TCsvFieldView>
     while (next < line.size() && isBlankByte(line[next])) ++next;
     if (next < line.size() && line[next] != ',') shape.soundQuotes = false;
   }
-  // The split leaves off an empty field after a separator at the very end.
-  while (after < line.size() && isBlankByte(line[after])) ++after;
-  if (after < line.size() && line[after] == ',') ++shape.fields;
+  if (endsWithSeparator(line, after)) ++shape.fields;
   return shape;
 }
 
 // ---- The form of each field, as the program writes it ----
+//
+// Two strengths: the writer's own (strict), which every wine line this
+// program writes meets, and a lenient one for the short lines of another
+// writer that leaves empty fields off, which only a line without any sign of
+// damage is read by.
 
 bool allDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
 }
-bool integerOrEmpty(std::string_view text) {
+bool integerOrEmpty(std::string_view text, size_t most = 20) {
   if (!text.empty() && text.front() == '-') text.remove_prefix(1);
-  return text.empty() || (text.size() <= 20 && allDigits(text));
+  return text.empty() || (text.size() <= most && allDigits(text));
 }
 bool yearOrEmpty(std::string_view text) {
   return text.empty() || (text.size() == 4 && allDigits(text));
 }
-// An amount: digits with at most one decimal separator.
-bool amountOrEmpty(std::string_view text) {
+// A year the wine record can hold (1874 to 2126), as the writer writes it.
+bool heldYear(std::string_view text) {
+  return text.size() == 4 && allDigits(text) && text >= "1800" && text <= "2199";
+}
+bool heldYearOrEmpty(std::string_view text, bool strict) {
+  return strict ? text.empty() || heldYear(text) : yearOrEmpty(text);
+}
+// An amount: digits with at most one decimal separator; strict, as the
+// writer puts it: at most wholeDigits before it and one or two after it.
+bool amountOrEmpty(std::string_view text, bool strict = false, size_t wholeDigits = 12) {
   if (text.empty()) return true;
   if (text.front() == '-') text.remove_prefix(1);
   if (text.empty() || text.size() > 20) return false;
-  int separators = 0;
-  for (const char c : text) {
-    if (c == '.' || c == ',') {
-      ++separators;
-    } else if (!isDigit(c)) {
-      return false;
-    }
-  }
-  return separators <= 1 && text.find_first_of("0123456789") != std::string_view::npos;
+  const size_t separator = text.find_first_of(".,");
+  const std::string_view whole = text.substr(0, separator);
+  const std::string_view decimals =
+      separator == std::string_view::npos ? std::string_view() : text.substr(separator + 1);
+  if (!(whole.empty() || allDigits(whole)) || !(decimals.empty() || allDigits(decimals)))
+    return false;
+  if (whole.empty() && decimals.empty()) return false;
+  if (!strict) return true;
+  return !whole.empty() && whole.size() <= wholeDigits &&
+         (separator == std::string_view::npos || (!decimals.empty() && decimals.size() <= 2));
+}
+// A month's or day's name, in any language the program writes dates in.
+bool isNamePart(std::string_view part) {
+  return part.size() <= 12 && std::all_of(part.begin(), part.end(), [](char c) {
+           return isLetter(c) || static_cast<unsigned char>(c) >= 128;
+         });
 }
 // A date in any short form ("14 Dec 2026", "14/12/2026", "2026-12-14") or a
 // year: short, with a digit, and words or two separators, or four digits.
-bool dateOrEmpty(std::string_view text) {
-  if (text.empty() || yearOrEmpty(text)) return true;
+// Strict: with a year, as the writer writes every date.
+bool dateOrEmpty(std::string_view text, bool strict = false) {
+  if (text.empty() || heldYearOrEmpty(text, strict)) return true;
   if (text.size() > 24) return false;
-  // Two to four parts: a day or month of one or two digits, a year of four,
-  // or a month's or day's name.
-  // A date of numbers alone has its year among them.
   int parts = 0;
   bool digits = false;
   bool year = false;
@@ -212,14 +298,16 @@ bool dateOrEmpty(std::string_view text) {
     if (part.empty()) continue;
     ++parts;
     if (allDigits(part) && (part.size() <= 2 || part.size() == 4)) {
+      if (strict && part.size() == 4 && !heldYear(part)) return false;
       digits = true;
       year = year || part.size() == 4;
-    } else if (part.size() <= 9 && std::all_of(part.begin(), part.end(), isLetter)) {
+    } else if (isNamePart(part)) {
       name = true;
     } else {
       return false;
     }
   }
+  if (strict && !year) return false;
   return digits && (year || name) && parts >= 2 && parts <= 4;
 }
 // A word or two: the wine type.
@@ -266,7 +354,6 @@ bool isTextField(int k) {
     case rfVariety:
     case rfRegion:
     case rfCountry:
-    case rfPurchased:
     case rfUserNotes1:
     case rfImage:
     case rfWineLog:
@@ -285,32 +372,44 @@ bool isTextField(int k) {
 // A text whose stray separators stay in it as the characters they are; a
 // rack's name among the per-bottle lists would name another rack.
 bool keepsSeparators(int k) { return isTextField(k) && k != rfRackNameCsv; }
+// Texts that may part anywhere: neighbouring ones of them tell no place of
+// a lost or stray separator.
+bool isFreeText(int k) { return keepsSeparators(k); }
 
 // True when field k reads in the form the program writes it in.
-bool inTheirForm(int k, std::string_view text) {
+bool inTheirForm(int k, std::string_view text, bool strict) {
   // Amounts may stand right-aligned in blanks, as an import writes them.
   text = trimBlanks(text);
   switch (k) {
     case rfRecordID:
+      return strict ? allDigits(text) && text.size() <= 9 : integerOrEmpty(text);
     case rfMerit:
+      return integerOrEmpty(text, strict ? 3 : 20);
     case rfQty:
+      return strict ? !text.empty() && integerOrEmpty(text, 5) : integerOrEmpty(text);
     case rfQtyPerCase:
+      return integerOrEmpty(text, strict ? 5 : 20);
     case rfVltID:
       return integerOrEmpty(text);
     case rfDataYr:
     case rfVintage:
     case rfBest:
-      return yearOrEmpty(text);
+      return heldYearOrEmpty(text, strict);
     case rfRWSF:
-      return wordOrEmpty(text);
+      return strict ? !text.empty() && wordOrEmpty(text) : wordOrEmpty(text);
     case rfValue:
-    case rfAlc:
     case rfPrice:
     case rfActualCost:
+      return amountOrEmpty(text, strict);
+    case rfAlc:
     case rfVLTConsensus:
-      return amountOrEmpty(text);
+      return amountOrEmpty(text, strict, 3);
     case rfBarcode:
-      return text.size() <= 64 && text.find_first_of(";,\"") == std::string_view::npos;
+      if (text.size() > kLongestFormText || text.find_first_of(";,\"") != std::string_view::npos)
+        return false;
+      // The writer puts every barcode between apostrophes.
+      return !strict || (text.size() >= 2 && text.front() == '\'' && text.back() == '\'');
+    case rfPurchased:
     case rfModified:
     case rfTasteNext:
     case rfHoldTil:
@@ -319,7 +418,7 @@ bool inTheirForm(int k, std::string_view text) {
     case rfDateValued:
     case rfDateLastAdded:
     case rfDateLastTapveled:
-      return dateOrEmpty(text);
+      return dateOrEmpty(text, strict);
     case rfTagCsv:
       return codeListOrEmpty(text, 24);
     case rfRackColCsv:
@@ -333,56 +432,192 @@ bool inTheirForm(int k, std::string_view text) {
   }
 }
 
-// How many fields of a wine stand out of their form, slot(k) giving field k's
-// text (nullopt: left out, it holds damage whose form cannot be told): the
-// single fields, the per-bottle lists that do not list the same bottles, and
-// a wine without a name.
-template <typename Slot>
-int outOfForm(Slot &&slot) {
-  int count = 0;
-  for (int k = 0; k < kWineFields; ++k) {
-    if (isTextField(k)) continue;
-    const std::optional<std::string_view> text = slot(k);
-    if (text && !inTheirForm(k, *text)) ++count;
-  }
-  // The places of a wine's bottles are listed together, its tags with them:
-  // as many of each, and a bottle with a rack has a column and a row there.
-  int bottles = -1;
-  for (const int k : {rfRackNameCsv, rfRackColCsv, rfRackRowCsv, rfTagCsv}) {
-    const std::optional<std::string_view> list = slot(k);
-    if (!list || list->empty()) continue;
-    const int entries = entriesOf(*list);
-    if (bottles >= 0 && entries != bottles) {
-      ++count;
-      bottles = -2;
+// True when field k, damaged, holds nothing but damage (bytes below 32 and
+// above 127) and the characters its form is written with.
+bool damagedInForm(int k, std::string_view text) {
+  std::string_view allowed;
+  size_t longest = 24;
+  switch (k) {
+    case rfRecordID:
+    case rfMerit:
+    case rfQty:
+    case rfQtyPerCase:
+    case rfVltID:
+    case rfDataYr:
+    case rfVintage:
+    case rfBest:
+      allowed = "0123456789- ";
       break;
-    }
-    bottles = entries;
+    case rfValue:
+    case rfPrice:
+    case rfActualCost:
+    case rfAlc:
+    case rfVLTConsensus:
+      allowed = "0123456789-., ";
+      break;
+    case rfPurchased:
+    case rfModified:
+    case rfTasteNext:
+    case rfHoldTil:
+    case rfDrinkBy:
+    case rfDateContributed:
+    case rfDateValued:
+    case rfDateLastAdded:
+    case rfDateLastTapveled:
+      allowed = "0123456789 ./-abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+      break;
+    case rfTagCsv:
+    case rfRackColCsv:
+    case rfRackRowCsv:
+      allowed = "0123456789;-_. abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+      longest = std::string_view::npos;
+      break;
+    case rfTapvelID:
+      allowed = "0123456789-_.abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+      break;
+    case rfBarcode:
+      return text.size() <= kLongestFormText * 2 &&
+             text.find_first_of(";,\"") == std::string_view::npos;
+    default:
+      return true;
   }
-  if (bottles > 0) {
-    std::array<std::string, 3> places;
-    for (size_t p = 0; p < places.size(); ++p) {
-      const std::optional<std::string_view> list = slot(rfRackNameCsv + static_cast<int>(p));
-      if (!list) return count;
-      places[p] = std::string(*list);
-    }
-    if (!places[0].empty() && !places[1].empty() && !places[2].empty()) {
-      for (int b = 0; b < bottles; ++b) {
-        const bool placed = !entryOf(places[0], b).empty();
-        if (entryOf(places[1], b).empty() == placed || entryOf(places[2], b).empty() == placed) {
-          ++count;
-          break;
-        }
-      }
-    }
+  size_t printable = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte >= 128) continue;
+    if (allowed.find(c) == std::string_view::npos) return false;
+    ++printable;
   }
-  const auto named = [&slot](int k) {
-    const std::optional<std::string_view> text = slot(k);
-    return text && !trimBlanks(*text).empty();
-  };
-  if (!named(rfWinery) && !named(rfLabel) && !named(rfVariety)) count += kWineFields;
-  return count;
+  return printable <= longest;
 }
+
+// The size of each rack of the cellar, by name.
+struct TRackSize {
+  std::string Name;
+  int Cols = 0;
+  int Rows = 0;
+};
+
+std::vector<TRackSize> rackSizesOf(const TStringList *rackLines) {
+  std::vector<TRackSize> sizes;
+  if (!rackLines) return sizes;
+  for (const std::string &line : *rackLines) {
+    TCellarRack rack;
+    rack.CSV2Rack(line);
+    if (rack.sRackName.empty() || rack.GetColCount() <= 0 || rack.GetRowCount() <= 0) continue;
+    sizes.push_back({rack.sRackName, rack.GetColCount(), rack.GetRowCount()});
+  }
+  return sizes;
+}
+
+// A wine's fields as one way of placing them gives them: field k's text, and
+// whether damage stands in it (a stray byte, a line end that took a byte's
+// place), whose form can then not be told.
+struct TWineFields {
+  TStringList Texts;
+  std::vector<char> Damaged;
+  std::string_view operator[](int k) const { return fieldOfLine(Texts, k); }
+  bool damaged(int k) const {
+    return static_cast<size_t>(k) < Damaged.size() && Damaged[static_cast<size_t>(k)] != 0;
+  }
+};
+
+// What a wine must be to be kept from a damaged line: each field with a form
+// of its own in it, a name, the record number the wine should have, and its
+// bottles listed alike in every per-bottle list, in places its racks have.
+class TWineForm {
+ public:
+  TWineForm(int fieldCount, std::vector<TRackSize> racks)
+      : m_fieldCount(fieldCount), m_racks(std::move(racks)) {}
+
+  int FieldCount() const { return m_fieldCount; }
+  void SetNumbers(std::vector<long long> numbers) { m_numbers = std::move(numbers); }
+
+  // Field k alone. Damaged, its form cannot be told, but the characters
+  // beside the damage are still those of its form.
+  static bool FieldFits(int k, std::string_view text, bool damaged, bool strict) {
+    if (isTextField(k)) return true;
+    return damaged ? damagedInForm(k, text) : inTheirForm(k, text, strict);
+  }
+
+  // numbers: the record numbers it may have, when not those set. A wine
+  // placed again has a name; a line read as it stands may lack one, which
+  // the opening's check then removes as a wine without a name.
+  bool WineFits(const TWineFields &wine, bool strict,
+                const std::vector<long long> *numbers = nullptr, bool withName = true) const {
+    for (int k = 0; k < m_fieldCount; ++k)
+      if (!FieldFits(k, wine[k], wine.damaged(k), strict)) return false;
+    return (!withName || named(wine)) && numbered(wine, numbers ? *numbers : m_numbers) &&
+           bottlesFit(wine, strict);
+  }
+
+ private:
+  static bool named(const TWineFields &wine) {
+    for (const int k : {rfWinery, rfLabel, rfVariety})
+      if (!trimBlanks(wine[k]).empty()) return true;
+    return false;
+  }
+
+  static bool numbered(const TWineFields &wine, const std::vector<long long> &numbers) {
+    if (wine.damaged(rfRecordID) || numbers.empty()) return true;
+    const std::string_view text = trimBlanks(wine[rfRecordID]);
+    if (!allDigits(text) || text.size() > 12) return false;
+    const long long number = std::stoll(std::string(text));
+    return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+  }
+
+  const TRackSize *rackNamed(std::string_view name) const {
+    for (const TRackSize &rack : m_racks)
+      if (AnsiSameText(rack.Name, name)) return &rack;
+    return nullptr;
+  }
+
+  static bool positionIn(std::string_view text, int count) {
+    if (!allDigits(text) || text.size() > 4) return false;
+    const int position = std::stoi(std::string(text));
+    return position >= 1 && position <= count;
+  }
+
+  // The places of a wine's bottles are listed together, its tags with them:
+  // as many of each, at least one for each bottle in stock, and a bottle with
+  // a rack has a column and a row there.
+  bool bottlesFit(const TWineFields &wine, bool strict) const {
+    constexpr std::array<int, 4> kLists = {rfRackNameCsv, rfRackColCsv, rfRackRowCsv, rfTagCsv};
+    for (const int k : kLists)
+      if (wine.damaged(k)) return true;
+    int bottles = -1;
+    for (const int k : kLists) {
+      if (wine[k].empty()) continue;
+      const int entries = entriesOf(wine[k]);
+      if (bottles >= 0 && entries != bottles) return false;
+      bottles = entries;
+    }
+    if (bottles <= 0) return true;
+    if (strict && !wine.damaged(rfQty)) {
+      const std::string_view qty = trimBlanks(wine[rfQty]);
+      if (allDigits(qty) && qty.size() <= 5 && std::stoi(std::string(qty)) > bottles) return false;
+    }
+    // A bottle placed in a rack has a column and a row there; one without
+    // either may still name its rack.
+    const std::string_view names = wine[rfRackNameCsv];
+    const std::string_view cols = wine[rfRackColCsv];
+    const std::string_view rows = wine[rfRackRowCsv];
+    for (int b = 0; b < bottles; ++b) {
+      const std::string_view name = entryOf(names, b);
+      const std::string_view col = entryOf(cols, b);
+      const std::string_view row = entryOf(rows, b);
+      if (col.empty() != row.empty() || (!col.empty() && name.empty())) return false;
+      if (col.empty()) continue;
+      const TRackSize *rack = rackNamed(name);
+      if (rack && (!positionIn(col, rack->Cols) || !positionIn(row, rack->Rows))) return false;
+    }
+    return true;
+  }
+
+  int m_fieldCount;
+  std::vector<TRackSize> m_racks;
+  std::vector<long long> m_numbers;
+};
 
 // ---- Placing the fields of a damaged line ----
 
@@ -407,86 +642,103 @@ bool sameShape(std::string_view a, std::string_view b) {
   }
 }
 
-// How many fields of a wine (slot(k) its field k; nullopt where a stray
-// byte stands) are not as the wines beside it have them: a cellar's wines
-// mostly fill the same columns, and write their dates, amounts and counts
-// alike.
-template <typename Slot>
-int unlikeNeighbours(Slot &&slot, const std::vector<TStringList> &neighbours, int fieldCount) {
+// How many of a wine's fields are not as the wines beside it have them: a
+// cellar's wines mostly fill the same columns. Only where free texts part
+// differently is this asked: which of them hold text.
+int unlikeNeighbours(const TWineFields &wine, const std::vector<TStringList> &neighbours,
+                     int fieldCount) {
   int unlike = 0;
   for (int k = 1; k < fieldCount; ++k) {
-    const std::optional<std::string_view> text = slot(k);
-    if (!text) continue;
-    for (const TStringList &wine : neighbours) {
-      const std::string_view beside = fieldOfLine(wine, k);
-      if (isTextField(k) && k != rfPurchased ? text->empty() != beside.empty()
-                                             : !sameShape(*text, beside))
-        ++unlike;
+    for (const TStringList &beside : neighbours) {
+      const std::string_view other = fieldOfLine(beside, k);
+      if (isTextField(k) ? wine[k].empty() != other.empty() : !sameShape(wine[k], other)) ++unlike;
     }
   }
   return unlike;
 }
 
-// The fields of one reading of a line, with what damage each holds.
+// How likely a free text parts at byte c, which took the place of the
+// separator between two texts: not at a blank, which is text; between a
+// word and the capital of the next one run together ("CellarslCove"); at
+// either end, where an empty text stood beside a full one.
+int partingScore(std::string_view text, size_t c) {
+  const char dropped = text[c];
+  const char before = c > 0 ? text[c - 1] : 0;
+  const char after = c + 1 < text.size() ? text[c + 1] : 0;
+  int score = 0;
+  if (dropped == ' ') score -= 4;
+  if (before == ' ') score -= 2;
+  if (after == ' ') score -= 2;
+  if (after == 0 || before == 0) score += 1;
+  if (after != 0 && (isUpper(after) || isDigit(after))) score += 1;
+  if (isLower(before) && isUpper(after)) score += 2;
+  if ((isLetter(before) || before == 0) && !isLetter(dropped)) score += 1;
+  return score;
+}
+
+// How likely stray separators joined at field `at` stood inside a text
+// rather than at its edge: a stray comma falls inside a text far more often
+// than before a capital (where a field's text mostly begins) or after a blank.
+int joiningScore(const TStringList &fields, int at, int extra) {
+  int score = 0;
+  for (int j = at; j < at + extra; ++j) {
+    const std::string &before = fields[j];
+    const std::string &next = fields[j + 1];
+    if (before.empty() || next.empty()) continue;
+    if (!isUpper(next[0]) || before.back() == ' ') ++score;
+  }
+  return score;
+}
+
+}  // namespace
+
+namespace {
+
+// One way of reading a damaged line: its text with chosen bytes taken for
+// what they were, and where damage stands in it.
+struct TReading {
+  std::string text;
+  // Where a stray byte's entity stands, or a line end that took a byte's
+  // place: the field there holds damage.
+  std::vector<size_t> marks;
+  // 0: the line as it stands; more: more guessed.
+  int rank = 0;
+};
+
+// The fields of a reading as the split reads them, where each stands, and
+// which hold damage.
 struct TReadFields {
   std::string_view line;
-  TStringList texts;  // as read, an empty last one after a separator at the end
+  TStringList texts;
   std::vector<TFieldExtent> extents;
-  // Per field: holds a stray byte (whose form cannot be told), a stray line
-  // end, a quote taken as a character.
-  std::vector<char> stray, lineEnd, quote;
+  std::vector<char> damaged;
+  int Count() const { return texts.Count(); }
 
-  // Fields first to last read as one, the separators between them as the
-  // characters they are (and the blanks beside them, which a split drops).
-  // Without separators: the text before the stray separators came.
-  std::string joinedText(int first, int last, bool separators) const {
-    const TFieldExtent &from = extents[static_cast<size_t>(first)];
-    const TFieldExtent &to = extents[static_cast<size_t>(last)];
+  // Fields first to last read as one text, the separators between them (and
+  // the blanks beside them, which a split drops) as the characters they are;
+  // without separators: the text before the stray separators came.
+  std::string joined(int first, int last, bool separators) const {
     bool quoted = false;
     for (int j = first; j <= last; ++j) quoted = quoted || extents[static_cast<size_t>(j)].quoted;
-    if (quoted || to.end < from.start) {
+    if (quoted) {
       std::string text = texts[first];
       for (int j = first + 1; j <= last; ++j) text += (separators ? "," : "") + texts[j];
       return text;
     }
-    // Unquoted, each comma between them is a separator.
-    std::string raw(line.substr(from.start, to.end - from.start));
+    const TFieldExtent &from = extents[static_cast<size_t>(first)];
+    const TFieldExtent &to = extents[static_cast<size_t>(last)];
+    std::string raw(line.substr(from.start, std::max(to.end, from.start) - from.start));
     if (!separators) raw.erase(std::remove(raw.begin(), raw.end(), ','), raw.end());
     std::string text;
     CsvFieldText({raw, false, true}, text);
     return text;
   }
+  bool anyDamaged(int first, int last) const {
+    for (int j = first; j <= last; ++j)
+      if (damaged[static_cast<size_t>(j)]) return true;
+    return false;
+  }
 };
-
-// One way of reading a damaged line: its text with chosen quotes or
-// separators taken as the characters they are, and where the damage stands.
-struct TReading {
-  std::string text;
-  std::vector<size_t> strays;    // the entities of its stray bytes
-  std::vector<size_t> lineEnds;  // of its stray line ends
-  std::vector<size_t> quotes;    // of the quotes taken as characters
-  bool ownText = true;           // the line as it stands
-};
-
-// The reading with the byte at `at` (a comma or a quote) taken as the
-// character it is, as its entity.
-TReading withCharacter(const TReading &from, size_t at) {
-  TReading reading;
-  reading.text = from.text.substr(0, at);
-  appendEntity(reading.text, static_cast<unsigned char>(from.text[at]));
-  reading.text.append(from.text, at + 1);
-  const auto moved = [at](std::vector<size_t> positions) {
-    for (size_t &p : positions)
-      if (p > at) p += kEntitySize - 1;
-    return positions;
-  };
-  reading.strays = moved(from.strays);
-  reading.lineEnds = moved(from.lineEnds);
-  reading.quotes = moved(from.quotes);
-  if (from.text[at] == '"') reading.quotes.push_back(at);
-  reading.ownText = false;
-  return reading;
-}
 
 TReadFields readFields(const TReading &reading, std::vector<TCsvFieldView> &views) {
   TReadFields read;
@@ -496,346 +748,366 @@ TReadFields readFields(const TReading &reading, std::vector<TCsvFieldView> &view
   const size_t n = views.size();
   read.texts.Items().resize(n);
   read.extents.resize(n);
-  read.stray.assign(n, 0);
-  read.lineEnd.assign(n, 0);
-  read.quote.assign(n, 0);
-  std::vector<size_t> starts(n);
   size_t after = 0;
   for (size_t k = 0; k < n; ++k) {
     CsvFieldText(views[k], read.texts.Items()[k]);
     read.extents[k] = extentOf(text, views[k]);
-    starts[k] = read.extents[k].start;
     after = read.extents[k].end;
   }
-  while (after < text.size() && isBlankByte(text[after])) ++after;
-  if (after < text.size() && text[after] == ',') {
+  if (n > 0 && endsWithSeparator(text, after)) {
     read.texts.Add("");
-    read.stray.push_back(0);
-    read.lineEnd.push_back(0);
-    read.quote.push_back(0);
     read.extents.push_back({text.size(), text.size(), false, true});
-    starts.push_back(after + 1);
   }
-  const auto fieldAt = [&starts](size_t pos) {
-    const auto next = std::upper_bound(starts.begin(), starts.end(), pos);
-    return next == starts.begin() ? size_t{0} : static_cast<size_t>(next - starts.begin() - 1);
-  };
-  if (starts.empty()) return read;
-  for (const size_t p : reading.strays) read.stray[fieldAt(p)] = 1;
-  for (const size_t p : reading.lineEnds) read.lineEnd[fieldAt(p)] = 1;
-  for (const size_t p : reading.quotes) read.quote[fieldAt(p)] = 1;
+  read.damaged.assign(read.extents.size(), 0);
+  for (const size_t mark : reading.marks) {
+    // The field the mark stands in: the last one that starts at or before it.
+    const auto next =
+        std::upper_bound(read.extents.begin(), read.extents.end(), mark,
+                         [](size_t at, const TFieldExtent &extent) { return at < extent.start; });
+    if (next != read.extents.begin())
+      read.damaged[static_cast<size_t>(next - read.extents.begin() - 1)] = 1;
+  }
   return read;
 }
 
-// A way of putting the fields read into a wine's fields: as they stand, with
-// a run of them joined into field `at` (stray separators), or with field `at`
-// cut in two where a stray byte stands in place of a lost separator.
-struct TPlacement {
-  enum TKind { AsTheyStand, Joined, Cut } Kind = AsTheyStand;
-  int At = 0;
-  int Extra = 0;     // Joined: the fields joined into it beyond the first
-  size_t CutAt = 0;  // Cut: where in field At's text the stray byte stands
-  int Fields = 0;    // the wine's fields it gives
-};
-
-// The wine's fields of a placement. What damage left in a field of a form
-// of its own (a stray line end, a quote, a stray separator) is no part of it
-// and is left out; in a text field it stays, as the character it is.
-class TPlacedFields {
- public:
-  TPlacedFields(const TReadFields &read, const TPlacement &placement)
-      : m_read(read), m_placement(placement) {}
-
-  // The text of wine field k as a form check takes it; nullopt where a stray
-  // byte stands in it.
-  std::optional<std::string_view> operator()(int k) {
-    const int from = source(k);
-    if (from < 0) return std::string_view();
-    if (isCut(k)) {
-      m_scratch = cutPart(k == m_placement.At);
-      return std::string_view(m_scratch);
-    }
-    const int last = isJoined(k) ? from + m_placement.Extra : from;
-    for (int j = from; j <= last; ++j)
-      if (m_read.stray[static_cast<size_t>(j)]) return std::nullopt;
-    const auto k0 = static_cast<size_t>(from);
-    if (last == from && (isTextField(k) || (!m_read.lineEnd[k0] && !m_read.quote[k0])))
-      return std::string_view(m_read.texts[from]);
-    m_scratch = last == from ? m_read.texts[from] : m_read.joinedText(from, last, false);
-    if (!isTextField(k)) withoutDamage(m_scratch);
-    return std::string_view(m_scratch);
-  }
-
-  // Wine field k as it is kept.
-  std::string text(int k) const {
-    const int from = source(k);
-    if (from < 0) return {};
-    if (isCut(k)) return cutPart(k == m_placement.At);
-    std::string field = isJoined(k)
-                            ? m_read.joinedText(from, from + m_placement.Extra, keepsSeparators(k))
-                            : m_read.texts[from];
-    // A rack's name is no text a stray quote stands in as a character: it
-    // would name another rack.
-    const bool quoteTaken = m_read.quote[static_cast<size_t>(from)] != 0;
-    if (!keepsSeparators(k) && (!isTextField(k) || quoteTaken)) withoutDamage(field);
-    return field;
-  }
-
- private:
-  bool isCut(int k) const {
-    return m_placement.Kind == TPlacement::Cut && (k == m_placement.At || k == m_placement.At + 1);
-  }
-  bool isJoined(int k) const {
-    return m_placement.Kind == TPlacement::Joined && k == m_placement.At;
-  }
-  // A field of a form of its own holds no line end and no quote: those the
-  // damage left there are no part of it.
-  static void withoutDamage(std::string &field) {
-    field.erase(std::remove_if(field.begin(), field.end(),
-                               [](char c) { return c == '\n' || c == '\r' || c == '"'; }),
-                field.end());
-  }
-  // The field read that wine field k begins with; -1 beyond them.
-  int source(int k) const {
-    int from = k;
-    if (m_placement.Kind == TPlacement::Joined && k > m_placement.At) from = k + m_placement.Extra;
-    if (m_placement.Kind == TPlacement::Cut && k > m_placement.At) from = k - 1;
-    return from < m_read.texts.Count() ? from : -1;
-  }
-  // The part of the cut field before or after the stray byte, which stood
-  // in place of the separator.
-  std::string cutPart(bool before) const {
-    const std::string &field = m_read.texts[m_placement.At];
-    return before ? field.substr(0, m_placement.CutAt) : field.substr(m_placement.CutAt + 1);
-  }
-
-  const TReadFields &m_read;
-  const TPlacement &m_placement;
-  std::string m_scratch;
-};
-
-// The best placement found for a damaged line.
-struct TBestPlacement {
-  std::optional<TStringList> Fields;
-  int OutOfForm = 0;
-  bool AsItStands = false;  // the line's own fields, as they stand
-  // Where its damage was seen: no separator or quote was guessed to be stray.
-  bool Seen = false;
+// One way of placing a damaged line's fields that gives every field with a
+// form of its own a value of that form.
+struct TCandidate {
+  TWineFields Wine;  // exactly a wine's fields
+  // The fields of a form of their own as placed: two placements with the same
+  // key differ only in where free texts part.
+  std::string Key;
+  // How much it guesses beyond the damage seen: only where nothing fits
+  // with less are more guesses weighed.
+  int Tier = 0;
+  int Rank = 0;    // the reading's
+  int Score = 0;   // how likely its partings of free texts are
+  int Unlike = 0;  // fields unlike the neighbours'
+  int Order = 0;
+  int Lines = 1;  // the file's lines it takes
+  bool AsItStands = false;
 };
 
 class TLinePlacer {
-  using TRank = std::tuple<int, int, int, int, int, int, int, int, int, int, int, int>;
-
  public:
-  explicit TLinePlacer(int fieldCount) : m_fieldCount(fieldCount) {}
+  explicit TLinePlacer(const TWineForm &form) : m_form(form) {}
 
-  // The best placement of the line's fields among the readings of it: the
-  // line as it stands, with the commas and quotes among its stray bytes
-  // taken as characters, and with each quote of a field whose quotes are
-  // not as the writer puts them taken as a character in turn.
-  // number: the record number the line should hold; neighbours: the wines
-  // beside it.
-  TBestPlacement Place(const TReading &line, int number, std::vector<TStringList> neighbours) {
-    m_best = {};
-    m_rank = {};
-    m_number = std::to_string(number);
-    m_neighbours = std::move(neighbours);
-    consider(line, 0);
-    if (std::optional<TReading> burst = withDamageAsCharacters(line)) consider(*burst, 1);
-    int tried = 0;
-    for (const size_t at : strayQuotes(line.text)) {
-      if (++tried > kMostStrayQuotes) break;
-      consider(withCharacter(line, at), 1, false);
-    }
-    return std::move(m_best);
+  // A new line to place; the wines beside it (worked out when asked for)
+  // tell, among placements that differ only in their free texts, which the
+  // cellar's wines are like.
+  void Begin(std::function<std::vector<TStringList>()> neighbours) {
+    m_candidates.clear();
+    m_tier = 0;
+    m_neighboursOf = std::move(neighbours);
+    m_neighbours.reset();
   }
 
- private:
-  // The reading's placements: as they stand, with stray separators joined
-  // again into one field, or with a field cut where a stray byte took a
-  // separator's place; each for a line of every field and for one whose
-  // empty last field is left off.
-  // seen: the reading takes as characters only what stands among stray
-  // bytes, not a quote guessed to be stray.
-  void consider(const TReading &reading, int readingRank, bool seen = true) {
-    m_seenReading = seen;
-    const TLineShape shape = shapeOf(reading.text, false, m_views);
-    if (shape.fields == 0 || shape.fields > kMostFields + kMostStraySeparators) return;
-    const TReadFields read = readFields(reading, m_views);
-    const int count = read.texts.Count();
-    if (count > kMostFields + kMostStraySeparators) return;
-    if (count <= std::max(m_fieldCount, kMostFields)) {
-      take(read, {TPlacement::AsTheyStand, 0, 0, 0, count}, reading.ownText, readingRank);
-    }
-    // A wine's fields, the last one left off when empty, or those a line of
-    // stored extras has less a stray separator.
-    const std::array<int, 3> counts = {m_fieldCount, m_fieldCount - 1,
-                                       count - 1 > m_fieldCount ? count - 1 : m_fieldCount};
-    for (size_t c = 0; c < counts.size(); ++c) {
-      const int fields = counts[c];
-      if (c == 2 && fields == m_fieldCount) break;
-      if (count - fields > kMostStraySeparators) continue;
-      if (count > fields) {
-        const int extra = count - fields;
-        for (int at = 0; at + extra < count; ++at)
-          take(read, {TPlacement::Joined, at, extra, 0, fields}, false, readingRank);
-      } else if (count + 1 == fields) {
-        for (int at = 0; at < count; ++at) {
-          if (!read.stray[static_cast<size_t>(at)]) continue;
-          const std::string &field = read.texts[at];
-          int tried = 0;
-          for (size_t cut = 0; cut < field.size() && tried < kMostLostSeparators; ++cut) {
-            const auto byte = static_cast<unsigned char>(field[cut]);
-            if (byte >= 32 && byte < 128) continue;
-            ++tried;
-            take(read, {TPlacement::Cut, at, 0, cut, fields}, false, readingRank);
+  // The fields as they stand: a wine's, or one fewer (an older writer left
+  // an empty last field off).
+  void AsTheyStand(const TReadFields &read, int rank, bool asItStands, int lines = 1,
+                   int score = 0) {
+    const int fields = m_form.FieldCount();
+    if (read.Count() != fields && read.Count() != fields - 1) return;
+    TWineFields wine;
+    wine.Texts = read.texts;
+    wine.Damaged = read.damaged;
+    if (!m_form.WineFits(pad(wine), true)) return;
+    add(std::move(wine), rank, score, lines, asItStands);
+  }
+
+  // One field fewer than a wine has: a printable byte took a separator's
+  // place, at any byte of any field.
+  void Cuts(const TReadFields &read, int rank) {
+    const int fields = m_form.FieldCount();
+    const int count = read.Count();
+    if (count != fields - 1) return;
+    const auto fits = [&](int k, int from) {
+      return TWineForm::FieldFits(k, read.texts[from], read.damaged[static_cast<size_t>(from)],
+                                  true);
+    };
+    // before[j]: the wine's fields before j fit as read; after[k]: its fields
+    // from k on fit as read one place earlier.
+    std::vector<char> before(static_cast<size_t>(count) + 1, 0);
+    before[0] = 1;
+    for (int j = 0; j < count; ++j) before[static_cast<size_t>(j) + 1] = before[j] && fits(j, j);
+    std::vector<char> after(static_cast<size_t>(fields) + 1, 0);
+    after[static_cast<size_t>(fields)] = 1;
+    for (int k = fields - 1; k >= 1; --k)
+      after[static_cast<size_t>(k)] = after[static_cast<size_t>(k) + 1] && fits(k, k - 1);
+    for (int j = 0; j < count; ++j) {
+      if (!before[static_cast<size_t>(j)] || !after[static_cast<size_t>(j) + 2]) continue;
+      if (read.damaged[static_cast<size_t>(j)]) continue;
+      const std::string &text = read.texts[j];
+      if (text.empty()) continue;
+      if (isFreeText(j) && isFreeText(j + 1)) {
+        // Both parts are free texts: every byte could have been the
+        // separator; the likeliest one stands for them all.
+        size_t best = 0;
+        int bestScore = 0;
+        for (size_t c = 0; c < text.size(); ++c) {
+          const int score =
+              partingScore(text, c) + neighboursAgree(j, c == 0, c + 1 == text.size());
+          if (c == 0 || score > bestScore) {
+            best = c;
+            bestScore = score;
           }
         }
+        tryCut(read, j, best, rank, bestScore);
+        continue;
+      }
+      for (size_t c = 0; c < text.size(); ++c) {
+        if (!isTextField(j) && c > kLongestFormText) break;
+        if (!isTextField(j + 1) && text.size() - c - 1 > kLongestFormText) continue;
+        const std::string_view part(text);
+        if (!TWineForm::FieldFits(j, part.substr(0, c), false, true) ||
+            !TWineForm::FieldFits(j + 1, part.substr(c + 1), false, true))
+          continue;
+        tryCut(read, j, c, rank, 0);
       }
     }
   }
 
-  // The separators joined at field `at` that stand inside a text rather than
-  // at its edge or before a capital (where a field's text mostly begins),
-  // or after a blank (where it seldom ends): a stray comma falls inside a
-  // text far more often than at its edge.
-  static int seamsInText(const TReadFields &read, int at, int extra) {
-    int seams = 0;
-    for (int j = at; j < at + extra; ++j) {
-      const std::string &before = read.texts[j];
-      const std::string &next = read.texts[j + 1];
-      if (before.empty() || next.empty()) continue;
-      if (!(next[0] >= 'A' && next[0] <= 'Z') || before.back() == ' ') ++seams;
+  // More fields than target: stray separators within one field, whose
+  // fields are joined again into it.
+  void Joins(const TReadFields &read, int rank, int target, int lines = 1) {
+    const int count = read.Count();
+    const int extra = count - target;
+    if (extra < 1 || extra > kMostStraySeparators) return;
+    const auto fits = [&](int k, int from) {
+      return TWineForm::FieldFits(k, read.texts[from], read.damaged[static_cast<size_t>(from)],
+                                  true);
+    };
+    std::vector<char> before(static_cast<size_t>(target) + 1, 0);
+    before[0] = 1;
+    for (int j = 0; j < target; ++j) before[static_cast<size_t>(j) + 1] = before[j] && fits(j, j);
+    std::vector<char> after(static_cast<size_t>(target) + 1, 0);
+    after[static_cast<size_t>(target)] = 1;
+    for (int k = target - 1; k >= 1; --k)
+      after[static_cast<size_t>(k)] = after[static_cast<size_t>(k) + 1] && fits(k, k + extra);
+    for (int j = 0; j < target; ++j) {
+      if (!before[static_cast<size_t>(j)] || !after[static_cast<size_t>(j) + 1]) continue;
+      const bool damaged = read.anyDamaged(j, j + extra);
+      std::string text = read.joined(j, j + extra, keepsSeparators(j));
+      if (!TWineForm::FieldFits(j, text, damaged, true)) continue;
+      TWineFields wine;
+      wine.Texts.Items().reserve(static_cast<size_t>(target));
+      for (int k = 0; k < target; ++k) {
+        const int from = k < j ? k : k == j ? j : k + extra;
+        wine.Texts.Add(k == j ? text : read.texts[from]);
+        wine.Damaged.push_back(k == j ? damaged : read.damaged[static_cast<size_t>(from)]);
+      }
+      if (!m_form.WineFits(pad(wine), true)) continue;
+      const int score = isFreeText(j) ? joiningScore(read.texts, j, extra) : 0;
+      add(std::move(wine), rank, score, lines, false);
     }
-    return seams;
   }
 
-  static int joinedHoldsDamage(const TReadFields &read, int at, int extra) {
-    for (int j = at; j <= at + extra; ++j) {
-      const auto k = static_cast<size_t>(j);
-      if (read.stray[k] || read.lineEnd[k] || read.quote[k]) return 1;
+  // The placements offered from now on guess that much more (see TCandidate).
+  void SetTier(int tier) { m_tier = tier; }
+
+  // How many ways of placing the fields differ in more than where free
+  // texts part (0: none fits, 1: the places are certain).
+  int Classes() const { return ClassesTaking(0); }
+  // The same for the placements taking that many lines (0: any).
+  int ClassesTaking(int lines) const {
+    const int tier = lowestTier(lines);
+    std::set<std::pair<int, std::string>> keys;
+    for (const TCandidate &c : m_candidates)
+      if ((lines == 0 || c.Lines == lines) && c.Tier == tier) keys.insert({c.Lines, c.Key});
+    return static_cast<int>(keys.size());
+  }
+  int MostLines() const {
+    int most = 0;
+    for (const TCandidate &c : m_candidates) most = std::max(most, c.Lines);
+    return most;
+  }
+  // The likeliest placement taking that many lines (0: any).
+  TCandidate *Best(int lines = 0) {
+    TCandidate *best = nullptr;
+    // Fields like the neighbours' choose only among several.
+    if (m_candidates.size() > 1) {
+      for (TCandidate &c : m_candidates)
+        c.Unlike = unlikeNeighbours(c.Wine, neighbours(), m_form.FieldCount());
     }
-    return 0;
+    const int tier = lowestTier(lines);
+    for (TCandidate &c : m_candidates) {
+      if ((lines > 0 && c.Lines != lines) || c.Tier != tier) continue;
+      if (!best || std::tuple(c.Rank, -c.Score, c.Unlike, c.Order) <
+                       std::tuple(best->Rank, -best->Score, best->Unlike, best->Order))
+        best = &c;
+    }
+    return best;
   }
 
-  void take(const TReadFields &read, const TPlacement &placement, bool asItStands,
-            int readingRank) {
-    TPlacedFields placed(read, placement);
-    const int bad = outOfForm(placed);
-    const bool joined = placement.Kind == TPlacement::Joined;
-    // Fields as they stand beyond a wine's columns may be a record's stored
-    // extras, or fields a stray separator moved on: nothing says which.
-    const int holdsDamage = joined ? joinedHoldsDamage(read, placement.At, placement.Extra)
-                            : placement.Kind == TPlacement::AsTheyStand
-                                ? (placement.Fields <= m_fieldCount ? 1 : 0)
-                                : 1;
-    const int seams = joined ? seamsInText(read, placement.At, placement.Extra) : 0;
-    // Fields the writer never leaves empty.
-    int emptyWritten = 0;
-    for (const int k : {rfDataYr, rfRWSF, rfAlc, rfQty, rfQtyPerCase, rfBarcode, rfVLTConsensus}) {
-      const std::optional<std::string_view> text = placed(k);
-      if (text && text->empty()) ++emptyWritten;
-    }
-    // A field read with blanks before it, which the split drops: the writer
-    // quotes a text that begins with a blank, so only a stray separator
-    // leaves one there, and the field is the rest of a text.
-    int blanksLost = 0;
-    for (int j = 0; j < read.texts.Count(); ++j) {
-      const bool rest = joined && j > placement.At && j <= placement.At + placement.Extra;
-      if (!rest && read.extents[static_cast<size_t>(j)].afterBlank) ++blanksLost;
-    }
-    const std::optional<std::string_view> number = placed(rfRecordID);
-    const bool numbered = number && trimBlanks(*number) == m_number;
-    const int unlike = unlikeNeighbours(placed, m_neighbours, m_fieldCount);
-    // Fewest fields out of their form; a wine's whole line (a line cut short
-    // by a quote left open lost the fields after it); the record number the
-    // line should hold; a guess that puts the damage where it was seen; the
-    // fewest fields empty that the writer fills, or filled otherwise than
-    // beside it; the line as it stands, then its own reading; texts cut
-    // short of their blanks; stray separators inside a text; a wine of every
-    // field; the earliest field.
-    const TRank rank{-bad,
-                     placement.Fields >= m_fieldCount - 1 ? 1 : 0,
-                     numbered ? 1 : 0,
-                     holdsDamage,
-                     -emptyWritten,
-                     -unlike,
-                     asItStands ? 1 : 0,
-                     -readingRank,
-                     -blanksLost,
-                     seams,
-                     placement.Fields,
-                     -placement.At};
-    if (m_best.Fields && rank <= m_rank) return;
-    TStringList fields;
-    for (int k = 0; k < placement.Fields; ++k) fields.Add(placed.text(k));
-    m_best = {std::move(fields), bad, asItStands, m_seenReading && holdsDamage == 1};
-    m_rank = rank;
+ private:
+  TWineFields &pad(TWineFields &wine) const {
+    const int fields = m_form.FieldCount();
+    while (wine.Texts.Count() < fields) wine.Texts.Add("");
+    wine.Damaged.resize(static_cast<size_t>(fields), 0);
+    return wine;
   }
 
-  // The line with the commas and quotes that stand among its stray bytes (a
-  // stray byte close before and after) taken as characters: they came with
-  // a burst of damage and separate or quote nothing.
-  static std::optional<TReading> withDamageAsCharacters(const TReading &line) {
-    constexpr size_t kNear = 3;
-    std::optional<TReading> reading;
-    const std::vector<size_t> &strays = line.strays;
-    for (size_t i = line.text.size(); i-- > 0;) {
-      const char c = line.text[i];
-      if (c != ',' && c != '"') continue;
-      const auto next = std::lower_bound(strays.begin(), strays.end(), i);
-      if (next == strays.begin() || next == strays.end()) continue;
-      if (i - (*(next - 1) + kEntitySize) > kNear || *next - i > kNear + 1) continue;
-      reading = withCharacter(reading ? *reading : line, i);
+  // Points for a parting of the free texts j and j + 1 that leaves them
+  // empty where the wines beside have them empty.
+  int neighboursAgree(int j, bool firstEmpty, bool secondEmpty) {
+    int agree = 0;
+    for (const TStringList &beside : neighbours()) {
+      if (fieldOfLine(beside, j).empty() == firstEmpty) agree += 2;
+      if (fieldOfLine(beside, j + 1).empty() == secondEmpty) agree += 2;
     }
-    return reading;
+    return agree;
   }
 
-  // The quotes that may be stray: those opening or closing a quoted field
-  // that does not end right before a separator, or is not closed, and those
-  // doubled inside it.
-  std::vector<size_t> strayQuotes(std::string_view text) {
-    std::vector<size_t> quotes;
-    if (text.find('"') == std::string_view::npos) return quotes;
-    CsvSplitViewsBy(',', text, m_views);
-    for (const TCsvFieldView &view : m_views) {
-      const TFieldExtent extent = extentOf(text, view);
-      if (!extent.quoted) continue;
-      size_t next = extent.end;
-      while (next < text.size() && isBlankByte(text[next])) ++next;
-      if (extent.closed && (next == text.size() || text[next] == ',')) continue;
-      quotes.push_back(extent.start);
-      for (size_t i = extent.start + 1; i < extent.end && quotes.size() < kMostStrayQuotes; ++i)
-        if (text[i] == '"') quotes.push_back(i);
+  void tryCut(const TReadFields &read, int j, size_t c, int rank, int score) {
+    const int fields = m_form.FieldCount();
+    TWineFields wine;
+    wine.Texts.Items().reserve(static_cast<size_t>(fields));
+    const std::string &text = read.texts[j];
+    for (int k = 0; k < fields; ++k) {
+      if (k == j) {
+        wine.Texts.Add(text.substr(0, c));
+      } else if (k == j + 1) {
+        wine.Texts.Add(text.substr(c + 1));
+      } else {
+        const int from = k < j ? k : k - 1;
+        wine.Texts.Add(read.texts[from]);
+      }
+      const int from = k <= j ? k : k == j + 1 ? j : k - 1;
+      wine.Damaged.push_back(k == j || k == j + 1 ? 0 : read.damaged[static_cast<size_t>(from)]);
     }
-    return quotes;
+    if (!m_form.WineFits(wine, true)) return;
+    add(std::move(wine), rank, score, 1, false);
   }
 
-  int m_fieldCount;
-  std::vector<TCsvFieldView> m_views;
-  TBestPlacement m_best;
-  TRank m_rank{};
-  std::string m_number;
-  bool m_seenReading = true;
-  std::vector<TStringList> m_neighbours;
+  void add(TWineFields wine, int rank, int score, int lines, bool asItStands) {
+    pad(wine);
+    TCandidate candidate;
+    candidate.Tier = m_tier;
+    for (int k = 0; k < m_form.FieldCount(); ++k) {
+      if (isFreeText(k)) continue;
+      candidate.Key.append(wine[k]);
+      candidate.Key.push_back('\x1F');
+    }
+    candidate.Wine = std::move(wine);
+    candidate.Rank = rank;
+    candidate.Score = score;
+    candidate.Order = static_cast<int>(m_candidates.size());
+    candidate.Lines = lines;
+    candidate.AsItStands = asItStands;
+    m_candidates.push_back(std::move(candidate));
+  }
+
+  int lowestTier(int lines) const {
+    int tier = std::numeric_limits<int>::max();
+    for (const TCandidate &c : m_candidates)
+      if (lines == 0 || c.Lines == lines) tier = std::min(tier, c.Tier);
+    return tier;
+  }
+
+  const std::vector<TStringList> &neighbours() {
+    if (!m_neighbours)
+      m_neighbours = m_neighboursOf ? m_neighboursOf() : std::vector<TStringList>();
+    return *m_neighbours;
+  }
+
+  const TWineForm &m_form;
+  std::function<std::vector<TStringList>()> m_neighboursOf;
+  std::optional<std::vector<TStringList>> m_neighbours;
+  std::vector<TCandidate> m_candidates;
+  int m_tier = 0;
 };
 
 // The positions of the stray bytes' entities in a line, within the span the
-// reader found them in.
-std::vector<size_t> strayEntities(std::string_view line, std::pair<size_t, size_t> span) {
-  std::vector<size_t> strays;
+// reader found them in, with the byte each stands for.
+std::vector<std::pair<size_t, unsigned char>> strayEntities(std::string_view line,
+                                                            std::pair<size_t, size_t> span) {
+  std::vector<std::pair<size_t, unsigned char>> strays;
   for (size_t at = line.find("&#", span.first); at != std::string_view::npos && at < span.second;
        at = line.find("&#", at + 1)) {
     if (at + kEntitySize > line.size() || line[at + kEntitySize - 1] != ';' ||
         !allDigits(line.substr(at + 2, 3)))
       continue;
     const int code = std::stoi(std::string(line.substr(at + 2, 3)));
-    if (code < 32 || code > 127) strays.push_back(at);
+    if (code < 32 || code > 127) strays.emplace_back(at, static_cast<unsigned char>(code));
   }
   return strays;
 }
 
-// The line of the fields, numbered n, in the form the store holds.
+// The reading with the stray byte's entity at `at` taken for what put it
+// there: for a separator it took the place of (instead empty), or for the
+// byte after a "+" written over a separator, which the file's escape read as
+// that byte plus 128 (instead the byte).
+TReading withStrayReplaced(const TReading &line, size_t at, std::string_view instead) {
+  TReading reading;
+  reading.text = line.text.substr(0, at);
+  reading.text += ',';
+  reading.text += instead;
+  reading.text.append(line.text, at + kEntitySize);
+  const long shift = 1 + static_cast<long>(instead.size()) - static_cast<long>(kEntitySize);
+  for (const size_t mark : line.marks) {
+    if (mark == at) continue;
+    reading.marks.push_back(mark > at ? static_cast<size_t>(static_cast<long>(mark) + shift)
+                                      : mark);
+  }
+  reading.rank = 1;
+  return reading;
+}
+
+// The reading with the byte at `at` (a comma or a quote) taken as the
+// character it is, as its entity.
+TReading withCharacter(const TReading &from, size_t at, int rank) {
+  TReading reading;
+  reading.text = from.text.substr(0, at);
+  appendEntity(reading.text, static_cast<unsigned char>(from.text[at]));
+  reading.text.append(from.text, at + 1);
+  for (const size_t mark : from.marks)
+    reading.marks.push_back(mark > at ? mark + kEntitySize - 1 : mark);
+  reading.marks.push_back(at);
+  reading.rank = rank;
+  return reading;
+}
+
+// The line with the commas and quotes that stand among its stray bytes (a
+// stray byte close before and after) taken as characters: they came with a
+// burst of damage and separate or quote nothing.
+std::optional<TReading> withDamageAsCharacters(const TReading &line) {
+  constexpr size_t kNear = 3;
+  std::optional<TReading> reading;
+  std::vector<size_t> strays = line.marks;
+  std::sort(strays.begin(), strays.end());
+  for (size_t i = line.text.size(); i-- > 0;) {
+    const char c = line.text[i];
+    if (c != ',' && c != '"') continue;
+    const auto next = std::lower_bound(strays.begin(), strays.end(), i);
+    if (next == strays.begin() || next == strays.end()) continue;
+    if (i - (*(next - 1) + kEntitySize) > kNear || *next - i > kNear + 1) continue;
+    reading = withCharacter(reading ? *reading : line, i, 1);
+  }
+  return reading;
+}
+
+// The quotes of a line that may be stray: those opening or closing a quoted
+// field that does not end right before a separator, or is not closed, and
+// those doubled inside it.
+std::vector<size_t> strayQuotes(std::string_view text, std::vector<TCsvFieldView> &views) {
+  std::vector<size_t> quotes;
+  if (text.find('"') == std::string_view::npos) return quotes;
+  CsvSplitViewsBy(',', text, views);
+  for (const TCsvFieldView &view : views) {
+    const TFieldExtent extent = extentOf(text, view);
+    if (!extent.quoted) continue;
+    size_t next = extent.end;
+    while (next < text.size() && isBlankByte(text[next])) ++next;
+    if (extent.closed && (next == text.size() || text[next] == ',')) continue;
+    quotes.push_back(extent.start);
+    for (size_t i = extent.start + 1; i < extent.end && quotes.size() < kMostStrayQuotes; ++i)
+      if (text[i] == '"') quotes.push_back(i);
+  }
+  return quotes;
+}
+
+// The line of a wine's fields, numbered n, in the form the store holds: every
+// field the header names, the empty last ones too.
 std::string numberedLine(TStringList fields, int n) {
   StrListPut(std::to_string(n), rfRecordID, fields);
   return StrEncode(CsvJoin(fields));
@@ -857,7 +1129,7 @@ std::string IOCellarWineLineName(const TStringList &fields) {
 
 TStr8ListsLoadOptions IOCellarWineLineOptions(size_t *strayBytes,
                                               std::vector<TLineStraySpan> *spans,
-                                              bool *unendedSections) {
+                                              bool *unendedSections, TSectionsEnd *end) {
   // The sections of a cellar file after its wines, and its trailer, which
   // the eighth section takes for its name line.
   static constexpr std::array<std::string_view, 7> kLaterSections = {
@@ -879,270 +1151,491 @@ TStr8ListsLoadOptions IOCellarWineLineOptions(size_t *strayBytes,
   // or log line is taken for a wine.
   options.laterSectionNames = kLaterSections;
   options.unendedSections = unendedSections;
+  options.sectionsEnd = end;
   return options;
 }
 
-void IOCellarMendWineLines(TStringList &lines, const std::vector<TLineStraySpan> &spans,
-                           const TCellarLineKey &key, TWineLinesRead &read) {
-  read.Mends.clear();
-  read.FileLines.clear();
-  if (lines.Empty()) return;
-  const int count = lines.Count();
-  std::vector<TCsvFieldView> views;
-  const int fieldCount = std::max(shapeOf(lines[0], false, views).fields, kWineFields);
-  // Scrambled lines are read without their stray bytes found; the plain form
-  // holds no byte below 32, which lets a line without quotes be counted by
-  // its commas.
-  const bool plain = key.empty();
-  std::vector<TLineShape> shapes(static_cast<size_t>(count));
-  for (int i = 1; i < count; ++i) {
-    if (!plain) lines[i] = IOCellarUnscrambleLine(i, lines[i], key);
-    shapes[static_cast<size_t>(i)] = shapeOf(lines[i], plain, views);
-  }
-  const auto shape = [&shapes](int i) { return shapes[static_cast<size_t>(i)]; };
-  const auto strays = [&spans, &lines](int i) {
-    const auto found =
-        std::lower_bound(spans.begin(), spans.end(), i,
-                         [](const TLineStraySpan &span, int index) { return span.index < index; });
-    if (found == spans.end() || found->index != i) return std::vector<size_t>();
-    return strayEntities(lines[i], {found->first, found->end});
-  };
-  TLinePlacer placer(fieldCount);
-  // The fields of a line as they stand stand in their form (its stray
-  // bytes' fields apart).
-  const auto inForm = [&](const TReading &reading) {
-    const TReadFields fields = readFields(reading, views);
-    return outOfForm(TPlacedFields(fields, TPlacement{})) == 0;
-  };
-  // A line that is a wine by itself: numbered, not too long, its quotes as
-  // the writer puts them and its fields in their form.
-  const auto standsAlone = [&](int i) {
-    const TLineShape s = shape(i);
-    return startsWithNumber(lines[i]) && s.fields <= fieldCount && s.soundQuotes &&
-           inForm({lines[i], strays(i), {}, {}, true});
-  };
-  // The wines on either side of a damaged one, whose fields tell which of
-  // them a wine of this cellar fills.
-  const auto neighbours = [&](int before, int after) {
-    std::vector<TStringList> wines;
-    for (const int k : {before, after}) {
-      if (k < 1 || k >= count || !standsAlone(k)) continue;
-      wines.push_back(CsvSplit(lines[k]));
-    }
-    return wines;
-  };
-  // The pieces a stray line end (or a few) broke line i into: the lines from
-  // i on whose fields add up to one wine line, with every field in its form.
-  // A piece that is a whole wine by itself is one only where it and those
-  // before it add up to one line. i when there are none. The line ends go:
-  // the writer never puts one in a line, so they only broke it.
-  const auto piecesOf = [&](int i, TBestPlacement &placed, bool &wineAmong) {
-    wineAmong = false;
-    if (!plain || i + 1 >= count) return i;
-    int fields = shape(i).fields;
-    const bool openQuote = !shape(i).soundQuotes;
-    if (!openQuote && fields + shape(i + 1).fields > fieldCount + 2) return i;
-    TReading reading{lines[i], strays(i), {}, {}, true};
-    // The pieces that are whole wines by themselves.
-    std::vector<int> wines;
-    if (standsAlone(i)) wines.push_back(i);
-    for (int j = i + 1; j < count && j < i + kMostPieces; ++j) {
-      if (!openQuote && fields + shape(j).fields > fieldCount + 2) break;
-      const bool alone = standsAlone(j);
-      if (alone) wines.push_back(j);
-      wineAmong = wineAmong || alone;
-      reading.lineEnds.push_back(reading.text.size());
-      const size_t at = reading.text.size();
-      for (const size_t p : strays(j)) reading.strays.push_back(at + p);
-      reading.text += lines[j];
-      fields = shapeOf(reading.text, false, views).fields;
-      if (fields > (alone ? fieldCount : fieldCount + 1)) break;
-      if (fields < fieldCount - 1) {
-        if (alone) break;
-        continue;
-      }
-      const std::vector<TStringList> beside = neighbours(i - 1, j + 1);
-      TBestPlacement best = placer.Place(reading, i, beside);
-      // Nothing but the line ends guessed: a stray separator or quote on top
-      // of them is not told from a line that is no piece of this one.
-      if (!best.Fields || best.OutOfForm > 0 || !best.Seen) break;
-      // Whole wines among the pieces (the short lines of a writer that
-      // leaves empty fields off may add up to one line) are one wine only
-      // where it is like the wines beside it and each of them is not.
-      if (std::any_of(wines.begin(), wines.end(), [i](int k) { return k > i; })) {
-        const auto slotsOf = [](const TStringList &wine) {
-          return [&wine](int k) { return std::optional<std::string_view>(fieldOfLine(wine, k)); };
-        };
-        const int unlike = unlikeNeighbours(slotsOf(*best.Fields), beside, fieldCount);
-        if (std::any_of(wines.begin(), wines.end(), [&](int k) {
-              return unlikeNeighbours(slotsOf(CsvSplit(lines[k])), beside, fieldCount) <= unlike;
-            }))
-          break;
-      }
-      placed = std::move(best);
-      return j;
-    }
-    return i;
-  };
+namespace {
 
+// The reading of one file's wine lines into the wines kept.
+class TWineLinesMender {
+ public:
+  TWineLinesMender(TStringList &lines, const std::vector<TLineStraySpan> &spans,
+                   const TCellarLineKey &key, TWineLinesRead &read,
+                   const TWineLinesContext &context)
+      : m_lines(lines),
+        m_spans(spans),
+        m_read(read),
+        m_end(context.End),
+        m_plain(key.empty()),
+        m_count(lines.Count()),
+        m_header(headerLine()),
+        m_form(std::max(shapeOf(lines[m_header], false, m_views).fields, kWineFields),
+               rackSizesOf(context.Racks)),
+        m_placer(m_form) {
+    // The lines up to the one the end of the file cut short.
+    m_last = m_end.LastLineCut ? m_count - 1 : m_count;
+    m_shapes.resize(static_cast<size_t>(m_count));
+    for (int i = m_header + 1; i < m_count; ++i) {
+      if (!m_plain) m_lines[i] = IOCellarUnscrambleLine(i - m_header, m_lines[i], key);
+      m_shapes[static_cast<size_t>(i)] = shapeOf(m_lines[i], m_plain, m_views);
+    }
+  }
+
+  void Run() {
+    for (int h = 0; h < m_header; ++h) piece(h);
+    for (int i = m_header + 1; i < m_last;) i = next(i);
+    if (m_end.Early) {
+      m_read.Mends.push_back({TWineLineMend::EndsEarly, m_expected - 1, lastName()});
+      LogLine("**** The file ends early after record " + std::to_string(m_expected - 1));
+      m_changes = true;
+    }
+    if (m_last < m_count) cutShort(m_last);
+    if (m_changes) keep();
+  }
+
+ private:
   // The wines as they are kept: each a file line, as it stands, under a new
-  // number, or with its fields mended. Nothing is made until a line needs
-  // more than to stay where it is.
+  // number, or with its fields placed again.
   struct TKept {
     int fileLine = 0;
     bool renumber = false;
     std::optional<TStringList> fields;  // a damaged line's, placed
     std::optional<std::string> text;    // a whole line's, mended
   };
-  std::vector<TKept> wines;
-  bool changes = false;
-  const auto named = [](const TStringList &fields) { return IOCellarWineLineName(fields); };
-  TStringList fields;
+
+  int fieldCount() const { return m_form.FieldCount(); }
+  const TLineShape &shape(int i) const { return m_shapes[static_cast<size_t>(i)]; }
+
+  // The column header: line 0, unless lines that are none (a long damaged
+  // line) stand before it.
+  int headerLine() const {
+    if (looksLikeColumnHeader(m_lines[0])) return 0;
+    for (int h = 1; h < m_count && h <= kMostPieces; ++h)
+      if (looksLikeColumnHeader(m_lines[h])) return h;
+    return 0;
+  }
+
+  std::vector<size_t> marksOf(int i) const {
+    std::vector<size_t> marks;
+    for (const auto &[at, byte] : straysOf(i)) marks.push_back(at);
+    return marks;
+  }
+  std::vector<std::pair<size_t, unsigned char>> straysOf(int i) const {
+    const auto found =
+        std::lower_bound(m_spans.begin(), m_spans.end(), i,
+                         [](const TLineStraySpan &span, int index) { return span.index < index; });
+    if (found == m_spans.end() || found->index != i) return {};
+    return strayEntities(m_lines[i], {found->first, found->end});
+  }
+
+  // A line of the header's fields is whole, whatever bytes stand in it; so
+  // is a line that holds the stored extras after them.
+  bool whole(int i) const {
+    const TLineShape &s = shape(i);
+    if (s.fields > fieldCount()) return s.soundQuotes && extrasInPlace(i);
+    return s.fields == fieldCount();
+  }
+
+  // A line of more fields than the header's: a record writes its stored
+  // extras after the columns (the two old rating bytes after the blank ones,
+  // numbers), and never an empty last field. A stray separator adds one field
+  // only, and where two stray ones added two, the fields after the columns
+  // are rarely two ratings.
+  bool extrasInPlace(int i) const {
+    const TLineShape &s = shape(i);
+    if (s.fields < fieldCount() + 2 || s.fields > kMostFields || !straysOf(i).empty()) return false;
+    const TStringList fields = CsvSplit(m_lines[i]);
+    if (fields.Count() != s.fields || fields[fields.Count() - 1].empty()) return false;
+    return amountOrEmpty(fields[fieldCount()], true, 3) &&
+           amountOrEmpty(fields[fieldCount() + 1], true, 3);
+  }
+
+  // The record numbers a damaged wine at line i may have: the one after the
+  // wine before it, and the one before the next whole wine's.
+  std::vector<long long> numbersAt(int i) const {
+    std::vector<long long> numbers = {m_expected, m_lastNumber + 1};
+    for (int j = i + 1; j < m_last && j <= i + kMostPieces + 1; ++j) {
+      if (!whole(j)) continue;
+      const long long number = leadingNumber(m_lines[j]);
+      if (number > 0) numbers.push_back(number - 1);
+      break;
+    }
+    return numbers;
+  }
+
+  // The whole wines nearest before and after line i, which tell what the
+  // cellar's wines are like.
+  std::vector<TStringList> neighboursOf(int first, int last) const {
+    std::vector<TStringList> wines;
+    for (int k = first - 1; k > m_header && k >= first - kMostPieces; --k) {
+      if (!whole(k)) continue;
+      wines.push_back(CsvSplit(m_lines[k]));
+      break;
+    }
+    for (int k = last + 1; k < m_last && k <= last + kMostPieces; ++k) {
+      if (!whole(k)) continue;
+      wines.push_back(CsvSplit(m_lines[k]));
+      break;
+    }
+    return wines;
+  }
+
+  // Takes line i and what follows it that belongs to it; the next line.
+  int next(int i) {
+    if (whole(i)) {
+      keepWhole(i);
+      return i + 1;
+    }
+    m_form.SetNumbers(numbersAt(i));
+    if (const int taken = placePieces(i); taken > 0) return i + taken;
+    m_placer.Begin([this, i] { return neighboursOf(i, i); });
+    placeLine(i);
+    if (m_placer.Classes() == 1) {
+      TCandidate &best = *m_placer.Best();
+      if (best.AsItStands) {
+        keepWhole(i);
+      } else {
+        mended(i, best);
+      }
+      return i + 1;
+    }
+    // No placement fits the writer's forms: a line of another writer that
+    // leaves empty fields off is kept as it stands where nothing in it is
+    // out of place.
+    if (m_placer.Classes() == 0 && readsAsItStands(i)) {
+      keepWhole(i);
+      return i + 1;
+    }
+    removed(i, TWineLineMend::Removed, m_placer.Best());
+    return i + 1;
+  }
+
+  // Pieces of one line that stray line ends broke, from line i on: the lines
+  // whose fields add up to one wine's, joined with a comma where a line end
+  // took a separator's place, without where it was put in. The lines the
+  // wine takes; 0 where no pieces add up to one wine for certain.
+  int placePieces(int i) {
+    if (!m_plain) return 0;
+    m_placer.Begin([this, i] { return neighboursOf(i, i); });
+    int fields = shape(i).fields;
+    size_t bytes = m_lines[i].size();
+    for (int j = i + 1; j < m_last && j - i < kMostPieces; ++j) {
+      // Never a whole line in sequence, nor the next wine's line.
+      const long long number = leadingNumber(m_lines[j]);
+      const bool nextWine = number == m_expected + 1 || number == m_lastNumber + 2;
+      const bool thisWine = number == m_expected || number == m_lastNumber + 1;
+      if (whole(j) ? nextWine || thisWine
+                   : nextWine && readsAsAWine(j, {m_expected + 1, m_lastNumber + 2}))
+        break;
+      fields += shape(j).fields;
+      bytes += m_lines[j].size();
+      const int seams = j - i;
+      if (fields - seams > fieldCount() + kMostStraySeparators || bytes > kMostPieceBytes) break;
+      if (fields < fieldCount() - 1) continue;
+      // Each way of taking the line ends: over a separator or put in a field.
+      for (unsigned mask = 0; mask < (1U << seams); ++mask) {
+        const TReading reading = piecesRead(i, j, mask);
+        const TReadFields read = readFields(reading, m_views);
+        const int count = read.Count();
+        if (count == fieldCount() || count == fieldCount() - 1) {
+          m_placer.SetTier(0);
+          m_placer.AsTheyStand(read, 0, false, j - i + 1);
+        } else if (count == fieldCount() + 1) {
+          // And a stray separator among the damage: a guess beyond what is
+          // seen.
+          m_placer.SetTier(1);
+          m_placer.Joins(read, 1, fieldCount(), j - i + 1);
+        }
+      }
+    }
+    // The most pieces that make one wine for certain; none where the most
+    // that fit make several.
+    for (int lines = m_placer.MostLines(); lines >= 2; --lines) {
+      const int classes = m_placer.ClassesTaking(lines);
+      if (classes == 0) continue;
+      if (classes > 1) return 0;
+      TCandidate &best = *m_placer.Best(lines);
+      mended(i, best);
+      m_kept.back().fileLine = i;
+      return lines;
+    }
+    return 0;
+  }
+
+  // Lines first to last joined as mask says (bit s: the line end after piece
+  // s was put in a field, else it took a separator's place).
+  TReading piecesRead(int first, int last, unsigned mask) const {
+    TReading reading;
+    for (int k = first; k <= last; ++k) {
+      if (k > first) {
+        if (mask & (1U << (k - first - 1))) {
+          reading.marks.push_back(reading.text.size());
+        } else {
+          reading.text += ',';
+        }
+      }
+      // The commas and quotes among a piece's stray bytes came with them.
+      TReading piece{m_lines[k], marksOf(k), 0};
+      if (std::optional<TReading> burst = withDamageAsCharacters(piece)) piece = std::move(*burst);
+      const size_t at = reading.text.size();
+      for (const size_t mark : piece.marks) reading.marks.push_back(at + mark);
+      reading.text += piece.text;
+    }
+    return reading;
+  }
+
+  // The ways of placing line i's fields by itself.
+  void placeLine(int i) {
+    TReading line{m_lines[i], marksOf(i), 0};
+    const TReadFields read = readFields(line, m_views);
+    const int count = read.Count();
+    const int fields = fieldCount();
+    // Older versions left an empty guide number off, so a line of one field
+    // fewer that ends in the average rating (which they always wrote) is one
+    // of theirs as it stands, wherever its fields are in their forms. A line
+    // whose separator a printable byte took ends in its guide number or an
+    // empty field: as it stands it is only one guess among the others.
+    const bool olderForm = line.marks.empty() && count == fields - 1 &&
+                           !trimBlanks(read.texts[count - 1]).empty() &&
+                           inTheirForm(rfVLTConsensus, read.texts[count - 1], true);
+    m_placer.SetTier(line.marks.empty() && count == fields - 1 && !olderForm ? 1 : 0);
+    m_placer.AsTheyStand(read, 0, true);
+    if (line.marks.empty()) {
+      // Nothing marks the damage: the fields' forms find it.
+      m_placer.SetTier(count == fields - 1 ? 1 : 0);
+      if (count == fields - 1) m_placer.Cuts(read, 0);
+      if (count > fields) m_placer.Joins(read, 0, fields);
+    } else {
+      // A stray byte over a separator, or a "+" over one, which the file's
+      // escape read as the byte after it plus 128.
+      if (line.marks.size() <= static_cast<size_t>(kMostStrayBytes)) {
+        for (const auto &[at, byte] : straysOf(i)) {
+          // score: a "+" over a separator leaves the byte after it whole,
+          // where the byte itself over one takes nothing more.
+          const auto asTheyStand = [&](const TReading &reading, int score) {
+            const TReadFields placed = readFields(reading, m_views);
+            m_placer.AsTheyStand(placed, reading.rank, false, 1, score);
+          };
+          asTheyStand(withStrayReplaced(line, at, ""), 0);
+          if (byte >= 128 + 32)
+            asTheyStand(withStrayReplaced(line, at, std::string(1, static_cast<char>(byte - 128))),
+                        1);
+        }
+      }
+      if (const std::optional<TReading> burst = withDamageAsCharacters(line)) {
+        const TReadFields placed = readFields(*burst, m_views);
+        m_placer.AsTheyStand(placed, burst->rank, false);
+        if (placed.Count() > fields) m_placer.Joins(placed, burst->rank, fields);
+      }
+    }
+    if (!shape(i).soundQuotes) {
+      // A quote taken for a stray one is a guess beyond what is seen.
+      m_placer.SetTier(1);
+      int tried = 0;
+      for (const size_t at : strayQuotes(line.text, m_views)) {
+        if (++tried > kMostStrayQuotes) break;
+        const TReading reading = withCharacter(line, at, 2);
+        const TReadFields placed = readFields(reading, m_views);
+        m_placer.AsTheyStand(placed, reading.rank, false);
+        if (placed.Count() > fields) m_placer.Joins(placed, reading.rank, fields);
+      }
+    }
+  }
+
+  // A short line of another writer, read as it stands: numbered, named, and
+  // each field in a form of its own (its stray bytes' fields apart).
+  bool readsAsItStands(int i) {
+    if (!readsAsAWine(i, numbersAt(i))) return false;
+    // A short line that adds up to a wine's fields with the line after it,
+    // which is no wine, is a piece of a broken line.
+    if (i + 1 < m_last && !whole(i + 1) &&
+        shape(i).fields + shape(i + 1).fields >= fieldCount() - 1 &&
+        !readsAsAWine(i + 1, {m_expected + 1, m_lastNumber + 2}))
+      return false;
+    return true;
+  }
+  // True when line i reads as a wine of numbers as it stands.
+  bool readsAsAWine(int i, const std::vector<long long> &numbers) const {
+    const long long number = leadingNumber(m_lines[i]);
+    if (shape(i).fields > fieldCount() ||
+        std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+      return false;
+    const TReadFields read = readFields({m_lines[i], marksOf(i), 0}, m_views);
+    TWineFields wine;
+    wine.Texts = read.texts;
+    wine.Damaged = read.damaged;
+    return m_form.WineFits(wine, false, &numbers, false);
+  }
+
   // A whole line: a quote in a field of a form of its own is no part of it
   // (the writer quotes no number, date or list), and a wine whose record
-  // number is damaged keeps every other byte of its line under a new
-  // number. A line of fewer fields is no wine (another section's line in a
-  // file that lost its "EOF"): the opening's check removes it.
-  const auto keepWhole = [&](int i) {
-    const TLineShape s = shape(i);
+  // number is damaged keeps every other byte of its line under a new number.
+  void keepWhole(int i) {
+    const TLineShape &s = shape(i);
     std::optional<std::string> text;
+    TStringList fields;
     if (s.quoteInField) {
-      CsvSplit(lines[i], fields);
-      for (int k = 0; k < std::min(fields.Count(), fieldCount); ++k) {
+      CsvSplit(m_lines[i], fields);
+      for (int k = 0; k < std::min(fields.Count(), fieldCount()); ++k) {
         if (isTextField(k) || fields[k].find('"') == std::string::npos) continue;
-        if (!text) text = lines[i];
+        if (!text) text = m_lines[i];
         IOCellarSetLineField(*text, k, StrRemoveChar(fields[k], '"'));
       }
     }
     if (text) {
       CsvSplit(*text, fields);
-      read.Mends.push_back({TWineLineMend::Kept, i, named(fields)});
-      LogLine("**** Damaged record " + std::to_string(i) + " kept " + read.Mends.back().Wine);
-      changes = true;
+      tell(TWineLineMend::Kept, m_expected, IOCellarWineLineName(fields), "kept");
     }
-    const std::string &line = text ? *text : lines[i];
+    const std::string &line = text ? *text : m_lines[i];
+    const long long number = leadingNumber(line);
     bool renumber = false;
-    if (!startsWithNumber(line) && s.fields >= fieldCount - 1) {
+    if (number < 0 && s.fields >= fieldCount() - 1) {
       CsvSplit(line, fields);
       const bool nameless = trimBlanks(fieldOfLine(fields, rfWinery)).empty() &&
                             trimBlanks(fieldOfLine(fields, rfLabel)).empty() &&
                             trimBlanks(fieldOfLine(fields, rfVariety)).empty();
       renumber = !nameless;
-      if (renumber && !text) {
-        read.Mends.push_back({TWineLineMend::Renumbered, i, named(fields)});
-        LogLine("**** Renumbered record " + std::to_string(i) + " " + read.Mends.back().Wine);
-      }
+      if (renumber && !text)
+        tell(TWineLineMend::Renumbered, m_expected, IOCellarWineLineName(fields), "renumbered");
     }
-    wines.push_back({i, renumber, std::nullopt, std::move(text)});
-    changes = changes || renumber;
-  };
-  const auto mended = [&](int i, TBestPlacement &placed) {
-    read.Mends.push_back({TWineLineMend::Kept, i, named(*placed.Fields)});
-    LogLine("**** Damaged record " + std::to_string(i) + " kept " + read.Mends.back().Wine);
-    wines.push_back({i, false, std::move(placed.Fields), std::nullopt});
-    changes = true;
-  };
-  wines.reserve(static_cast<size_t>(count));
-  for (int i = 1; i < count; ++i) {
-    TBestPlacement placed;
-    bool wineAmong = false;
-    int last = piecesOf(i, placed, wineAmong);
-    // A whole wine's line followed by pieces that add up to a line of their
-    // own (a stray line end early in the next wine's line) stays as it is.
-    if (last > i && standsAlone(i)) {
-      TBestPlacement nextPlaced;
-      bool wineAmongNext = false;
-      if (piecesOf(i + 1, nextPlaced, wineAmongNext) > i + 1 && !wineAmongNext) last = i;
-    }
-    if (last > i) {
-      // One wine whose line a stray line end broke.
-      mended(i, placed);
-      i = last;
-      continue;
-    }
-    const TLineShape s = shape(i);
-    const std::string &line = lines[i];
-    // The field count decides: a line of as many fields as the wines have is
-    // whole, whatever bytes stand in it, unless it is a line that leaves its
-    // empty last field off (it ends in the average rating, a number, not
-    // in a guide number) with a stray separator in it; a line of fewer is
-    // whole when nothing in it is stray (a line of fewer columns, written
-    // so), or its fields stand in their form all the same.
-    bool whole = true;
-    std::vector<size_t> lineStrays;
-    if (s.fields > fieldCount) {
-      // Stored extras after the columns, as the wines beside it have them.
-      const auto extras = [&](int k) {
-        return k >= 1 && k < count && shape(k).fields > fieldCount;
-      };
-      lineStrays = strays(i);
-      whole = s.fields <= kMostFields && (extras(i - 1) || extras(i + 1)) &&
-              inForm({line, lineStrays, {}, {}, true});
-    } else if (s.fields == fieldCount) {
-      const size_t comma = line.rfind(',');
-      const std::string_view tail = comma == std::string::npos
-                                        ? std::string_view()
-                                        : std::string_view(line).substr(comma + 1);
-      if (allDigits(tail)) {
-        lineStrays = strays(i);
-        whole = inForm({line, lineStrays, {}, {}, true});
-      }
-    } else {
-      // A quote left open may have cut the line short, a stray byte may
-      // stand where a separator stood: the line's readings are weighed.
-      lineStrays = strays(i);
-      whole = s.soundQuotes && lineStrays.empty();
-    }
-    if (!whole) {
-      placed = placer.Place({line, lineStrays, {}, {}, true}, i, neighbours(i - 1, i + 1));
-      // Stray bytes only: the line reads as it stands.
-      whole = placed.Fields && placed.AsItStands;
-    }
-    if (whole) {
-      keepWhole(i);
-      continue;
-    }
-    if (placed.Fields && placed.OutOfForm == 0) {
-      mended(i, placed);
-      continue;
-    }
-    if (s.fields == fieldCount) {
-      // Whole by its count, though its fields are not where a wine has them.
-      keepWhole(i);
-      continue;
-    }
-    // Fields that cannot be placed: the wine goes whole, and is named by the
-    // fields it begins with (a line of a million commas is not split whole).
-    if (!placed.Fields) {
-      CsvSplitViewsBy(',', line, views, rfLabel + 1);
-      fields.Clear();
-      for (const TCsvFieldView &view : views) CsvFieldText(view, fields.Items().emplace_back());
-    }
-    read.Mends.push_back(
-        {TWineLineMend::Removed, i, named(placed.Fields ? *placed.Fields : fields)});
-    LogLine("**** Damaged record " + std::to_string(i) + " removed " + read.Mends.back().Wine);
-    changes = true;
+    m_kept.push_back({i, renumber, std::nullopt, std::move(text)});
+    m_changes = m_changes || renumber;
+    m_lastNumber = number > 0 ? number : m_expected;
+    ++m_expected;
+    // Its name only where a message needs it.
+    m_lastWine = i;
+    m_lastName.clear();
   }
-  if (!changes) return;
 
-  TStringList kept;
-  kept.Items().reserve(wines.size() + 1);
-  kept.Add(std::move(lines[0]));
-  read.FileLines.assign(1, 0);
-  for (TKept &wine : wines) {
-    const int n = kept.Count();
-    if (wine.fields) {
-      kept.Add(numberedLine(std::move(*wine.fields), n));
-    } else {
-      std::string &text = wine.text ? *wine.text : lines[wine.fileLine];
-      if (wine.renumber) IOCellarSetLineField(text, rfRecordID, std::to_string(n));
-      kept.Add(std::move(text));
-    }
-    read.FileLines.push_back(wine.fileLine);
+  // A damaged wine placed again.
+  void mended(int i, TCandidate &placed) {
+    const std::string name = IOCellarWineLineName(placed.Wine.Texts);
+    tell(TWineLineMend::Kept, m_expected, name, "kept");
+    m_kept.push_back({i, false, std::move(placed.Wine.Texts), std::nullopt});
+    m_lastNumber = m_expected;
+    ++m_expected;
+    m_lastWine = -1;
+    m_lastName = name;
   }
-  std::stable_sort(read.Mends.begin(), read.Mends.end(),
-                   [](const TWineLineMend &a, const TWineLineMend &b) { return a.Line < b.Line; });
-  lines = std::move(kept);
+
+  // A line that cannot be placed: a wine where it begins with the record
+  // number one should have, else a piece.
+  // likeliest: the likeliest of several ways of placing its fields, which
+  // names it as the user knows it.
+  void removed(int i, TWineLineMend::TKind kind, const TCandidate *likeliest = nullptr) {
+    long long number = leadingNumber(m_lines[i]);
+    const std::vector<long long> numbers = numbersAt(i);
+    std::string name;
+    if (likeliest) {
+      name = IOCellarWineLineName(likeliest->Wine.Texts);
+      number = m_expected;
+    } else {
+      if (number < 0 || std::find(numbers.begin(), numbers.end(), number) == numbers.end()) {
+        piece(i);
+        return;
+      }
+      // Named by the fields it begins with: a line of a million commas is not
+      // split whole.
+      CsvSplitViewsBy(',', m_lines[i], m_views, rfLabel + 1);
+      TStringList fields;
+      for (const TCsvFieldView &view : m_views) CsvFieldText(view, fields.Items().emplace_back());
+      name = IOCellarWineLineName(fields);
+    }
+    tell(kind, m_expected, name, "removed");
+    m_lastNumber = number;
+    ++m_expected;
+    m_lastWine = -1;
+    m_lastName = name;
+  }
+
+  // A line that is no wine nor part of one, named by the wine before it.
+  void piece(int i) {
+    m_read.Mends.push_back({TWineLineMend::Piece, m_expected - 1, lastName()});
+    LogLine("**** A line of " + std::to_string(m_lines[i].size()) + " bytes after record " +
+            std::to_string(m_expected - 1) + " removed");
+    m_changes = true;
+  }
+
+  // The last line, which the end of the file cut short.
+  void cutShort(int i) { removed(i, TWineLineMend::CutShort); }
+
+  void tell(TWineLineMend::TKind kind, int number, const std::string &name, const char *what) {
+    m_read.Mends.push_back({kind, number, name});
+    LogLine(std::string("**** Damaged record ") + std::to_string(number) + " " + what + " " + name);
+    m_changes = true;
+  }
+
+  // The name of the last wine kept.
+  const std::string &lastName() {
+    if (m_lastWine >= 0) {
+      CsvSplitViewsBy(',', m_lines[m_lastWine], m_views, rfLabel + 1);
+      TStringList fields;
+      for (const TCsvFieldView &view : m_views) CsvFieldText(view, fields.Items().emplace_back());
+      m_lastName = IOCellarWineLineName(fields);
+      m_lastWine = -1;
+    }
+    return m_lastName;
+  }
+
+  void keep() {
+    TStringList kept;
+    kept.Items().reserve(m_kept.size() + 1);
+    kept.Add(std::move(m_lines[m_header]));
+    m_read.FileLines.assign(1, m_header);
+    for (TKept &wine : m_kept) {
+      const int n = kept.Count();
+      if (wine.fields) {
+        TStringList &fields = *wine.fields;
+        fields.Items().resize(static_cast<size_t>(fieldCount()));
+        kept.Add(numberedLine(std::move(fields), n));
+      } else {
+        std::string &text = wine.text ? *wine.text : m_lines[wine.fileLine];
+        if (wine.renumber) IOCellarSetLineField(text, rfRecordID, std::to_string(n));
+        kept.Add(std::move(text));
+      }
+      m_read.FileLines.push_back(wine.fileLine);
+    }
+    std::stable_sort(
+        m_read.Mends.begin(), m_read.Mends.end(),
+        [](const TWineLineMend &a, const TWineLineMend &b) { return a.Line < b.Line; });
+    m_lines = std::move(kept);
+  }
+
+  TStringList &m_lines;
+  const std::vector<TLineStraySpan> &m_spans;
+  TWineLinesRead &m_read;
+  TSectionsEnd m_end;
+  bool m_plain;
+  int m_count;
+  int m_last = 0;
+  mutable std::vector<TCsvFieldView> m_views;
+  int m_header;
+  TWineForm m_form;
+  TLinePlacer m_placer;
+  std::vector<TLineShape> m_shapes;
+  std::vector<TKept> m_kept;
+  bool m_changes = false;
+  // The number the next wine kept gets, and the one the file gave the last.
+  int m_expected = 1;
+  long long m_lastNumber = 0;
+  // The last wine's line, or (-1) its name.
+  int m_lastWine = -1;
+  std::string m_lastName;
+};
+
+}  // namespace
+
+void IOCellarMendWineLines(TStringList &lines, const std::vector<TLineStraySpan> &spans,
+                           const TCellarLineKey &key, TWineLinesRead &read,
+                           const TWineLinesContext &context) {
+  read.Mends.clear();
+  read.FileLines.clear();
+  if (lines.Empty()) {
+    if (context.End.Early) read.Mends.push_back({TWineLineMend::EndsEarly, 0, {}});
+    return;
+  }
+  TWineLinesMender(lines, spans, key, read, context).Run();
 }
 
 void IOCellarSetLineField(std::string &line, int k, std::string_view text) {
@@ -1187,8 +1680,10 @@ bool readWineLinesWith(std::string_view header, TStringList &lines, const TCella
   sections[0] = {&name, &lines};
   size_t strayBytes = 0;
   std::vector<TLineStraySpan> spans;
-  if (!load(sections, IOCellarWineLineOptions(&strayBytes, &spans))) return false;
-  IOCellarMendWineLines(lines, spans, key, read);
+  TWineLinesContext context;
+  if (!load(sections, IOCellarWineLineOptions(&strayBytes, &spans, nullptr, &context.End)))
+    return false;
+  IOCellarMendWineLines(lines, spans, key, read, context);
   read.StrayBytes = strayBytes;
   return true;
 }

@@ -65,24 +65,20 @@ void deleteFile(const std::string &path) {
 char low7(int byte) { return static_cast<char>(byte & 0x7F); }
 char plus128(int byte, bool plus) { return static_cast<char>(plus ? (byte + 128) & 0xFF : byte); }
 
+// How a section's lines ended.
+enum class TLinesEnd { EndOfSection, NextName, EndOfData, CutLine };
+
 // Reads one section's lines into list (or the trailer text), up to its
 // "EOF" or the file's end, or a line that reads as one of nextNames (the
 // names of the sections still to come), which is then left in nextName.
-void readSectionLines(TEscapedLineReader &reader, TStringList *list, std::string *text,
-                      const TStr8ListsLoadOptions &options,
-                      std::vector<TLineStraySpan> *spans = nullptr,
-                      std::span<const std::string_view> nextNames = {},
-                      std::string *nextName = nullptr) {
+// keepCut: a last line the end of the data cut short goes into the list too.
+TLinesEnd readSectionLines(TEscapedLineReader &reader, TStringList *list, std::string *text,
+                           const TStr8ListsLoadOptions &options,
+                           std::vector<TLineStraySpan> *spans = nullptr,
+                           std::span<const std::string_view> nextNames = {},
+                           std::string *nextName = nullptr, bool keepCut = false) {
   std::string line;
-  while (!reader.AtEnd()) {
-    const bool complete = StrReadEscapedLine(reader, line, options.entityGuard, options.plainForm);
-    if (!complete) break;  // cut short by the end of the file
-    if (line == kEndOfSection) break;
-    if (nextName && std::find(nextNames.begin(), nextNames.end(), line) != nextNames.end()) {
-      *nextName = line;
-      break;
-    }
-    if (options.skipEmpty && line.empty()) continue;
+  const auto add = [&] {
     if (list) {
       list->Add(line);
       if (const auto [first, end] = reader.LineStraySpan(); spans && end > first)
@@ -92,7 +88,26 @@ void readSectionLines(TEscapedLineReader &reader, TStringList *list, std::string
       *text += line;
       *text += "\r\n";
     }
+  };
+  while (!reader.AtEnd()) {
+    const bool complete = StrReadEscapedLine(reader, line, options.entityGuard, options.plainForm);
+    if (!complete) {
+      // Cut short by the end of the file; an "EOF" without its line end
+      // still ends the section.
+      if (line == kEndOfSection) return TLinesEnd::EndOfSection;
+      if (line.empty()) break;
+      if (keepCut) add();
+      return TLinesEnd::CutLine;
+    }
+    if (line == kEndOfSection) return TLinesEnd::EndOfSection;
+    if (nextName && std::find(nextNames.begin(), nextNames.end(), line) != nextNames.end()) {
+      *nextName = line;
+      return TLinesEnd::NextName;
+    }
+    if (options.skipEmpty && line.empty()) continue;
+    add();
   }
+  return TLinesEnd::EndOfData;
 }
 
 void expandReferences(TStringList &list) {
@@ -477,6 +492,10 @@ void clearSections(std::array<TFileSection, 8> &sections, std::string *trailerNa
   if (trailerName && !trailerName->empty() && trailerText) trailerText->clear();
 }
 
+// The sections of a cellar file a full save always closes: the wines and the
+// six after them. An eighth section, the "Config" one, may be left off.
+constexpr size_t kClosedSections = 7;
+
 // The sections and the trailer as the reader gives them, in the file's order.
 void readSections(TEscapedLineReader &reader, std::array<TFileSection, 8> &sections,
                   std::string *trailerName, std::string *trailerText,
@@ -487,16 +506,26 @@ void readSections(TEscapedLineReader &reader, std::array<TFileSection, 8> &secti
   std::string nextName;
   const std::span<const std::string_view> names = options.laterSectionNames;
   if (options.unendedSections) *options.unendedSections = false;
+  TSectionsEnd ended;
+  // Only a file of named sections closes them: a file of one unnamed
+  // section (an export of wines) ends where its lines end.
+  const bool named = !(sections[0].name && *sections[0].name == kNoMarker);
   for (size_t i = 0; i < sections.size(); ++i) {
     TFileSection &s = sections[i];
     if (i > 0 && !s.list) break;
     if (!s.list && (!s.name || s.name->empty())) continue;
     const bool hasNameLine = !(s.name && *s.name == kNoMarker);
     reader.SetPlusEscapes(true);
+    std::string name;
     if (hasNameLine) {
-      std::string name;
       if (nextName.empty()) {
-        StrReadEscapedLine(reader, name, options.entityGuard, options.plainForm);
+        const bool whole = StrReadEscapedLine(reader, name, options.entityGuard, options.plainForm);
+        if (!whole && named && (i < kClosedSections || !name.empty())) {
+          // No name line, or one the end cut short: the file ends before
+          // this section.
+          ended.Early = true;
+          name.clear();
+        }
       } else if (i > 0 && i - 1 < names.size() && names[i - 1] == nextName) {
         name = std::move(nextName);
         nextName.clear();
@@ -511,10 +540,21 @@ void readSections(TEscapedLineReader &reader, std::array<TFileSection, 8> &secti
     }
     if (i == 0 && options.straySpans) options.straySpans->clear();
     const auto later = i < names.size() ? names.subspan(i) : std::span<const std::string_view>();
-    readSectionLines(reader, s.list, nullptr, options, i == 0 ? options.straySpans : nullptr, later,
-                     later.empty() ? nullptr : &nextName);
+    const bool first = i == 0;
+    const TLinesEnd end = readSectionLines(
+        reader, s.list, nullptr, options, first ? options.straySpans : nullptr, later,
+        later.empty() ? nullptr : &nextName, first && options.sectionsEnd != nullptr);
     if (!nextName.empty() && options.unendedSections) *options.unendedSections = true;
     if (options.expandReferences && s.list) expandReferences(*s.list);
+    if (!named) continue;
+    // A section a full save closes that ends with the data. The eighth (the
+    // settings' one line, or the unnamed empty one of a new cellar) may end
+    // there: only a line cut short says the file was cut in it.
+    if (end == TLinesEnd::CutLine || (end == TLinesEnd::EndOfData && i < kClosedSections)) {
+      ended.Early = true;
+      if (first) ended.InFirstSection = true;
+      if (first && end == TLinesEnd::CutLine && options.sectionsEnd) ended.LastLineCut = true;
+    }
   }
   if (wantTrailer) {
     std::string name;
@@ -526,6 +566,7 @@ void readSections(TEscapedLineReader &reader, std::array<TFileSection, 8> &secti
     }
   }
   if (options.strayBytes) *options.strayBytes = reader.StrayBytes();
+  if (options.sectionsEnd) *options.sectionsEnd = ended;
 }
 
 }  // namespace

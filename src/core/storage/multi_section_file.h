@@ -134,6 +134,19 @@ struct TLineStraySpan {
   size_t end = 0;
 };
 
+// How the data of a cellar file ended, for a reader that must tell a file
+// cut short (an interrupted copy, a full disk outside the program).
+struct TSectionsEnd {
+  // The data ended before the sections a full save writes were closed: in a
+  // line, in a section, or before one of the first seven began.
+  bool Early = false;
+  // It ended in the first section, before its "EOF".
+  bool InFirstSection = false;
+  // The first section's last line has no line end: it is the list's last
+  // line, as far as it was read.
+  bool LastLineCut = false;
+};
+
 struct TStr8ListsLoadOptions {
   bool entityGuard = true;
   bool returnHeader = false;
@@ -156,6 +169,10 @@ struct TStr8ListsLoadOptions {
   std::span<const std::string_view> laterSectionNames;
   // Receives whether a section ended so.
   bool *unendedSections = nullptr;
+  // Receives how the data ended. The first section's last line, when the
+  // data ends in it, is then kept (a file of that section alone, without a
+  // name line, ends so when its writer put no line end after it).
+  TSectionsEnd *sectionsEnd = nullptr;
 };
 
 // Reads up to eight sections (stopping before the first section without a list)

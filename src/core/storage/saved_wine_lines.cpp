@@ -17,6 +17,20 @@
 
 namespace {
 
+// Every wine line is written with every field the column header names, the
+// empty last ones too: a reader tells a line that lost or gained a separator
+// by its field count alone. fields: the fields the line holds.
+void padToStoredFields(std::string &line, size_t fields) {
+  for (; fields < static_cast<size_t>(kStoredFieldCount); ++fields) line += ',';
+}
+
+// The fields of a line the writer made: it never ends with a separator.
+size_t writtenFields(std::string_view line) {
+  static std::vector<TCsvFieldView> views;
+  CsvSplitViewsBy(',', line, views);
+  return views.size();
+}
+
 // record is scratch, reused line by line: reading a line replaces every field
 // and bottle list it holds. With bottles, the line's bottles are worked out
 // from the fields read.
@@ -29,7 +43,9 @@ std::string savedText(TListRecord &record, const std::string &storeLine,
                                        record.Raw(rfRackRowCsv), record.Raw(rfRackColCsv));
   const std::string &barcode = record.Raw(rfBarcode);
   if (barcode.find('\'') == std::string::npos) record.SetStr(rfBarcode, "'" + barcode + "'");
-  return record.ToCsv();
+  std::string line = record.ToCsv();
+  padToStoredFields(line, writtenFields(line));
+  return line;
 }
 
 // What reading a field and writing it again may change, in a field or over
@@ -98,8 +114,9 @@ bool writerQuotes(const TCsvFieldView &field) {
 // Whether the line, whose escapes are as found, is exactly what writing its
 // fields gives: each field read back writes as the bytes that stand for it,
 // quoted just when the writer quotes it, joined by single commas, the last
-// one not empty. Then the save writes the line as it stands, without reading
-// and writing its fields.
+// one not empty, and separators after it only up to a wine's fields. Then
+// the save writes the line as it stands, without reading and writing its
+// fields.
 bool isOwnWrittenForm(std::string_view line, const std::vector<TCsvFieldView> &fields,
                       const TLineEscapes &escapes) {
   if (fields.empty() || escapes.FirstOther < line.size()) return false;
@@ -124,9 +141,14 @@ bool isOwnWrittenForm(std::string_view line, const std::vector<TCsvFieldView> &f
       ++pos;
     }
   }
+  // The split leaves off the empty fields the separators at the end make.
+  const size_t padding = line.size() - pos;
+  if (line.find_first_not_of(',', pos) != std::string_view::npos) return false;
+  if (padding > 0 && fields.size() + padding != static_cast<size_t>(kStoredFieldCount))
+    return false;
   // Every quote of the line is one of the quoted fields': no unquoted field
   // holds one, which the writer would quote.
-  return pos == line.size() && quotes == escapes.Quotes && !fields.back().Raw.empty();
+  return quotes == escapes.Quotes && !fields.back().Raw.empty();
 }
 
 // Appends the fields of a line as the writer writes the texts they read as,
@@ -219,11 +241,17 @@ bool savedTextOfFields(const std::string &storeLine, std::string &saved,
   // wrapped already or plain text to wrap in place.
   const TLineEscapes escapes = lineEscapes(storeLine);
   if (count > static_cast<size_t>(rfBarcode) && isOwnWrittenForm(storeLine, views, escapes)) {
+    // Its last field is not empty: the separators after it are empty fields.
+    const size_t padding = storeLine.size() - storeLine.find_last_not_of(',') - 1;
     if (barcodeWrapped) {
       saved = storeLine;
+      padToStoredFields(saved, count + padding);
       return true;
     }
-    if (withBarcodeApostrophes(storeLine, views, barcode, saved)) return true;
+    if (withBarcodeApostrophes(storeLine, views, barcode, saved)) {
+      padToStoredFields(saved, count + padding);
+      return true;
+    }
   }
   if (!barcodeWrapped) barcode = "'" + barcode + "'";
   // The line's fields up to its last one that is not empty: the barcode at
@@ -239,6 +267,7 @@ bool savedTextOfFields(const std::string &storeLine, std::string &saved,
     if (!barcodeField && k < count && asWritten.Append(saved, views[k])) continue;
     CsvAppendLineItem(saved, barcodeField ? texts[k] : read(k));
   }
+  padToStoredFields(saved, last + 1);
   return true;
 }
 
@@ -306,6 +335,7 @@ void SavedWineLineKeepWritten(int n, const std::string &storeLine, const std::st
   } else {
     saved = line;
   }
+  padToStoredFields(saved, writtenFields(saved));
   entry.Written = StrContentLineFileForm(saved);
   keepBottles(entry, WineLineBottles(storeLine));
   entry.Stamp = stamp;

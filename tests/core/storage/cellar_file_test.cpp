@@ -82,9 +82,11 @@ class CellarFileTest : public CellarTest {
   }
 
   // The bytes of a cellar whose wine section holds the given lines as they
-  // stand in the file (no other sections).
+  // stand in the file (the other sections empty).
   static std::string CellarBytes(const std::string &wineLines) {
-    return "TapvelCellar\r\n" + IOCellarColumnHeader() + "\r\n" + wineLines + "EOF\r\n";
+    return "TapvelCellar\r\n" + IOCellarColumnHeader() + "\r\n" + wineLines +
+           "EOF\r\nCellar Log\r\nEOF\r\nExtra Winery Details\r\nEOF\r\nRacks\r\nEOF\r\n"
+           "Rules\r\nEOF\r\nReport Templates\r\nEOF\r\nBackups\r\nEOF\r\n";
   }
   // Whether a message holding the text was put in front of the user (the run
   // log keeps only so many lines between two writes).
@@ -528,7 +530,7 @@ TEST_F(CellarFileTest, FileBeyondTheLimitOpensWholeAndReadOnly) {
 }
 
 // A damaged file may hold a long run of bytes above 127: it stays one line,
-// and that line is one unreadable wine to drop.
+// which is no wine nor part of one, and goes, named by the wine before it.
 TEST_F(CellarFileTest, LongHighByteLineIsDroppedAsOneWine) {
   StartupDone();
   std::string junk;
@@ -544,8 +546,8 @@ TEST_F(CellarFileTest, LongHighByteLineIsDroppedAsOneWine) {
   EXPECT_EQ(IOCellarReadFieldOfLine(2, xID2005RecordID), "2");
   EXPECT_TRUE(CellarStore().IsChanged);
   EXPECT_EQ(FileBytes(path), bytes);
-  EXPECT_TRUE(Shown("Record 2 ("));
-  EXPECT_TRUE(Shown(") of " + path + "\r\n had an incorrect format and has been removed."));
+  EXPECT_TRUE(Shown("A line after Record 1 (W1 Label) of " + path +
+                    "\r\n was no part of any wine and has been removed."));
 }
 
 // A damaged wine line, opened by the user and closed: the wine stays one wine

@@ -453,10 +453,10 @@ TEST_F(CellarOpenUserTest, ACellarCopiedAloneOpensAndClosesQuietlyAndLeavesNothi
   EXPECT_FALSE(Logged("Cannot Open"));
 }
 
-// A cellar with a damaged line: the opening removes the line as before, and
-// keeps the file as it was read in the backup folder under a name that says
-// so before the repair is written over it; the message names that copy and
-// the menu item that restores a backup.
+// A cellar with a damaged line: the opening removes the line, and keeps the
+// file as it was read in the backup folder under a name that says so before
+// the repair is written over it; the message names that copy, says the line
+// is kept there, and names the menu item that restores a backup.
 TEST_F(CellarOpenUserTest, ADamagedCellarIsKeptAsReadBeforeItsRepairIsWritten) {
   OpenNewCellar({Wine("Acme", "Reserve", "Shiraz"), Wine("Bell", "Estate", "Riesling")},
                 "Mine.clr");
@@ -479,8 +479,15 @@ TEST_F(CellarOpenUserTest, ADamagedCellarIsKeptAsReadBeforeItsRepairIsWritten) {
   EXPECT_EQ(FileBytes(copy), damaged);
   ASSERT_EQ(answerer->Asked().size(), 1u);
   const std::string &text = answerer->Last().text;
-  EXPECT_NE(text.find(" had a blank wine name and has been removed."), std::string::npos);
-  EXPECT_NE(text.find("is kept as\r\n" + copy), std::string::npos) << text;
+  EXPECT_EQ(text.find("A line before the first wine of " + path +
+                      "\r\n was no part of any wine and has been removed."),
+            0u)
+      << text;
+  EXPECT_NE(text.find("is kept as\r\n" + copy +
+                      "\r\nThe lines removed are kept in that \"Before "
+                      "Repair\" copy."),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("\"Cellar, Restore from Backup CSV File ...\""), std::string::npos);
 
   // The repair stands; the copy keeps the line.

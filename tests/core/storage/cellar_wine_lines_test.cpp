@@ -4,8 +4,8 @@
 
 #include <QDir>
 
-#include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +26,8 @@ class CellarWineLinesTest : public CellarTest {
     StartupDone();
   }
 
-  // The wine lines of a cellar file as the file holds them, split into fields.
+  // The wine lines of a cellar file as the file holds them, split into
+  // fields (the empty last ones too).
   static std::vector<TStringList> WinesInFile(const std::string &path) {
     TStringList lines;
     std::string name;
@@ -37,7 +38,12 @@ class CellarWineLinesTest : public CellarTest {
     EXPECT_TRUE(Str8ListsLoadFromFile(path, sections, nullptr, nullptr,
                                       IOCellarWineLineOptions(&strayBytes, &spans)));
     std::vector<TStringList> wines;
-    for (int n = 1; n < lines.Count(); ++n) wines.push_back(CsvSplit(lines[n]));
+    for (int n = 1; n < lines.Count(); ++n) {
+      TStringList fields = CsvSplit(lines[n]);
+      // The split leaves off the empty field after a separator at the end.
+      if (!lines[n].empty() && lines[n].back() == ',') fields.Add("");
+      wines.push_back(fields);
+    }
     return wines;
   }
 
@@ -47,10 +53,10 @@ class CellarWineLinesTest : public CellarTest {
     ForgetOpenCellar();
     const size_t asked = answerer->Asked().size();
     answerer->Answer(mrOk);
-    EXPECT_TRUE(IOCellarEnsureOpen(path));
+    IOCellarEnsureOpen(path);
     std::string said;
     for (size_t k = asked; k < answerer->Asked().size(); ++k) said += answerer->Asked()[k].text;
-    EXPECT_TRUE(IOCellarClose());
+    IOCellarClose();
     // The copies of the file as it was that each repair keeps.
     QDir(QString::fromStdString(Ini().BACKUP_DIR)).removeRecursively();
     return said;
@@ -58,36 +64,18 @@ class CellarWineLinesTest : public CellarTest {
 };
 
 // The sample cellar's wine 29 (2023 Cedar Cove Cellars Cove Gewurz, 3
-// bottles, 3 tags, 3 rack places) between its neighbours, as the second of
-// three wines.
+// bottles, 3 tags, 3 places in "Sample Rack") between its neighbours, as the
+// second of three wines.
 constexpr const char *kSample = "storage/sample_wine_29.clr";
+constexpr const char *kDamagedWine = "Record 2 (2023 Cedar Cove Cellars Cove Gewurz) of ";
 
-// The field of a line without quotes that the byte at `at` stands in, and
-// where in it.
-std::pair<int, size_t> fieldAt(const std::string &line, size_t at) {
-  int field = 0;
-  size_t start = 0;
-  for (size_t i = 0; i < at && i < line.size(); ++i) {
-    if (line[i] == ',') {
-      ++field;
-      start = i + 1;
-    }
-  }
-  return {field, at - start};
-}
-
-// A field's stored text as the program reads it.
-std::string fieldText(std::string_view stored) {
-  std::string text;
-  CsvFieldText({stored, false, true}, text);
-  return text;
-}
-
-bool isTextColumn(int k) {
+// The fields a user types: where a separator among them was lost or put in,
+// they may part their text at another place.
+bool isFreeText(int k) {
   return (k >= rfWinery && k <= rfCountry) || (k >= rfUserField1 && k <= rfUserField6) ||
-         k == rfPurchased || k == rfUserNotes1 || k == rfImage || k == rfWineLog ||
-         k == rfRackNameCsv || (k >= rfUserField7 && k <= rfUserNotes2) ||
-         k == rfUserWinemakerNotes || k == rfSKU || k == rfCellarWWWCsv;
+         k == rfUserNotes1 || k == rfImage || k == rfWineLog ||
+         (k >= rfUserField7 && k <= rfUserNotes2) || k == rfUserWinemakerNotes || k == rfSKU ||
+         k == rfCellarWWWCsv;
 }
 
 // The same field, a per-bottle list compared bottle by bottle (a save
@@ -102,16 +90,191 @@ bool sameField(int k, const std::string &a, const std::string &b) {
   return bottles(a) == bottles(b);
 }
 
-// One byte put into wine 29's line at every place in turn (a line feed, a
-// comma or a quote inserted, the byte 0xE9 written over one), opened and
-// closed: the wine keeps its fields in their places, its stock, tags and
-// rack places among them. The byte stands in the field it fell in as the
-// character it is, or goes where it only broke the line or stands in a
-// field of a form of its own (a number, a date, a list); a stray comma
-// among neighbouring texts may leave them split at another comma. No other
-// wine changes, no wine is added or lost, and the user is told what became
-// of the wine whenever its line was not whole.
-TEST_F(CellarWineLinesTest, OneStrayByteAtEveryPlaceOfAWineLineLeavesTheWineInPlace) {
+// The fields of two wines that differ, the record number apart.
+std::set<int> changedFields(const TStringList &wine, const TStringList &was) {
+  std::set<int> changed;
+  for (int k = 1; k < std::max(wine.Count(), was.Count()); ++k) {
+    const std::string a = k < wine.Count() ? wine[k] : std::string();
+    const std::string b = k < was.Count() ? was[k] : std::string();
+    if (!sameField(k, a, b)) changed.insert(k);
+  }
+  return changed;
+}
+
+// The damaged fields and the free texts beside them, which a damaged
+// separator among them may leave parted elsewhere.
+std::set<int> withFreeTextsBeside(const std::set<int> &fields) {
+  std::set<int> grown = fields;
+  for (const int k : fields) {
+    if (!isFreeText(k)) continue;
+    for (int j = k - 1; j >= 0 && isFreeText(j); --j) grown.insert(j);
+    for (int j = k + 1; j < kStoredFieldCount && isFreeText(j); ++j) grown.insert(j);
+  }
+  return grown;
+}
+
+// One damaged copy of the sample cellar, and what its opening may do.
+struct TDamage {
+  enum TKind {
+    Wine,     // wine 2's line is damaged
+    NoWine,   // a line that is no wine stands among the wines
+    CutShort  // the file ends early
+  };
+  std::string what;
+  std::string bytes;
+  TKind kind = Wine;
+  std::set<int> fields;  // Wine: the fields the damage stands in
+  bool whole = false;    // Wine: the line keeps its fields' count, and is read whole
+  // Wine, whole: a quote taken out of a field of a form of its own is a mend
+  // that may be told.
+  bool toldIfWhole = false;
+};
+
+// The copies the sweep opens: each kind of damage at each place of wine 2's
+// line where it can stand.
+std::vector<TDamage> damagedCopies(const std::string &whole) {
+  const size_t start = whole.find("\r\n2,") + 2;
+  const size_t end = whole.find("\r\n", start);
+  const std::string line = whole.substr(start, end - start);
+  EXPECT_EQ(line.find('"'), std::string::npos);
+  // Where each field of the line starts.
+  std::vector<size_t> starts = {0};
+  for (size_t at = line.find(','); at != std::string::npos; at = line.find(',', at + 1))
+    starts.push_back(at + 1);
+  const int fields = static_cast<int>(starts.size());
+  EXPECT_EQ(fields, kStoredFieldCount);
+  const auto fieldLength = [&](int k) {
+    return (k + 1 < fields ? starts[static_cast<size_t>(k) + 1] - 1 : line.size()) -
+           starts[static_cast<size_t>(k)];
+  };
+  const auto damaged = [&](size_t at, const std::string &bytes, size_t over) {
+    std::string text = whole;
+    text.replace(start + at, over, bytes);
+    return text;
+  };
+  std::vector<TDamage> copies;
+  const auto name = [](const std::string &what, int k, size_t at) {
+    return what + " " + std::to_string(k) +
+           (at == std::string::npos ? "" : "@" + std::to_string(at));
+  };
+  for (int k = 0; k + 1 < fields; ++k) {
+    // A letter, a digit and a "+" over the separator after field k, and a
+    // CR and an LF over it.
+    const size_t separator = starts[static_cast<size_t>(k) + 1] - 1;
+    for (const char *byte : {"x", "5", "+", "\r", "\n"}) {
+      const bool lineEnd = byte[0] == '\r' || byte[0] == '\n';
+      copies.push_back({name(std::string("over separator ") + (lineEnd ? "(line end)" : byte), k,
+                             std::string::npos),
+                        damaged(separator, byte, 1), TDamage::Wine,
+                        lineEnd ? std::set<int>{} : std::set<int>{k, k + 1}, false});
+    }
+  }
+  for (int k = 0; k < fields; ++k) {
+    // A NUL put into each field: a character of it.
+    const size_t at = starts[static_cast<size_t>(k)] + std::min<size_t>(1, fieldLength(k));
+    copies.push_back({name("NUL in field", k, std::string::npos),
+                      damaged(at, std::string(1, '\0'), 0),
+                      TDamage::Wine,
+                      {k},
+                      true});
+  }
+  for (const int k : {rfPurchased, rfModified, rfTasteNext, rfHoldTil, rfDrinkBy, rfDateLastAdded,
+                      rfDateLastTapveled}) {
+    // A CR and an LF put into each date, and over each of its bytes.
+    for (size_t i = 1; i < fieldLength(k); ++i) {
+      for (const char *byte : {"\r", "\n"}) {
+        const size_t at = starts[static_cast<size_t>(k)] + i;
+        copies.push_back(
+            {name("line end in date", k, i), damaged(at, byte, 0), TDamage::Wine, {}, false});
+        copies.push_back(
+            {name("line end over date", k, i), damaged(at, byte, 1), TDamage::Wine, {k}, false});
+      }
+    }
+  }
+  for (const size_t i : {size_t{1}}) {
+    // A line end after each byte of the record number.
+    copies.push_back({name("line end after the record number's byte", 0, i),
+                      damaged(i, "\n", 0),
+                      TDamage::Wine,
+                      {},
+                      false});
+  }
+  for (const int k : {rfDataYr, rfVintage, rfValue, rfBest, rfAlc, rfQtyPerCase, rfPrice, rfTagCsv,
+                      rfRackColCsv, rfRackRowCsv, rfActualCost}) {
+    // A stray comma inside each number and each per-bottle list.
+    for (size_t i = 1; i < fieldLength(k); ++i)
+      copies.push_back({name("comma in field", k, i),
+                        damaged(starts[static_cast<size_t>(k)] + i, ",", 0),
+                        TDamage::Wine,
+                        {k},
+                        false});
+  }
+  // Damage in the last field (the guide number): each kind of byte, put in
+  // before each of its bytes and after the last.
+  const int last = fields - 1;
+  for (size_t i = 0; i <= fieldLength(last); ++i) {
+    for (const std::string &byte :
+         std::vector<std::string>{"x", "5", "+", std::string(1, '\0'), "\n", ",", "\"", "\xE9"}) {
+      // Only a comma or a line end changes its line's count of fields; a
+      // line end at the line's end only ends it.
+      const bool whole = byte != "," && (byte != "\n" || i == fieldLength(last));
+      copies.push_back({name("byte " + std::to_string(static_cast<unsigned char>(byte[0])) +
+                                 " in the last field",
+                             last, i),
+                        damaged(starts[static_cast<size_t>(last)] + i, byte, 0),
+                        TDamage::Wine,
+                        {last},
+                        whole,
+                        byte == "\""});
+    }
+  }
+  // A long line of one kind of byte after wine 2 and before the column header.
+  constexpr size_t kLong = 64 << 10;
+  const size_t header = whole.find("\r\n") + 2;
+  for (const char byte : {',', '"', '+', '~', '\x80', '\xFF', '\0', 'a'}) {
+    const std::string junk = std::string(kLong, byte) + "\r\n";
+    const std::string kind = std::to_string(static_cast<unsigned char>(byte));
+    copies.push_back({"a long line of byte " + kind + " after wine 2",
+                      std::string(whole).insert(end + 2, junk),
+                      TDamage::NoWine,
+                      {},
+                      false});
+    copies.push_back({"a long line of byte " + kind + " before the header",
+                      std::string(whole).insert(header, junk),
+                      TDamage::NoWine,
+                      {},
+                      false});
+  }
+  // The file cut at the end of each line, and inside it.
+  size_t from = 0;
+  for (size_t at = whole.find("\r\n"); at != std::string::npos; at = whole.find("\r\n", from)) {
+    const size_t lineEnd = at + 2;
+    if ((from + lineEnd) / 2 > from)
+      copies.push_back({"cut inside the line ending at " + std::to_string(lineEnd),
+                        whole.substr(0, (from + lineEnd) / 2),
+                        TDamage::CutShort,
+                        {},
+                        false});
+    if (lineEnd < whole.size())
+      copies.push_back({"cut at " + std::to_string(lineEnd),
+                        whole.substr(0, lineEnd),
+                        TDamage::CutShort,
+                        {},
+                        false});
+    from = lineEnd;
+  }
+  return copies;
+}
+
+// Every kind of damage at every place of one wine's line, each copy opened
+// and closed by the program and judged field by field: no untouched wine
+// changes, no wine is invented, the damaged wine is kept with only its
+// damaged fields changed (free texts beside a lost or stray separator may
+// part elsewhere) or removed and named, every wine line is written with
+// every field of the header, and every mend is told: the user learns of
+// every wine mended or removed, of every line removed that was no wine, and
+// of a file that ends early, and of nothing else.
+TEST_F(CellarWineLinesTest, EveryDamageOfAWineLineIsKeptRightOrRemovedAndTold) {
   const std::string whole = FileBytes(testsupport::TestDataPath(kSample));
   const std::string path = CellarPath("Sample Copy.clr");
   WriteBytes(path, whole);
@@ -119,92 +282,87 @@ TEST_F(CellarWineLinesTest, OneStrayByteAtEveryPlaceOfAWineLineLeavesTheWineInPl
   ASSERT_EQ(FileBytes(path), whole);
   const std::vector<TStringList> wines = WinesInFile(path);
   ASSERT_EQ(wines.size(), 3U);
-  const size_t lineStart = whole.find("\r\n2,") + 2;
-  const std::string line = whole.substr(lineStart, whole.find("\r\n", lineStart) - lineStart);
-  ASSERT_EQ(line.find('"'), std::string::npos);
-  const TStringList stored = CsvSplit(StrReplace(line, "/n", "&#047;n"));
+  // After the Backups section a file may end: the settings' section is the
+  // only one a cellar file may lack.
+  const size_t completeAt = whole.find("Backups\r\nEOF\r\n") + 14;
 
-  struct TKind {
-    const char *what;
-    char byte;
-    bool over;  // written over a byte of the line, else put in before it
-  };
-  const auto started = std::chrono::steady_clock::now();
-  int cases = 0;
-  for (const TKind &kind : {TKind{"a line feed", '\n', false}, TKind{"a comma", ',', false},
-                            TKind{"a quote", '"', false}, TKind{"0xE9", '\xE9', true}}) {
-    for (size_t at = 0; at < line.size() + (kind.over ? 0 : 1); ++at) {
-      SCOPED_TRACE(std::string(kind.what) + " at " + std::to_string(at));
-      ++cases;
-      std::string damaged = whole;
-      if (kind.over) {
-        damaged[lineStart + at] = kind.byte;
+  std::map<std::string, int> outcomes;
+  for (const TDamage &copy : damagedCopies(whole)) {
+    SCOPED_TRACE(copy.what);
+    WriteBytes(path, copy.bytes);
+    const std::string said = OpenAndClose(path);
+    const std::vector<TStringList> after = WinesInFile(path);
+    for (const TStringList &wine : after) EXPECT_EQ(wine.Count(), kStoredFieldCount);
+    ASSERT_LE(after.size(), 3U) << "a wine was invented\n" << said;
+
+    if (copy.kind == TDamage::CutShort) {
+      if (copy.bytes.size() >= completeAt && copy.what.starts_with("cut at")) {
+        EXPECT_EQ(said, "");
+      } else if (copy.bytes.size() < whole.find("\r\n")) {
+        EXPECT_NE(said.find("Cellar file format incorrect"), std::string::npos) << said;
+        continue;
       } else {
-        damaged.insert(lineStart + at, 1, kind.byte);
+        EXPECT_NE(said.find(path + " ends early: "), std::string::npos) << said;
       }
-      WriteBytes(path, damaged);
-      const std::string said = OpenAndClose(path);
-      const std::vector<TStringList> after = WinesInFile(path);
+      // The wines before the cut are as they were.
+      for (size_t n = 0; n < after.size(); ++n) EXPECT_EQ(after[n], wines[n]) << n + 1;
+      ++outcomes["cut short"];
+      continue;
+    }
+    if (copy.kind == TDamage::NoWine) {
       ASSERT_EQ(after.size(), 3U) << said;
-      EXPECT_EQ(after[0], wines[0]);
-      EXPECT_EQ(after[2], wines[2]);
-      const TStringList &wine = after[1];
-      const TStringList &was = wines[1];
-      ASSERT_EQ(wine.Count(), was.Count()) << CsvJoin(wine) << "\n" << said;
-      // The field the byte fell in, as it reads with the byte in it.
-      const auto [field, offset] = fieldAt(line, at);
-      std::string withByte = was[field];
-      if (kind.byte != ',' && kind.byte != '\n' && field < stored.Count() &&
-          offset + (kind.over ? 1 : 0) <= stored[field].size()) {
-        const std::string &text = stored[field];
-        withByte = fieldText(text.substr(0, offset)) + kind.byte +
-                   fieldText(text.substr(offset + (kind.over ? 1 : 0)));
-      }
-      for (int k = 1; k < wine.Count(); ++k) {
-        if (sameField(k, wine[k], was[k])) continue;
-        if (k == field && (wine[k] == withByte || kind.over)) continue;
-        if (kind.byte == ',' && isTextColumn(k)) continue;
-        ADD_FAILURE() << "field " << k << ": " << wine[k] << " where it was " << was[k] << "\n"
-                      << CsvJoin(wine) << "\n"
-                      << said;
-      }
-      // A stray comma among neighbouring texts: their text as it was, the
-      // comma in it as the character it is ("/n" a comma split stays as it
-      // reads).
-      if (kind.byte == ',') {
-        std::string texts;
-        std::string wasTexts;
-        for (int k = 1; k < wine.Count(); ++k) {
-          if (!isTextColumn(k) || k == rfRackNameCsv) continue;
-          texts += wine[k];
-          wasTexts += was[k];
-        }
-        EXPECT_EQ(StrReplace(StrReplace(texts, ",", ""), "/n", "\r\n"), wasTexts);
-      }
-      // What the user is told: that the wine was kept, where its line was
-      // not whole; nothing of a wine removed.
-      // (A line feed before the line is the end of the line before; a comma
-      // at its very end adds an empty field, which reads as none.)
-      const bool broken = (kind.byte == '\n' && at > 0 && at < line.size()) ||
-                          (kind.byte == ',' && at < line.size());
-      if (broken) EXPECT_FALSE(said.empty());
-      if (!said.empty()) {
-        EXPECT_EQ(said.find("Record 2 ("), 0U) << said;
-        EXPECT_NE(said.find(") of " + path + "\r\n"), std::string::npos) << said;
-        EXPECT_TRUE(said.find(" was damaged and has been kept with its fields in their places.") !=
-                        std::string::npos ||
-                    said.find(" had an incorrect record number and has been renumbered.") !=
-                        std::string::npos)
-            << said;
-        EXPECT_EQ(said.find("removed"), std::string::npos) << said;
-      }
+      for (size_t n = 0; n < 3; ++n) EXPECT_EQ(after[n], wines[n]) << n + 1;
+      EXPECT_TRUE(said.find("A line after Record 2 (") == 0 ||
+                  said.find("A line before the first wine of ") == 0)
+          << said;
+      EXPECT_NE(said.find(" was no part of any wine and has been removed."), std::string::npos);
+      ++outcomes["a line that is no wine removed"];
+      continue;
+    }
+    // The untouched wines: wine 3 may be numbered 2 after wine 2 went.
+    ASSERT_GE(after.size(), 2U) << said;
+    EXPECT_EQ(after.front(), wines[0]);
+    EXPECT_TRUE(changedFields(after.back(), wines[2]).empty()) << CsvJoin(after.back());
+    if (after.size() == 2) {
+      // Removed, and named.
+      EXPECT_EQ(said.find(kDamagedWine + path +
+                          "\r\n had an incorrect format and has been "
+                          "removed."),
+                0U)
+          << said;
+      EXPECT_NE(said.find("The lines removed are kept in that \"Before Repair\" copy."),
+                std::string::npos);
+      ++outcomes["removed"];
+      continue;
+    }
+    const std::set<int> changed = changedFields(after[1], wines[1]);
+    const std::set<int> allowed = copy.whole ? copy.fields : withFreeTextsBeside(copy.fields);
+    for (const int k : changed) {
+      EXPECT_TRUE(allowed.count(k))
+          << "field " << k << ": " << after[1][k] << " where it was " << wines[1][k] << "\n"
+          << CsvJoin(after[1]) << "\n"
+          << said;
+    }
+    if (copy.whole && !copy.fields.count(rfRecordID) && (!copy.toldIfWhole || said.empty())) {
+      // A stray byte in a whole line is a character of its field: no mend.
+      EXPECT_EQ(said, "");
+      ++outcomes["whole"];
+    } else if (said.find("Record 2 (") == 0) {
+      EXPECT_TRUE(said.find(" was damaged and has been kept with its fields in their places.") !=
+                      std::string::npos ||
+                  said.find(" had an incorrect record number and has been renumbered.") !=
+                      std::string::npos)
+          << said;
+      ++outcomes["kept"];
+    } else {
+      // Only a line that was no part of the wine went (a whole line in
+      // sequence is never joined): the wine is named by it.
+      EXPECT_EQ(said.find("A line after Record 2 (2023 Cedar Cove Cellars Cove Gewurz) of "), 0U)
+          << said;
+      ++outcomes["kept, a piece after it removed"];
     }
   }
-  std::cout << cases << " damaged copies in "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now() - started)
-                   .count()
-            << " ms\n";
+  for (const auto &[outcome, count] : outcomes) std::cout << count << " " << outcome << "\n";
 }
 
 // A cellar of the given number of wines in the sample's form: its three wines
@@ -242,9 +400,9 @@ std::string SampleCellarOf(int count) {
   return bytes;
 }
 
-// Damaged copies of a cellar of 300 wines: what a byte or two, a line of
-// commas or a file without its "EOF" lines make of its wines, and what the
-// user is told of them.
+// Damaged copies of a cellar of 300 wines: what a byte or two, a stray line
+// end, a line of commas, a file without its "EOF" lines and one cut short
+// make of its wines, and what the user is told of them.
 TEST_F(CellarWineLinesTest, DamagedCopiesOfALargerCellarKeepEveryWine) {
   constexpr int kWines = 300;
   const std::string whole = SampleCellarOf(kWines);
@@ -271,6 +429,7 @@ TEST_F(CellarWineLinesTest, DamagedCopiesOfALargerCellarKeepEveryWine) {
     const char *what;
     std::string bytes;
     std::string said;  // what the message begins with; "" for none
+    int wines;         // the wines the close leaves
     bool bytesRead;    // wine 152 holds the stray bytes as the characters they are
   };
   std::string noEnds = whole;
@@ -278,16 +437,23 @@ TEST_F(CellarWineLinesTest, DamagedCopiesOfALargerCellarKeepEveryWine) {
   const std::string commas = std::string(whole).insert(end + 2, std::string(1000000, ',') + "\r\n");
   const size_t e = line.find("Cedar") + 1;
   const size_t semicolon = line.find(';', tags);
+  const std::string wine152 = "Record 152 (2023 Cedar Cove Cellars Cove Gewurz) of " + path;
   const std::vector<TCase> cases = {
-      {"two stray bytes fields apart", changed({{e, '\xEF'}, {semicolon, '\x95'}}), "", true},
+      {"two stray bytes fields apart", changed({{e, '\xEF'}, {semicolon, '\x95'}}), "", kWines,
+       true},
       {"a stray byte in the record number and one in the tags",
        changed({{0, '\xB2'}, {tags + 2, '\xB3'}}),
-       "Record 152 (2023 Cedar Cove Cellars Cove Gewurz) of " + path + "\r\n" +
-           " had an incorrect record number and has been renumbered.",
-       true},
+       wine152 + "\r\n had an incorrect record number and has been renumbered.", kWines, true},
+      {"a line end after the record number's first digit",
+       std::string(whole).insert(start + 1, "\n"),
+       wine152 + "\r\n was damaged and has been kept with its fields in their places.", kWines,
+       false},
       {"a line of a million commas", commas,
-       "Record 153 of " + path + "\r\n had an incorrect format and has been removed.", false},
-      {"no EOF lines", noEnds, "", false},
+       "A line after " + wine152 + "\r\n was no part of any wine and has been removed.", kWines,
+       false},
+      {"no EOF lines", noEnds, "", kWines, false},
+      {"cut in wine 152's log", whole.substr(0, start + line.find("Tapveled")),
+       path + " ends early: the last wine read whole is Record 151 (", 151, false},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.what);
@@ -297,13 +463,20 @@ TEST_F(CellarWineLinesTest, DamagedCopiesOfALargerCellarKeepEveryWine) {
       EXPECT_EQ(said, "");
     } else {
       EXPECT_EQ(said.find(c.said), 0U) << said;
-      EXPECT_EQ(said.find("Record 151"), std::string::npos) << said;
+      if (c.wines == kWines) EXPECT_EQ(said.find("Record 151 (2022"), std::string::npos) << said;
     }
     const std::vector<TStringList> after = WinesInFile(path);
-    ASSERT_EQ(after.size(), static_cast<size_t>(kWines));
+    ASSERT_EQ(after.size(), static_cast<size_t>(c.wines));
     for (size_t n = 0; n < after.size(); ++n) {
       if (n == 151) continue;
       EXPECT_EQ(after[n], wines[n]) << n + 1;
+    }
+    if (c.wines < 152) {
+      EXPECT_NE(said.find("Record 152 (2023 Cedar Cove Cellars Cove Gewurz) of " + path +
+                          "\r\n was cut short by the end of the file and has been removed."),
+                std::string::npos)
+          << said;
+      continue;
     }
     TStringList expected = wines[151];
     if (c.bytesRead) {
@@ -317,6 +490,28 @@ TEST_F(CellarWineLinesTest, DamagedCopiesOfALargerCellarKeepEveryWine) {
   }
   // The close wrote the sections of the file that lost its "EOF" lines whole.
   EXPECT_NE(FileBytes(path).find("\r\nEOF\r\nCellar Log\r\n"), std::string::npos);
+}
+
+// A comma after the first digit of a bottle's rack row ("11;1;2" read as
+// "1" and "1;1;2"): both ways of placing the fields give lists of three
+// bottles, but the cellar's rack has twelve columns, so only one of them puts
+// every bottle in it (the other reads a column 51).
+TEST_F(CellarWineLinesTest, TheCellarsRacksTellWhereAListsNumbersBelong) {
+  std::string whole = FileBytes(testsupport::TestDataPath(kSample));
+  const size_t at = whole.find(",1;2;3,3;3;3,");
+  ASSERT_NE(at, std::string::npos);
+  whole.replace(at, 13, ",4;5;5,11;1;2,");
+  const std::string path = CellarPath("Rows.clr");
+  WriteBytes(path, whole);
+  ASSERT_EQ(OpenAndClose(path), "");
+  const std::vector<TStringList> wines = WinesInFile(path);
+  WriteBytes(path, std::string(whole).insert(at + 8, ","));
+  const std::string said = OpenAndClose(path);
+  EXPECT_EQ(said.find(kDamagedWine + path +
+                      "\r\n was damaged and has been kept with its fields in their places."),
+            0U)
+      << said;
+  EXPECT_EQ(WinesInFile(path), wines);
 }
 
 }  // namespace
