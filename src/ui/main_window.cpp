@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -75,6 +76,17 @@ constexpr int kBottomPanelHeight = 24;
 constexpr int kMinimumRelayoutHeight = 480;
 // Scheduler ticks until the delayed relayout.
 constexpr int kResizeTicks = 15;
+
+// The menu bar, a menu or a drop-down's list took the keyboard from the box
+// only while it is open, and gives it back to the box when it closes: the box
+// is not left, as it is not when a menu's command comes by its shortcut. The
+// box's check may raise a box of its own, which would then wait in its loop
+// inside the menu bar's opening of the menu; a key read in that loop can
+// choose an item and close the menu, and the menu bar goes on with a menu
+// that is gone.
+bool keyboardLentOut(const QFocusEvent &focus) {
+  return focus.reason() == Qt::PopupFocusReason || focus.reason() == Qt::MenuBarFocusReason;
+}
 
 const TMainHandler *findHandler(std::string_view name) {
   for (const TMainHandler &h : MainHandlers())
@@ -501,7 +513,9 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
     const TBinding &b = found.value();
     if (type == QEvent::MouseButtonPress && b.MouseDown != nullptr)
       RaiseHandler(watched, b.MouseDown);
-    if (type == QEvent::FocusOut && b.Exit != nullptr) RaiseHandler(watched, b.Exit);
+    if (type == QEvent::FocusOut && b.Exit != nullptr &&
+        !keyboardLentOut(*static_cast<QFocusEvent *>(e)))
+      RaiseHandler(watched, b.Exit);
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
       const auto *key = static_cast<QKeyEvent *>(e);
       // Command shortcuts reach the menu, not the field.

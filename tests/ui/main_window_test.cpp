@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -17,6 +18,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
+#include <vector>
 
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/ini_startup.h"
@@ -24,16 +27,20 @@
 #include "core/commands/scheduler.h"
 #include "core/commands/startup_window.h"
 #include "core/guide/country_switch.h"
+#include "core/model/page_records.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/list_cellar.h"
+#include "core/text/message_driver.h"
+#include "core/text/vintage_code.h"
 #include "platform/atomic_file.h"
 #include "support/test_support.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window_commands.h"
 #include "ui/main_window_fixture.h"
 #include "ui/memo_helpers.h"
+#include "ui/message_form.h"
 #include "ui/page_display.h"
 #include "ui/page_fields.h"
 #include "ui/rules_dialog.h"
@@ -489,6 +496,81 @@ TEST_F(MainWindowTest, AMessageIsShownOnceTheWindowRuns) {
   f.Action("ShowAllOptionalPrompts1")->trigger();
   ASSERT_EQ(answerer->Asked().size(), before + 1);
   EXPECT_EQ(answerer->Last().text, MessageText(1));  // the reminders are shown again
+}
+
+// Two boxes that nobody answers, raised together as a quick hand raises them
+// on the Cellar page: a year no wine keeps typed in the Vintage box, then at
+// once Alt+V and C (View > Cellar) say that the year was not taken and that
+// the page is shown already. Each closes itself; the window goes on, and the
+// box and the wine keep the wine's year.
+TEST_F(MainWindowTest, TwoUnansweredBoxesCloseThemselvesAndTheWindowGoesOn) {
+  TCellar wine = Wine("Acme", "Walk", "Shiraz", 3);
+  wine.Wine.iVintage = wine.Wine.iVintageCopy = static_cast<int8_t>(YearTextToCode("2022"));
+  OpenNewCellar({wine}, "Start.clr");
+  IOCellarClose();
+  TMainForm &f = Show({CellarPath("Start.clr")});
+  f.ShowPage(kCellarPage);
+  MainDisplayCellarWine(1);
+  Hub().CellarPageState = 1;
+  auto *vintage = f.findChild<QLineEdit *>("sCellarVintage");
+  ASSERT_NE(vintage, nullptr);
+  ASSERT_EQ(vintage->text(), "2022");
+  vintage->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([vintage] { return vintage->hasFocus(); }, kConditionWaitMs));
+  vintage->selectAll();
+  QTest::keyClicks(vintage, "1800");
+  // The program's own boxes, as it runs them, with a short watchdog.
+  answerer.reset();
+  SetMessagePresenter(&WidgetMessagePresenter());
+  Confirm().SetPassMs(TConfirm::kDefaultPassMs);
+  Confirm().SetWatchdogMs(300);
+
+  // The hand goes on whatever loop runs: C as soon as the View menu is open.
+  // Each box is noted as it comes up and left to close itself. (A timer
+  // does not fire again while its own call runs, so the eyes have one of
+  // their own.)
+  QTimer hand;
+  QObject::connect(&hand, &QTimer::timeout, [&hand] {
+    if (QWidget *menu = QApplication::activePopupWidget()) {
+      hand.stop();
+      QTest::keyClick(menu, Qt::Key_C);
+    }
+  });
+  std::vector<QString> boxes;
+  QTimer eyes;
+  QObject::connect(&eyes, &QTimer::timeout, [&boxes] {
+    auto *box = qobject_cast<TMsgForm *>(QApplication::activeModalWidget());
+    if (box != nullptr && box->isVisible() &&
+        (boxes.empty() || boxes.back() != box->sDlgMessage->text()))
+      boxes.push_back(box->sDlgMessage->text());
+  });
+  hand.start(5);
+  eyes.start(5);
+  QTest::keyClick(vintage, Qt::Key_V, Qt::AltModifier);
+  const auto done = [&boxes] {
+    return boxes.size() >= 2 && QApplication::activeModalWidget() == nullptr &&
+           !Confirm().FormOpen() && Confirm().PendingMessage().empty();
+  };
+  EXPECT_TRUE(QTest::qWaitFor(done, kConditionWaitMs));
+  eyes.stop();
+  SetMessagePresenter(nullptr);
+
+  ASSERT_EQ(boxes.size(), 2u);
+  // In whichever order they came: the refusal sorts first.
+  std::sort(boxes.begin(), boxes.end());
+  EXPECT_TRUE(boxes[0].startsWith("The Vintage \"1800\" was not taken")) << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[1].startsWith("You are already viewing your cellar page."))
+      << boxes[1].toStdString();
+  const std::string log = RunLog();
+  size_t closed = 0;
+  for (size_t at = log.find("TConfirm AntiFreeze CloseModal"); at != std::string::npos;
+       at = log.find("TConfirm AntiFreeze CloseModal", at + 1))
+    ++closed;
+  EXPECT_EQ(closed, 2u);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.WinePages->currentIndex(), kCellarPage);
+  EXPECT_EQ(vintage->text(), "2022");
+  EXPECT_EQ(CodeToYear(PageRecords().CellarPageRecord.Wine.iVintage), 2022);
 }
 
 }  // namespace

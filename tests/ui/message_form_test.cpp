@@ -108,4 +108,47 @@ TEST_F(MessageFormWatchdogTest, ABoxRaisedFromAModalWindowIsItsOwn) {
   EXPECT_FALSE(Logged("TConfirm AntiFreeze CloseModal"));
 }
 
+// A message raised while a form is on screen (by a timer, or by a box's
+// check as the form takes the keyboard) waits for it; the form on screen
+// still closes itself in its time, and the waiting message comes up on the
+// next step and closes itself too.
+TEST_F(MessageFormWatchdogTest, AMessageRaisedUnderAnOpenFormWaitsAndBothCloseThemselves) {
+  std::vector<std::string> closed;
+  const auto leaveIt = [&closed](TMsgForm *form) {
+    if (ClosesByItself(form)) closed.push_back(form->sDlgMessage->text().toStdString());
+  };
+  WhenShown<TMsgForm>([&](TMsgForm *form) {
+    ConfirmMessage("The second");
+    leaveIt(form);
+  });
+  ConfirmMessage("The first");
+  EXPECT_EQ(Confirm().PendingMessage(), "The second");
+  WhenShown<TMsgForm>(leaveIt);
+  Confirm().Tick();
+  EXPECT_EQ(closed, (std::vector<std::string>{"The first", "The second"}));
+  EXPECT_FALSE(Confirm().FormOpen());
+}
+
+// A question raised over a message that nobody answers (by a timer, say)
+// stays in front of the user when the message under it closes itself, and its
+// answer is the user's.
+TEST_F(MessageFormWatchdogTest, AQuestionOverAMessageOutlivesItsClosingItself) {
+  bool messageClosed = false;
+  bool questionStayed = false;
+  int answer = mrNone;
+  WhenShown<TMsgForm>([&](TMsgForm *message) {
+    WhenShown<TOKBottomDlg1>([&, message](TOKBottomDlg1 *question) {
+      messageClosed = ClosesByItself(message);
+      questionStayed = question->isVisible() && QApplication::activeModalWidget() == question;
+      question->findChild<QPushButton *>("Yes")->click();
+    });
+    answer = ConfirmYesNo(0, "Save the changes?");
+  });
+  ConfirmMessage("Cellar saved");
+  EXPECT_TRUE(messageClosed);
+  EXPECT_TRUE(questionStayed);
+  EXPECT_EQ(answer, mrYes);
+  EXPECT_FALSE(Confirm().FormOpen());
+}
+
 }  // namespace

@@ -107,14 +107,21 @@ void TConfirm::ShowMsgAndWait(int reminder, const std::string &text) {
   if (!enabled || !Hub().MainRunningFlag) m_showPending = false;
   MainSetStatus(status);
 
-  m_countdown = m_watchdogMs;
-  SetArmed(true);
+  // A message raised while a form is on screen waits for a step after it has
+  // closed: there is nothing to wait for here, and the watchdog's countdown is
+  // the open form's. A loop here would run inside whatever raised the message,
+  // often the window system's handling of that very form coming up.
+  const bool formUp = m_messageOnScreen;
+  if (!formUp) {
+    m_countdown = m_watchdogMs;
+    SetArmed(true);
+  }
 
   // One pass: the confirm timer may step (and show the form) meanwhile; when it
   // did not, step here so the message is never left waiting for a timer that
   // does not run. Without a form to show there is nothing to wait for.
   m_ticked = false;
-  if (m_showPending && m_passMs > 0 && QCoreApplication::instance() != nullptr) {
+  if (!formUp && m_showPending && m_passMs > 0 && QCoreApplication::instance() != nullptr) {
     QEventLoop pass;
     QTimer::singleShot(m_passMs, &pass, &QEventLoop::quit);
     pass.exec();
@@ -124,7 +131,7 @@ void TConfirm::ShowMsgAndWait(int reminder, const std::string &text) {
     Tick();
     m_ticked = false;
   }
-  SetArmed(false);
+  if (!formUp) SetArmed(false);
   UtilProcessMessages(true);
 }
 
@@ -190,15 +197,15 @@ void TConfirm::ShowMsgNow(const std::string &text) {
   request.reminder = reminder;
   request.type = mtInformation;
   request.buttons = mbOK;
-  // Every form shown is guarded, also one shown by a later step than the one
-  // its message was queued for.
-  if (!m_armed) {
-    m_countdown = m_watchdogMs;
-    m_armed = true;
-  }
+  // Every form shown is guarded for its whole time, also one shown by a later
+  // step than the one its message was queued for: a countdown left by a form
+  // answered before would close it early.
+  m_countdown = m_watchdogMs;
+  m_armed = true;
   m_messageOnScreen = true;
   const MessageAnswer answer = PresentMessage(request);
   m_messageOnScreen = false;
+  m_armed = false;
   if (reminder > 0 && answer.dontShowAgain) RememberPromptAnswer(reminder, answer.result);
 }
 

@@ -87,14 +87,16 @@ struct TConfirmWindowHooks {
 
 class TConfirm {
  public:
-  // The form's watchdog: armed while a queued message waits; counts down in
-  // steps of kWatchdogStepMs and closes the form when it reaches 0.
+  // The form's watchdog: armed while a queued message waits and while its
+  // form is on screen, each form with the whole interval; counts down in steps
+  // of kWatchdogStepMs and closes the form when it reaches 0.
   static constexpr int kWatchdogStepMs = 250;
   static constexpr int kDefaultWatchdogMs = 10000;
   // How long ShowMsgAndWait lets the confirm timer run before it steps itself.
   static constexpr int kDefaultPassMs = 200;
 
-  // Queues a message and waits one short pass.
+  // Queues a message and waits one short pass; while a form is on screen it
+  // only queues the message, for a step after the form has closed.
   void ShowMsgAndWait(int reminder, const std::string &text);
   // ShowMsgAndWait(0, text) unless the program is terminating.
   void ShowMessage(const std::string &text);

@@ -142,4 +142,50 @@ TEST_F(MessageDriverTest, WatchdogCountsOnlyWhileArmed) {
   EXPECT_FALSE(c.WatchdogStep());
 }
 
+// The watchdog's countdown belongs to the form on screen. A message raised
+// meanwhile (by a timer, or by a box's check as the form takes the keyboard)
+// only waits: it neither stops nor restarts that countdown, so the form still
+// closes itself in its time. The form that shows it later has the whole time
+// again, also when the form before it was answered with time left.
+TEST_F(MessageDriverTest, TheWatchdogCountsForTheFormOnScreenOnly) {
+  StartupDone();
+  TConfirm &c = Confirm();
+  c.SetWatchdogMs(1000);
+  bool armedUnder = false;
+  int countdownUnder = 0;
+  answerer->WhileShowing([&] {
+    EXPECT_FALSE(c.WatchdogStep(250));
+    ConfirmMessage("Second");
+    armedUnder = c.Armed();
+    countdownUnder = c.Countdown();
+  });
+  answerer->Answer(mrOk);
+  ConfirmMessage("First");
+  EXPECT_TRUE(armedUnder);
+  EXPECT_EQ(countdownUnder, 750);
+  EXPECT_EQ(c.PendingMessage(), "Second");
+  EXPECT_FALSE(c.Armed());
+
+  // "Second" comes up on the next step; answered with time left, it leaves
+  // no countdown behind for "Third".
+  answerer->WhileShowing([&] {
+    EXPECT_FALSE(c.WatchdogStep(250));
+    ConfirmMessage("Third");
+  });
+  answerer->Answer(mrOk);
+  c.Tick();
+  EXPECT_FALSE(c.Armed());
+  answerer->WhileShowing([&] {
+    armedUnder = c.Armed();
+    countdownUnder = c.Countdown();
+  });
+  answerer->Answer(mrOk);
+  c.Tick();
+  ASSERT_EQ(answerer->Asked().size(), 3u);
+  EXPECT_EQ(answerer->Last().text, "Third");
+  EXPECT_TRUE(armedUnder);
+  EXPECT_EQ(countdownUnder, 1000);
+  EXPECT_FALSE(c.Armed());
+}
+
 }  // namespace

@@ -1,0 +1,53 @@
+# A Vintage of 1800 typed over a wine's 2022 on the Cellar page, then a click
+# on the status line and at once View > Cellar (Alt+V, C), all in one go as a
+# quick hand gives it: the year is refused and the page says it is shown
+# already. Nobody answers; each message that comes up closes itself after its
+# ten seconds, and the program goes on: alive 30 s later, it closes as it
+# should, and the file keeps Vintage 2022.
+e2e_first_start
+cellar="$(e2e_cellar)"
+label="Sunrise Riesling"
+[ "$(e2e_wine_field "$cellar" "$label" Vintage)" = 2022 ] ||
+  e2e_fail "the sample's $label is not of 2022"
+e2e_find_in_cellar Sunrise
+e2e_wait "the wine on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$label"
+e2e_click $E2E_AT_VINTAGE
+e2e_key ctrl+a
+e2e_type 1800
+e2e_mark
+main="$(e2e_main_window)" || e2e_fail "no main window"
+height="$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')"
+e2e_acted
+# One command: the keys follow the click without waiting for anything.
+xdotool mousemove --window "$main" 300 $((height - 10)) click 1 key alt+v c
+e2e_wait "the refusal of the year" e2e_logged 'ConfirmMsg: The Vintage "1800" was not taken'
+e2e_wait "the message that the page is shown" \
+  e2e_logged "ConfirmMsg: You are already viewing your cellar page"
+e2e_wait "a message on the screen" e2e_box_or_self_closed
+import -window root "$E2E_DIR/messages.png"
+
+# Every message shown since the keys closed itself, and none is up.
+since_keys() { e2e_since_mark | { grep -acF -- "$1" || true; }; }
+all_closed_themselves() {
+  local shown
+  shown="$(since_keys "TConfirm.ShowMsgNow ")"
+  [ "$shown" -ge 1 ] && [ "$(since_keys "TConfirm AntiFreeze CloseModal")" = "$shown" ] &&
+    ! e2e_dialog
+}
+e2e_wait "the messages to close themselves" all_closed_themselves
+# The 30 s the program must outlive them; a crash ends the wait at once.
+alive_until=$((SECONDS + 30))
+while [ $SECONDS -lt $alive_until ]; do
+  kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended after the messages closed themselves"
+  sleep 0.5
+done
+# A message that waited for the first one came up meanwhile and is gone too.
+e2e_wait "the messages to close themselves" all_closed_themselves
+[ "$(since_keys "TConfirm.ShowMsgNow ")" -ge 2 ] ||
+  e2e_fail "the two messages were not both shown"
+import -window root "$E2E_DIR/after.png"
+e2e_close
+e2e_wait_exit
+[ "$E2E_STATUS" = 0 ] || e2e_fail "the program ended with status $E2E_STATUS"
+vintage="$(e2e_wine_field "$cellar" "$label" Vintage)"
+[ "$vintage" = 2022 ] || e2e_fail "after the close the file holds Vintage '$vintage', not 2022"
