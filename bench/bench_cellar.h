@@ -16,10 +16,12 @@
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/guide_interface.h"
+#include "core/model/list_record.h"
 #include "core/model/rack_read.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/cellar_file.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/cellar_wine_lines.h"
 #include "core/text/csv_codec.h"
 #include "core/text/ini_globals.h"
 #include "platform/atomic_file.h"
@@ -105,6 +107,15 @@ inline void FillBenchCellar(int wines, bool fromGuide = false) {
     IOCellarWriteRecord({}, record, n, false, false);
   }
   IOCellarFlushDirtyRecord();
+  if (fromGuide) return;
+  // Every wine carries a guide number, as the wines taken from the guide do:
+  // each line then has every field the header names, its last a number.
+  for (int n = 1; n <= wines; ++n) {
+    CellarStore().Lines.Edit(n, [n](std::string &line) {
+      IOCellarSetLineField(line, rfTapvelID, std::to_string(100000 + n));
+      return true;
+    });
+  }
 }
 
 // Opens the cellar as the program does at start-up, with nothing of an

@@ -15,6 +15,7 @@
 
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
+#include "core/model/list_record.h"
 #include "core/model/rack_read.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/cellar_file.h"
@@ -89,23 +90,49 @@ void BM_SaveCellar(benchmark::State &state) {
 }
 BENCHMARK(BM_SaveCellar)->Unit(benchmark::kMillisecond);
 
-// A damaged cellar: ten wines around one long line of bytes above 127. Each
-// such byte ends a short line that the opening drops as a blank wine; the
-// time per byte stays the same from 100 KB to 1 MB.
+// A cellar file of the wine lines given, the sections after them empty.
+std::string CellarFileOf(const std::string &wineLines) {
+  return "TapvelCellar\r\n" + IOCellarColumnHeader() + "\r\n" + wineLines +
+         "EOF\r\nCellar Log\r\nEOF\r\nExtra Winery Details\r\nEOF\r\nRacks\r\nEOF\r\n"
+         "Rules\r\nEOF\r\nReport Templates\r\nEOF\r\nBackups\r\nEOF\r\n";
+}
+
+// Wine n's line as the program writes it: every field of the header.
+std::string WineLineOf(int n) {
+  TStringList fields;
+  fields.Items().resize(static_cast<size_t>(kStoredFieldCount));
+  fields[rfRecordID] = std::to_string(n);
+  fields[rfDataYr] = "2026";
+  fields[rfVintage] = "2019";
+  fields[rfWinery] = "Winery " + std::to_string(n);
+  fields[rfLabel] = "Label";
+  fields[rfVariety] = "Shiraz";
+  fields[rfRWSF] = "R";
+  fields[rfAlc] = "0.0";
+  fields[rfQty] = "1";
+  fields[rfQtyPerCase] = "12";
+  fields[rfBarcode] = "''";
+  fields[rfVLTConsensus] = "0";
+  fields[rfTapvelID] = std::to_string(100000 + n);
+  return CsvJoin(fields) + "\r\n";
+}
+
+// A damaged cellar: ten wines around one long line of bytes above 127,
+// which is no wine: it goes whole, at a pace that stays the same per byte
+// from 100 KB to 1 MB.
 void BM_OpenCellarWithHighByteLine(benchmark::State &state) {
   static const std::unique_ptr<QTemporaryDir> home = MakeBenchHome();
   const auto size = static_cast<size_t>(state.range(0));
   const std::string path = Ini().sIniCellarFolder + "Damaged " + std::to_string(size) + ".clr";
-  auto wineLines = [](int from, int to) {
-    std::string lines;
-    for (int n = from; n <= to; ++n)
-      lines += std::to_string(n) + ",,,Winery " + std::to_string(n) + ",Label,Shiraz\r\n";
-    return lines;
-  };
-  std::string junk(size, '\0');
-  for (size_t k = 0; k < size; ++k) junk[k] = static_cast<char>(0x80 + k % 128);
-  const std::string bytes = "TapvelCellar\r\n" + IOCellarColumnHeader() + "\r\n" + wineLines(1, 5) +
-                            junk + "\r\n" + wineLines(6, 10) + "EOF\r\n";
+  std::string lines;
+  for (int n = 1; n <= 10; ++n) {
+    lines += WineLineOf(n);
+    if (n != 5) continue;
+    std::string junk(size, '\0');
+    for (size_t k = 0; k < size; ++k) junk[k] = static_cast<char>(0x80 + k % 128);
+    lines += junk + "\r\n";
+  }
+  const std::string bytes = CellarFileOf(lines);
   AtomicWriteFile(path, bytes);
   for (auto _ : state) {
     OpenBenchCellar(path);
@@ -120,20 +147,22 @@ BENCHMARK(BM_OpenCellarWithHighByteLine)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
-// A damaged cellar: 300 wines with a line of a million commas among them,
-// which is no wine: the opening counts its fields and goes on, at the pace
-// of the line's bytes.
-void BM_OpenCellarWithCommaLine(benchmark::State &state) {
+// A damaged cellar: 300 wines with a line of a mebibyte of one byte among
+// them (commas, quotes, "+" which escapes the byte after it, "~", bytes
+// above 127), which is no wine: the opening counts its fields and goes on,
+// at the pace of the line's bytes, well within two seconds.
+void BM_OpenCellarWithLongLine(benchmark::State &state) {
   static const std::unique_ptr<QTemporaryDir> home = MakeBenchHome();
-  const auto size = static_cast<size_t>(state.range(0));
-  const std::string path = Ini().sIniCellarFolder + "Commas " + std::to_string(size) + ".clr";
+  const auto byte = static_cast<char>(state.range(0));
+  const auto size = static_cast<size_t>(state.range(1));
+  const std::string path = Ini().sIniCellarFolder + "Long line " + std::to_string(state.range(0)) +
+                           " " + std::to_string(size) + ".clr";
   std::string lines;
   for (int n = 1; n <= 300; ++n) {
-    lines += std::to_string(n) + ",2026,2019,Winery " + std::to_string(n) + ",Label,Shiraz\r\n";
-    if (n == 150) lines += std::string(size, ',') + "\r\n";
+    lines += WineLineOf(n);
+    if (n == 150) lines += std::string(size, byte) + "\r\n";
   }
-  const std::string bytes =
-      "TapvelCellar\r\n" + IOCellarColumnHeader() + "\r\n" + lines + "EOF\r\n";
+  const std::string bytes = CellarFileOf(lines);
   AtomicWriteFile(path, bytes);
   for (auto _ : state) {
     OpenBenchCellar(path);
@@ -141,6 +170,8 @@ void BM_OpenCellarWithCommaLine(benchmark::State &state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_OpenCellarWithCommaLine)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCellarWithLongLine)
+    ->ArgsProduct({{',', '"', '+', '~', 0x80, 0xFF}, {1 << 20}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1197,8 +1197,10 @@ std::string IOCellarOpenTheCellar(const std::string &fileName, bool rebuild) {
   bool unendedSections = false;
   TWineLinesContext context;
   context.Racks = &rackSection;
-  const TStr8ListsLoadOptions options =
-      IOCellarWineLineOptions(&strayBytes, &straySpans, &unendedSections, &context.End);
+  std::vector<TLineCommas> lineCommas;
+  context.Commas = &lineCommas;
+  const TStr8ListsLoadOptions options = IOCellarWineLineOptions(
+      &strayBytes, &straySpans, &unendedSections, &context.End, &lineCommas);
   // Taken before the file is read: a file another program puts in its place
   // meanwhile makes the next save go beside it, which loses nothing.
   const TFileIdentity onDisk = FileIdentityOf(path);

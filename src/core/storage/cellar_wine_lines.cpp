@@ -114,7 +114,7 @@ constexpr int kMostStrayBytes = 24;
 // Pieces of one line a run of stray line ends may have made, and the most
 // bytes they are joined into.
 constexpr int kMostPieces = 8;
-constexpr size_t kMostPieceBytes = 4 << 20;
+constexpr size_t kMostPieceBytes = 1 << 20;
 // The length of an entity ("&#" + three digits + ";").
 constexpr size_t kEntitySize = 6;
 // The longest text a field of a form of its own holds (a barcode).
@@ -194,6 +194,29 @@ TFieldExtent extentOf(std::string_view line, const TCsvFieldView &view) {
 bool endsWithSeparator(std::string_view line, size_t after) {
   while (after < line.size() && isBlankByte(line[after])) ++after;
   return after < line.size() && line[after] == ',';
+}
+
+// True when every quote of a line stands where the writer puts one: opening
+// a field right after a separator (or at the line's start), closing it right
+// before a separator (or at its end), or doubled inside it.
+bool quotesAsWritten(std::string_view line) {
+  const size_t n = line.size();
+  for (size_t open = line.find('"'); open != std::string_view::npos;) {
+    if (open > 0 && line[open - 1] != ',') return false;
+    size_t close = open + 1;
+    for (;;) {
+      close = line.find('"', close);
+      if (close == std::string_view::npos) return false;
+      if (close + 1 < n && line[close + 1] == '"') {
+        close += 2;
+        continue;
+      }
+      break;
+    }
+    if (close + 1 < n && line[close + 1] != ',') return false;
+    open = line.find('"', close + 1);
+  }
+  return true;
 }
 
 // The shape of a line. plain: the line is in the plain form the reader
@@ -527,8 +550,8 @@ struct TWineFields {
 // bottles listed alike in every per-bottle list, in places its racks have.
 class TWineForm {
  public:
-  TWineForm(int fieldCount, std::vector<TRackSize> racks)
-      : m_fieldCount(fieldCount), m_racks(std::move(racks)) {}
+  TWineForm(int fieldCount, const TStringList *rackLines)
+      : m_fieldCount(fieldCount), m_rackLines(rackLines) {}
 
   int FieldCount() const { return m_fieldCount; }
   void SetNumbers(std::vector<long long> numbers) { m_numbers = std::move(numbers); }
@@ -567,7 +590,9 @@ class TWineForm {
   }
 
   const TRackSize *rackNamed(std::string_view name) const {
-    for (const TRackSize &rack : m_racks)
+    // The racks are read only for a damaged wine's bottles.
+    if (!m_racks) m_racks = rackSizesOf(m_rackLines);
+    for (const TRackSize &rack : *m_racks)
       if (AnsiSameText(rack.Name, name)) return &rack;
     return nullptr;
   }
@@ -615,7 +640,8 @@ class TWineForm {
   }
 
   int m_fieldCount;
-  std::vector<TRackSize> m_racks;
+  const TStringList *m_rackLines;
+  mutable std::optional<std::vector<TRackSize>> m_racks;
   std::vector<long long> m_numbers;
 };
 
@@ -1129,7 +1155,8 @@ std::string IOCellarWineLineName(const TStringList &fields) {
 
 TStr8ListsLoadOptions IOCellarWineLineOptions(size_t *strayBytes,
                                               std::vector<TLineStraySpan> *spans,
-                                              bool *unendedSections, TSectionsEnd *end) {
+                                              bool *unendedSections, TSectionsEnd *end,
+                                              std::vector<TLineCommas> *commas) {
   // The sections of a cellar file after its wines, and its trailer, which
   // the eighth section takes for its name line.
   static constexpr std::array<std::string_view, 7> kLaterSections = {
@@ -1152,6 +1179,7 @@ TStr8ListsLoadOptions IOCellarWineLineOptions(size_t *strayBytes,
   options.laterSectionNames = kLaterSections;
   options.unendedSections = unendedSections;
   options.sectionsEnd = end;
+  options.lineCommas = commas;
   return options;
 }
 
@@ -1171,14 +1199,29 @@ class TWineLinesMender {
         m_count(lines.Count()),
         m_header(headerLine()),
         m_form(std::max(shapeOf(lines[m_header], false, m_views).fields, kWineFields),
-               rackSizesOf(context.Racks)),
+               context.Racks),
         m_placer(m_form) {
     // The lines up to the one the end of the file cut short.
     m_last = m_end.LastLineCut ? m_count - 1 : m_count;
     m_shapes.resize(static_cast<size_t>(m_count));
+    // The reader counted the separators of each line as it took its bytes: a
+    // line whose quotes stand as the writer puts them has a field more than
+    // those; any other is split.
+    const std::vector<TLineCommas> *counted =
+        m_plain && context.Commas && context.Commas->size() == static_cast<size_t>(m_count)
+            ? context.Commas
+            : nullptr;
     for (int i = m_header + 1; i < m_count; ++i) {
       if (!m_plain) m_lines[i] = IOCellarUnscrambleLine(i - m_header, m_lines[i], key);
-      m_shapes[static_cast<size_t>(i)] = shapeOf(m_lines[i], m_plain, m_views);
+      TLineShape &shape = m_shapes[static_cast<size_t>(i)];
+      if (counted) {
+        const TLineCommas &commas = (*counted)[static_cast<size_t>(i)];
+        if (commas.Counted && (commas.Quotes == 0 || quotesAsWritten(m_lines[i]))) {
+          shape.fields = static_cast<int>(commas.Commas) + 1;
+          continue;
+        }
+      }
+      shape = shapeOf(m_lines[i], m_plain, m_views);
     }
   }
 
@@ -1255,12 +1298,7 @@ class TWineLinesMender {
   // wine before it, and the one before the next whole wine's.
   std::vector<long long> numbersAt(int i) const {
     std::vector<long long> numbers = {m_expected, m_lastNumber + 1};
-    for (int j = i + 1; j < m_last && j <= i + kMostPieces + 1; ++j) {
-      if (!whole(j)) continue;
-      const long long number = leadingNumber(m_lines[j]);
-      if (number > 0) numbers.push_back(number - 1);
-      break;
-    }
+    if (const long long next = nextWholeNumber(i); next > 0) numbers.push_back(next - 1);
     return numbers;
   }
 
@@ -1333,8 +1371,11 @@ class TWineLinesMender {
       const int seams = j - i;
       if (fields - seams > fieldCount() + kMostStraySeparators || bytes > kMostPieceBytes) break;
       if (fields < fieldCount() - 1) continue;
-      // Each way of taking the line ends: over a separator or put in a field.
+      // Each way of taking the line ends: over a separator or put in a field
+      // (each bit of mask one put in), where it may give a wine's fields.
       for (unsigned mask = 0; mask < (1U << seams); ++mask) {
+        const int estimate = fields - std::popcount(mask);
+        if (estimate < fieldCount() - 1 || estimate > fieldCount() + 1) continue;
         const TReading reading = piecesRead(i, j, mask);
         const TReadFields read = readFields(reading, m_views);
         const int count = read.Count();
@@ -1357,7 +1398,6 @@ class TWineLinesMender {
       if (classes > 1) return 0;
       TCandidate &best = *m_placer.Best(lines);
       mended(i, best);
-      m_kept.back().fileLine = i;
       return lines;
     }
     return 0;
@@ -1387,6 +1427,11 @@ class TWineLinesMender {
 
   // The ways of placing line i's fields by itself.
   void placeLine(int i) {
+    // Far more fields than a wine has (a run of commas): no reading of the
+    // line gives a wine's fields, and it is not split.
+    if (shape(i).soundQuotes &&
+        shape(i).fields > fieldCount() + kMostStraySeparators + kMostStrayBytes)
+      return;
     TReading line{m_lines[i], marksOf(i), 0};
     const TReadFields read = readFields(line, m_views);
     const int count = read.Count();
@@ -1446,7 +1491,10 @@ class TWineLinesMender {
   // A short line of another writer, read as it stands: numbered, named, and
   // each field in a form of its own (its stray bytes' fields apart).
   bool readsAsItStands(int i) {
-    if (!readsAsAWine(i, numbersAt(i))) return false;
+    // Only a line without a sign of damage: a stray byte in a short line
+    // says it is a piece, or a wine whose separators the damage took.
+    if (!straysOf(i).empty() || !shape(i).soundQuotes || !readsAsAWine(i, numbersAt(i)))
+      return false;
     // A short line that adds up to a wine's fields with the line after it,
     // which is no wine, is a piece of a broken line.
     if (i + 1 < m_last && !whole(i + 1) &&
@@ -1499,7 +1547,7 @@ class TWineLinesMender {
       if (renumber && !text)
         tell(TWineLineMend::Renumbered, m_expected, IOCellarWineLineName(fields), "renumbered");
     }
-    m_kept.push_back({i, renumber, std::nullopt, std::move(text)});
+    keepEntry({i, renumber, std::nullopt, std::move(text)});
     m_changes = m_changes || renumber;
     m_lastNumber = number > 0 ? number : m_expected;
     ++m_expected;
@@ -1512,7 +1560,7 @@ class TWineLinesMender {
   void mended(int i, TCandidate &placed) {
     const std::string name = IOCellarWineLineName(placed.Wine.Texts);
     tell(TWineLineMend::Kept, m_expected, name, "kept");
-    m_kept.push_back({i, false, std::move(placed.Wine.Texts), std::nullopt});
+    keepEntry({i, false, std::move(placed.Wine.Texts), std::nullopt});
     m_lastNumber = m_expected;
     ++m_expected;
     m_lastWine = -1;
@@ -1524,29 +1572,61 @@ class TWineLinesMender {
   // likeliest: the likeliest of several ways of placing its fields, which
   // names it as the user knows it.
   void removed(int i, TWineLineMend::TKind kind, const TCandidate *likeliest = nullptr) {
-    long long number = leadingNumber(m_lines[i]);
+    const long long number = leadingNumber(m_lines[i]);
     const std::vector<long long> numbers = numbersAt(i);
+    const long long next = nextWholeNumber(i);
     std::string name;
     if (likeliest) {
       name = IOCellarWineLineName(likeliest->Wine.Texts);
-      number = m_expected;
     } else {
-      if (number < 0 || std::find(numbers.begin(), numbers.end(), number) == numbers.end()) {
+      // A line that begins with the number the wine there should have, or
+      // stands where its line should and has about as many fields, is that
+      // wine's; any other is a piece.
+      const bool numbered =
+          number >= 0 && std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+      const bool inItsPlace = shape(i).fields >= fieldCount() / 2 &&
+                              (i + 1 >= m_last || next == m_lastNumber + 2 ||
+                               leadingNumber(m_lines[i + 1]) == m_lastNumber + 2);
+      if (!numbered && !inItsPlace) {
         piece(i);
         return;
       }
-      // Named by the fields it begins with: a line of a million commas is not
-      // split whole.
-      CsvSplitViewsBy(',', m_lines[i], m_views, rfLabel + 1);
-      TStringList fields;
-      for (const TCsvFieldView &view : m_views) CsvFieldText(view, fields.Items().emplace_back());
-      name = IOCellarWineLineName(fields);
+      name = nameAt(m_lines[i], 0);
     }
     tell(kind, m_expected, name, "removed");
-    m_lastNumber = number;
-    ++m_expected;
     m_lastWine = -1;
     m_lastName = name;
+    ++m_lastNumber;
+    ++m_expected;
+    // A stray byte over a line end made the wines after it part of this line:
+    // the numbers the next whole wine skips are theirs, named where their
+    // number stands in the line.
+    while (next > m_lastNumber + 1 && next - m_lastNumber <= kMostPieces &&
+           shape(i).fields >= (next - m_lastNumber) * (fieldCount() / 2)) {
+      const std::string found = "," + std::to_string(m_lastNumber + 1) + ",";
+      const size_t at = m_lines[i].find(found);
+      name = at == std::string::npos ? std::string() : nameAt(m_lines[i], at + 1);
+      tell(kind, m_expected, name, "removed");
+      m_lastName = name;
+      ++m_lastNumber;
+      ++m_expected;
+    }
+  }
+
+  // The number of the next whole wine after line i; -1 when none is near.
+  long long nextWholeNumber(int i) const {
+    for (int j = i + 1; j < m_last && j <= i + kMostPieces + 1; ++j)
+      if (whole(j)) return leadingNumber(m_lines[j]);
+    return -1;
+  }
+
+  // The name of the wine whose fields begin at byte `at` of a line, by the
+  // fields it begins with: a line of a million commas is not split whole.
+  std::string nameAt(std::string_view line, size_t at) const {
+    CsvSplitViewsBy(',', line.substr(at), m_views, rfLabel + 1);
+    TStringList fields;
+    for (const TCsvFieldView &view : m_views) CsvFieldText(view, fields.Items().emplace_back());
+    return IOCellarWineLineName(fields);
   }
 
   // A line that is no wine nor part of one, named by the wine before it.
@@ -1569,16 +1649,34 @@ class TWineLinesMender {
   // The name of the last wine kept.
   const std::string &lastName() {
     if (m_lastWine >= 0) {
-      CsvSplitViewsBy(',', m_lines[m_lastWine], m_views, rfLabel + 1);
-      TStringList fields;
-      for (const TCsvFieldView &view : m_views) CsvFieldText(view, fields.Items().emplace_back());
-      m_lastName = IOCellarWineLineName(fields);
+      m_lastName = nameAt(m_lines[m_lastWine], 0);
       m_lastWine = -1;
     }
     return m_lastName;
   }
 
+  // Most lines are whole and stay where they are: the wines kept are listed
+  // only from the first that is not, those before it counted.
+  void keepEntry(TKept wine) {
+    const bool asItStands = !wine.renumber && !wine.fields && !wine.text;
+    if (!m_listed) {
+      if (asItStands && wine.fileLine == m_header + 1 + m_leading) {
+        ++m_leading;
+        return;
+      }
+      listLeading();
+    }
+    m_kept.push_back(std::move(wine));
+  }
+  void listLeading() {
+    if (m_listed) return;
+    m_listed = true;
+    m_kept.reserve(static_cast<size_t>(m_count));
+    for (int k = 0; k < m_leading; ++k) m_kept.push_back({m_header + 1 + k, false, {}, {}});
+  }
+
   void keep() {
+    listLeading();
     TStringList kept;
     kept.Items().reserve(m_kept.size() + 1);
     kept.Add(std::move(m_lines[m_header]));
@@ -1615,6 +1713,8 @@ class TWineLinesMender {
   TLinePlacer m_placer;
   std::vector<TLineShape> m_shapes;
   std::vector<TKept> m_kept;
+  int m_leading = 0;  // the whole lines before the first listed in m_kept
+  bool m_listed = false;
   bool m_changes = false;
   // The number the next wine kept gets, and the one the file gave the last.
   int m_expected = 1;
@@ -1681,7 +1781,9 @@ bool readWineLinesWith(std::string_view header, TStringList &lines, const TCella
   size_t strayBytes = 0;
   std::vector<TLineStraySpan> spans;
   TWineLinesContext context;
-  if (!load(sections, IOCellarWineLineOptions(&strayBytes, &spans, nullptr, &context.End)))
+  std::vector<TLineCommas> commas;
+  context.Commas = &commas;
+  if (!load(sections, IOCellarWineLineOptions(&strayBytes, &spans, nullptr, &context.End, &commas)))
     return false;
   IOCellarMendWineLines(lines, spans, key, read, context);
   read.StrayBytes = strayBytes;

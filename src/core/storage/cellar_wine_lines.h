@@ -56,6 +56,8 @@ struct TWineLinesContext {
   const TStringList *Racks = nullptr;
   // How the file ended (a cut last wine line is the lines' last one).
   TSectionsEnd End;
+  // The separators the reader counted in each line, when it did.
+  const std::vector<TLineCommas> *Commas = nullptr;
 };
 
 struct TWineLinesRead {
@@ -85,11 +87,12 @@ bool IOCellarWineLineMendsLoseLines(const std::vector<TWineLineMend> &mends);
 // The options the wine lines of a cellar file are read with; strayBytes and
 // spans receive what the reading found, for IOCellarMendWineLines,
 // unendedSections whether a section of the file lacked its "EOF" and end how
-// the file ended.
+// the file ended, and commas the separators of each line.
 TStr8ListsLoadOptions IOCellarWineLineOptions(size_t *strayBytes,
                                               std::vector<TLineStraySpan> *spans,
                                               bool *unendedSections = nullptr,
-                                              TSectionsEnd *end = nullptr);
+                                              TSectionsEnd *end = nullptr,
+                                              std::vector<TLineCommas> *commas = nullptr);
 // Makes the lines as read (line 0 the column header) the cellar's wine lines:
 // unscrambled with the key, and every damaged wine mended or removed (see
 // above), which read reports. Each wine mended is written with exactly the

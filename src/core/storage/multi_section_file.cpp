@@ -83,6 +83,8 @@ TLinesEnd readSectionLines(TEscapedLineReader &reader, TStringList *list, std::s
       list->Add(line);
       if (const auto [first, end] = reader.LineStraySpan(); spans && end > first)
         spans->push_back({list->Count() - 1, first, end});
+      // The first section's lines (the only ones whose spans are asked for).
+      if (spans && options.lineCommas) options.lineCommas->push_back(reader.LineCommas());
     }
     if (text) {
       *text += line;
@@ -173,10 +175,55 @@ bool TEscapedLineReader::nextPiece() {
   return !m_data.empty();
 }
 
+void TEscapedLineReader::countPlain(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (c == '"') {
+      ++m_lineCommas.Quotes;
+      m_lineInQuote = !m_lineInQuote;
+    } else if (c == ',' && !m_lineInQuote) {
+      ++m_lineCommas.Commas;
+    }
+  }
+}
+
+namespace {
+
+// The set bits of each byte value.
+constexpr std::array<uint8_t, 256> kBitsOfByte = [] {
+  std::array<uint8_t, 256> bits{};
+  for (unsigned b = 0; b < 256; ++b) bits[b] = static_cast<uint8_t>(std::popcount(b));
+  return bits;
+}();
+
+// Counts the commas outside quotes and the quotes among sixteen bytes (bit k
+// of each mask: byte k), each quote opening or closing a quoted stretch.
+void countMasks(unsigned quoteBits, unsigned commaBits, bool &inQuote, TLineCommas &counts) {
+  unsigned outside = 0;
+  unsigned from = 0;
+  for (unsigned quotes = quoteBits; quotes != 0; quotes &= quotes - 1) {
+    const auto bit = static_cast<unsigned>(__builtin_ctz(quotes));
+    if (inQuote) {
+      from = bit + 1;
+    } else {
+      outside |= ((1U << bit) - 1) & ~((1U << from) - 1);
+    }
+    inQuote = !inQuote;
+    ++counts.Quotes;
+  }
+  if (!inQuote) outside |= ~((1U << from) - 1);
+  const unsigned found = commaBits & outside;
+  counts.Commas += kBitsOfByte[found & 0xFF] + kBitsOfByte[(found >> 8) & 0xFF];
+}
+
+}  // namespace
+
 std::string_view TEscapedLineReader::TakeOrdinaryRun(bool plainForm) {
   const size_t start = m_pos;
   const size_t end = m_data.size();
   const char *bytes = m_data.data();
+  // In the plain form the run's separators are counted as it is taken
+  // (LineCommas): from `counted` on they are still to count.
+  size_t counted = start;
 #ifdef __SSE2__
   // Sixteen bytes at a time where the processor compares them at once.
   const __m128i plus = _mm_set1_epi8('+');
@@ -185,8 +232,8 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun(bool plainForm) {
   const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
   const __m128i lf = _mm_set1_epi8(static_cast<char>(kLF));
   const __m128i lastControl = _mm_set1_epi8(plainForm ? 31 : 0);
-  while (m_pos + sizeof(__m128i) <= end) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + m_pos));
+  bool stopped = false;
+  const auto specialOf = [&](__m128i block) {
     __m128i special = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(block, plus), _mm_cmpeq_epi8(block, backslash)),
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, cr)),
@@ -195,13 +242,56 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun(bool plainForm) {
       special =
           _mm_or_si128(special, _mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl));
     // A byte above 127 has its top bit set, which the mask reads too.
-    const int stops = _mm_movemask_epi8(_mm_or_si128(special, block));
-    if (stops != 0) {
-      m_pos += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(stops)));
-      return m_data.substr(start, m_pos - start);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, block)));
+  };
+  if (!plainForm) {
+    while (m_pos + sizeof(__m128i) <= end) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + m_pos));
+      if (const unsigned stops = specialOf(block); stops != 0) {
+        m_pos += static_cast<size_t>(__builtin_ctz(stops));
+        return m_data.substr(start, m_pos - start);
+      }
+      m_pos += sizeof(__m128i);
     }
-    m_pos += sizeof(__m128i);
+  } else {
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i quote = _mm_set1_epi8('"');
+    bool inQuote = m_lineInQuote;
+    TLineCommas counts = m_lineCommas;
+    // A block without quotes, outside quotes, adds its commas (each a 1,
+    // summed across the block) to two 64-bit counters.
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i commas = _mm_setzero_si128();
+    while (m_pos + sizeof(__m128i) <= end) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + m_pos));
+      const unsigned stops = specialOf(block);
+      const __m128i commaBytes = _mm_cmpeq_epi8(block, comma);
+      const auto quoteBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote)));
+      if ((stops | quoteBits) == 0) {
+        if (!inQuote)
+          commas = _mm_add_epi64(commas,
+                                 _mm_sad_epu8(_mm_and_si128(commaBytes, one), _mm_setzero_si128()));
+        m_pos += sizeof(__m128i);
+        continue;
+      }
+      // The bytes of the block before its first special one are the run's.
+      const unsigned taken = stops != 0 ? (1U << __builtin_ctz(stops)) - 1 : 0xFFFFU;
+      countMasks(quoteBits & taken, static_cast<unsigned>(_mm_movemask_epi8(commaBytes)) & taken,
+                 inQuote, counts);
+      if (stops != 0) {
+        m_pos += static_cast<size_t>(__builtin_ctz(stops));
+        stopped = true;
+        break;
+      }
+      m_pos += sizeof(__m128i);
+    }
+    counts.Commas += static_cast<uint32_t>(_mm_cvtsi128_si64(commas) +
+                                           _mm_cvtsi128_si64(_mm_unpackhi_epi64(commas, commas)));
+    m_lineCommas = counts;
+    m_lineInQuote = inQuote;
+    counted = m_pos;
   }
+  if (stopped) return m_data.substr(start, m_pos - start);
 #endif
   // Eight bytes at a time while none of them is special (a byte above 127 has
   // its top bit set).
@@ -216,6 +306,7 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun(bool plainForm) {
   }
   while (m_pos < end && isOrdinaryByte(static_cast<unsigned char>(bytes[m_pos]), plainForm))
     ++m_pos;
+  if (plainForm) countPlain(std::string_view(bytes + counted, m_pos - counted));
   return m_data.substr(start, m_pos - start);
 }
 
@@ -333,9 +424,11 @@ bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool enti
   const auto put = [&line, &reader, plainForm](char c) {
     if (!plainForm) {
       line.push_back(c);
-    } else if (const size_t at = appendPlainChar(line, c); at != std::string::npos) {
-      reader.NoteStrayByte(at, static_cast<unsigned char>(c));
+      return;
     }
+    reader.NoteEscapedByte(c);
+    if (const size_t at = appendPlainChar(line, c); at != std::string::npos)
+      reader.NoteStrayByte(at, static_cast<unsigned char>(c));
   };
   bool plus = false;
   for (;; b = reader.ReadByte()) {
@@ -343,6 +436,7 @@ bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool enti
     // Most bytes of a line are plain text: they and the run after them go in whole.
     if (!plus && isOrdinaryByte(b, plainForm)) {
       line.push_back(static_cast<char>(b));
+      if (plainForm) reader.NotePlainByte(static_cast<char>(b));
       line.append(reader.TakeOrdinaryRun(plainForm));
       continue;
     }
@@ -539,6 +633,7 @@ void readSections(TEscapedLineReader &reader, std::array<TFileSection, 8> &secti
       reader.SetPlusEscapes(options.plainPlusSection.empty() || name != options.plainPlusSection);
     }
     if (i == 0 && options.straySpans) options.straySpans->clear();
+    if (i == 0 && options.lineCommas) options.lineCommas->clear();
     const auto later = i < names.size() ? names.subspan(i) : std::span<const std::string_view>();
     const bool first = i == 0;
     const TLinesEnd end = readSectionLines(

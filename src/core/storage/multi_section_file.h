@@ -27,6 +27,17 @@ inline constexpr int kLineCountLimit = 120000;
 
 // ---- Reading one escaped line ----
 
+// The separators of a line read in the plain form, counted as its bytes were
+// taken: its commas outside quotes (each quote opening or closing a quoted
+// stretch), its quotes, and whether every comma and quote of it was counted
+// so (one an escape gave was not). A line of the writer's form has as many
+// fields as one more than its commas.
+struct TLineCommas {
+  uint32_t Commas = 0;
+  uint32_t Quotes = 0;
+  bool Counted = true;
+};
+
 // A file's bytes, read line by line with the line escapes undone: a text held
 // whole, or a file read a piece at a time as the lines are taken. It stands
 // for the design's shared read buffer: one reader per file read.
@@ -68,13 +79,24 @@ class TEscapedLineReader {
     m_lineHasStrays = false;
     m_lineMayBeUtf8 = true;
     m_utf8Needs = 0;
+    m_lineCommas = {};
+    m_lineInQuote = false;
   }
   void NoteStrayByte(size_t pos, unsigned char byte);
   void EndPlainLine(std::string &line);
+  // The separators of the line read last in the plain form.
+  const TLineCommas &LineCommas() const { return m_lineCommas; }
+  // For the line reader: a byte of a plain line taken on its own, before a
+  // run; and one an escape gave, whose comma or quote is not counted.
+  void NotePlainByte(char c) { countPlain(std::string_view(&c, 1)); }
+  void NoteEscapedByte(char c) {
+    if (c == ',' || c == '"') m_lineCommas.Counted = false;
+  }
 
  private:
   // Moves on to the file's next piece; false at the end of the data.
   bool nextPiece();
+  void countPlain(std::string_view bytes);
 
   std::string m_text;             // the data, when handed over as a text
   TFilePieces *m_file = nullptr;  // or the file it is read from
@@ -89,6 +111,8 @@ class TEscapedLineReader {
   bool m_lineHasStrays = false;
   bool m_lineMayBeUtf8 = true;
   int m_utf8Needs = 0;  // continuation bytes the last lead byte still needs
+  TLineCommas m_lineCommas;
+  bool m_lineInQuote = false;
 };
 
 // Reads one line. Answers false when the line was cut short by the end of the
@@ -173,6 +197,9 @@ struct TStr8ListsLoadOptions {
   // data ends in it, is then kept (a file of that section alone, without a
   // name line, ends so when its writer put no line end after it).
   TSectionsEnd *sectionsEnd = nullptr;
+  // Receives the separators of each line of the first section kept, in the
+  // plain form (one entry a line).
+  std::vector<TLineCommas> *lineCommas = nullptr;
 };
 
 // Reads up to eight sections (stopping before the first section without a list)

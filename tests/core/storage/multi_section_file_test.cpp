@@ -394,6 +394,62 @@ TEST_F(MultiSectionFile, PlainFormKeepsStrayBytesInTheirLine) {
   }
 }
 
+// The plain form counts each line's separators as it takes its bytes: the
+// commas outside quotes and the quotes, whatever the runs the line is read
+// in (entities and stray bytes end them), the blocks it spans and the pieces
+// of the file it lies in; a comma an escape gave is not counted so.
+TEST_F(MultiSectionFile, PlainFormCountsEachLinesSeparatorsAsItReadsThem) {
+  // The commas outside quotes and the quotes of a line as read.
+  const auto reference = [](std::string_view line) {
+    TLineCommas counts;
+    bool inside = false;
+    for (const char c : line) {
+      if (c == '"') {
+        ++counts.Quotes;
+        inside = !inside;
+      } else if (c == ',' && !inside) {
+        ++counts.Commas;
+      }
+    }
+    return counts;
+  };
+  std::string longLine;
+  for (int k = 0; k < 600; ++k) longLine += k % 7 == 0 ? "\"q,u\"\"o,te\"," : "field,";
+  const std::vector<std::string> stored = {
+      "1,2,3",         "a,\"b,c\",d", "a,\"b\"\"c, d\",e,\"\"", "Cuv&#233;e No. 1,x,\"y, z\"",
+      "a\xE9,b\x0E,c", longLine,      std::string(5000, ','),   "no separators",
+  };
+  const std::string path = Home() + "counts.clr";
+  for (const size_t filler : {size_t{0}, kFilePieceBytes - 40}) {
+    std::string bytes = "Counts\r\n";
+    if (filler > 0) bytes += std::string(filler, 'x') + "\r\n";
+    for (const std::string &line : stored) bytes += line + "\r\n";
+    // An escape that gives a comma.
+    bytes += "a\\,b,c\r\nEOF\r\n";
+    writeBytes(path, bytes);
+    std::string name;
+    TStringList read;
+    std::array<TFileSection, 8> sections{};
+    sections[0] = {&name, &read};
+    std::vector<TLineStraySpan> spans;
+    std::vector<TLineCommas> commas;
+    TStr8ListsLoadOptions options;
+    options.plainForm = true;
+    options.straySpans = &spans;
+    options.lineCommas = &commas;
+    ASSERT_TRUE(Str8ListsLoadFromFile(path, sections, nullptr, nullptr, options));
+    ASSERT_EQ(commas.size(), static_cast<size_t>(read.Count()));
+    for (int i = 0; i + 1 < read.Count(); ++i) {
+      SCOPED_TRACE(read[i].substr(0, 40));
+      const TLineCommas expected = reference(read[i]);
+      EXPECT_TRUE(commas[static_cast<size_t>(i)].Counted);
+      EXPECT_EQ(commas[static_cast<size_t>(i)].Commas, expected.Commas);
+      EXPECT_EQ(commas[static_cast<size_t>(i)].Quotes, expected.Quotes);
+    }
+    EXPECT_FALSE(commas.back().Counted);
+  }
+}
+
 // A file that opens but cannot be read is refused as a whole: here the
 // process's own memory as a file, whose first page no process maps.
 TEST_F(MultiSectionFile, UnreadableFileIsRefusedWithAMessage) {
