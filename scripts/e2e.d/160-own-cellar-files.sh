@@ -22,8 +22,12 @@ e2e_mark
 e2e_start "$mine"
 e2e_wait "the message about the damaged line" e2e_box_or_self_closed
 import -window root "$E2E_DIR/damaged-message.png"
-e2e_logged "had a blank wine name and has been removed." ||
+e2e_logged "A line after Record 2 (" ||
+  e2e_fail "the message does not name the wine the damaged line stood after"
+e2e_logged " was no part of any wine and has been removed." ||
   e2e_fail "the message does not say that the damaged line was removed"
+e2e_logged 'The lines removed are kept in that "Before Repair" copy.' ||
+  e2e_fail "the message does not say the copy keeps the line"
 e2e_logged 'via the menu command "Cellar, Restore from Backup CSV File ..."' ||
   e2e_fail "the message does not name the menu item that restores a backup"
 copy="$(ls "$(e2e_user_dir)/Backups/"Before\ Repair\ *\ of\ Mine.clr 2>/dev/null | head -1)"

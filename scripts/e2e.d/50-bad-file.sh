@@ -77,3 +77,29 @@ fields_after="$("$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" fields "$blanked" 2)"
 [ "$fields_after" = "$fields_before" ] ||
   e2e_fail "the wine whose label ended with a blank came back otherwise:" \
     "$(diff <(echo "$fields_before") <(echo "$fields_after") || true)"
+
+# A copy cut short in the middle of its third wine's line, as an interrupted
+# copy or a full disk leaves a file: the message says the file ends early,
+# names the last wine read whole and the wine cut short, and says the file as
+# read is kept; the copy kept is that file byte for byte, and the close
+# writes the two wines before the cut.
+cut="$(e2e_user_dir)/Damaged/Sample Copy cut.clr"
+"$E2E_PYTHON" "$E2E_DIR_LIB/cellar.py" cut "$(e2e_cellar)" "$cut" 3
+cp "$cut" "$E2E_DIR/cut-as-read"
+e2e_mark
+e2e_start "$cut"
+e2e_wait "the message about the file cut short" e2e_box_or_self_closed
+e2e_logged "$cut ends early: the last wine read whole is Record 2 (" ||
+  e2e_fail "the message does not say the file ends early after wine 2"
+e2e_logged " was cut short by the end of the file and has been removed." ||
+  e2e_fail "the message does not say wine 3 was cut short"
+e2e_logged "The file as it was before this repair is kept as" ||
+  e2e_fail "the message does not say the file as read is kept"
+e2e_answer
+e2e_wait "the cut copy to open" e2e_logged "<  CellarUserOpenCellar $cut"
+e2e_close
+e2e_wait_exit
+[ "$(e2e_wines "$cut")" -eq 2 ] || e2e_fail "the cut copy does not hold the two wines before the cut"
+kept="$(ls "$(e2e_user_dir)/Backups/"*"Before Repair "*" of Sample Copy cut.clr" 2>/dev/null | head -1)"
+[ -n "$kept" ] || e2e_fail "no copy of the cut file was kept before its repair"
+cmp -s "$kept" "$E2E_DIR/cut-as-read" || e2e_fail "the copy kept is not the file as it was read"

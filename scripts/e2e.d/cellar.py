@@ -26,6 +26,9 @@
   cellar.py set FILE N COLUMN VALUE    COLUMN of wine N becomes VALUE (a plain
                                        text: no comma, quote or line end), the
                                        other bytes of the file as they were
+  cellar.py cut FILE COPY N            COPY: FILE cut short in the middle of
+                                       wine N's line, as an interrupted copy
+                                       leaves a file
   cellar.py make FILE NEW WINES        NEW: a cellar of FILE's columns and
                                        sections after its wines, holding the
                                        WINES (a JSON list, each wine the
@@ -138,6 +141,17 @@ def make(path, new, changes):
         f.write("\r\n".join(lines[:2] + out.getvalue().split("\r\n")[:-1] + lines[end:]))
 
 
+def cut(path, copy, number):
+    """Writes path up to the middle of wine number's line into copy."""
+    with open(path, "rb") as f:
+        data = f.read()
+    lines = data.split(b"\r\n")
+    # The wines begin after the header line and the column header.
+    start = sum(len(line) + 2 for line in lines[: 1 + number])
+    with open(copy, "wb") as f:
+        f.write(data[: start + len(lines[1 + number]) // 2])
+
+
 def main():
     command, path = sys.argv[1], sys.argv[2]
     if command == "count":
@@ -185,6 +199,8 @@ def main():
                 print("\n".join(f"{k}={v}" for k, v in wine.items() if k != skip))
                 return
         sys.exit(f"no wine {number} in {path}")
+    elif command == "cut":
+        cut(path, sys.argv[3], int(sys.argv[4]))
     elif command == "make":
         make(path, sys.argv[3], json.loads(sys.argv[4]))
     elif command == "set":
