@@ -13,12 +13,7 @@ saves() { e2e_wine_field "$cellar" "$label" Log | { grep -o "Record Modified" ||
 saved_since() { [ "$(saves)" -gt "$1" ]; }
 for save in tab ctrl+s; do
   before="$(saves)"
-  e2e_find_in_cellar Sunrise
-  e2e_wait "the wine on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$label"
-  e2e_click $E2E_AT_VINTAGE
-  e2e_key ctrl+a
-  e2e_type 1800
-  e2e_mark
+  e2e_type_vintage Sunrise "$label" 1800
   if [ "$save" = tab ]; then
     e2e_key Tab
     e2e_wait "the refusal" e2e_dialog Vintrova

@@ -9,12 +9,7 @@ cellar="$(e2e_cellar)"
 label="Sunrise Riesling"
 [ "$(e2e_wine_field "$cellar" "$label" Vintage)" = 2022 ] ||
   e2e_fail "the sample's $label is not of 2022"
-e2e_find_in_cellar Sunrise
-e2e_wait "the wine on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$label"
-e2e_click $E2E_AT_VINTAGE
-e2e_key ctrl+a
-e2e_type 1800
-e2e_mark
+e2e_type_vintage Sunrise "$label" 1800
 main="$(e2e_main_window)" || e2e_fail "no main window"
 height="$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')"
 e2e_acted

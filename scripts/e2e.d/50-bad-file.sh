@@ -89,6 +89,7 @@ cp "$cut" "$E2E_DIR/cut-as-read"
 e2e_mark
 e2e_start "$cut"
 e2e_wait "the message about the file cut short" e2e_box_or_self_closed
+import -window root "$E2E_DIR/cut-message.png"
 e2e_logged "$cut ends early: the last wine read whole is Record 2 (" ||
   e2e_fail "the message does not say the file ends early after wine 2"
 e2e_logged " was cut short by the end of the file and has been removed." ||

@@ -652,6 +652,17 @@ e2e_find_in_cellar() {
   e2e_mark
   e2e_search "$1"
 }
+# Shows the wine labelled LABEL (found by the search WORD) on the Cellar page
+# and types YEAR over its Vintage, the box keeping the keyboard; marks the
+# run log after.
+e2e_type_vintage() {
+  e2e_find_in_cellar "$1"
+  e2e_wait "the wine on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$2"
+  e2e_click $E2E_AT_VINTAGE
+  e2e_key ctrl+a
+  e2e_type "$3"
+  e2e_mark
+}
 e2e_cellar_listed() {
   e2e_log_after 0 | awk '/New Page=Cellar|<  CellarUserOpenCellar / { listed = 0 }
     /BgndDisplayTask Cellar [0-9]+ Wines displayed/ { listed = 1 } END { exit !listed }'

@@ -847,19 +847,8 @@ class TLinePlacer {
     const int fields = m_form.FieldCount();
     const int count = read.Count();
     if (count != fields - 1) return;
-    const auto fits = [&](int k, int from) {
-      return TWineForm::FieldFits(k, read.texts[from], read.damaged[static_cast<size_t>(from)],
-                                  true);
-    };
-    // before[j]: the wine's fields before j fit as read; after[k]: its fields
-    // from k on fit as read one place earlier.
-    std::vector<char> before(static_cast<size_t>(count) + 1, 0);
-    before[0] = 1;
-    for (int j = 0; j < count; ++j) before[static_cast<size_t>(j) + 1] = before[j] && fits(j, j);
-    std::vector<char> after(static_cast<size_t>(fields) + 1, 0);
-    after[static_cast<size_t>(fields)] = 1;
-    for (int k = fields - 1; k >= 1; --k)
-      after[static_cast<size_t>(k)] = after[static_cast<size_t>(k) + 1] && fits(k, k - 1);
+    // The wine's fields from k on are read one place earlier.
+    const auto [before, after] = fitting(read, count, fields, -1);
     for (int j = 0; j < count; ++j) {
       if (!before[static_cast<size_t>(j)] || !after[static_cast<size_t>(j) + 2]) continue;
       if (read.damaged[static_cast<size_t>(j)]) continue;
@@ -899,17 +888,8 @@ class TLinePlacer {
     const int count = read.Count();
     const int extra = count - target;
     if (extra < 1 || extra > kMostStraySeparators) return;
-    const auto fits = [&](int k, int from) {
-      return TWineForm::FieldFits(k, read.texts[from], read.damaged[static_cast<size_t>(from)],
-                                  true);
-    };
-    std::vector<char> before(static_cast<size_t>(target) + 1, 0);
-    before[0] = 1;
-    for (int j = 0; j < target; ++j) before[static_cast<size_t>(j) + 1] = before[j] && fits(j, j);
-    std::vector<char> after(static_cast<size_t>(target) + 1, 0);
-    after[static_cast<size_t>(target)] = 1;
-    for (int k = target - 1; k >= 1; --k)
-      after[static_cast<size_t>(k)] = after[static_cast<size_t>(k) + 1] && fits(k, k + extra);
+    // The wine's fields after the joined one are read `extra` places on.
+    const auto [before, after] = fitting(read, target, target, extra);
     for (int j = 0; j < target; ++j) {
       if (!before[static_cast<size_t>(j)] || !after[static_cast<size_t>(j) + 1]) continue;
       const bool damaged = read.anyDamaged(j, j + extra);
@@ -971,6 +951,25 @@ class TLinePlacer {
     while (wine.Texts.Count() < fields) wine.Texts.Add("");
     wine.Damaged.resize(static_cast<size_t>(fields), 0);
     return wine;
+  }
+
+  // Which of the wine's fields fit their forms as read: before[j] when each
+  // field before j (j up to first) fits as read in its own place, after[k]
+  // when each from k on (up to last) fits as read `shift` places on.
+  static std::pair<std::vector<char>, std::vector<char>> fitting(const TReadFields &read, int first,
+                                                                 int last, int shift) {
+    const auto fits = [&](int k, int from) {
+      return TWineForm::FieldFits(k, read.texts[from], read.damaged[static_cast<size_t>(from)],
+                                  true);
+    };
+    std::vector<char> before(static_cast<size_t>(first) + 1, 0);
+    before[0] = 1;
+    for (int j = 0; j < first; ++j) before[static_cast<size_t>(j) + 1] = before[j] && fits(j, j);
+    std::vector<char> after(static_cast<size_t>(last) + 1, 0);
+    after[static_cast<size_t>(last)] = 1;
+    for (int k = last - 1; k >= 1; --k)
+      after[static_cast<size_t>(k)] = after[static_cast<size_t>(k) + 1] && fits(k, k + shift);
+    return {std::move(before), std::move(after)};
   }
 
   // Points for a parting of the free texts j and j + 1 that leaves them

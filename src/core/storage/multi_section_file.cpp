@@ -215,6 +215,25 @@ void countMasks(unsigned quoteBits, unsigned commaBits, bool &inQuote, TLineComm
   counts.Commas += kBitsOfByte[found & 0xFF] + kBitsOfByte[(found >> 8) & 0xFF];
 }
 
+#ifdef __SSE2__
+// The bytes of a block the line reader treats specially (see
+// TakeOrdinaryRun), bit k for byte k.
+inline unsigned specialBytesOf(__m128i block, bool plainForm) {
+  __m128i special = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('+')),
+                   _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))),
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')),
+                                _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kCR)))),
+                   _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kLF)))));
+  if (plainForm) {
+    const __m128i lastControl = _mm_set1_epi8(31);
+    special = _mm_or_si128(special, _mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl));
+  }
+  // A byte above 127 has its top bit set, which the mask reads too.
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, block)));
+}
+#endif
+
 }  // namespace
 
 std::string_view TEscapedLineReader::TakeOrdinaryRun(bool plainForm) {
@@ -226,28 +245,11 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun(bool plainForm) {
   size_t counted = start;
 #ifdef __SSE2__
   // Sixteen bytes at a time where the processor compares them at once.
-  const __m128i plus = _mm_set1_epi8('+');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i ampersand = _mm_set1_epi8('&');
-  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
-  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLF));
-  const __m128i lastControl = _mm_set1_epi8(plainForm ? 31 : 0);
   bool stopped = false;
-  const auto specialOf = [&](__m128i block) {
-    __m128i special = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(block, plus), _mm_cmpeq_epi8(block, backslash)),
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, cr)),
-                     _mm_cmpeq_epi8(block, lf)));
-    if (plainForm)
-      special =
-          _mm_or_si128(special, _mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl));
-    // A byte above 127 has its top bit set, which the mask reads too.
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, block)));
-  };
   if (!plainForm) {
     while (m_pos + sizeof(__m128i) <= end) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + m_pos));
-      if (const unsigned stops = specialOf(block); stops != 0) {
+      if (const unsigned stops = specialBytesOf(block, false); stops != 0) {
         m_pos += static_cast<size_t>(__builtin_ctz(stops));
         return m_data.substr(start, m_pos - start);
       }
@@ -264,7 +266,7 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun(bool plainForm) {
     __m128i commas = _mm_setzero_si128();
     while (m_pos + sizeof(__m128i) <= end) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + m_pos));
-      const unsigned stops = specialOf(block);
+      const unsigned stops = specialBytesOf(block, true);
       const __m128i commaBytes = _mm_cmpeq_epi8(block, comma);
       const auto quoteBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote)));
       if ((stops | quoteBits) == 0) {
