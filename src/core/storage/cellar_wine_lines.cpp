@@ -1052,8 +1052,9 @@ std::vector<std::pair<size_t, unsigned char>> strayEntities(std::string_view lin
     if (at + kEntitySize > line.size() || line[at + kEntitySize - 1] != ';' ||
         !allDigits(line.substr(at + 2, 3)))
       continue;
-    const int code = std::stoi(std::string(line.substr(at + 2, 3)));
-    if (code < 32 || code > 127) strays.emplace_back(at, static_cast<unsigned char>(code));
+    const int code = (line[at + 2] - '0') * 100 + (line[at + 3] - '0') * 10 + (line[at + 4] - '0');
+    if (code < 32 || (code > 127 && code < 256))
+      strays.emplace_back(at, static_cast<unsigned char>(code));
   }
   return strays;
 }
@@ -1098,8 +1099,8 @@ TReading withCharacter(const TReading &from, size_t at, int rank) {
 std::optional<TReading> withDamageAsCharacters(const TReading &line) {
   constexpr size_t kNear = 3;
   std::optional<TReading> reading;
-  std::vector<size_t> strays = line.marks;
-  std::sort(strays.begin(), strays.end());
+  // The marks stand in the order of the line's bytes.
+  const std::vector<size_t> &strays = line.marks;
   for (size_t i = line.text.size(); i-- > 0;) {
     const char c = line.text[i];
     if (c != ',' && c != '"') continue;
@@ -1264,11 +1265,17 @@ class TWineLinesMender {
     return marks;
   }
   std::vector<std::pair<size_t, unsigned char>> straysOf(int i) const {
+    const TLineStraySpan *span = spanOf(i);
+    return span ? strayEntities(m_lines[i], {span->first, span->end})
+                : std::vector<std::pair<size_t, unsigned char>>();
+  }
+  // The reader found stray bytes in line i.
+  bool hasStrays(int i) const { return spanOf(i) != nullptr; }
+  const TLineStraySpan *spanOf(int i) const {
     const auto found =
         std::lower_bound(m_spans.begin(), m_spans.end(), i,
                          [](const TLineStraySpan &span, int index) { return span.index < index; });
-    if (found == m_spans.end() || found->index != i) return {};
-    return strayEntities(m_lines[i], {found->first, found->end});
+    return found == m_spans.end() || found->index != i ? nullptr : &*found;
   }
 
   // A line of the header's fields is whole, whatever bytes stand in it; so
@@ -1286,7 +1293,7 @@ class TWineLinesMender {
   // are rarely two ratings.
   bool extrasInPlace(int i) const {
     const TLineShape &s = shape(i);
-    if (s.fields < fieldCount() + 2 || s.fields > kMostFields || !straysOf(i).empty()) return false;
+    if (s.fields < fieldCount() + 2 || s.fields > kMostFields || hasStrays(i)) return false;
     const TStringList fields = CsvSplit(m_lines[i]);
     if (fields.Count() != s.fields || fields[fields.Count() - 1].empty()) return false;
     return amountOrEmpty(fields[fieldCount()], true, 3) &&
@@ -1492,8 +1499,7 @@ class TWineLinesMender {
   bool readsAsItStands(int i) {
     // Only a line without a sign of damage: a stray byte in a short line
     // says it is a piece, or a wine whose separators the damage took.
-    if (!straysOf(i).empty() || !shape(i).soundQuotes || !readsAsAWine(i, numbersAt(i)))
-      return false;
+    if (hasStrays(i) || !shape(i).soundQuotes || !readsAsAWine(i, numbersAt(i))) return false;
     // A short line that adds up to a wine's fields with the line after it,
     // which is no wine, is a piece of a broken line.
     if (i + 1 < m_last && !whole(i + 1) &&
