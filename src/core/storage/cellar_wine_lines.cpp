@@ -399,10 +399,29 @@ bool keepsSeparators(int k) { return isTextField(k) && k != rfRackNameCsv; }
 // a lost or stray separator.
 bool isFreeText(int k) { return keepsSeparators(k); }
 
+// The fields that hold a date (or a year).
+bool isDateField(int k) {
+  switch (k) {
+    case rfPurchased:
+    case rfModified:
+    case rfTasteNext:
+    case rfHoldTil:
+    case rfDrinkBy:
+    case rfDateContributed:
+    case rfDateValued:
+    case rfDateLastAdded:
+    case rfDateLastTapveled:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // True when field k reads in the form the program writes it in.
 bool inTheirForm(int k, std::string_view text, bool strict) {
   // Amounts may stand right-aligned in blanks, as an import writes them.
   text = trimBlanks(text);
+  if (isDateField(k)) return dateOrEmpty(text, strict);
   switch (k) {
     case rfRecordID:
       return strict ? allDigits(text) && text.size() <= 9 : integerOrEmpty(text);
@@ -432,16 +451,6 @@ bool inTheirForm(int k, std::string_view text, bool strict) {
         return false;
       // The writer puts every barcode between apostrophes.
       return !strict || (text.size() >= 2 && text.front() == '\'' && text.back() == '\'');
-    case rfPurchased:
-    case rfModified:
-    case rfTasteNext:
-    case rfHoldTil:
-    case rfDrinkBy:
-    case rfDateContributed:
-    case rfDateValued:
-    case rfDateLastAdded:
-    case rfDateLastTapveled:
-      return dateOrEmpty(text, strict);
     case rfTagCsv:
       return codeListOrEmpty(text, 24);
     case rfRackColCsv:
@@ -458,51 +467,42 @@ bool inTheirForm(int k, std::string_view text, bool strict) {
 // True when field k, damaged, holds nothing but damage (bytes below 32 and
 // above 127) and the characters its form is written with.
 bool damagedInForm(int k, std::string_view text) {
-  std::string_view allowed;
+  std::string_view allowed = "0123456789 ./-abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
   size_t longest = 24;
-  switch (k) {
-    case rfRecordID:
-    case rfMerit:
-    case rfQty:
-    case rfQtyPerCase:
-    case rfVltID:
-    case rfDataYr:
-    case rfVintage:
-    case rfBest:
-      allowed = "0123456789- ";
-      break;
-    case rfValue:
-    case rfPrice:
-    case rfActualCost:
-    case rfAlc:
-    case rfVLTConsensus:
-      allowed = "0123456789-., ";
-      break;
-    case rfPurchased:
-    case rfModified:
-    case rfTasteNext:
-    case rfHoldTil:
-    case rfDrinkBy:
-    case rfDateContributed:
-    case rfDateValued:
-    case rfDateLastAdded:
-    case rfDateLastTapveled:
-      allowed = "0123456789 ./-abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-      break;
-    case rfTagCsv:
-    case rfRackColCsv:
-    case rfRackRowCsv:
-      allowed = "0123456789;-_. abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-      longest = std::string_view::npos;
-      break;
-    case rfTapvelID:
-      allowed = "0123456789-_.abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-      break;
-    case rfBarcode:
-      return text.size() <= kLongestFormText * 2 &&
-             text.find_first_of(";,\"") == std::string_view::npos;
-    default:
-      return true;
+  if (!isDateField(k)) {
+    switch (k) {
+      case rfRecordID:
+      case rfMerit:
+      case rfQty:
+      case rfQtyPerCase:
+      case rfVltID:
+      case rfDataYr:
+      case rfVintage:
+      case rfBest:
+        allowed = "0123456789- ";
+        break;
+      case rfValue:
+      case rfPrice:
+      case rfActualCost:
+      case rfAlc:
+      case rfVLTConsensus:
+        allowed = "0123456789-., ";
+        break;
+      case rfTagCsv:
+      case rfRackColCsv:
+      case rfRackRowCsv:
+        allowed = "0123456789;-_. abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        longest = std::string_view::npos;
+        break;
+      case rfTapvelID:
+        allowed = "0123456789-_.abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        break;
+      case rfBarcode:
+        return text.size() <= kLongestFormText * 2 &&
+               text.find_first_of(";,\"") == std::string_view::npos;
+      default:
+        return true;
+    }
   }
   size_t printable = 0;
   for (const char c : text) {
