@@ -334,6 +334,19 @@ class TWineLineFields {
     }
     return (*this)(index).find(needle) != std::string_view::npos;
   }
+  // True when the field reads as text that begins or ends with a blank. Its
+  // stored bytes tell so, without decoding it, where no escape stands at
+  // either of its edges (an entity, a line break, a doubled backslash, a
+  // blank's placeholder).
+  bool EdgeSpace(int index) {
+    if (index >= 0 && static_cast<size_t>(index) < m_views.size()) {
+      const std::string_view raw = m_views[static_cast<size_t>(index)].Raw;
+      if (!raw.empty() && std::string_view("&~/\\|").find(raw.front()) == std::string_view::npos &&
+          std::string_view(";~n\\|_").find(raw.back()) == std::string_view::npos)
+        return raw.front() == ' ' || raw.back() == ' ';
+    }
+    return StrHasEdgeSpace((*this)(index));
+  }
   std::string_view operator()(int index) {
     assert(index <= kLastRead);
     if (index < 0 || static_cast<size_t>(index) >= m_views.size()) return {};
@@ -361,6 +374,13 @@ bool fieldHolds(TWineLineFields &field, int k, std::string_view needle) {
   return field.Holds(k, needle);
 }
 
+// True when field k reads as text that begins or ends with a blank.
+template <typename Field>
+bool fieldHasEdgeSpace(Field &field, int k) {
+  return StrHasEdgeSpace(field(k));
+}
+bool fieldHasEdgeSpace(TWineLineFields &field, int k) { return field.EdgeSpace(k); }
+
 // True when the consistency pass below would find nothing to repair or
 // report in the wine line n split into fields (apart from the apostrophes of
 // its barcode): no blank at an edge of a name, a name at all, the right number, the
@@ -369,7 +389,7 @@ bool fieldHolds(TWineLineFields &field, int k, std::string_view needle) {
 template <typename Field>
 bool lineIsSound(Field &&field, int n) {
   for (int k : {rfWinery, rfVariety, rfLabel, rfRegion})
-    if (StrHasEdgeSpace(field(k))) return false;
+    if (fieldHasEdgeSpace(field, k)) return false;
   if (field(rfWinery).empty() && field(rfLabel).empty() && field(rfVariety).empty()) return false;
   if (StrToIntTolerant(field(rfRecordID)) != n) return false;
   if (!field(rfVintage).empty() && !field(rfBest).empty()) {
