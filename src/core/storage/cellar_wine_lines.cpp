@@ -1781,15 +1781,27 @@ bool readWineLinesWith(std::string_view header, TStringList &lines, const TCella
                        TWineLinesRead &read, Load &&load) {
   std::string name =
       IOCellarHeaderWord(header) == kCellarMagic ? std::string() : std::string(kNoMarker);
+  // The sections up to the racks, whose places a damaged wine's bottles lie
+  // in, as the opening reads them.
+  std::string logName, detailsName, racksName;
+  TStringList passed;
+  TStringList racks;
   std::array<TFileSection, 8> sections{};
   sections[0] = {&name, &lines};
+  sections[1] = {&logName, &passed};
+  sections[2] = {&detailsName, &passed};
+  sections[3] = {&racksName, &racks};
   size_t strayBytes = 0;
   std::vector<TLineStraySpan> spans;
   TWineLinesContext context;
+  context.Racks = &racks;
   std::vector<TLineCommas> commas;
   context.Commas = &commas;
   if (!load(sections, IOCellarWineLineOptions(&strayBytes, &spans, nullptr, &context.End, &commas)))
     return false;
+  // Only the wines are taken from the file: one that ends after them (a
+  // backup without its later sections) lost none of them.
+  if (!context.End.InFirstSection && !lines.Empty()) context.End = {};
   IOCellarMendWineLines(lines, spans, key, read, context);
   read.StrayBytes = strayBytes;
   return true;

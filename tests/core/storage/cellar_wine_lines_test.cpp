@@ -506,12 +506,53 @@ TEST_F(CellarWineLinesTest, TheCellarsRacksTellWhereAListsNumbersBelong) {
   ASSERT_EQ(OpenAndClose(path), "");
   const std::vector<TStringList> wines = WinesInFile(path);
   WriteBytes(path, std::string(whole).insert(at + 8, ","));
+  // A rule's look at the file's stock reads it with its racks too.
+  TStringList lines;
+  TWineLinesRead read;
+  ASSERT_TRUE(IOCellarReadWineLines(path, lines, &read));
+  ASSERT_EQ(read.Mends.size(), 1U);
+  EXPECT_EQ(read.Mends[0].Kind, TWineLineMend::Kept);
+  const int n = read.Mends[0].Line;
+  ASSERT_TRUE(n >= 1 && n < lines.Count());
+  const TStringList looked = CsvSplit(lines[n]);
+
   const std::string said = OpenAndClose(path);
   EXPECT_EQ(said.find(kDamagedWine + path +
                       "\r\n was damaged and has been kept with its fields in their places."),
             0U)
       << said;
   EXPECT_EQ(WinesInFile(path), wines);
+  for (const int k : {rfRackNameCsv, rfRackColCsv, rfRackRowCsv, rfTagCsv})
+    EXPECT_EQ(looked[k], wines[static_cast<size_t>(n) - 1][k]) << k;
+}
+
+// A rule's look at another cellar's stock reads only as far as its racks:
+// a file cut among its wines is told, and the wine cut short is not taken;
+// one that ends after them has lost no wine, and nothing is told.
+TEST_F(CellarWineLinesTest, AReadOfTheWinesAloneTellsOnlyACutAmongThem) {
+  const std::string whole = FileBytes(testsupport::TestDataPath(kSample));
+  const std::string path = CellarPath("Cut.clr");
+  WriteBytes(path, whole);
+  TStringList all;
+  ASSERT_TRUE(IOCellarReadWineLines(path, all, nullptr));
+  ASSERT_GE(all.Count(), 3);
+
+  const size_t winesEnd = whole.find("\r\nEOF\r\n") + 7;
+  WriteBytes(path, whole.substr(0, winesEnd));
+  TStringList lines;
+  TWineLinesRead read;
+  ASSERT_TRUE(IOCellarReadWineLines(path, lines, &read));
+  EXPECT_TRUE(read.Mends.empty());
+  EXPECT_EQ(lines, all);
+
+  // Cut inside the last wine's line.
+  WriteBytes(path, whole.substr(0, winesEnd - 20));
+  ASSERT_TRUE(IOCellarReadWineLines(path, lines, &read));
+  ASSERT_EQ(read.Mends.size(), 2U);
+  EXPECT_EQ(read.Mends[0].Kind, TWineLineMend::EndsEarly);
+  EXPECT_EQ(read.Mends[0].Line, all.Count() - 2);
+  EXPECT_EQ(read.Mends[1].Kind, TWineLineMend::CutShort);
+  EXPECT_EQ(lines.Count(), all.Count() - 1);
 }
 
 }  // namespace
