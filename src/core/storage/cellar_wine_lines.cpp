@@ -5,6 +5,7 @@
 #include <bit>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
 #include "core/model/rack_model.h"
+#include "core/model/stored_field_forms.h"
 #include "core/storage/cellar_file.h"
 #include "core/text/csv_codec.h"
 #include "core/text/run_log.h"
@@ -29,6 +31,9 @@ std::string_view mendSentence(TWineLineMend::TKind kind) {
   switch (kind) {
     case TWineLineMend::Kept:
       return " was damaged and has been kept with its fields in their places.";
+    case TWineLineMend::KeptParted:
+      return " was damaged and has been kept, but the texts of neighbouring fields may now be "
+             "parted at another place: please check them.";
     case TWineLineMend::Renumbered:
       return " had an incorrect record number and has been renumbered.";
     case TWineLineMend::Removed:
@@ -65,8 +70,9 @@ std::string IOCellarWineLineMendsText(std::vector<TWineLineMend> mends, const st
     break;
   }
   for (const TWineLineMend::TKind kind :
-       {TWineLineMend::Kept, TWineLineMend::Renumbered, TWineLineMend::Removed,
-        TWineLineMend::Blank, TWineLineMend::Piece, TWineLineMend::CutShort}) {
+       {TWineLineMend::Kept, TWineLineMend::KeptParted, TWineLineMend::Renumbered,
+        TWineLineMend::Removed, TWineLineMend::Blank, TWineLineMend::Piece,
+        TWineLineMend::CutShort}) {
     const auto first = std::find_if(mends.begin(), mends.end(),
                                     [kind](const TWineLineMend &m) { return m.Kind == kind; });
     if (first == mends.end()) continue;
@@ -128,6 +134,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isCodeByte(char c) { return isLetter(c) || isDigit(c) || c == '.' || c == '-'; }
 bool isBlankByte(char c) {
   return static_cast<unsigned char>(static_cast<unsigned char>(c) - 1) < 32;
 }
@@ -264,255 +271,18 @@ TLineShape shapeOf(std::string_view line, bool plain, std::vector<TCsvFieldView>
 // writer that leaves empty fields off, which only a line without any sign of
 // damage is read by.
 
-bool allDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
-}
-bool integerOrEmpty(std::string_view text, size_t most = 20) {
-  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
-  return text.empty() || (text.size() <= most && allDigits(text));
-}
-bool yearOrEmpty(std::string_view text) {
-  return text.empty() || (text.size() == 4 && allDigits(text));
-}
-// A year the wine record can hold (1874 to 2126), as the writer writes it.
-bool heldYear(std::string_view text) {
-  return text.size() == 4 && allDigits(text) && text >= "1800" && text <= "2199";
-}
-bool heldYearOrEmpty(std::string_view text, bool strict) {
-  return strict ? text.empty() || heldYear(text) : yearOrEmpty(text);
-}
-// An amount: digits with at most one decimal separator; strict, as the
-// writer puts it: at most wholeDigits before it and one or two after it.
-bool amountOrEmpty(std::string_view text, bool strict = false, size_t wholeDigits = 12) {
-  if (text.empty()) return true;
-  if (text.front() == '-') text.remove_prefix(1);
-  if (text.empty() || text.size() > 20) return false;
-  const size_t separator = text.find_first_of(".,");
-  const std::string_view whole = text.substr(0, separator);
-  const std::string_view decimals =
-      separator == std::string_view::npos ? std::string_view() : text.substr(separator + 1);
-  if (!(whole.empty() || allDigits(whole)) || !(decimals.empty() || allDigits(decimals)))
-    return false;
-  if (whole.empty() && decimals.empty()) return false;
-  if (!strict) return true;
-  return !whole.empty() && whole.size() <= wholeDigits &&
-         (separator == std::string_view::npos || (!decimals.empty() && decimals.size() <= 2));
-}
-// A month's or day's name, in any language the program writes dates in.
-bool isNamePart(std::string_view part) {
-  return part.size() <= 12 && std::all_of(part.begin(), part.end(), [](char c) {
-           return isLetter(c) || static_cast<unsigned char>(c) >= 128;
-         });
-}
-// A date in any short form ("14 Dec 2026", "14/12/2026", "2026-12-14") or a
-// year: short, with a digit, and words or two separators, or four digits.
-// Strict: with a year, as the writer writes every date.
-bool dateOrEmpty(std::string_view text, bool strict = false) {
-  if (text.empty() || heldYearOrEmpty(text, strict)) return true;
-  if (text.size() > 24) return false;
-  int parts = 0;
-  bool digits = false;
-  bool year = false;
-  bool name = false;
-  for (size_t from = 0; from < text.size();) {
-    const size_t to = std::min(text.find_first_of(" ./-", from), text.size());
-    const std::string_view part = text.substr(from, to - from);
-    from = to + 1;
-    if (part.empty()) continue;
-    ++parts;
-    if (allDigits(part) && (part.size() <= 2 || part.size() == 4)) {
-      if (strict && part.size() == 4 && !heldYear(part)) return false;
-      digits = true;
-      year = year || part.size() == 4;
-    } else if (isNamePart(part)) {
-      name = true;
-    } else {
-      return false;
-    }
-  }
-  if (strict && !year) return false;
-  return digits && (year || name) && parts >= 2 && parts <= 4;
-}
-// A word or two: the wine type.
-bool wordOrEmpty(std::string_view text) {
-  return text.size() <= 24 && std::none_of(text.begin(), text.end(), [](char c) {
-           return isDigit(c) || c == ';' || c == ',' || c == '"';
-         });
-}
-// A code of letters and digits (a tag, a rack's column or row, a guide
-// number) of at most length characters.
-bool codeOrEmpty(std::string_view text, size_t length) {
-  return text.size() <= length && std::all_of(text.begin(), text.end(), [](char c) {
-           return isDigit(c) || isLetter(c) || c == '-' || c == '_' || c == '.';
-         });
-}
-bool codeListOrEmpty(std::string_view list, size_t length) {
-  for (size_t from = 0;;) {
-    const size_t to = std::min(list.find(';', from), list.size());
-    if (!codeOrEmpty(trimBlanks(list.substr(from, to - from)), length)) return false;
-    if (to == list.size()) return true;
-    from = to + 1;
-  }
-}
-// Entry b of a list.
-std::string_view entryOf(std::string_view list, int b) {
-  size_t from = 0;
-  for (int k = 0; k < b; ++k) {
-    from = list.find(';', from);
-    if (from == std::string_view::npos) return {};
-    ++from;
-  }
-  return trimBlanks(list.substr(from, std::min(list.find(';', from), list.size()) - from));
-}
-int entriesOf(std::string_view list) {
-  return list.empty() ? 0 : 1 + static_cast<int>(std::count(list.begin(), list.end(), ';'));
-}
+bool allDigits(std::string_view text) { return StoredAllDigits(text); }
 
-// The fields a user types, which may hold any character; the others have a
-// form of their own.
-bool isTextField(int k) {
-  switch (k) {
-    case rfWinery:
-    case rfLabel:
-    case rfVariety:
-    case rfRegion:
-    case rfCountry:
-    case rfUserNotes1:
-    case rfImage:
-    case rfWineLog:
-    case rfRackNameCsv:
-    case rfUserNotes2:
-    case rfUserWinemakerNotes:
-    case rfSKU:
-    case rfCellarWWWCsv:
-      return true;
-    default:
-      return (k >= rfUserField1 && k <= rfUserField6) ||
-             (k >= rfUserField7 && k <= rfUserField10) || k >= kWineFields;
-  }
-}
-
-// A text whose stray separators stay in it as the characters they are; a
-// rack's name among the per-bottle lists would name another rack.
-bool keepsSeparators(int k) { return isTextField(k) && k != rfRackNameCsv; }
-// Texts that may part anywhere: neighbouring ones of them tell no place of
-// a lost or stray separator.
-bool isFreeText(int k) { return keepsSeparators(k); }
-
-// The fields that hold a date (or a year).
-bool isDateField(int k) {
-  switch (k) {
-    case rfPurchased:
-    case rfModified:
-    case rfTasteNext:
-    case rfHoldTil:
-    case rfDrinkBy:
-    case rfDateContributed:
-    case rfDateValued:
-    case rfDateLastAdded:
-    case rfDateLastTapveled:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// True when field k reads in the form the program writes it in.
 bool inTheirForm(int k, std::string_view text, bool strict) {
-  // Amounts may stand right-aligned in blanks, as an import writes them.
-  text = trimBlanks(text);
-  if (isDateField(k)) return dateOrEmpty(text, strict);
-  switch (k) {
-    case rfRecordID:
-      return strict ? allDigits(text) && text.size() <= 9 : integerOrEmpty(text);
-    case rfMerit:
-      return integerOrEmpty(text, strict ? 3 : 20);
-    case rfQty:
-      return strict ? !text.empty() && integerOrEmpty(text, 5) : integerOrEmpty(text);
-    case rfQtyPerCase:
-      return integerOrEmpty(text, strict ? 5 : 20);
-    case rfVltID:
-      return integerOrEmpty(text);
-    case rfDataYr:
-    case rfVintage:
-    case rfBest:
-      return heldYearOrEmpty(text, strict);
-    case rfRWSF:
-      return strict ? !text.empty() && wordOrEmpty(text) : wordOrEmpty(text);
-    case rfValue:
-    case rfPrice:
-    case rfActualCost:
-      return amountOrEmpty(text, strict);
-    case rfAlc:
-    case rfVLTConsensus:
-      return amountOrEmpty(text, strict, 3);
-    case rfBarcode:
-      if (text.size() > kLongestFormText || text.find_first_of(";,\"") != std::string_view::npos)
-        return false;
-      // The writer puts every barcode between apostrophes.
-      return !strict || (text.size() >= 2 && text.front() == '\'' && text.back() == '\'');
-    case rfTagCsv:
-      return codeListOrEmpty(text, 24);
-    case rfRackColCsv:
-    case rfRackRowCsv:
-      return codeListOrEmpty(text, 8);
-    case rfTapvelID:
-      return text.empty() ||
-             (codeOrEmpty(text, 16) && text.find_first_of("0123456789") != std::string_view::npos);
-    default:
-      return true;
-  }
+  return strict ? StoredFieldInForm(k, text) : StoredFieldInLenientForm(k, text);
 }
 
-// True when field k, damaged, holds nothing but damage (bytes below 32 and
-// above 127) and the characters its form is written with.
-bool damagedInForm(int k, std::string_view text) {
-  std::string_view allowed = "0123456789 ./-abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  size_t longest = 24;
-  if (!isDateField(k)) {
-    switch (k) {
-      case rfRecordID:
-      case rfMerit:
-      case rfQty:
-      case rfQtyPerCase:
-      case rfVltID:
-      case rfDataYr:
-      case rfVintage:
-      case rfBest:
-        allowed = "0123456789- ";
-        break;
-      case rfValue:
-      case rfPrice:
-      case rfActualCost:
-      case rfAlc:
-      case rfVLTConsensus:
-        allowed = "0123456789-., ";
-        break;
-      case rfTagCsv:
-      case rfRackColCsv:
-      case rfRackRowCsv:
-        allowed = "0123456789;-_. abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-        longest = std::string_view::npos;
-        break;
-      case rfTapvelID:
-        allowed = "0123456789-_.abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-        break;
-      case rfBarcode:
-        return text.size() <= kLongestFormText * 2 &&
-               text.find_first_of(";,\"") == std::string_view::npos;
-      default:
-        return true;
-    }
-  }
-  size_t printable = 0;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte >= 128) continue;
-    if (allowed.find(c) == std::string_view::npos) return false;
-    ++printable;
-  }
-  return printable <= longest;
-}
+bool isTextField(int k) { return StoredFieldIsText(k); }
+
+// Texts that may part anywhere: neighbouring ones of them tell no place of
+// a lost or stray separator. The racks' names are no such texts: each names
+// a rack of the cellar.
+bool isFreeText(int k) { return isTextField(k) && k != rfRackNameCsv; }
 
 // The size of each rack of the cellar, by name.
 struct TRackSize {
@@ -554,13 +324,23 @@ class TWineForm {
       : m_fieldCount(fieldCount), m_rackLines(rackLines) {}
 
   int FieldCount() const { return m_fieldCount; }
+  // True when every name of a list of racks' names names a rack of the
+  // cellar (any does, where the cellar has none).
+  bool NamesRacks(std::string_view names) const {
+    if (racks().empty()) return true;
+    for (int b = 0; b < StoredListEntries(names); ++b) {
+      const std::string_view name = StoredListEntry(names, b);
+      if (!name.empty() && !rackNamed(name)) return false;
+    }
+    return true;
+  }
   void SetNumbers(std::vector<long long> numbers) { m_numbers = std::move(numbers); }
 
   // Field k alone. Damaged, its form cannot be told, but the characters
   // beside the damage are still those of its form.
   static bool FieldFits(int k, std::string_view text, bool damaged, bool strict) {
     if (isTextField(k)) return true;
-    return damaged ? damagedInForm(k, text) : inTheirForm(k, text, strict);
+    return damaged ? StoredFieldDamagedInForm(k, text) : inTheirForm(k, text, strict);
   }
 
   // numbers: the record numbers it may have, when not those set. A wine
@@ -589,10 +369,13 @@ class TWineForm {
     return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
   }
 
-  const TRackSize *rackNamed(std::string_view name) const {
-    // The racks are read only for a damaged wine's bottles.
+  // The racks are read only for a damaged wine's bottles.
+  const std::vector<TRackSize> &racks() const {
     if (!m_racks) m_racks = rackSizesOf(m_rackLines);
-    for (const TRackSize &rack : *m_racks)
+    return *m_racks;
+  }
+  const TRackSize *rackNamed(std::string_view name) const {
+    for (const TRackSize &rack : racks())
       if (AnsiSameText(rack.Name, name)) return &rack;
     return nullptr;
   }
@@ -613,7 +396,7 @@ class TWineForm {
     int bottles = -1;
     for (const int k : kLists) {
       if (wine[k].empty()) continue;
-      const int entries = entriesOf(wine[k]);
+      const int entries = StoredListEntries(wine[k]);
       if (bottles >= 0 && entries != bottles) return false;
       bottles = entries;
     }
@@ -628,13 +411,20 @@ class TWineForm {
     const std::string_view cols = wine[rfRackColCsv];
     const std::string_view rows = wine[rfRackRowCsv];
     for (int b = 0; b < bottles; ++b) {
-      const std::string_view name = entryOf(names, b);
-      const std::string_view col = entryOf(cols, b);
-      const std::string_view row = entryOf(rows, b);
+      const std::string_view name = StoredListEntry(names, b);
+      const std::string_view col = StoredListEntry(cols, b);
+      const std::string_view row = StoredListEntry(rows, b);
       if (col.empty() != row.empty() || (!col.empty() && name.empty())) return false;
-      if (col.empty()) continue;
+      if (name.empty()) continue;
       const TRackSize *rack = rackNamed(name);
-      if (rack && (!positionIn(col, rack->Cols) || !positionIn(row, rack->Rows))) return false;
+      // The writer names only the cellar's racks (another writer's line may
+      // name one the cellar no longer has).
+      if (!rack) {
+        if (strict && !racks().empty()) return false;
+        continue;
+      }
+      if (!col.empty() && (!positionIn(col, rack->Cols) || !positionIn(row, rack->Rows)))
+        return false;
     }
     return true;
   }
@@ -668,16 +458,24 @@ bool sameShape(std::string_view a, std::string_view b) {
   }
 }
 
-// How many of a wine's fields are not as the wines beside it have them: a
-// cellar's wines mostly fill the same columns. Only where free texts part
-// differently is this asked: which of them hold text.
+// How unlike the wines beside it a wine's fields are: a cellar's wines mostly
+// fill the same columns, and with values alike. A text counts by whether it is
+// filled as theirs is, then by being the same text (a country, a bottle size,
+// a location) or of the same shape (a log's dates, a size's digits); a field
+// of a form of its own by its shape.
 int unlikeNeighbours(const TWineFields &wine, const std::vector<TStringList> &neighbours,
                      int fieldCount) {
   int unlike = 0;
   for (int k = 1; k < fieldCount; ++k) {
     for (const TStringList &beside : neighbours) {
       const std::string_view other = fieldOfLine(beside, k);
-      if (isTextField(k) ? wine[k].empty() != other.empty() : !sameShape(wine[k], other)) ++unlike;
+      if (!isTextField(k)) {
+        unlike += sameShape(wine[k], other) ? 0 : 2;
+      } else if (wine[k].empty() != other.empty()) {
+        unlike += 4;
+      } else if (!other.empty() && wine[k] != other) {
+        unlike += sameShape(wine[k], other) ? 1 : 2;
+      }
     }
   }
   return unlike;
@@ -702,20 +500,6 @@ int partingScore(std::string_view text, size_t c) {
   return score;
 }
 
-// How likely stray separators joined at field `at` stood inside a text
-// rather than at its edge: a stray comma falls inside a text far more often
-// than before a capital (where a field's text mostly begins) or after a blank.
-int joiningScore(const TStringList &fields, int at, int extra) {
-  int score = 0;
-  for (int j = at; j < at + extra; ++j) {
-    const std::string &before = fields[j];
-    const std::string &next = fields[j + 1];
-    if (before.empty() || next.empty()) continue;
-    if (!isUpper(next[0]) || before.back() == ' ') ++score;
-  }
-  return score;
-}
-
 }  // namespace
 
 namespace {
@@ -729,6 +513,11 @@ struct TReading {
   std::vector<size_t> marks;
   // 0: the line as it stands; more: more guessed.
   int rank = 0;
+  // The damage it takes for what it was (a stray byte read as the separator
+  // or quote it took the place of, a quote dropped, a line end over a
+  // separator); each mark is damage too.
+  int explained = 0;
+  int Damages() const { return explained + static_cast<int>(marks.size()); }
 };
 
 // The fields of a reading as the split reads them, where each stands, and
@@ -738,26 +527,77 @@ struct TReadFields {
   TStringList texts;
   std::vector<TFieldExtent> extents;
   std::vector<char> damaged;
+  int damages = 0;  // the reading's
   int Count() const { return texts.Count(); }
 
-  // Fields first to last read as one text, the separators between them (and
-  // the blanks beside them, which a split drops) as the characters they are;
-  // without separators: the text before the stray separators came.
-  std::string joined(int first, int last, bool separators) const {
+  // Fields first to last read as one text, without the stray separators
+  // between them: the writer never leaves a separator unquoted in a text, so
+  // such a one was put in by the damage (the blanks beside it, which a split
+  // drops, are the text's own). One beside a field that holds damage came
+  // with it, and stays the character it is, as the stray bytes do.
+  std::string joined(int first, int last) const {
     bool quoted = false;
     for (int j = first; j <= last; ++j) quoted = quoted || extents[static_cast<size_t>(j)].quoted;
     if (quoted) {
       std::string text = texts[first];
-      for (int j = first + 1; j <= last; ++j) text += (separators ? "," : "") + texts[j];
+      for (int j = first + 1; j <= last; ++j)
+        text +=
+            (damaged[static_cast<size_t>(j - 1)] || damaged[static_cast<size_t>(j)] ? "," : "") +
+            texts[j];
       return text;
     }
-    const TFieldExtent &from = extents[static_cast<size_t>(first)];
-    const TFieldExtent &to = extents[static_cast<size_t>(last)];
-    std::string raw(line.substr(from.start, std::max(to.end, from.start) - from.start));
-    if (!separators) raw.erase(std::remove(raw.begin(), raw.end(), ','), raw.end());
+    const auto raw = [this](int j) {
+      const TFieldExtent &extent = extents[static_cast<size_t>(j)];
+      return line.substr(extent.start, extent.end - extent.start);
+    };
+    std::string bytes(raw(first));
+    for (int j = first + 1; j <= last; ++j) {
+      const size_t from = extents[static_cast<size_t>(j) - 1].end;
+      std::string separator(line.substr(from, extents[static_cast<size_t>(j)].start - from));
+      if (!damaged[static_cast<size_t>(j - 1)] && !damaged[static_cast<size_t>(j)])
+        separator.erase(std::remove(separator.begin(), separator.end(), ','), separator.end());
+      bytes += separator;
+      bytes += raw(j);
+    }
     std::string text;
-    CsvFieldText({raw, false, true}, text);
+    CsvFieldText({bytes, false, true}, text);
     return text;
+  }
+  // Where stray separators between fields first to last part two texts
+  // that are not empty: how many seams look like the inside of one text
+  // ("7|50 ml", "C|edar", "Cove| Cellars", "1000123;|1000124") and how many
+  // like the meeting of two ("finish.|Copper", "Cellars|Cove", "2026|Gold",
+  // "Cellar|750 ml"), told by the bytes beside the separator as the line
+  // holds them.
+  std::pair<int, int> seams(int first, int last) const {
+    int inside = 0;
+    int between = 0;
+    int previous = -1;
+    for (int j = first; j <= last; ++j) {
+      if (texts[j].empty()) continue;
+      if (previous >= 0) {
+        const TFieldExtent &a = extents[static_cast<size_t>(previous)];
+        const TFieldExtent &b = extents[static_cast<size_t>(j)];
+        const size_t after = line.find(',', a.end);
+        const size_t before = b.start > 0 ? line.rfind(',', b.start - 1) : std::string_view::npos;
+        char end = a.quoted || after == std::string_view::npos || after == 0
+                       ? texts[previous].back()
+                       : line[after - 1];
+        // A line break inside a text, as the writer escapes it.
+        if (!a.quoted && after != std::string_view::npos && after >= 2 &&
+            line.substr(after - 2, 2) == "/n")
+          end = '\n';
+        const char begin = b.quoted || before == std::string_view::npos || before + 1 >= line.size()
+                               ? texts[j].front()
+                               : line[before + 1];
+        const bool meeting =
+            (isLetter(end) && isDigit(begin)) || (isDigit(end) && isLetter(begin)) ||
+            (isUpper(begin) && (isLower(end) || end == '.' || end == '!' || end == '?'));
+        ++(meeting ? between : inside);
+      }
+      previous = j;
+    }
+    return {inside, between};
   }
   bool anyDamaged(int first, int last) const {
     for (int j = first; j <= last; ++j)
@@ -770,6 +610,7 @@ TReadFields readFields(const TReading &reading, std::vector<TCsvFieldView> &view
   TReadFields read;
   const std::string_view text = reading.text;
   read.line = text;
+  read.damages = reading.Damages();
   CsvSplitViewsBy(',', text, views);
   const size_t n = views.size();
   read.texts.Items().resize(n);
@@ -800,18 +641,48 @@ TReadFields readFields(const TReading &reading, std::vector<TCsvFieldView> &view
 // form of its own a value of that form.
 struct TCandidate {
   TWineFields Wine;  // exactly a wine's fields
-  // The fields of a form of their own as placed: two placements with the same
-  // key differ only in where free texts part.
+  // The fields of a form of their own as placed, and the text of each run of
+  // neighbouring free texts without its separators, quotes and blanks: two
+  // placements with the same key differ only in where neighbouring free
+  // texts part.
   std::string Key;
   // How much it guesses beyond the damage seen: only where nothing fits
   // with less are more guesses weighed.
   int Tier = 0;
-  int Rank = 0;    // the reading's
+  int Rank = 0;  // the reading's
+  // The damage it takes the line to hold: the fewer, the likelier.
+  int Damages = 0;
+  // Texts joined into one field where they look like two (see
+  // TReadFields::seams): a stray separator among empty fields, or inside a
+  // text, joins none such.
+  int Seams = 0;
+  // Quotes its fields hold: the writer leaves none unpaired, so a reading
+  // that keeps a stray one as a character guesses against it.
+  int Quotes = 0;
   int Score = 0;   // how likely its partings of free texts are
   int Unlike = 0;  // fields unlike the neighbours'
   int Order = 0;
   int Lines = 1;  // the file's lines it takes
   bool AsItStands = false;
+  // Two free texts parted by a likeness alone (a printable byte took the
+  // separator between them).
+  bool Parted = false;
+};
+
+// A byte of the line that the placement takes for a lost separator, between
+// field After and the next: it belongs to their text.
+struct TDropped {
+  int After = -1;
+  char Byte = 0;
+};
+
+// What a placement decided, for the placements taking that many lines.
+struct TPlacing {
+  int Classes = 0;  // ways of placing that differ in more than free texts' partings
+  TCandidate *Best = nullptr;
+  // The best one's free texts may part elsewhere: another placement of its
+  // kind, as likely, parts them otherwise.
+  bool Parted = false;
 };
 
 class TLinePlacer {
@@ -830,15 +701,14 @@ class TLinePlacer {
 
   // The fields as they stand: a wine's, or one fewer (an older writer left
   // an empty last field off).
-  void AsTheyStand(const TReadFields &read, int rank, bool asItStands, int lines = 1,
-                   int score = 0) {
+  void AsTheyStand(const TReadFields &read, int rank, bool asItStands, int lines = 1) {
     const int fields = m_form.FieldCount();
     if (read.Count() != fields && read.Count() != fields - 1) return;
     TWineFields wine;
     wine.Texts = read.texts;
     wine.Damaged = read.damaged;
     if (!m_form.WineFits(pad(wine), true)) return;
-    add(std::move(wine), rank, score, lines, asItStands);
+    add(std::move(wine), {read.damages, rank, 0, 0, lines, asItStands, false}, {});
   }
 
   // One field fewer than a wine has: a printable byte took a separator's
@@ -867,7 +737,8 @@ class TLinePlacer {
             bestScore = score;
           }
         }
-        tryCut(read, j, best, rank, bestScore);
+        // Parting a text in two, where neither part is empty, is a guess.
+        tryCut(read, j, best, rank, bestScore, best > 0 && best + 1 < text.size());
         continue;
       }
       for (size_t c = 0; c < text.size(); ++c) {
@@ -877,7 +748,7 @@ class TLinePlacer {
         if (!TWineForm::FieldFits(j, part.substr(0, c), false, true) ||
             !TWineForm::FieldFits(j + 1, part.substr(c + 1), false, true))
           continue;
-        tryCut(read, j, c, rank, 0);
+        tryCut(read, j, c, rank, 0, false);
       }
     }
   }
@@ -893,7 +764,7 @@ class TLinePlacer {
     for (int j = 0; j < target; ++j) {
       if (!before[static_cast<size_t>(j)] || !after[static_cast<size_t>(j) + 1]) continue;
       const bool damaged = read.anyDamaged(j, j + extra);
-      std::string text = read.joined(j, j + extra, keepsSeparators(j));
+      std::string text = read.joined(j, j + extra);
       if (!TWineForm::FieldFits(j, text, damaged, true)) continue;
       TWineFields wine;
       wine.Texts.Items().reserve(static_cast<size_t>(target));
@@ -903,49 +774,83 @@ class TLinePlacer {
         wine.Damaged.push_back(k == j ? damaged : read.damaged[static_cast<size_t>(from)]);
       }
       if (!m_form.WineFits(pad(wine), true)) continue;
-      const int score = isFreeText(j) ? joiningScore(read.texts, j, extra) : 0;
-      add(std::move(wine), rank, score, lines, false);
+      const auto [inside, between] = read.seams(j, j + extra);
+      add(std::move(wine), {read.damages + extra, rank, between, inside, lines, false, false}, {});
     }
   }
 
   // The placements offered from now on guess that much more (see TCandidate).
   void SetTier(int tier) { m_tier = tier; }
 
-  // How many ways of placing the fields differ in more than where free
-  // texts part (0: none fits, 1: the places are certain).
-  int Classes() const { return ClassesTaking(0); }
-  // The same for the placements taking that many lines (0: any).
-  int ClassesTaking(int lines) const {
-    const int tier = lowestTier(lines);
-    std::set<std::pair<int, std::string>> keys;
-    for (const TCandidate &c : m_candidates)
-      if ((lines == 0 || c.Lines == lines) && c.Tier == tier) keys.insert({c.Lines, c.Key});
-    return static_cast<int>(keys.size());
-  }
   int MostLines() const {
     int most = 0;
     for (const TCandidate &c : m_candidates) most = std::max(most, c.Lines);
     return most;
   }
-  // The likeliest placement taking that many lines (0: any).
-  TCandidate *Best(int lines = 0) {
-    TCandidate *best = nullptr;
+
+  // What the placements taking that many lines (0: any) decide. Of the
+  // fewest guesses, each way of placing the fields counts by its placement
+  // that joins the fewest texts looking like two: where one way joins fewer
+  // than every other, it is certain; where several join as few, none is.
+  // Among the placements of the way taken, which differ only in where
+  // neighbouring free texts part, the likeliest has the fewest such joins,
+  // its fields most like the neighbours', the line as it stands before a
+  // reading of its bytes, and its partings looking most like the inside of
+  // a text.
+  TPlacing Decide(int lines = 0) {
+    TPlacing placing;
+    const int tier = lowestTier(lines);
+    const auto taking = [&](const TCandidate &c) {
+      return (lines == 0 || c.Lines == lines) && c.Tier == tier;
+    };
+    std::map<std::string_view, std::tuple<int, int, int>> ways;
+    for (const TCandidate &c : m_candidates) {
+      if (!taking(c)) continue;
+      const auto guesses = std::tuple(c.Damages, c.Seams, c.Quotes);
+      const auto [at, added] = ways.emplace(c.Key, guesses);
+      if (!added) at->second = std::min(at->second, guesses);
+    }
+    if (ways.empty()) return placing;
+    auto fewest = ways.begin()->second;
+    for (const auto &[key, guesses] : ways) fewest = std::min(fewest, guesses);
+    for (const auto &[key, guesses] : ways) placing.Classes += guesses == fewest ? 1 : 0;
     // Fields like the neighbours' choose only among several.
     if (m_candidates.size() > 1) {
       for (TCandidate &c : m_candidates)
-        c.Unlike = unlikeNeighbours(c.Wine, neighbours(), m_form.FieldCount());
+        if (taking(c)) c.Unlike = unlikeNeighbours(c.Wine, neighbours(), m_form.FieldCount());
     }
-    const int tier = lowestTier(lines);
+    const auto weight = [](const TCandidate &c) {
+      return std::tuple(c.Damages, c.Seams, c.Quotes, c.Unlike, c.Rank);
+    };
     for (TCandidate &c : m_candidates) {
-      if ((lines > 0 && c.Lines != lines) || c.Tier != tier) continue;
-      if (!best || std::tuple(c.Rank, -c.Score, c.Unlike, c.Order) <
-                       std::tuple(best->Rank, -best->Score, best->Unlike, best->Order))
-        best = &c;
+      if (!taking(c) || ways[c.Key] != fewest) continue;
+      if (!placing.Best ||
+          std::tuple(weight(c), -c.Score, c.Order) <
+              std::tuple(weight(*placing.Best), -placing.Best->Score, placing.Best->Order))
+        placing.Best = &c;
     }
-    return best;
+    const TCandidate &best = *placing.Best;
+    placing.Parted = best.Parted;
+    for (const TCandidate &c : m_candidates) {
+      if (taking(c) && c.Key == best.Key && weight(c) == weight(best) && c.Score >= best.Score &&
+          !(c.Wine.Texts == best.Wine.Texts))
+        placing.Parted = true;
+    }
+    return placing;
   }
 
  private:
+  // What add() needs to know of a placement beside its fields.
+  struct TWeights {
+    int damages = 0;
+    int rank = 0;
+    int seams = 0;
+    int score = 0;
+    int lines = 1;
+    bool asItStands = false;
+    bool parted = false;
+  };
+
   TWineFields &pad(TWineFields &wine) const {
     const int fields = m_form.FieldCount();
     while (wine.Texts.Count() < fields) wine.Texts.Add("");
@@ -983,7 +888,7 @@ class TLinePlacer {
     return agree;
   }
 
-  void tryCut(const TReadFields &read, int j, size_t c, int rank, int score) {
+  void tryCut(const TReadFields &read, int j, size_t c, int rank, int score, bool parted) {
     const int fields = m_form.FieldCount();
     TWineFields wine;
     wine.Texts.Items().reserve(static_cast<size_t>(fields));
@@ -1001,24 +906,45 @@ class TLinePlacer {
       wine.Damaged.push_back(k == j || k == j + 1 ? 0 : read.damaged[static_cast<size_t>(from)]);
     }
     if (!m_form.WineFits(wine, true)) return;
-    add(std::move(wine), rank, score, 1, false);
+    add(std::move(wine), {read.damages + 1, rank, 0, score, 1, false, parted}, {j, text[c]});
   }
 
-  void add(TWineFields wine, int rank, int score, int lines, bool asItStands) {
+  void add(TWineFields wine, const TWeights &weights, TDropped dropped) {
     pad(wine);
     TCandidate candidate;
     candidate.Tier = m_tier;
-    for (int k = 0; k < m_form.FieldCount(); ++k) {
-      if (isFreeText(k)) continue;
-      candidate.Key.append(wine[k]);
-      candidate.Key.push_back('\x1F');
+    const int fields = m_form.FieldCount();
+    for (int k = 0; k < fields; ++k) {
+      if (!isFreeText(k)) {
+        candidate.Quotes += static_cast<int>(std::count(wine[k].begin(), wine[k].end(), '"'));
+        candidate.Key.append(wine[k]);
+        candidate.Key.push_back('\x1F');
+        continue;
+      }
+      // A run of free texts: its text, however its fields part it (and
+      // whatever blanks beside a separator the split left off, and a line
+      // break as the writer escapes it, which a split in its middle leaves).
+      for (const char c : wine[k]) {
+        if (c == '"') ++candidate.Quotes;
+        if (c == '\n') {
+          candidate.Key.append("/n");
+        } else if (c != ',' && c != '"' && c != ' ' && c != '\r') {
+          candidate.Key.push_back(c);
+        }
+      }
+      if (dropped.After == k && k + 1 < fields && isFreeText(k + 1))
+        candidate.Key.push_back(dropped.Byte);
+      if (k + 1 == fields || !isFreeText(k + 1)) candidate.Key.push_back('\x1E');
     }
     candidate.Wine = std::move(wine);
-    candidate.Rank = rank;
-    candidate.Score = score;
+    candidate.Rank = weights.rank;
+    candidate.Damages = weights.damages;
+    candidate.Seams = weights.seams;
+    candidate.Score = weights.score;
     candidate.Order = static_cast<int>(m_candidates.size());
-    candidate.Lines = lines;
-    candidate.AsItStands = asItStands;
+    candidate.Lines = weights.lines;
+    candidate.AsItStands = weights.asItStands;
+    candidate.Parted = weights.parted;
     m_candidates.push_back(std::move(candidate));
   }
 
@@ -1060,22 +986,33 @@ std::vector<std::pair<size_t, unsigned char>> strayEntities(std::string_view lin
 }
 
 // The reading with the stray byte's entity at `at` taken for what put it
-// there: for a separator it took the place of (instead empty), or for the
-// byte after a "+" written over a separator, which the file's escape read as
-// that byte plus 128 (instead the byte).
+// there: the separator or the quote it took the place of, or a "+" written
+// over a separator, which the file's escape read as the byte after it plus
+// 128 (the separator and that byte).
 TReading withStrayReplaced(const TReading &line, size_t at, std::string_view instead) {
   TReading reading;
   reading.text = line.text.substr(0, at);
-  reading.text += ',';
   reading.text += instead;
   reading.text.append(line.text, at + kEntitySize);
-  const long shift = 1 + static_cast<long>(instead.size()) - static_cast<long>(kEntitySize);
+  const long shift = static_cast<long>(instead.size()) - static_cast<long>(kEntitySize);
   for (const size_t mark : line.marks) {
     if (mark == at) continue;
     reading.marks.push_back(mark > at ? static_cast<size_t>(static_cast<long>(mark) + shift)
                                       : mark);
   }
   reading.rank = 1;
+  reading.explained = line.explained + 1;
+  return reading;
+}
+
+// The reading without the byte at `at`: a quote the writer never puts there.
+TReading withoutByte(const TReading &from, size_t at, int rank) {
+  TReading reading;
+  reading.text = from.text.substr(0, at);
+  reading.text.append(from.text, at + 1);
+  for (const size_t mark : from.marks) reading.marks.push_back(mark > at ? mark - 1 : mark);
+  reading.rank = rank;
+  reading.explained = from.explained + 1;
   return reading;
 }
 
@@ -1090,6 +1027,7 @@ TReading withCharacter(const TReading &from, size_t at, int rank) {
     reading.marks.push_back(mark > at ? mark + kEntitySize - 1 : mark);
   reading.marks.push_back(at);
   reading.rank = rank;
+  reading.explained = from.explained;
   return reading;
 }
 
@@ -1283,7 +1221,7 @@ class TWineLinesMender {
   bool whole(int i) const {
     const TLineShape &s = shape(i);
     if (s.fields > fieldCount()) return s.soundQuotes && extrasInPlace(i);
-    return s.fields == fieldCount();
+    return s.fields == fieldCount() && s.soundQuotes;
   }
 
   // A line of more fields than the header's: a record writes its stored
@@ -1296,8 +1234,8 @@ class TWineLinesMender {
     if (s.fields < fieldCount() + 2 || s.fields > kMostFields || hasStrays(i)) return false;
     const TStringList fields = CsvSplit(m_lines[i]);
     if (fields.Count() != s.fields || fields[fields.Count() - 1].empty()) return false;
-    return amountOrEmpty(fields[fieldCount()], true, 3) &&
-           amountOrEmpty(fields[fieldCount() + 1], true, 3);
+    return StoredRatingOrEmpty(fields[fieldCount()], 3) &&
+           StoredRatingOrEmpty(fields[fieldCount() + 1], 3);
   }
 
   // The record numbers a damaged wine at line i may have: the one after the
@@ -1328,6 +1266,7 @@ class TWineLinesMender {
   // Takes line i and what follows it that belongs to it; the next line.
   int next(int i) {
     if (whole(i)) {
+      if (tailJoined(i)) return i + 2;
       keepWhole(i);
       return i + 1;
     }
@@ -1335,24 +1274,56 @@ class TWineLinesMender {
     if (const int taken = placePieces(i); taken > 0) return i + taken;
     m_placer.Begin([this, i] { return neighboursOf(i, i); });
     placeLine(i);
-    if (m_placer.Classes() == 1) {
-      TCandidate &best = *m_placer.Best();
-      if (best.AsItStands) {
+    const TPlacing placing = m_placer.Decide();
+    if (placing.Classes == 1) {
+      if (placing.Best->AsItStands) {
         keepWhole(i);
       } else {
-        mended(i, best);
+        mended(i, placing);
       }
       return i + 1;
     }
     // No placement fits the writer's forms: a line of another writer that
     // leaves empty fields off is kept as it stands where nothing in it is
     // out of place.
-    if (m_placer.Classes() == 0 && readsAsItStands(i)) {
+    if (placing.Classes == 0 && readsAsItStands(i)) {
       keepWhole(i);
       return i + 1;
     }
-    removed(i, TWineLineMend::Removed, m_placer.Best());
+    removed(i, TWineLineMend::Removed, placing.Best);
     return i + 1;
+  }
+
+  // A whole line i whose last field a stray line end cut: the line after it
+  // is a piece of one field, no wine, and put at the end of that field it
+  // gives the field its form ("CA" and "2007"). True when so joined.
+  bool tailJoined(int i) {
+    const int last = fieldCount() - 1;
+    if (!m_plain || i + 1 >= m_last || isTextField(last) || shape(i).fields != fieldCount() ||
+        shape(i + 1).fields != 1 || hasStrays(i + 1) || whole(i + 1))
+      return false;
+    // A piece that may begin the next wine (a line end after the first
+    // digits of its record number) is left to it.
+    const long long next = leadingNumber(m_lines[i]) + 1;
+    const auto begins = [&](const std::string &text) {
+      const long long number = leadingNumber(text);
+      return number == m_expected + 1 || number == next;
+    };
+    if (begins(m_lines[i + 1]) ||
+        (i + 2 < m_last && (!whole(i + 2) || begins(m_lines[i + 1] + m_lines[i + 2]))))
+      return false;
+    TReadFields read = readFields({m_lines[i], marksOf(i), 0}, m_views);
+    if (read.Count() != fieldCount()) return false;
+    std::string &text = read.texts.Items()[static_cast<size_t>(last)];
+    const std::string piece = CsvSplit(m_lines[i + 1]).Items().front();
+    // Nothing but the characters of a code: the form's test would take the
+    // blanks and line ends of a line of junk for the field's edges.
+    if (piece.empty() || !std::all_of(piece.begin(), piece.end(), isCodeByte) ||
+        !StoredFieldInForm(last, text + piece))
+      return false;
+    text += piece;
+    mended(i, std::move(read.texts), false);
+    return true;
   }
 
   // Pieces of one line that stray line ends broke, from line i on: the lines
@@ -1364,6 +1335,9 @@ class TWineLinesMender {
     m_placer.Begin([this, i] { return neighboursOf(i, i); });
     int fields = shape(i).fields;
     size_t bytes = m_lines[i].size();
+    // A line end inside a quoted text leaves its pieces' quotes unpaired, and
+    // their fields are counted only once they are joined.
+    bool unpaired = !shape(i).soundQuotes;
     for (int j = i + 1; j < m_last && j - i < kMostPieces; ++j) {
       // Never a whole line in sequence, nor the next wine's line.
       const long long number = leadingNumber(m_lines[j]);
@@ -1374,14 +1348,18 @@ class TWineLinesMender {
         break;
       fields += shape(j).fields;
       bytes += m_lines[j].size();
+      unpaired = unpaired || !shape(j).soundQuotes;
       const int seams = j - i;
-      if (fields - seams > fieldCount() + kMostStraySeparators || bytes > kMostPieceBytes) break;
-      if (fields < fieldCount() - 1) continue;
+      if (bytes > kMostPieceBytes) break;
+      if (!unpaired) {
+        if (fields - seams > fieldCount() + kMostStraySeparators) break;
+        if (fields < fieldCount() - 1) continue;
+      }
       // Each way of taking the line ends: over a separator or put in a field
       // (each bit of mask one put in), where it may give a wine's fields.
       for (unsigned mask = 0; mask < (1U << seams); ++mask) {
         const int estimate = fields - std::popcount(mask);
-        if (estimate < fieldCount() - 1 || estimate > fieldCount() + 1) continue;
+        if (!unpaired && (estimate < fieldCount() - 1 || estimate > fieldCount() + 1)) continue;
         const TReading reading = piecesRead(i, j, mask);
         const TReadFields read = readFields(reading, m_views);
         const int count = read.Count();
@@ -1399,11 +1377,10 @@ class TWineLinesMender {
     // The most pieces that make one wine for certain; none where the most
     // that fit make several.
     for (int lines = m_placer.MostLines(); lines >= 2; --lines) {
-      const int classes = m_placer.ClassesTaking(lines);
-      if (classes == 0) continue;
-      if (classes > 1) return 0;
-      TCandidate &best = *m_placer.Best(lines);
-      mended(i, best);
+      const TPlacing placing = m_placer.Decide(lines);
+      if (placing.Classes == 0) continue;
+      if (placing.Classes > 1) return 0;
+      mended(i, placing);
       return lines;
     }
     return 0;
@@ -1419,6 +1396,7 @@ class TWineLinesMender {
           reading.marks.push_back(reading.text.size());
         } else {
           reading.text += ',';
+          ++reading.explained;
         }
       }
       // The commas and quotes among a piece's stray bytes came with them.
@@ -1426,6 +1404,7 @@ class TWineLinesMender {
       if (std::optional<TReading> burst = withDamageAsCharacters(piece)) piece = std::move(*burst);
       const size_t at = reading.text.size();
       for (const size_t mark : piece.marks) reading.marks.push_back(at + mark);
+      reading.explained += piece.explained;
       reading.text += piece.text;
     }
     return reading;
@@ -1439,7 +1418,12 @@ class TWineLinesMender {
         shape(i).fields > fieldCount() + kMostStraySeparators + kMostStrayBytes)
       return;
     TReading line{m_lines[i], marksOf(i), 0};
-    const TReadFields read = readFields(line, m_views);
+    // A line whose quotes stand where the writer puts none holds a stray
+    // one: read as it stands, that is damage too, and every reading of it,
+    // as it stands or without one of its quotes, guesses as much.
+    const int quoted = shape(i).soundQuotes ? 0 : 1;
+    TReadFields read = readFields(line, m_views);
+    read.damages += quoted;
     const int count = read.Count();
     const int fields = fieldCount();
     // Older versions left an empty guide number off, so a line of one field
@@ -1450,28 +1434,31 @@ class TWineLinesMender {
     const bool olderForm = line.marks.empty() && count == fields - 1 &&
                            !trimBlanks(read.texts[count - 1]).empty() &&
                            inTheirForm(rfVLTConsensus, read.texts[count - 1], true);
-    m_placer.SetTier(line.marks.empty() && count == fields - 1 && !olderForm ? 1 : 0);
+    const auto tier = [&](int guess) { m_placer.SetTier(std::max(guess, quoted)); };
+    tier(line.marks.empty() && count == fields - 1 && !olderForm ? 1 : 0);
     m_placer.AsTheyStand(read, 0, true);
     if (line.marks.empty()) {
       // Nothing marks the damage: the fields' forms find it.
-      m_placer.SetTier(count == fields - 1 ? 1 : 0);
+      tier(count == fields - 1 ? 1 : 0);
       if (count == fields - 1) m_placer.Cuts(read, 0);
       if (count > fields) m_placer.Joins(read, 0, fields);
     } else {
-      // A stray byte over a separator, or a "+" over one, which the file's
-      // escape read as the byte after it plus 128.
+      // A stray byte over a separator or a quote, or a "+" over one, which
+      // the file's escape read as the byte after it plus 128: the byte after
+      // it is the one the "+" left whole.
+      tier(0);
       if (line.marks.size() <= static_cast<size_t>(kMostStrayBytes)) {
+        const TLineStraySpan *span = spanOf(i);
         for (const auto &[at, byte] : straysOf(i)) {
-          // score: a "+" over a separator leaves the byte after it whole,
-          // where the byte itself over one takes nothing more.
-          const auto asTheyStand = [&](const TReading &reading, int score) {
-            const TReadFields placed = readFields(reading, m_views);
-            m_placer.AsTheyStand(placed, reading.rank, false, 1, score);
-          };
-          asTheyStand(withStrayReplaced(line, at, ""), 0);
-          if (byte >= 128 + 32)
-            asTheyStand(withStrayReplaced(line, at, std::string(1, static_cast<char>(byte - 128))),
-                        1);
+          const bool plus = byte >= 128 + 32 && span &&
+                            std::find(span->plusEscaped.begin(), span->plusEscaped.end(), at) !=
+                                span->plusEscaped.end();
+          const std::string after = plus ? std::string(1, static_cast<char>(byte - 128)) : "";
+          for (const char took : {',', '"'}) {
+            const TReadFields placed =
+                readFields(withStrayReplaced(line, at, took + after), m_views);
+            m_placer.AsTheyStand(placed, 1, false);
+          }
         }
       }
       if (const std::optional<TReading> burst = withDamageAsCharacters(line)) {
@@ -1480,16 +1467,17 @@ class TWineLinesMender {
         if (placed.Count() > fields) m_placer.Joins(placed, burst->rank, fields);
       }
     }
-    if (!shape(i).soundQuotes) {
-      // A quote taken for a stray one is a guess beyond what is seen.
-      m_placer.SetTier(1);
+    if (quoted) {
+      // The writer quotes only whole fields, and never leaves a quote
+      // unpaired: a stray one is no part of the text it stands in.
+      tier(1);
       int tried = 0;
       for (const size_t at : strayQuotes(line.text, m_views)) {
         if (++tried > kMostStrayQuotes) break;
-        const TReading reading = withCharacter(line, at, 2);
-        const TReadFields placed = readFields(reading, m_views);
-        m_placer.AsTheyStand(placed, reading.rank, false);
-        if (placed.Count() > fields) m_placer.Joins(placed, reading.rank, fields);
+        const TReading without = withoutByte(line, at, 2);
+        const TReadFields placed = readFields(without, m_views);
+        m_placer.AsTheyStand(placed, without.rank, false);
+        if (placed.Count() > fields) m_placer.Joins(placed, without.rank, fields);
       }
     }
   }
@@ -1531,7 +1519,12 @@ class TWineLinesMender {
     if (s.quoteInField) {
       CsvSplit(m_lines[i], fields);
       for (int k = 0; k < std::min(fields.Count(), fieldCount()); ++k) {
-        if (isTextField(k) || fields[k].find('"') == std::string::npos) continue;
+        if (fields[k].find('"') == std::string::npos) continue;
+        // A rack's name holds a stray quote where the cellar has the rack
+        // without it.
+        if (isTextField(k) && (k != rfRackNameCsv || m_form.NamesRacks(fields[k]) ||
+                               !m_form.NamesRacks(StrRemoveChar(fields[k], '"'))))
+          continue;
         if (!text) text = m_lines[i];
         IOCellarSetLineField(*text, k, StrRemoveChar(fields[k], '"'));
       }
@@ -1562,10 +1555,13 @@ class TWineLinesMender {
   }
 
   // A damaged wine placed again.
-  void mended(int i, TCandidate &placed) {
-    const std::string name = IOCellarWineLineName(placed.Wine.Texts);
-    tell(TWineLineMend::Kept, m_expected, name, "kept");
-    keepEntry({i, false, std::move(placed.Wine.Texts), std::nullopt});
+  void mended(int i, const TPlacing &placing) {
+    mended(i, std::move(placing.Best->Wine.Texts), placing.Parted);
+  }
+  void mended(int i, TStringList fields, bool parted) {
+    const std::string name = IOCellarWineLineName(fields);
+    tell(parted ? TWineLineMend::KeptParted : TWineLineMend::Kept, m_expected, name, "kept");
+    keepEntry({i, false, std::move(fields), std::nullopt});
     m_lastNumber = m_expected;
     ++m_expected;
     m_lastWine = -1;

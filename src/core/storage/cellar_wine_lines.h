@@ -37,6 +37,7 @@
 struct TWineLineMend {
   enum TKind {
     Kept,        // its fields placed again
+    KeptParted,  // placed again, two neighbouring free texts parted by a guess
     Renumbered,  // a whole line under a new record number
     Removed,     // a wine whose fields could not be placed
     Blank,       // a wine without a name (the opening's check)

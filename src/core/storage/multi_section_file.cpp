@@ -82,7 +82,7 @@ TLinesEnd readSectionLines(TEscapedLineReader &reader, TStringList *list, std::s
     if (list) {
       list->Add(line);
       if (const auto [first, end] = reader.LineStraySpan(); spans && end > first)
-        spans->push_back({list->Count() - 1, first, end});
+        spans->push_back({list->Count() - 1, first, end, reader.LinePlusStrays()});
       // The first section's lines (the only ones whose spans are asked for).
       if (spans && options.lineCommas) options.lineCommas->push_back(reader.LineCommas());
     }
@@ -312,8 +312,9 @@ std::string_view TEscapedLineReader::TakeOrdinaryRun(bool plainForm) {
   return m_data.substr(start, m_pos - start);
 }
 
-void TEscapedLineReader::NoteStrayByte(size_t pos, unsigned char byte) {
+void TEscapedLineReader::NoteStrayByte(size_t pos, unsigned char byte, bool plusEscaped) {
   ++m_strayBytes;
+  if (plusEscaped) m_linePlusStrays.push_back(pos);
   if (!m_lineHasStrays) m_lineStraySpan.first = pos;
   m_lineStraySpan.second = pos + kEntityLength;
   m_lineHasStrays = true;
@@ -369,6 +370,7 @@ void TEscapedLineReader::EndPlainLine(std::string &line) {
   // it encodes, in the form the writer gives them; the control bytes among
   // them stay stray bytes.
   m_lineStraySpan = {};
+  m_linePlusStrays.clear();
   std::string read;
   read.reserve(line.size());
   size_t from = 0;
@@ -423,16 +425,16 @@ bool StrReadEscapedLine(TEscapedLineReader &reader, std::string &line, bool enti
   }
 
   // One character of the line as the escapes gave it.
-  const auto put = [&line, &reader, plainForm](char c) {
+  bool plus = false;
+  const auto put = [&line, &reader, &plus, plainForm](char c) {
     if (!plainForm) {
       line.push_back(c);
       return;
     }
     reader.NoteEscapedByte(c);
     if (const size_t at = appendPlainChar(line, c); at != std::string::npos)
-      reader.NoteStrayByte(at, static_cast<unsigned char>(c));
+      reader.NoteStrayByte(at, static_cast<unsigned char>(c), plus);
   };
-  bool plus = false;
   for (;; b = reader.ReadByte()) {
     if (b < 0) return false;
     // Most bytes of a line are plain text: they and the run after them go in whole.

@@ -76,14 +76,19 @@ class TEscapedLineReader {
   void BeginLine() {
     m_lineStrays.clear();
     m_lineStraySpan = {};
+    m_linePlusStrays.clear();
     m_lineHasStrays = false;
     m_lineMayBeUtf8 = true;
     m_utf8Needs = 0;
     m_lineCommas = {};
     m_lineInQuote = false;
   }
-  void NoteStrayByte(size_t pos, unsigned char byte);
+  // plusEscaped: the byte is the one after a "+" escape, read plus 128.
+  void NoteStrayByte(size_t pos, unsigned char byte, bool plusEscaped = false);
   void EndPlainLine(std::string &line);
+  // The entities of the line read last whose stray byte a "+" escape made: a
+  // "+" written over a separator reads so with the byte after it.
+  const std::vector<size_t> &LinePlusStrays() const { return m_linePlusStrays; }
   // The separators of the line read last in the plain form.
   const TLineCommas &LineCommas() const { return m_lineCommas; }
   // For the line reader: a byte of a plain line taken on its own, before a
@@ -108,6 +113,7 @@ class TEscapedLineReader {
   // above 127 may still be UTF-8: a damaged line's many are not kept.
   std::vector<std::pair<size_t, unsigned char>> m_lineStrays;
   std::pair<size_t, size_t> m_lineStraySpan;
+  std::vector<size_t> m_linePlusStrays;
   bool m_lineHasStrays = false;
   bool m_lineMayBeUtf8 = true;
   int m_utf8Needs = 0;  // continuation bytes the last lead byte still needs
@@ -156,6 +162,9 @@ struct TLineStraySpan {
   int index = 0;
   size_t first = 0;
   size_t end = 0;
+  // The entities among them that a "+" escape made (see
+  // TEscapedLineReader::LinePlusStrays).
+  std::vector<size_t> plusEscaped;
 };
 
 // How the data of a cellar file ended, for a reader that must tell a file

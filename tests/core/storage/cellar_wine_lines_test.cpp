@@ -348,8 +348,7 @@ TEST_F(CellarWineLinesTest, EveryDamageOfAWineLineIsKeptRightOrRemovedAndTold) {
       EXPECT_EQ(said, "");
       ++outcomes["whole"];
     } else if (said.find("Record 2 (") == 0) {
-      EXPECT_TRUE(said.find(" was damaged and has been kept with its fields in their places.") !=
-                      std::string::npos ||
+      EXPECT_TRUE(said.find(" was damaged and has been kept") != std::string::npos ||
                   said.find(" had an incorrect record number and has been renumbered.") !=
                       std::string::npos)
           << said;
@@ -363,6 +362,156 @@ TEST_F(CellarWineLinesTest, EveryDamageOfAWineLineIsKeptRightOrRemovedAndTold) {
     }
   }
   for (const auto &[outcome, count] : outcomes) std::cout << count << " " << outcome << "\n";
+}
+
+// A text as a message of a test shows it: its line ends and stray bytes
+// escaped, a long one cut.
+std::string Shown(const std::string &text) {
+  std::string shown;
+  for (const char c : text.substr(0, 200)) {
+    const auto byte = static_cast<unsigned char>(c);
+    shown += byte >= 32 && byte < 127 ? std::string(1, c) : "\\x" + std::to_string(byte);
+  }
+  return text.size() > 200 ? shown + "..." : shown;
+}
+
+// The wines of three shapes, each between others: wine 2 with bottles in a
+// rack, a log and a guide number (the sample's wine 29), wine 3 with a
+// Location and a Bottle Size before empty user fields, and wine 4 with most
+// fields full, one of them quoted.
+constexpr const char *kShapes = "storage/wine_shapes.clr";
+
+// What one stray byte at one place of a wine's line made of it.
+enum class TStrayOutcome { Whole, Kept, Removed };
+
+// One stray byte at every place of each of the three wines' lines: a comma, a
+// quote and a line feed put in before each byte (and after the last), and a
+// byte above 127 written over each. The copies are read in memory, as the
+// opening reads a file, and judged as the sweep above judges them, more
+// strictly: a kept wine changed only in the fields the byte stood in or beside
+// (free texts beside it only where the message says that texts may part
+// elsewhere), no other wine changed, none invented, every removed wine named.
+// A line feed or a byte above 127 never removes the wine; a comma or a quote
+// does at a tenth of the places at most.
+TEST_F(CellarWineLinesTest, OneStrayByteAtEveryPlaceOfAWineKeepsItOrNamesIt) {
+  const std::string whole = FileBytes(testsupport::TestDataPath(kShapes));
+  const std::string file = "Shapes.clr";
+  const auto read = [&file](const std::string &text, std::string &said) {
+    TStringList lines;
+    TWineLinesRead read;
+    IOCellarReadWineLinesOfText(text, false, lines, read, {});
+    said = read.Mends.empty() ? std::string() : IOCellarWineLineMendsText(read.Mends, file);
+    std::vector<TStringList> wines;
+    for (int n = 1; n < lines.Count(); ++n) {
+      TStringList fields = CsvSplit(lines[n]);
+      if (!lines[n].empty() && lines[n].back() == ',') fields.Add("");
+      wines.push_back(fields);
+    }
+    return wines;
+  };
+  std::string said;
+  const std::vector<TStringList> wines = read(whole, said);
+  ASSERT_EQ(said, "");
+  ASSERT_EQ(wines.size(), 5U);
+  for (const TStringList &wine : wines) ASSERT_EQ(wine.Count(), kStoredFieldCount);
+
+  struct TKind {
+    const char *name;
+    char byte;  // 0: a byte above 127 over the byte there
+    std::map<TStrayOutcome, int> outcomes;
+  };
+  std::vector<TKind> kinds = {
+      {"comma", ',', {}}, {"quote", '"', {}}, {"line feed", '\n', {}}, {"byte above 127", 0, {}}};
+  for (size_t damaged = 1; damaged <= 3; ++damaged) {
+    const std::string number = std::to_string(damaged + 1);
+    const size_t start = whole.find("\r\n" + number + ",") + 2;
+    const std::string line = whole.substr(start, whole.find("\r\n", start) - start);
+    // The field each byte of the line stands in, quotes counted.
+    std::vector<int> fieldAt(line.size() + 1, 0);
+    {
+      int k = 0;
+      bool quoted = false;
+      for (size_t i = 0; i < line.size(); ++i) {
+        fieldAt[i] = k;
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == ',' && !quoted) ++k;
+      }
+      fieldAt[line.size()] = k;
+    }
+    const std::string named = "Record " + number + " (" + IOCellarWineLineName(wines[damaged]);
+    for (TKind &kind : kinds) {
+      int removed = 0;
+      const size_t places = kind.byte ? line.size() + 1 : line.size();
+      for (size_t at = 0; at < places; ++at) {
+        std::string text = whole;
+        std::set<int> fields;
+        if (kind.byte) {
+          text.insert(start + at, 1, kind.byte);
+          // Put in before a separator, it may belong to the field before it
+          // as well as after it.
+          fields = {fieldAt[at], at > 0 ? fieldAt[at - 1] : 0};
+        } else {
+          // A few of the bytes above 127 in turn.
+          text[start + at] = static_cast<char>(0x80 + (at * 37) % 128);
+          fields = {fieldAt[at], at + 1 < line.size() ? fieldAt[at + 1] : fieldAt[at]};
+        }
+        SCOPED_TRACE(std::string(kind.name) + " at byte " + std::to_string(at) + " of wine " +
+                     number);
+        const std::vector<TStringList> after = read(text, said);
+        ASSERT_LE(after.size(), wines.size()) << "a wine was invented\n" << Shown(said);
+        for (const TStringList &wine : after) EXPECT_EQ(wine.Count(), kStoredFieldCount);
+        if (after.size() < wines.size()) {
+          ++removed;
+          ++kind.outcomes[TStrayOutcome::Removed];
+          ASSERT_EQ(after.size(), wines.size() - 1) << Shown(said);
+          EXPECT_EQ(said.find("Record " + number + " ("), 0U) << Shown(said);
+          EXPECT_NE(said.find(" had an incorrect format and has been removed."), std::string::npos)
+              << Shown(said);
+          for (size_t n = 0; n < after.size(); ++n) {
+            const size_t was = n < damaged ? n : n + 1;
+            EXPECT_TRUE(changedFields(after[n], wines[was]).empty()) << Shown(CsvJoin(after[n]));
+          }
+          continue;
+        }
+        for (size_t n = 0; n < after.size(); ++n) {
+          if (n != damaged)
+            EXPECT_TRUE(changedFields(after[n], wines[n]).empty()) << n + 1 << "\n" << Shown(said);
+        }
+        const std::set<int> changed = changedFields(after[damaged], wines[damaged]);
+        const bool inPlaces = said.find(
+                                  " was damaged and has been kept with its fields in their "
+                                  "places.") != std::string::npos;
+        const std::set<int> allowed =
+            said.empty() || inPlaces ? fields : withFreeTextsBeside(fields);
+        for (const int k : changed) {
+          EXPECT_TRUE(allowed.count(k)) << "field " << k << ": " << Shown(after[damaged][k])
+                                        << " where it was " << Shown(wines[damaged][k]) << "\n"
+                                        << Shown(said);
+        }
+        if (said.empty()) {
+          ++kind.outcomes[TStrayOutcome::Whole];
+          continue;
+        }
+        ++kind.outcomes[TStrayOutcome::Kept];
+        EXPECT_EQ(said.find(named), 0U) << Shown(said);
+        EXPECT_TRUE(said.find(" was damaged and has been kept") != std::string::npos ||
+                    (fields.count(rfRecordID) &&
+                     said.find(" had an incorrect record number and has been renumbered.") !=
+                         std::string::npos))
+            << Shown(said);
+      }
+      if (kind.byte == '\n' || kind.byte == 0) {
+        EXPECT_EQ(removed, 0) << kind.name << " in wine " << number;
+      } else {
+        EXPECT_LE(removed * 10, static_cast<int>(places)) << kind.name << " in wine " << number;
+      }
+    }
+  }
+  for (TKind &kind : kinds) {
+    std::cout << kind.name << ": " << kind.outcomes[TStrayOutcome::Whole] << " whole, "
+              << kind.outcomes[TStrayOutcome::Kept] << " kept and told, "
+              << kind.outcomes[TStrayOutcome::Removed] << " removed\n";
+  }
 }
 
 // A cellar of the given number of wines in the sample's form: its three wines
