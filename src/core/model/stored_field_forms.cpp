@@ -93,6 +93,28 @@ bool guideNumber(std::string_view text) {
   return digitsUpTo(text, kLongestGuideId);
 }
 
+// A date as typed: a day, a month and a year the record can hold, in digits
+// or a month word, in any order and with any of the separators.
+bool typedDate(std::string_view text) {
+  if (text.size() > 24) return false;
+  int parts = 0;
+  bool year = false;
+  for (size_t from = 0; from < text.size();) {
+    const size_t to = std::min(text.find_first_of(" ./-", from), text.size());
+    const std::string_view part = text.substr(from, to - from);
+    from = to + 1;
+    if (part.empty()) continue;
+    ++parts;
+    if (part.size() == 4 && StoredAllDigits(part)) {
+      if (!heldYear(part)) return false;
+      year = true;
+    } else if (!(digitsUpTo(part, 2) || monthWord(part))) {
+      return false;
+    }
+  }
+  return year && parts == 3;
+}
+
 // ---- Another writer's forms ----
 
 bool integerOrEmpty(std::string_view text, size_t most = 20) {
@@ -230,7 +252,7 @@ bool StoredFieldIsText(int k) {
   return form == TStoredFieldForm::Text || form == TStoredFieldForm::RackNameList;
 }
 
-bool StoredFieldInForm(int k, std::string_view text) {
+bool StoredFieldInForm(int k, std::string_view text, bool typedDates) {
   text = trimBlanks(text);
   switch (StoredFieldForm(k)) {
     case TStoredFieldForm::Text:
@@ -257,9 +279,9 @@ bool StoredFieldInForm(int k, std::string_view text) {
       return text.empty() ||
              (text.size() >= 2 && text.front() == '\'' && text.back() == '\'' && barcodeText(text));
     case TStoredFieldForm::Date:
-      return text.empty() || writtenDate(text);
+      return text.empty() || writtenDate(text) || (typedDates && typedDate(text));
     case TStoredFieldForm::YearOrDate:
-      return text.empty() || heldYear(text) || writtenDate(text);
+      return text.empty() || heldYear(text) || writtenDate(text) || (typedDates && typedDate(text));
     case TStoredFieldForm::TagList:
       return everyEntry(text, [](std::string_view tag) { return codeOrEmpty(tag, kLongestTag); });
     case TStoredFieldForm::PlaceList:

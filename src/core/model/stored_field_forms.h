@@ -35,8 +35,10 @@ TStoredFieldForm StoredFieldForm(int k);
 bool StoredFieldIsText(int k);
 
 // True when text is in the form the program writes field k in (blanks around
-// it allowed: an import writes amounts right-aligned).
-bool StoredFieldInForm(int k, std::string_view text);
+// it allowed: an import writes amounts right-aligned). typedDates: a date as a
+// user types it into a date's slot, or an import brings it, which the program
+// keeps as it stands: any short form with a year ("14/12/2026").
+bool StoredFieldInForm(int k, std::string_view text, bool typedDates = false);
 // The same, leniently, for a line of another writer, which may write numbers
 // without decimals, dates in any short form and any word for the wine type.
 bool StoredFieldInLenientForm(int k, std::string_view text);

@@ -273,8 +273,8 @@ TLineShape shapeOf(std::string_view line, bool plain, std::vector<TCsvFieldView>
 
 bool allDigits(std::string_view text) { return StoredAllDigits(text); }
 
-bool inTheirForm(int k, std::string_view text, bool strict) {
-  return strict ? StoredFieldInForm(k, text) : StoredFieldInLenientForm(k, text);
+bool inTheirForm(int k, std::string_view text, bool strict, bool typedDates = false) {
+  return strict ? StoredFieldInForm(k, text, typedDates) : StoredFieldInLenientForm(k, text);
 }
 
 bool isTextField(int k) { return StoredFieldIsText(k); }
@@ -338,9 +338,12 @@ class TWineForm {
 
   // Field k alone. Damaged, its form cannot be told, but the characters
   // beside the damage are still those of its form.
-  static bool FieldFits(int k, std::string_view text, bool damaged, bool strict) {
+  // Dates from now on may be as a user types them (see StoredFieldInForm).
+  void SetTypedDates(bool typed) { m_typedDates = typed; }
+
+  bool FieldFits(int k, std::string_view text, bool damaged, bool strict) const {
     if (isTextField(k)) return true;
-    return damaged ? StoredFieldDamagedInForm(k, text) : inTheirForm(k, text, strict);
+    return damaged ? StoredFieldDamagedInForm(k, text) : inTheirForm(k, text, strict, m_typedDates);
   }
 
   // numbers: the record numbers it may have, when not those set. A wine
@@ -433,6 +436,7 @@ class TWineForm {
   const TStringList *m_rackLines;
   mutable std::optional<std::vector<TRackSize>> m_racks;
   std::vector<long long> m_numbers;
+  bool m_typedDates = false;
 };
 
 // ---- Placing the fields of a damaged line ----
@@ -745,8 +749,8 @@ class TLinePlacer {
         if (!isTextField(j) && c > kLongestFormText) break;
         if (!isTextField(j + 1) && text.size() - c - 1 > kLongestFormText) continue;
         const std::string_view part(text);
-        if (!TWineForm::FieldFits(j, part.substr(0, c), false, true) ||
-            !TWineForm::FieldFits(j + 1, part.substr(c + 1), false, true))
+        if (!m_form.FieldFits(j, part.substr(0, c), false, true) ||
+            !m_form.FieldFits(j + 1, part.substr(c + 1), false, true))
           continue;
         tryCut(read, j, c, rank, 0, false);
       }
@@ -765,7 +769,7 @@ class TLinePlacer {
       if (!before[static_cast<size_t>(j)] || !after[static_cast<size_t>(j) + 1]) continue;
       const bool damaged = read.anyDamaged(j, j + extra);
       std::string text = read.joined(j, j + extra);
-      if (!TWineForm::FieldFits(j, text, damaged, true)) continue;
+      if (!m_form.FieldFits(j, text, damaged, true)) continue;
       TWineFields wine;
       wine.Texts.Items().reserve(static_cast<size_t>(target));
       for (int k = 0; k < target; ++k) {
@@ -861,11 +865,10 @@ class TLinePlacer {
   // Which of the wine's fields fit their forms as read: before[j] when each
   // field before j (j up to first) fits as read in its own place, after[k]
   // when each from k on (up to last) fits as read `shift` places on.
-  static std::pair<std::vector<char>, std::vector<char>> fitting(const TReadFields &read, int first,
-                                                                 int last, int shift) {
+  std::pair<std::vector<char>, std::vector<char>> fitting(const TReadFields &read, int first,
+                                                          int last, int shift) const {
     const auto fits = [&](int k, int from) {
-      return TWineForm::FieldFits(k, read.texts[from], read.damaged[static_cast<size_t>(from)],
-                                  true);
+      return m_form.FieldFits(k, read.texts[from], read.damaged[static_cast<size_t>(from)], true);
     };
     std::vector<char> before(static_cast<size_t>(first) + 1, 0);
     before[0] = 1;
@@ -1271,10 +1274,22 @@ class TWineLinesMender {
       return i + 1;
     }
     m_form.SetNumbers(numbersAt(i));
-    if (const int taken = placePieces(i); taken > 0) return i + taken;
-    m_placer.Begin([this, i] { return neighboursOf(i, i); });
-    placeLine(i);
-    const TPlacing placing = m_placer.Decide();
+    // The program writes its own dates as "dd mmm yyyy"; only where no way of
+    // placing the fields fits so are dates read as a user may type them.
+    TPlacing placing;
+    for (const bool typed : {false, true}) {
+      m_form.SetTypedDates(typed);
+      bool piecesFit = false;
+      if (const int taken = placePieces(i, piecesFit); taken > 0) {
+        m_form.SetTypedDates(false);
+        return i + taken;
+      }
+      m_placer.Begin([this, i] { return neighboursOf(i, i); });
+      placeLine(i);
+      placing = m_placer.Decide();
+      if (piecesFit || placing.Classes > 0) break;
+    }
+    m_form.SetTypedDates(false);
     if (placing.Classes == 1) {
       if (placing.Best->AsItStands) {
         keepWhole(i);
@@ -1329,8 +1344,9 @@ class TWineLinesMender {
   // Pieces of one line that stray line ends broke, from line i on: the lines
   // whose fields add up to one wine's, joined with a comma where a line end
   // took a separator's place, without where it was put in. The lines the
-  // wine takes; 0 where no pieces add up to one wine for certain.
-  int placePieces(int i) {
+  // wine takes; 0 where no pieces add up to one wine for certain (fit: where
+  // any pieces add up to one at all).
+  int placePieces(int i, bool &fit) {
     if (!m_plain) return 0;
     m_placer.Begin([this, i] { return neighboursOf(i, i); });
     int fields = shape(i).fields;
@@ -1379,6 +1395,7 @@ class TWineLinesMender {
     for (int lines = m_placer.MostLines(); lines >= 2; --lines) {
       const TPlacing placing = m_placer.Decide(lines);
       if (placing.Classes == 0) continue;
+      fit = true;
       if (placing.Classes > 1) return 0;
       mended(i, placing);
       return lines;

@@ -4,16 +4,19 @@
 
 #include <QDir>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/model/list_record.h"
+#include "core/model/stored_field_forms.h"
 #include "core/storage/cellar_open_user.h"
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/multi_section_file.h"
+#include "core/text/date_routines.h"
 
 namespace {
 
@@ -41,6 +44,23 @@ class CellarWineLinesTest : public CellarTest {
     for (int n = 1; n < lines.Count(); ++n) {
       TStringList fields = CsvSplit(lines[n]);
       // The split leaves off the empty field after a separator at the end.
+      if (!lines[n].empty() && lines[n].back() == ',') fields.Add("");
+      wines.push_back(fields);
+    }
+    return wines;
+  }
+
+  // The wines a cellar file's text holds as the opening reads them, and what
+  // the user would be told of them ("" for nothing), read in memory.
+  static std::vector<TStringList> WinesReadFrom(const std::string &text, const std::string &file,
+                                                std::string &said) {
+    TStringList lines;
+    TWineLinesRead read;
+    IOCellarReadWineLinesOfText(text, false, lines, read, {});
+    said = read.Mends.empty() ? std::string() : IOCellarWineLineMendsText(read.Mends, file);
+    std::vector<TStringList> wines;
+    for (int n = 1; n < lines.Count(); ++n) {
+      TStringList fields = CsvSplit(lines[n]);
       if (!lines[n].empty() && lines[n].back() == ',') fields.Add("");
       wines.push_back(fields);
     }
@@ -397,17 +417,7 @@ TEST_F(CellarWineLinesTest, OneStrayByteAtEveryPlaceOfAWineKeepsItOrNamesIt) {
   const std::string whole = FileBytes(testsupport::TestDataPath(kShapes));
   const std::string file = "Shapes.clr";
   const auto read = [&file](const std::string &text, std::string &said) {
-    TStringList lines;
-    TWineLinesRead read;
-    IOCellarReadWineLinesOfText(text, false, lines, read, {});
-    said = read.Mends.empty() ? std::string() : IOCellarWineLineMendsText(read.Mends, file);
-    std::vector<TStringList> wines;
-    for (int n = 1; n < lines.Count(); ++n) {
-      TStringList fields = CsvSplit(lines[n]);
-      if (!lines[n].empty() && lines[n].back() == ',') fields.Add("");
-      wines.push_back(fields);
-    }
-    return wines;
+    return WinesReadFrom(text, file, said);
   };
   std::string said;
   const std::vector<TStringList> wines = read(whole, said);
@@ -511,6 +521,117 @@ TEST_F(CellarWineLinesTest, OneStrayByteAtEveryPlaceOfAWineKeepsItOrNamesIt) {
     std::cout << kind.name << ": " << kind.outcomes[TStrayOutcome::Whole] << " whole, "
               << kind.outcomes[TStrayOutcome::Kept] << " kept and told, "
               << kind.outcomes[TStrayOutcome::Removed] << " removed\n";
+  }
+}
+
+// What the writer puts into each field tells where one stray byte stands: a
+// comma in a name, a byte above 127 or a "+" over a separator, a line end in
+// the guide number, a quote before the record number or a rack's name, a
+// comma among empty fields, and a date as a user typed it; and where two
+// placements in the writer's forms part free texts that are not neighbours
+// differently, the wine is removed and named.
+TEST_F(CellarWineLinesTest, TheWritersFormsTellWhereAStrayByteStands) {
+  const std::string whole = FileBytes(testsupport::TestDataPath(kShapes));
+  const std::string file = "Shapes.clr";
+  std::string said;
+  const std::vector<TStringList> wines = WinesReadFrom(whole, file, said);
+  ASSERT_EQ(said, "");
+  ASSERT_EQ(wines.size(), 5U);
+  const std::string inPlaces = " was damaged and has been kept with its fields in their places.";
+  const std::string removed = " had an incorrect format and has been removed.";
+  struct TCase {
+    const char *what;
+    int wine;             // the damaged wine's number
+    const char *was;      // bytes of its line
+    const char *becomes;  // and what the damage makes of them
+    std::string told;     // the message's sentence on the wine; "": none
+  };
+  // Wine 3 with a Purchased date typed as a user may type it.
+  const std::string typed = StrReplace(whole, ",05 Feb 2026,70.00,", ",5/2/2026,70.00,");
+  const std::vector<TCase> cases = {
+      {"a comma in the winery", 2, "Cedar Cove", "C,edar Cove", inPlaces},
+      {"a byte above 127 over the separator before the wine type", 2, "Canada,W", "Canada\xE9W",
+       inPlaces},
+      {"a plus over a separator before the value", 2, "W,,22.00", "W,+22.00", inPlaces},
+      {"a line feed in the guide number", 2, ",CA2007\r\n", ",CA\n2007\r\n", inPlaces},
+      {"a quote before the record number", 2, "\r\n2,2026,", "\r\n\"2,2026,", inPlaces},
+      {"a quote at the start of the racks' names", 2, ",Sample Rack;", ",\"Sample Rack;", inPlaces},
+      {"a quote in a rack's name", 2, ",Sample Rack;", ",Sam\"ple Rack;", inPlaces},
+      {"a comma among empty user fields", 3, "750 ml,,,,,", "750 ml,,,,,,", inPlaces},
+      {"a comma in the bottle size beside a location", 3, "Cellar,750 ml", "Cellar,75,0 ml",
+       inPlaces},
+      {"a letter over a separator between texts with fields between them", 4, "Sahota.,,,rita",
+       "Sahota.,,Drita", removed},
+  };
+  for (const bool typedDate : {false, true}) {
+    const std::string &text = typedDate ? typed : whole;
+    const std::vector<TStringList> before = WinesReadFrom(text, file, said);
+    ASSERT_EQ(said, "");
+    for (const TCase &c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (typedDate ? " (a typed date)" : ""));
+      const std::string number = std::to_string(c.wine);
+      const size_t start = text.find("\r\n" + number + ",");
+      const size_t at = text.find(c.was, start);
+      ASSERT_NE(at, std::string::npos);
+      const std::string damaged = std::string(text).replace(at, strlen(c.was), c.becomes);
+      const std::vector<TStringList> after = WinesReadFrom(damaged, file, said);
+      const std::string named = "Record " + number + " (" +
+                                IOCellarWineLineName(before[static_cast<size_t>(c.wine) - 1]) +
+                                ") of " + file + "\r\n";
+      EXPECT_EQ(said.find(named + c.told), 0U) << Shown(said);
+      if (c.told == removed) {
+        ASSERT_EQ(after.size(), before.size() - 1);
+        continue;
+      }
+      ASSERT_EQ(after.size(), before.size());
+      for (size_t n = 0; n < after.size(); ++n)
+        EXPECT_TRUE(changedFields(after[n], before[n]).empty()) << n + 1;
+    }
+  }
+}
+
+// The reader places a damaged line by the forms of the fields, so every field
+// the save writes is in its form: wines made from what a user types, saved,
+// and each field of each line as the file holds it tested as a damaged line's
+// would be.
+TEST_F(CellarWineLinesTest, EveryFieldTheSaveWritesIsInItsForm) {
+  const auto wine = [](const std::vector<std::pair<int, std::string>> &typed, int stock) {
+    TCellar record = Wine("Cedar Cove Cellars", "Cove Gewurz", "Gewurztraminer", stock);
+    for (const auto &[id, text] : typed) CellarSetField(record, id, 0, text);
+    return record;
+  };
+  const std::string today = StrDateDMY(dateToday());
+  OpenNewCellar({
+      wine({{xID2005Vintage, "2019"},
+            {xID2005Best, "2030"},
+            {xID2005Country, "Canada"},
+            {xID2005WineType, "White"},
+            {xID2005Merit, "92"},
+            {xID2005Value, "45"},
+            {xID2005PctAlcohol, "13.5"},
+            {xID2005QtyCase, "6"},
+            {xID2005Barcode, "9300000000001"},
+            {xID2005Purchased, today},
+            {xID2005Price, "39.5"},
+            {xIDActualCost, "40"},
+            {xID2005Tags, "1000122;1000123;1000124"},
+            {xID2005RackNames, "Main;Main;Main"},
+            {xID2005RackCols, "1;2;3"},
+            {xID2005RackRows, "2;2;2"},
+            {xID2005VltWineID, "123456"},
+            {xIDTapvelID, "2007"}},
+           3),
+      wine({{xID2005WineType, "Sparkling"}, {xID2005PctAlcohol, "12"}, {xID2005Value, "0"}}, 0),
+      wine({{xID2005WineType, "?"}, {xID2005Vintage, "1999"}, {xID2005Merit, ""}}, 1),
+  });
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+  ASSERT_TRUE(IOCellarClose());
+  const std::vector<TStringList> wines = WinesInFile(CellarPath());
+  ASSERT_EQ(wines.size(), 3U);
+  for (const TStringList &fields : wines) {
+    ASSERT_EQ(fields.Count(), kStoredFieldCount);
+    for (int k = 0; k < kStoredFieldCount; ++k)
+      EXPECT_TRUE(StoredFieldInForm(k, fields[k])) << k << ": " << fields[k];
   }
 }
 
