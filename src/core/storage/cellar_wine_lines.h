@@ -5,22 +5,32 @@
 // are, text another program wrote as UTF-8 read as such), unscrambled, and
 // read by what the writer makes of every wine: one line of exactly the column
 // header's fields, in printable ASCII, with no line end inside it.
-//   - A line of the header's count is whole; a stray byte in it (a NUL too)
-//     is a character of its field.
+//   - A line of the header's count whose quotes stand as the writer puts them
+//     is whole; a stray byte in it (a NUL too) is a character of its field,
+//     and a stray quote one of a text's (a number's, a date's or a list's
+//     loses it, and so does a rack's name where the cellar has the rack
+//     without it).
 //   - Neighbouring pieces that are no whole line make one line where they add
 //     up to one: with a comma where a stray line end took a separator's place,
 //     without where it was put in. A whole line whose record number follows
-//     the wine before it is never joined.
+//     the wine before it is never joined; one followed by a piece that, put at
+//     the end of its last field, gives that field its form is joined to it.
 //   - In a line of more or fewer fields, the stray bytes mark where the damage
-//     is; without them (a printable byte over a separator, a stray comma) the
-//     forms of the fields find it.
-//   - A damaged wine is kept only where the places of its fields are certain:
-//     every way of placing them that gives each field with a form of its own
-//     (numbers, money, years, dates, stock, the per-bottle lists counting the
-//     same bottles in the cellar's racks, the wine type, the record number in
-//     sequence, the guide number) a value of that form places them alike, but
-//     for where neighbouring free texts part. Otherwise it is removed, and so
-//     is a piece that is neither a wine nor part of one.
+//     is (each read as the separator or the quote it took the place of); a
+//     quote the writer puts nowhere is dropped; without them (a printable byte
+//     over a separator, a stray comma) the forms of the fields find it. Each
+//     field's form is what the writer writes into it (stored_field_forms): a
+//     wine type is one letter, a date "dd mmm yyyy", an amount has its two
+//     decimals, a bottle stands in a rack of the cellar.
+//   - A stray separator is no part of a text; beside an empty field it is an
+//     empty field more, and a placement joining texts that look like two
+//     (wilder guesses, more damage, stray quotes kept) is less likely.
+//   - A damaged wine is kept where one way of placing its fields is likelier
+//     than every other, but for where neighbouring free texts part (which the
+//     wines beside it and the look of the texts decide, and the message then
+//     tells may be wrong); where two ways of placing them in the writer's
+//     forms are as likely, the wine is removed and named, and so is a piece
+//     that is neither a wine nor part of one.
 // Every mend is reported (TWineLineMend), and only mends: a line kept as it
 // stands is named nowhere. Scrambled lines broken by a stray line end cannot
 // be unscrambled, and are not joined.
@@ -31,25 +41,8 @@
 
 #include "core/storage/cellar_file.h"
 #include "core/storage/multi_section_file.h"
+#include "core/storage/wine_line_mends.h"
 #include "platform/string_list.h"
-
-// What the reader did with one damaged wine, or a line that was none.
-struct TWineLineMend {
-  enum TKind {
-    Kept,        // its fields placed again
-    KeptParted,  // placed again, two neighbouring free texts parted by a guess
-    Renumbered,  // a whole line under a new record number
-    Removed,     // a wine whose fields could not be placed
-    Blank,       // a wine without a name (the opening's check)
-    Piece,       // a line that is no wine nor part of one: Line and Wine
-                 // name the wine it stood after (0: before the first)
-    CutShort,    // the wine the end of the file cut short
-    EndsEarly    // the file ends early: Line and Wine name the last wine read
-  };
-  TKind Kind = Kept;
-  int Line = 0;      // its record number, as the file numbers its wines
-  std::string Wine;  // vintage, winery and label, as the user knows the wine
-};
 
 // What the reading of a cellar file found beside its wine lines.
 struct TWineLinesContext {
@@ -75,16 +68,6 @@ struct TWineLinesRead {
   }
 };
 
-// "2019 Penfolds Bin 28": the vintage, winery and label of a wine line's
-// fields, as a message names a damaged wine (cut when long).
-std::string IOCellarWineLineName(const TStringList &fields);
-// What a message says of the wines: for each kind, "Record ", the first
-// one's number and wine, " (and n others)", " of " the file, and what became
-// of them; the file's early end first.
-std::string IOCellarWineLineMendsText(std::vector<TWineLineMend> mends, const std::string &file);
-// True when a mend lost a line of the file (a wine or a piece removed, a
-// wine cut short), which only a copy of the file as read still holds.
-bool IOCellarWineLineMendsLoseLines(const std::vector<TWineLineMend> &mends);
 // The options the wine lines of a cellar file are read with; strayBytes and
 // spans receive what the reading found, for IOCellarMendWineLines,
 // unendedSections whether a section of the file lacked its "EOF" and end how
