@@ -1,6 +1,7 @@
 #include "core/model/stored_field_forms.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/model/field_ids.h"
 #include "core/model/list_record.h"
@@ -18,6 +19,7 @@ constexpr size_t kLongestTag = 24;
 constexpr size_t kLongestPlace = 4;
 constexpr size_t kLongestGuideId = 10;
 constexpr size_t kLongestMonthWord = 12;
+constexpr size_t kLongestDate = 24;
 constexpr size_t kMostWholeDigits = 12;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -93,25 +95,34 @@ bool guideNumber(std::string_view text) {
   return digitsUpTo(text, kLongestGuideId);
 }
 
+// The parts of a short date between its separators, each given to part
+// (false: the text is no date); the number of parts, or -1.
+template <typename Part>
+int dateParts(std::string_view text, Part &&part) {
+  if (text.size() > kLongestDate) return -1;
+  int parts = 0;
+  for (size_t from = 0; from < text.size();) {
+    const size_t to = std::min(text.find_first_of(" ./-", from), text.size());
+    const std::string_view piece = text.substr(from, to - from);
+    from = to + 1;
+    if (piece.empty()) continue;
+    ++parts;
+    if (!part(piece)) return -1;
+  }
+  return parts;
+}
+
 // A date as typed: a day, a month and a year the record can hold, in digits
 // or a month word, in any order and with any of the separators.
 bool typedDate(std::string_view text) {
-  if (text.size() > 24) return false;
-  int parts = 0;
   bool year = false;
-  for (size_t from = 0; from < text.size();) {
-    const size_t to = std::min(text.find_first_of(" ./-", from), text.size());
-    const std::string_view part = text.substr(from, to - from);
-    from = to + 1;
-    if (part.empty()) continue;
-    ++parts;
+  const int parts = dateParts(text, [&year](std::string_view part) {
     if (part.size() == 4 && StoredAllDigits(part)) {
-      if (!heldYear(part)) return false;
       year = true;
-    } else if (!(digitsUpTo(part, 2) || monthWord(part))) {
-      return false;
+      return heldYear(part);
     }
-  }
+    return digitsUpTo(part, 2) || monthWord(part);
+  });
   return year && parts == 3;
 }
 
@@ -142,26 +153,18 @@ bool isNamePart(std::string_view part) {
 // year: short, with a digit, and words or two separators, or four digits.
 bool anyDate(std::string_view text) {
   if (text.empty() || (text.size() == 4 && StoredAllDigits(text))) return true;
-  if (text.size() > 24) return false;
-  int parts = 0;
   bool digits = false;
   bool year = false;
   bool name = false;
-  for (size_t from = 0; from < text.size();) {
-    const size_t to = std::min(text.find_first_of(" ./-", from), text.size());
-    const std::string_view part = text.substr(from, to - from);
-    from = to + 1;
-    if (part.empty()) continue;
-    ++parts;
+  const int parts = dateParts(text, [&](std::string_view part) {
     if (StoredAllDigits(part) && (part.size() <= 2 || part.size() == 4)) {
       digits = true;
       year = year || part.size() == 4;
-    } else if (isNamePart(part)) {
-      name = true;
-    } else {
-      return false;
+      return true;
     }
-  }
+    name = name || isNamePart(part);
+    return isNamePart(part);
+  });
   return digits && (year || name) && parts >= 2 && parts <= 4;
 }
 bool anyWord(std::string_view text) {
@@ -194,57 +197,74 @@ bool StoredRatingOrEmpty(std::string_view text, size_t wholeDigits) {
   return text.empty() || fixedDecimals(text, wholeDigits, 0, 2);
 }
 
+namespace {
+
+// Each stored field's form, by field, beside what writes it.
+constexpr std::array<TStoredFieldForm, kStoredFieldCount> kFieldForms = {
+    TStoredFieldForm::RecordNumber,    // 0 Record ID: the wine's number
+    TStoredFieldForm::Year,            // 1 Ref Yr: CodeToYearText
+    TStoredFieldForm::Year,            // 2 Vintage: CodeToYearText
+    TStoredFieldForm::Text,            // 3 Winery
+    TStoredFieldForm::Text,            // 4 Label
+    TStoredFieldForm::Text,            // 5 Variety
+    TStoredFieldForm::Text,            // 6 Region
+    TStoredFieldForm::Text,            // 7 Country
+    TStoredFieldForm::TypeLetter,      // 8 Wine Type: WineTypeLetter, RefTypeLetter
+    TStoredFieldForm::Merit,           // 9 Merit: StrFromInt of its byte
+    TStoredFieldForm::Money,           // 10 Value: StrFromFloat
+    TStoredFieldForm::Year,            // 11 Best: CodeToYearText
+    TStoredFieldForm::Alcohol,         // 12 %Alcohol: StrFromFloatOrBlank(1, ...)
+    TStoredFieldForm::Stock,           // 13 Qty: StrFromInt
+    TStoredFieldForm::BottlesPerCase,  // 14 Qty/Case: StrFromIntOrBlank
+    TStoredFieldForm::Barcode,         // 15 Barcode: between apostrophes by the save
+    TStoredFieldForm::Text,            // 16 Location (User Field 1)
+    TStoredFieldForm::Text,            // 17 Bottle Size (User Field 2)
+    TStoredFieldForm::Text,            // 18 User Field 3
+    TStoredFieldForm::Text,            // 19 User Field 4
+    TStoredFieldForm::Text,            // 20 User Field 5
+    TStoredFieldForm::Text,            // 21 User Field 6
+    TStoredFieldForm::Date,            // 22 Purchased: StrDateDMY
+    TStoredFieldForm::Money,           // 23 Price: StrFromFloat
+    TStoredFieldForm::Text,            // 24 User Notes 1
+    TStoredFieldForm::Text,            // 25 Image
+    TStoredFieldForm::Text,            // 26 Log
+    TStoredFieldForm::Date,            // 27 Modified: StrDateDMY
+    TStoredFieldForm::YearOrDate,      // 28 Taste Next: the estimate's year
+    TStoredFieldForm::YearOrDate,      // 29 Hold Until: the estimate's year
+    TStoredFieldForm::YearOrDate,      // 30 Drink By: the estimate's year
+    TStoredFieldForm::TagList,         // 31 Tags: BottleListJoin
+    TStoredFieldForm::RackNameList,    // 32 Rack Names: BottleListJoin
+    TStoredFieldForm::PlaceList,       // 33 Rack Cols: BottleListJoin
+    TStoredFieldForm::PlaceList,       // 34 Rack Rows: BottleListJoin
+    TStoredFieldForm::Date,            // 35 Contributed: StrDateDMY
+    TStoredFieldForm::Text,            // 36 User Field 7
+    TStoredFieldForm::Text,            // 37 User Field 8
+    TStoredFieldForm::Text,            // 38 User Field 9
+    TStoredFieldForm::Text,            // 39 User Field 10
+    TStoredFieldForm::Text,            // 40 User Notes 2
+    TStoredFieldForm::GuideWineId,     // 41 VltWineID: StrFromInt64OrBlank
+    TStoredFieldForm::Date,            // 42 Date Valued: StrDateDMY
+    TStoredFieldForm::Text,            // 43 Winemaker Notes
+    TStoredFieldForm::Text,            // 44 SKU
+    TStoredFieldForm::Money,           // 45 Actual Cost: StrFromFloat
+    TStoredFieldForm::Date,            // 46 Date Added: StrDateDMY
+    TStoredFieldForm::Date,            // 47 Date Tapveled: StrDateDMY
+    TStoredFieldForm::Text,            // 48 www.
+    TStoredFieldForm::Rating,          // 49 Average Rating: the guide's
+    TStoredFieldForm::GuideNumber,     // 50 TapvelID: the guide number
+};
+static_assert(kFieldForms[rfRWSF] == TStoredFieldForm::TypeLetter &&
+                  kFieldForms[rfPurchased] == TStoredFieldForm::Date &&
+                  kFieldForms[rfRackNameCsv] == TStoredFieldForm::RackNameList &&
+                  kFieldForms[rfDateLastTapveled] == TStoredFieldForm::Date &&
+                  kFieldForms[rfTapvelID] == TStoredFieldForm::GuideNumber,
+              "the forms stand in the order of the stored fields");
+
+}  // namespace
+
 TStoredFieldForm StoredFieldForm(int k) {
-  switch (k) {
-    case rfRecordID:
-      return TStoredFieldForm::RecordNumber;
-    case rfDataYr:
-    case rfVintage:
-    case rfBest:
-      return TStoredFieldForm::Year;
-    case rfRWSF:
-      return TStoredFieldForm::TypeLetter;
-    case rfMerit:
-      return TStoredFieldForm::Merit;
-    case rfValue:
-    case rfPrice:
-    case rfActualCost:
-      return TStoredFieldForm::Money;
-    case rfAlc:
-      return TStoredFieldForm::Alcohol;
-    case rfQty:
-      return TStoredFieldForm::Stock;
-    case rfQtyPerCase:
-      return TStoredFieldForm::BottlesPerCase;
-    case rfBarcode:
-      return TStoredFieldForm::Barcode;
-    case rfPurchased:
-    case rfModified:
-    case rfDateContributed:
-    case rfDateValued:
-    case rfDateLastAdded:
-    case rfDateLastTapveled:
-      return TStoredFieldForm::Date;
-    case rfTasteNext:
-    case rfHoldTil:
-    case rfDrinkBy:
-      return TStoredFieldForm::YearOrDate;
-    case rfTagCsv:
-      return TStoredFieldForm::TagList;
-    case rfRackNameCsv:
-      return TStoredFieldForm::RackNameList;
-    case rfRackColCsv:
-    case rfRackRowCsv:
-      return TStoredFieldForm::PlaceList;
-    case rfVltID:
-      return TStoredFieldForm::GuideWineId;
-    case rfVLTConsensus:
-      return TStoredFieldForm::Rating;
-    case rfTapvelID:
-      return TStoredFieldForm::GuideNumber;
-    default:
-      return TStoredFieldForm::Text;
-  }
+  return k >= 0 && k < kStoredFieldCount ? kFieldForms[static_cast<size_t>(k)]
+                                         : TStoredFieldForm::Text;
 }
 
 bool StoredFieldIsText(int k) {
@@ -252,86 +272,73 @@ bool StoredFieldIsText(int k) {
   return form == TStoredFieldForm::Text || form == TStoredFieldForm::RackNameList;
 }
 
-bool StoredFieldInForm(int k, std::string_view text, bool typedDates) {
+namespace {
+
+// Text in a field of the form: as the writer writes it, or (lenient) as
+// another writer may, which writes numbers without decimals, dates in any
+// short form and any word for the wine type.
+bool inForm(TStoredFieldForm form, std::string_view text, bool lenient, bool typedDates) {
   text = trimBlanks(text);
-  switch (StoredFieldForm(k)) {
+  switch (form) {
     case TStoredFieldForm::Text:
     case TStoredFieldForm::RackNameList:
       return true;
     case TStoredFieldForm::RecordNumber:
-      return digitsUpTo(text, 9);
+      return lenient ? integerOrEmpty(text) : digitsUpTo(text, 9);
     case TStoredFieldForm::Year:
-      return text.empty() || heldYear(text);
+      return text.empty() || (lenient ? text.size() == 4 && StoredAllDigits(text) : heldYear(text));
     case TStoredFieldForm::TypeLetter:
-      return text.size() == 1 &&
-             std::string_view("RWBSF?C").find(text[0]) != std::string_view::npos;
+      return lenient ? anyWord(text)
+                     : text.size() == 1 &&
+                           std::string_view("RWBSF?C").find(text[0]) != std::string_view::npos;
     case TStoredFieldForm::Merit:
-      return text.empty() || digitsUpTo(text, 3);
+      return lenient ? integerOrEmpty(text) : text.empty() || digitsUpTo(text, 3);
     case TStoredFieldForm::Money:
-      return text.empty() || fixedDecimals(text, kMostWholeDigits, 2, 2);
+      return lenient ? anyAmount(text)
+                     : text.empty() || fixedDecimals(text, kMostWholeDigits, 2, 2);
     case TStoredFieldForm::Alcohol:
-      return text.empty() || fixedDecimals(text, 3, 1, 1);
+      return lenient ? anyAmount(text) : text.empty() || fixedDecimals(text, 3, 1, 1);
     case TStoredFieldForm::Stock:
-      return integerOrEmpty(text, 5) && !text.empty();
+      return integerOrEmpty(text, lenient ? 20 : 5) && (lenient || !text.empty());
     case TStoredFieldForm::BottlesPerCase:
-      return text.empty() || digitsUpTo(text, 5);
+      return lenient ? integerOrEmpty(text) : text.empty() || digitsUpTo(text, 5);
     case TStoredFieldForm::Barcode:
-      return text.empty() ||
-             (text.size() >= 2 && text.front() == '\'' && text.back() == '\'' && barcodeText(text));
+      return lenient ? barcodeText(text)
+                     : text.empty() || (text.size() >= 2 && text.front() == '\'' &&
+                                        text.back() == '\'' && barcodeText(text));
     case TStoredFieldForm::Date:
-      return text.empty() || writtenDate(text) || (typedDates && typedDate(text));
+      return lenient ? anyDate(text)
+                     : text.empty() || writtenDate(text) || (typedDates && typedDate(text));
     case TStoredFieldForm::YearOrDate:
-      return text.empty() || heldYear(text) || writtenDate(text) || (typedDates && typedDate(text));
+      return lenient ? anyDate(text)
+                     : text.empty() || heldYear(text) || writtenDate(text) ||
+                           (typedDates && typedDate(text));
     case TStoredFieldForm::TagList:
       return everyEntry(text, [](std::string_view tag) { return codeOrEmpty(tag, kLongestTag); });
     case TStoredFieldForm::PlaceList:
-      return everyEntry(text, [](std::string_view place) {
-        return place.empty() || digitsUpTo(place, kLongestPlace);
+      return everyEntry(text, [lenient](std::string_view place) {
+        return lenient ? codeOrEmpty(place, 8) : place.empty() || digitsUpTo(place, kLongestPlace);
       });
     case TStoredFieldForm::GuideWineId:
-      return text.empty() || digitsUpTo(text, kLongestGuideId);
+      return lenient ? integerOrEmpty(text) : text.empty() || digitsUpTo(text, kLongestGuideId);
     case TStoredFieldForm::Rating:
-      return StoredRatingOrEmpty(text, 3);
+      return lenient ? anyAmount(text) : StoredRatingOrEmpty(text, 3);
     case TStoredFieldForm::GuideNumber:
-      return text.empty() || guideNumber(text);
+      return text.empty() || (lenient ? codeOrEmpty(text, 16) && text.find_first_of("0123456789") !=
+                                                                     std::string_view::npos
+                                      : guideNumber(text));
   }
   return true;
 }
 
+}  // namespace
+
+bool StoredFieldInForm(int k, std::string_view text, bool typedDates) {
+  return inForm(StoredFieldForm(k), text, false, typedDates);
+}
+
 bool StoredFieldInLenientForm(int k, std::string_view text) {
-  text = trimBlanks(text);
-  switch (StoredFieldForm(k)) {
-    case TStoredFieldForm::Text:
-    case TStoredFieldForm::RackNameList:
-      return true;
-    case TStoredFieldForm::RecordNumber:
-    case TStoredFieldForm::Stock:
-    case TStoredFieldForm::GuideWineId:
-    case TStoredFieldForm::Merit:
-    case TStoredFieldForm::BottlesPerCase:
-      return integerOrEmpty(text);
-    case TStoredFieldForm::Year:
-      return text.empty() || (text.size() == 4 && StoredAllDigits(text));
-    case TStoredFieldForm::TypeLetter:
-      return anyWord(text);
-    case TStoredFieldForm::Money:
-    case TStoredFieldForm::Alcohol:
-    case TStoredFieldForm::Rating:
-      return anyAmount(text);
-    case TStoredFieldForm::Barcode:
-      return barcodeText(text);
-    case TStoredFieldForm::Date:
-    case TStoredFieldForm::YearOrDate:
-      return anyDate(text);
-    case TStoredFieldForm::TagList:
-      return everyEntry(text, [](std::string_view tag) { return codeOrEmpty(tag, kLongestTag); });
-    case TStoredFieldForm::PlaceList:
-      return everyEntry(text, [](std::string_view place) { return codeOrEmpty(place, 8); });
-    case TStoredFieldForm::GuideNumber:
-      return text.empty() ||
-             (codeOrEmpty(text, 16) && text.find_first_of("0123456789") != std::string_view::npos);
-  }
-  return true;
+  return inForm(StoredFieldForm(k), text, true, false);
 }
 
 bool StoredFieldDamagedInForm(int k, std::string_view text) {

@@ -40,6 +40,11 @@ class CellarWineLinesTest : public CellarTest {
     std::vector<TLineStraySpan> spans;
     EXPECT_TRUE(Str8ListsLoadFromFile(path, sections, nullptr, nullptr,
                                       IOCellarWineLineOptions(&strayBytes, &spans)));
+    return WinesOf(lines);
+  }
+
+  // The wine lines after the column header, split into fields.
+  static std::vector<TStringList> WinesOf(const TStringList &lines) {
     std::vector<TStringList> wines;
     for (int n = 1; n < lines.Count(); ++n) {
       TStringList fields = CsvSplit(lines[n]);
@@ -58,13 +63,7 @@ class CellarWineLinesTest : public CellarTest {
     TWineLinesRead read;
     IOCellarReadWineLinesOfText(text, false, lines, read, {});
     said = read.Mends.empty() ? std::string() : IOCellarWineLineMendsText(read.Mends, file);
-    std::vector<TStringList> wines;
-    for (int n = 1; n < lines.Count(); ++n) {
-      TStringList fields = CsvSplit(lines[n]);
-      if (!lines[n].empty() && lines[n].back() == ',') fields.Add("");
-      wines.push_back(fields);
-    }
-    return wines;
+    return WinesOf(lines);
   }
 
   // Opens the file as the user does, answers its message, and closes it:
@@ -113,6 +112,7 @@ bool sameField(int k, const std::string &a, const std::string &b) {
 // The fields of two wines that differ, the record number apart.
 std::set<int> changedFields(const TStringList &wine, const TStringList &was) {
   std::set<int> changed;
+  if (wine == was) return changed;
   for (int k = 1; k < std::max(wine.Count(), was.Count()); ++k) {
     const std::string a = k < wine.Count() ? wine[k] : std::string();
     const std::string b = k < was.Count() ? was[k] : std::string();
