@@ -333,6 +333,11 @@ bool inForm(TStoredFieldForm form, std::string_view text, bool lenient, bool typ
 
 }  // namespace
 
+bool StoredTypedDate(std::string_view text) {
+  text = trimBlanks(text);
+  return typedDate(text) && !writtenDate(text);
+}
+
 bool StoredFieldInForm(int k, std::string_view text, bool typedDates) {
   return inForm(StoredFieldForm(k), text, false, typedDates);
 }

@@ -34,6 +34,9 @@ TStoredFieldForm StoredFieldForm(int k);
 // True when field k is typed by the user and may hold any character.
 bool StoredFieldIsText(int k);
 
+// True when text is a date in a form a user may type but the writer does not
+// write ("5/2/2026"): a line holding one may have dates of that form.
+bool StoredTypedDate(std::string_view text);
 // True when text is in the form the program writes field k in (blanks around
 // it allowed: an import writes amounts right-aligned). typedDates: a date as a
 // user types it into a date's slot, or an import brings it, which the program

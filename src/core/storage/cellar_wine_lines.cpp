@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ constexpr int kWineFields = kStoredFieldCount;
 // The most a wine line holds: a record writes its stored extras after the
 // columns.
 constexpr int kMostFields = kListRecordFieldCount;
+// The longest date a user types ("14 December 2026").
+constexpr size_t kLongestTypedDate = 24;
 // The column header's first names: a line that begins so is the header, never
 // a wine.
 constexpr std::string_view kHeaderStart = "Record ID,";
@@ -157,16 +160,20 @@ class TWineLinesMender : public TWineLineSource {
 
   const std::string &Line(int i) const override { return m_lines[i]; }
   const TLineShape &Shape(int i) const override { return shape(i); }
-  std::vector<TStray> Strays(int i) const override {
-    std::vector<TStray> strays;
+  // A damaged line's stray bytes are looked at again for each reading of it
+  // and of the pieces beside it: they are found once a line.
+  const std::vector<TStray> &Strays(int i) const override {
+    const auto [found, added] = m_strays.try_emplace(i);
+    if (!added) return found->second;
     const TLineStraySpan *span = spanOf(i);
-    if (!span) return strays;
+    if (!span) return found->second;
+    // Both lists stand in the order of the line's bytes.
+    auto plus = span->plusEscaped.begin();
     for (const auto &[at, byte] : strayEntities(m_lines[i], {span->first, span->end})) {
-      const bool plus = std::find(span->plusEscaped.begin(), span->plusEscaped.end(), at) !=
-                        span->plusEscaped.end();
-      strays.push_back({at, byte, plus});
+      while (plus != span->plusEscaped.end() && *plus < at) ++plus;
+      found->second.push_back({at, byte, plus != span->plusEscaped.end() && *plus == at});
     }
-    return strays;
+    return found->second;
   }
   std::vector<size_t> marksOf(int i) const { return winelines::marksOf(Strays(i)); }
   // The reader found stray bytes in line i.
@@ -200,6 +207,19 @@ class TWineLinesMender : public TWineLineSource {
            StoredRatingOrEmpty(fields[fieldCount() + 1], 3);
   }
 
+  // Line i, or the piece after it, holds a date as a user types it.
+  bool holdsTypedDate(int i) const {
+    for (int j = i; j < std::min(i + 2, m_last); ++j) {
+      // A line of far more fields than a wine has is no wine's.
+      if (shape(j).fields > fieldCount() + kMostStraySeparators) continue;
+      std::vector<TCsvFieldView> views;
+      CsvSplitViewsBy(',', m_lines[j], views);
+      for (const TCsvFieldView &view : views)
+        if (view.Raw.size() <= kLongestTypedDate && StoredTypedDate(view.Raw)) return true;
+    }
+    return false;
+  }
+
   // The record numbers a damaged wine at line i may have: the one after the
   // wine before it, and the one before the next whole wine's.
   std::vector<long long> numbersAt(int i) const {
@@ -227,6 +247,7 @@ class TWineLinesMender : public TWineLineSource {
 
   // Takes line i and what follows it that belongs to it; the next line.
   int next(int i) {
+    m_strays.clear();
     if (whole(i)) {
       if (tailJoined(i)) return i + 2;
       keepWhole(i);
@@ -246,7 +267,7 @@ class TWineLinesMender : public TWineLineSource {
       m_placer.Begin([this, i] { return neighboursOf(i, i); });
       m_placer.OfferLine(m_lines[i], shape(i), Strays(i));
       placing = m_placer.Decide();
-      if (piecesFit || placing.Classes > 0) break;
+      if (piecesFit || placing.Classes > 0 || !holdsTypedDate(i)) break;
     }
     m_form.SetTypedDates(false);
     if (placing.Classes == 1) {
@@ -542,6 +563,7 @@ class TWineLinesMender : public TWineLineSource {
   int m_header;
   TWineForm m_form;
   TLinePlacer m_placer;
+  mutable std::map<int, std::vector<TStray>> m_strays;
   std::vector<TLineShape> m_shapes;
   std::vector<TKept> m_kept;
   int m_leading = 0;  // the whole lines before the first listed in m_kept

@@ -95,7 +95,7 @@ class TWineLineSource {
   virtual ~TWineLineSource() = default;
   virtual const std::string &Line(int i) const = 0;
   virtual const TLineShape &Shape(int i) const = 0;
-  virtual std::vector<TStray> Strays(int i) const = 0;
+  virtual const std::vector<TStray> &Strays(int i) const = 0;
 };
 
 // Where the stray bytes stand: each marks damage in the field it stands in.
