@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -17,6 +18,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 #include <string>
@@ -598,12 +600,13 @@ std::string numberBoxTakes(const QString &box) {
   return "a year";
 }
 
-// The text of the last key pressed in a box: the validator's refusal does not
-// say what it refused.
+// The text of the last key pressed in a box (the validator's refusal does not
+// say what it refused), and whether the box's refusal waits to be said.
 class TTypedKeys : public QObject {
  public:
   explicit TTypedKeys(QLineEdit *edit) : QObject(edit) { edit->installEventFilter(this); }
   QString Last;
+  bool Waiting = false;
 
  protected:
   bool eventFilter(QObject *watched, QEvent *e) override {
@@ -618,12 +621,24 @@ void MainSayRefusedTyping(QLineEdit *edit, const QString &box,
                           std::function<std::string()> caption) {
   auto *keys = new TTypedKeys(edit);
   QObject::connect(edit, &QLineEdit::inputRejected, edit, [keys, box, caption] {
+    // Keys typed on while the refusal waits or is on the screen are refused
+    // too, and said by it: one box for the lot, not a box for each.
+    if (keys->Waiting) return;
     QString refused = keys->Last;
     // A paste (its key is a control character) refuses what it would insert.
     if (refused.isEmpty() || !refused.at(0).isPrint())
       refused = QGuiApplication::clipboard()->text();
-    ConfirmMessage(
-        MainRefusedTypingMessage(caption(), QStringToAnsi(refused), numberBoxTakes(box)));
+    const std::string message =
+        MainRefusedTypingMessage(caption(), QStringToAnsi(refused), numberBoxTakes(box));
+    // Said once the key is done with: the box holds the refused text until
+    // then, and the message's box, which takes the keyboard, would have the
+    // box's leaving and every reading of the page find it there.
+    keys->Waiting = true;
+    QTimer::singleShot(0, keys, [keys, message] {
+      const QPointer<TTypedKeys> alive(keys);
+      ConfirmMessage(message);
+      if (alive) alive->Waiting = false;
+    });
   });
 }
 
