@@ -121,6 +121,7 @@ const std::vector<TSlot> &Slots() {
       FILLED_BY_PROGRAM(TMainPageRecordAccess, Hub().PageRecords, CellarShownWinery),
       FILLED_BY_PROGRAM(TMainPageRecordAccess, Hub().PageRecords, CellarRecordWinery),
       FILLED_BY_PROGRAM(TMainPageRecordAccess, Hub().PageRecords, CellarAcceptRecord),
+      FILLED_BY_PROGRAM(TMainPageRecordAccess, Hub().PageRecords, CellarDropEdit),
       FILLED_BY_PROGRAM(TMainStoreAccess, Hub().Store, UndoCantUndo),
       FILLED_BY_PROGRAM(THub, Hub(), CloseQuery),
       FILLED_BY_PROGRAM(THub, Hub(), AddWineGridSelectSearch),
