@@ -29,10 +29,12 @@
 #include "core/model/grid_object.h"
 #include "core/text/message_boxes.h"
 #include "core/text/system_utils.h"
+#include "core/text/wine_type.h"
 #include "platform/ansi_text.h"
 #include "ui/grid_view_widget.h"
 #include "ui/lookup_edit.h"
 #include "ui/main_window.h"
+#include "ui/page_display.h"
 
 namespace {
 
@@ -334,12 +336,28 @@ void addTypeRow(TMainForm &form, const TPageNames &n, QWidget *fields, QGridLayo
   const bool cellar = n.Cellar;
   auto *types = new QHBoxLayout;
   types->setSpacing(2);
-  const QStringList typeNames{"Red", "White", "Sparkling", "Blush", "Other"};
-  for (const QString &type : typeNames) {
+  const std::pair<QString, int> typeNames[] = {{"Red", kWineTypeRed},
+                                               {"White", kWineTypeWhite},
+                                               {"Sparkling", kWineTypeSparkling},
+                                               {"Blush", kWineTypeBlush},
+                                               {"Other", kWineTypeOther}};
+  for (const auto &[type, bit] : typeNames) {
     const QString name = (cellar ? "ButtonCellar" : "ButtonAddWine") + type;
-    const char *handler =
-        cellar ? intern(("ButtonCellar" + type + "Click").toStdString()) : "ButtonAddWineRWSFClick";
-    QPushButton *typeButton = compact(button(form, fields, name, type, handler));
+    QPushButton *typeButton = nullptr;
+    if (cellar) {
+      typeButton =
+          button(form, fields, name, type, intern(("ButtonCellar" + type + "Click").toStdString()));
+    } else {
+      typeButton = named<QPushButton>(fields, name);
+      typeButton->setText(type);
+      // One type at a time, before the page is read from the buttons: the
+      // clicked button stays down, also when it was down already.
+      QObject::connect(typeButton, &QPushButton::clicked, &form, [&form, typeButton, bit = bit] {
+        MainSetAddWineTypeButtons(bit);
+        form.RaiseHandler(typeButton, "ButtonAddWineRWSFClick");
+      });
+    }
+    compact(typeButton);
     // A type button stays down while its type is chosen; the page is read from it.
     typeButton->setCheckable(true);
     types->addWidget(typeButton);

@@ -218,7 +218,6 @@ const std::vector<TSlot> &Slots() {
       FILLED_BY_PROGRAM(TCellarPageWindowHooks, CellarPageWindowHooks(), setFieldText),
       FILLED_BY_PROGRAM(TCellarPageWindowHooks, CellarPageWindowHooks(), clearWineryDetails),
       FILLED_BY_PROGRAM(TCellarPageWindowHooks, CellarPageWindowHooks(), setWineLog),
-      FILLED_BY_PROGRAM(TCellarPageWindowHooks, CellarPageWindowHooks(), typeButtonDown),
       FILLED_BY_PROGRAM(TCellarPageWindowHooks, CellarPageWindowHooks(), setOnlyTypeButtonDown),
       FILLED_BY_PROGRAM(TCellarPageWindowHooks, CellarPageWindowHooks(), addWineFieldChanged),
       TEST_SEAM(TFileDialogHooks, Answer),

@@ -298,6 +298,56 @@ TEST_F(FieldEventsTest, MovingOverThePagesPutsBackTheOrdinaryCursor) {
 
 namespace {
 
+// A type button clicked while it is down stays down: the wine keeps its type
+// and its link to the guide's wine, on both pages, and the shown wine is not
+// modified by it. Another type button takes over, one type at a time.
+TEST_F(FieldEventsTest, ATypeButtonClickedWhileDownStaysDown) {
+  TMainForm &f = Show();
+  TCellar wine = Wine("Copper Canyon", "Sunrise Riesling", "Riesling", 2);
+  wine.Wine.bWineType = kWineTypeWhite;
+  wine.Data.sCountryCode = "USA";
+  wine.Wine.SetTapvelID(3009);  // the guide's wine it came from
+  OpenNewCellar({wine});
+  ASSERT_TRUE(IOCellarSave(true));
+  const struct {
+    int Page;
+    const char *White;
+    const char *Red;
+  } pages[] = {{kCellarPage, "ButtonCellarWhite", "ButtonCellarRed"},
+               {kAddWinePage, "ButtonAddWineWhite", "ButtonAddWineRed"}};
+  for (const auto &p : pages) {
+    SCOPED_TRACE(p.Page);
+    f.ShowPage(p.Page);
+    auto *white = f.findChild<QPushButton *>(p.White);
+    auto *red = f.findChild<QPushButton *>(p.Red);
+    ASSERT_TRUE(white != nullptr && red != nullptr);
+    if (p.Page == kCellarPage) {
+      ShowWine(1);
+    } else {
+      DoMainButtonAddWineClearFieldsClick();
+      QTest::mouseClick(white, Qt::LeftButton);
+    }
+    const TCellar &record =
+        p.Page == kCellarPage ? PageRecords().CellarPageRecord : PageRecords().AddWinePageRecord;
+    ASSERT_TRUE(white->isChecked());
+    QTest::mouseClick(white, Qt::LeftButton);
+    EXPECT_TRUE(white->isChecked());
+    EXPECT_EQ(record.Wine.bWineType, kWineTypeWhite);
+    if (p.Page == kCellarPage) {
+      EXPECT_EQ(Hub().CellarPageState, 1);
+      EXPECT_EQ(record.Wine.TapvelID(), 3009u);
+      f.Action("SaveCellar1")->trigger();
+      EXPECT_EQ(Stored(1).Wine.bWineType, kWineTypeWhite);
+      EXPECT_EQ(Stored(1).Wine.TapvelID(), 3009u);
+    }
+    QTest::mouseClick(red, Qt::LeftButton);
+    EXPECT_TRUE(red->isChecked());
+    EXPECT_FALSE(white->isChecked());
+    EXPECT_EQ(record.Wine.bWineType, kWineTypeRed);
+    if (p.Page == kCellarPage) EXPECT_EQ(Hub().CellarPageState, 2);
+  }
+}
+
 // An Add Wine type button pressed before the wine is named enters the page:
 // the type goes into its record at once.
 TEST_F(FieldEventsTest, AnAddWineTypeButtonEntersThePage) {
