@@ -507,7 +507,7 @@ E2E_AT_TOOL_ADD="831 45"     # the add button ("Next") on the Add Wine page
 E2E_AT_TOOL_TAGS="817 45"    # "Tags & Racks" on the Cellar page
 E2E_AT_GRID_ROW1="300 425"   # the first wine in the page's grid
 E2E_GRID_ROW_HEIGHT=18       # the grid's rows, one below the other
-E2E_AT_BOTTLES="412 267"     # the Add Wine page's Bottles box
+E2E_AT_BOTTLES="412 267"     # the Bottles box of the Add Wine and the Cellar page
 # The Add Wine page's boxes and buttons, for a wine typed by hand:
 E2E_AT_ADDWINE_CLEAR="621 45"    # the tool bar's "Clear" on the Add Wine page
 E2E_AT_ADDWINE_WINERY="95 182"   # Winery
@@ -518,6 +518,8 @@ E2E_AT_ADDWINE_PRICE="225 335"   # the option slot "Price"
 E2E_AT_ADDWINE_WHITE="97 293"    # the type button "White"
 E2E_AT_LOCATION="82 335"     # the Cellar page's Location box
 E2E_AT_VINTAGE="30 267"      # the Cellar page's Vintage box
+E2E_AT_PRICE="225 335"       # the Cellar page's option slot "Price"
+E2E_AT_ADDWINE_TAB="279 139" # the wine pages' "Add Wine" tab
 E2E_AT_WINERY="95 182"       # the Cellar page's Winery box
 E2E_AT_SEARCH="950 166"      # the search box of the Cellar and the Add Wine page
 E2E_AT_SEARCH_ALL="832 190"  # the Add Wine page's "Search All Countries" button
@@ -538,6 +540,8 @@ E2E_AT_WIZARD_TICK1="33 93"     # bottle 1's tick
 E2E_AT_WIZARD_TAG1="113 93"     # bottle 1's Tag cell
 E2E_WIZARD_ROW_HEIGHT=20        # the bottles' rows, one below the other
 E2E_AT_WIZARD_DUPLICATES="275 513" # "Check for Duplicate Locations"
+# In a question of Yes, No and Cancel (its window):
+E2E_AT_QUESTION_NO="286 210"    # "No"
 # In the Rules dialog:
 E2E_AT_RULE_NEW="57 274"        # "New"
 E2E_AT_RULE_SAVE="57 332"       # "Save"

@@ -190,10 +190,6 @@ void InstallTapvelWindowHooks() {
     setMemoText("MemoCellarLog", text);
     if (QTextEdit *memo = memoControl("MemoCellarLog")) memo->moveCursor(QTextCursor::End);
   };
-  c.typeButtonDown = [](int button) {
-    QObject *control = cellarControl(kCellarTypeButtons[static_cast<size_t>(button)]);
-    return control != nullptr && ObjDown(control, kObjRead);
-  };
   c.setOnlyTypeButtonDown = [](int button) {
     for (size_t i = 0; i < kCellarTypeButtons.size(); ++i)
       if (QObject *control = cellarControl(kCellarTypeButtons[i]))

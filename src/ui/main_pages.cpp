@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -17,6 +18,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 #include <string>
@@ -27,10 +29,12 @@
 #include "core/model/grid_object.h"
 #include "core/text/message_boxes.h"
 #include "core/text/system_utils.h"
+#include "core/text/wine_type.h"
 #include "platform/ansi_text.h"
 #include "ui/grid_view_widget.h"
 #include "ui/lookup_edit.h"
 #include "ui/main_window.h"
+#include "ui/page_display.h"
 
 namespace {
 
@@ -332,12 +336,28 @@ void addTypeRow(TMainForm &form, const TPageNames &n, QWidget *fields, QGridLayo
   const bool cellar = n.Cellar;
   auto *types = new QHBoxLayout;
   types->setSpacing(2);
-  const QStringList typeNames{"Red", "White", "Sparkling", "Blush", "Other"};
-  for (const QString &type : typeNames) {
+  const std::pair<QString, int> typeNames[] = {{"Red", kWineTypeRed},
+                                               {"White", kWineTypeWhite},
+                                               {"Sparkling", kWineTypeSparkling},
+                                               {"Blush", kWineTypeBlush},
+                                               {"Other", kWineTypeOther}};
+  for (const auto &[type, bit] : typeNames) {
     const QString name = (cellar ? "ButtonCellar" : "ButtonAddWine") + type;
-    const char *handler =
-        cellar ? intern(("ButtonCellar" + type + "Click").toStdString()) : "ButtonAddWineRWSFClick";
-    QPushButton *typeButton = compact(button(form, fields, name, type, handler));
+    QPushButton *typeButton = nullptr;
+    if (cellar) {
+      typeButton =
+          button(form, fields, name, type, intern(("ButtonCellar" + type + "Click").toStdString()));
+    } else {
+      typeButton = named<QPushButton>(fields, name);
+      typeButton->setText(type);
+      // One type at a time, before the page is read from the buttons: the
+      // clicked button stays down, also when it was down already.
+      QObject::connect(typeButton, &QPushButton::clicked, &form, [&form, typeButton, bit = bit] {
+        MainSetAddWineTypeButtons(bit);
+        form.RaiseHandler(typeButton, "ButtonAddWineRWSFClick");
+      });
+    }
+    compact(typeButton);
     // A type button stays down while its type is chosen; the page is read from it.
     typeButton->setCheckable(true);
     types->addWidget(typeButton);
@@ -598,12 +618,13 @@ std::string numberBoxTakes(const QString &box) {
   return "a year";
 }
 
-// The text of the last key pressed in a box: the validator's refusal does not
-// say what it refused.
+// The text of the last key pressed in a box (the validator's refusal does not
+// say what it refused), and whether the box's refusal waits to be said.
 class TTypedKeys : public QObject {
  public:
   explicit TTypedKeys(QLineEdit *edit) : QObject(edit) { edit->installEventFilter(this); }
   QString Last;
+  bool Waiting = false;
 
  protected:
   bool eventFilter(QObject *watched, QEvent *e) override {
@@ -618,12 +639,24 @@ void MainSayRefusedTyping(QLineEdit *edit, const QString &box,
                           std::function<std::string()> caption) {
   auto *keys = new TTypedKeys(edit);
   QObject::connect(edit, &QLineEdit::inputRejected, edit, [keys, box, caption] {
+    // Keys typed on while the refusal waits or is on the screen are refused
+    // too, and said by it: one box for the lot, not a box for each.
+    if (keys->Waiting) return;
     QString refused = keys->Last;
     // A paste (its key is a control character) refuses what it would insert.
     if (refused.isEmpty() || !refused.at(0).isPrint())
       refused = QGuiApplication::clipboard()->text();
-    ConfirmMessage(
-        MainRefusedTypingMessage(caption(), QStringToAnsi(refused), numberBoxTakes(box)));
+    const std::string message =
+        MainRefusedTypingMessage(caption(), QStringToAnsi(refused), numberBoxTakes(box));
+    // Said once the key is done with: the box holds the refused text until
+    // then, and the message's box, which takes the keyboard, would have the
+    // box's leaving and every reading of the page find it there.
+    keys->Waiting = true;
+    QTimer::singleShot(0, keys, [keys, message] {
+      const QPointer<TTypedKeys> alive(keys);
+      ConfirmMessage(message);
+      if (alive) alive->Waiting = false;
+    });
   });
 }
 

@@ -77,17 +77,6 @@ constexpr int kMinimumRelayoutHeight = 480;
 // Scheduler ticks until the delayed relayout.
 constexpr int kResizeTicks = 15;
 
-// The menu bar, a menu or a drop-down's list took the keyboard from the box
-// only while it is open, and gives it back to the box when it closes: the box
-// is not left, as it is not when a menu's command comes by its shortcut. The
-// box's check may raise a box of its own, which would then wait in its loop
-// inside the menu bar's opening of the menu; a key read in that loop can
-// choose an item and close the menu, and the menu bar goes on with a menu
-// that is gone.
-bool keyboardLentOut(const QFocusEvent &focus) {
-  return focus.reason() == Qt::PopupFocusReason || focus.reason() == Qt::MenuBarFocusReason;
-}
-
 const TMainHandler *findHandler(std::string_view name) {
   for (const TMainHandler &h : MainHandlers())
     if (name == h.Name) return &h;
@@ -457,9 +446,15 @@ void TMainForm::BindKeyUp(QWidget *control, const char *handler) {
   control->installEventFilter(this);
 }
 
+// The menu bar, a menu, a drop-down's list or a box took the keyboard from
+// the control only while it is open, and gives it back when it closes: the
+// control is not left, as it is not when a menu's command comes by its
+// shortcut. Its check may raise a box of its own, which would then wait in its
+// loop inside the menu bar's opening of the menu or the box's showing; and a
+// box raised by a key the control refused would find the check run on what
+// the control held before the refusal had put its text back.
 void TMainForm::BindExit(QWidget *control, const char *handler) {
-  m_bindings[control].Exit = handler;
-  control->installEventFilter(this);
+  WatchFieldLeft(control, [this, control, handler] { RaiseHandler(control, handler); });
 }
 
 void TMainForm::BindRichEdit(QTextEdit *memo) {
@@ -505,7 +500,9 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
         RaiseHandler(grid, "StringGridAddWineWinesMouseDown");
       }
     }
-    if (watched == grid && type == QEvent::KeyRelease)
+    // A key released over the grid acts only when the grid saw it pressed:
+    // the Return that answered a box comes up over the grid too.
+    if (watched == grid && m_keysDown[grid].ReleasedHere(*e))
       RaiseHandler(grid, cellar ? "StringGridCellarWinesKeyUp" : "StringGridAddWineWinesKeyUp");
   }
   auto found = m_bindings.constFind(watched);
@@ -513,9 +510,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
     const TBinding &b = found.value();
     if (type == QEvent::MouseButtonPress && b.MouseDown != nullptr)
       RaiseHandler(watched, b.MouseDown);
-    if (type == QEvent::FocusOut && b.Exit != nullptr &&
-        !keyboardLentOut(*static_cast<QFocusEvent *>(e)))
-      RaiseHandler(watched, b.Exit);
+    const bool ownRelease = b.KeyUp != nullptr && m_keysDown[watched].ReleasedHere(*e);
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
       const auto *key = static_cast<QKeyEvent *>(e);
       // Command shortcuts reach the menu, not the field.
@@ -523,7 +518,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
         if (type == QEvent::KeyPress) LastKey = key->key();
         if (b.KeyRestart) RaiseHandler(watched, "MainDefaultKeyUpRestartDisplay");
         if (type == QEvent::KeyPress && b.KeyPress != nullptr) RaiseHandler(watched, b.KeyPress);
-        if (type == QEvent::KeyRelease && b.KeyUp != nullptr) RaiseHandler(watched, b.KeyUp);
+        if (ownRelease) RaiseHandler(watched, b.KeyUp);
       }
     }
   }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/field_input.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -101,7 +103,6 @@ class TMainForm : public QMainWindow {
   struct TBinding {
     const char *MouseDown = nullptr;
     const char *KeyPress = nullptr;
-    const char *Exit = nullptr;
     const char *KeyUp = nullptr;
     bool KeyRestart = false;
   };
@@ -128,6 +129,7 @@ class TMainForm : public QMainWindow {
   QHash<QString, QAction *> m_actions;
   QHash<QString, QMenu *> m_menus;
   QHash<QObject *, TBinding> m_bindings;
+  QHash<QObject *, TKeysDown> m_keysDown;     // the grids' and the key-up controls
   QHash<QObject *, QTextEdit *> m_richEdits;  // by their viewports
   QTextEdit *m_richEditTarget = nullptr;
   bool m_started = false;

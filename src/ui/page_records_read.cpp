@@ -364,6 +364,13 @@ void MainInstallPageRecordHooks() {
     TPageRecords &records = PageRecords();
     records.CellarPageShown = records.CellarPageRecord;
   };
+  access.CellarDropEdit = [] {
+    const int n = PageRecords().CellarPageRecord.wRecordNumber;
+    if (n <= 0 || Hub().CellarPageState != 2) return;
+    MainDisplayCellarWine(n);
+    Hub().CellarPageState = 1;
+    MainUpdateButtons();
+  };
 
   TSchedulerWindowHooks &w = Scheduler().Window;
   w.UpdatePageRecordFromScreen = [](int page) {

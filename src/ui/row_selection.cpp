@@ -194,7 +194,12 @@ void MainInstallRowSelection(TMainForm &form) {
                    });
 }
 
-void DoMainStringGridCellarWinesMouseDown() { cellarMouseDown(MainLastInput()); }
+void DoMainStringGridCellarWinesMouseDown() {
+  // A copy: the question the press may raise is answered by a click of its
+  // own, which becomes the last input.
+  const TMainInput press = MainLastInput();
+  cellarMouseDown(press);
+}
 
 void DoMainStringGridCellarWinesSelectCell(int, int row) { CellarGridClick().CellarShownRow = row; }
 

@@ -46,6 +46,7 @@
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
 #include "ui/control_routines.h"
+#include "ui/field_input.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
 #include "ui/pref_dialog.h"
@@ -652,16 +653,6 @@ class TRulePreviewGrid : public TGridViewWidget {
   int m_startWidth = 0;
 };
 
-// A focus change away from a box ("exit") rebuilds the line.
-class TExitWatcher : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() == QEvent::FocusOut) DoRuleRuleChange(true);
-    return QObject::eventFilter(watched, event);
-  }
-};
-
 }  // namespace
 
 // ---- The form ----
@@ -671,7 +662,6 @@ TRuleDialog::TRuleDialog(QWidget *parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Rules"));
   setModal(true);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  auto *exits = new TExitWatcher(this);
 
   // The names.
   RuleRuleBox = new QGroupBox(QStringLiteral("Rules"), this);
@@ -892,7 +882,8 @@ TRuleDialog::TRuleDialog(QWidget *parent) : QDialog(parent) {
             [] { DoRuleRuleFilterValueChange(); });
     connect(RuleFilterDateTimePicker[i], &QDateEdit::dateChanged, this,
             [r] { DoRuleRuleFilterDateTimePickerChange(r); });
-    RuleFilterValue[i]->installEventFilter(exits);
+    // Leaving a box ("exit") rebuilds the line.
+    WatchFieldLeft(RuleFilterValue[i], [] { DoRuleRuleChange(true); });
   }
   connect(sRuleEvent, &QComboBox::activated, this, [] { DoRuleRuleChange(true); });
   connect(sRuleAction, &QComboBox::activated, this, [] { DoRuleRuleChange(true); });

@@ -33,6 +33,7 @@
 #include "core/text/run_log.h"
 #include "platform/ansi_text.h"
 #include "ui/field_events.h"
+#include "ui/field_input.h"
 #include "ui/main_window.h"
 #include "ui/scan_multi_dialog.h"
 
@@ -511,7 +512,7 @@ TFormScan::TFormScan(QWidget *parent) : QDialog(parent) {
 
   // The handlers.
   ScanBarcodeOrTagField->installEventFilter(this);
-  ScanWineryField->installEventFilter(this);
+  WatchFieldLeft(ScanWineryField, DoScanWineryFieldExit);
   ScanTapveledDatePicker->installEventFilter(this);
   connect(ScanBarcodeOrTagField, &QLineEdit::textChanged, this, DoScanBarcodeOrTagFieldChange);
   connect(SpeedButtonAddAWine, &QToolButton::clicked, this, DoScanButtonAddOrTapvelClick);
@@ -553,8 +554,6 @@ bool TFormScan::eventFilter(QObject *watched, QEvent *event) {
       return true;
     }
     if (!static_cast<QKeyEvent *>(event)->text().isEmpty()) ScanCodeKeyTyped();
-  } else if (watched == ScanWineryField && event->type() == QEvent::FocusOut) {
-    DoScanWineryFieldExit();
   } else if (watched == ScanTapveledDatePicker && event->type() == QEvent::FocusIn) {
     DoScanTapveledDatePickerEnter();
   } else if (watched == ScanBarcodeLog->viewport() && event->type() == QEvent::MouseButtonRelease) {

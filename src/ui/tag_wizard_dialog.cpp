@@ -260,6 +260,11 @@ TTagDialog::TTagDialog(QWidget *parent) : QDialog(parent) {
                                     2 * TagAndRackGrid->frameWidth() + 2);
   }
   TagAndRackGrid->installEventFilter(this);
+  // Leaving the grid checks the tags, but a box coming up (the check's own
+  // among them) leaves it not.
+  WatchFieldLeft(TagAndRackGrid, [this] {
+    if (!Filling && !PopUpRackNameComboBox->isVisible()) QueueDuplicateTagCheck();
+  });
   PanelBottomTagButtons = new QWidget(GroupBoxTags);
   PanelBottomTagButtons->setObjectName("PanelBottomTagButtons");
   TagClearButton = button(PanelBottomTagButtons, "TagClearButton", "&Clear Selected Tags",
@@ -586,13 +591,12 @@ bool TTagDialog::eventFilter(QObject *watched, QEvent *event) {
     TagAutoButton->setToolTip(q(TagWizardAutoButtonHint()));
     DoTagDialogFormMouseMove();
   }
-  if (watched == TagAndRackGrid && event->type() == QEvent::KeyRelease && !Filling) {
+  // Only a key the grid saw pressed: the Return that answered a box comes up
+  // over the grid too.
+  if (watched == TagAndRackGrid && m_gridKeys.ReleasedHere(*event) && !Filling) {
     const auto *key = static_cast<QKeyEvent *>(event);
     // Not while a cell is being edited: its editor has the keys.
     if (QApplication::focusWidget() == TagAndRackGrid) DoTagDialogTagAndRackGridKeyUp(key->key());
-  }
-  if (watched == TagAndRackGrid && event->type() == QEvent::FocusOut && !Filling) {
-    if (!PopUpRackNameComboBox->isVisible()) QueueDuplicateTagCheck();
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include "ui/field_input.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -99,6 +101,7 @@ class TTagDialog : public QDialog {
  private:
   bool m_closingByFrame = false;
   bool m_duplicateCheckQueued = false;
+  TKeysDown m_gridKeys;
 };
 
 // The dialog while it exists, else null; DoTagCreateTagDialog makes it.

@@ -230,7 +230,8 @@ TEST_F(TapvelButtonTest, ALaterEditKeepsTheLogAndTheWineryAndSavesThePrice) {
 }
 
 // A letter typed into the Price slot is refused at once, as the other number
-// boxes refuse it; a sum of money goes in.
+// boxes refuse it, and said once the typing is done with: the letters typed
+// meanwhile raise no box of their own. A sum of money goes in.
 TEST_F(TapvelButtonTest, ThePriceSlotTakesOnlyASumOfMoney) {
   DefaultOptionalFields();  // slot 1 "Price" on both pages
   Show();
@@ -247,10 +248,16 @@ TEST_F(TapvelButtonTest, ThePriceSlotTakesOnlyASumOfMoney) {
     const size_t before = answerer->Asked().size();
     QTest::keyClicks(price, "xyz12.5q0");
     EXPECT_EQ(price->text().toStdString(), "12.50");
-    // Each refused key is said.
-    ASSERT_EQ(answerer->Asked().size(), before + 4);
+    const auto said = [&](size_t n) {
+      return QTest::qWaitFor([&] { return answerer->Asked().size() >= before + n; },
+                             kConditionWaitMs);
+    };
+    ASSERT_TRUE(said(1));
     EXPECT_EQ(answerer->Asked()[before].text,
               "\"x\" was not taken: the Price box takes only a sum of 0 or more.");
+    QTest::keyClick(price, Qt::Key_Q);
+    ASSERT_TRUE(said(2));
+    EXPECT_EQ(answerer->Asked().size(), before + 2);
     EXPECT_EQ(answerer->Last().text,
               "\"q\" was not taken: the Price box takes only a sum of 0 or more.");
   }

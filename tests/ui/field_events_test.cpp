@@ -10,10 +10,13 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/commands/addwine_lookup.h"
 #include "core/commands/page_field_rules.h"
+#include "core/commands/scheduler.h"
 #include "core/commands/tapvel.h"
 #include "core/model/page_records.h"
 #include "core/settings/ini_config.h"
@@ -26,9 +29,12 @@
 #include "core/text/wine_type.h"
 #include "platform/ansi_text.h"
 #include "ui/main_handlers.h"
+#include "ui/message_form.h"
 #include "ui/page_display.h"
 #include "ui/page_fields.h"
 #include "ui/page_window_fixture.h"
+#include "ui/program_boxes.h"
+#include "ui/when_shown.h"
 
 namespace {
 
@@ -292,6 +298,56 @@ TEST_F(FieldEventsTest, MovingOverThePagesPutsBackTheOrdinaryCursor) {
 
 namespace {
 
+// A type button clicked while it is down stays down: the wine keeps its type
+// and its link to the guide's wine, on both pages, and the shown wine is not
+// modified by it. Another type button takes over, one type at a time.
+TEST_F(FieldEventsTest, ATypeButtonClickedWhileDownStaysDown) {
+  TMainForm &f = Show();
+  TCellar wine = Wine("Copper Canyon", "Sunrise Riesling", "Riesling", 2);
+  wine.Wine.bWineType = kWineTypeWhite;
+  wine.Data.sCountryCode = "USA";
+  wine.Wine.SetTapvelID(3009);  // the guide's wine it came from
+  OpenNewCellar({wine});
+  ASSERT_TRUE(IOCellarSave(true));
+  const struct {
+    int Page;
+    const char *White;
+    const char *Red;
+  } pages[] = {{kCellarPage, "ButtonCellarWhite", "ButtonCellarRed"},
+               {kAddWinePage, "ButtonAddWineWhite", "ButtonAddWineRed"}};
+  for (const auto &p : pages) {
+    SCOPED_TRACE(p.Page);
+    f.ShowPage(p.Page);
+    auto *white = f.findChild<QPushButton *>(p.White);
+    auto *red = f.findChild<QPushButton *>(p.Red);
+    ASSERT_TRUE(white != nullptr && red != nullptr);
+    if (p.Page == kCellarPage) {
+      ShowWine(1);
+    } else {
+      DoMainButtonAddWineClearFieldsClick();
+      QTest::mouseClick(white, Qt::LeftButton);
+    }
+    const TCellar &record =
+        p.Page == kCellarPage ? PageRecords().CellarPageRecord : PageRecords().AddWinePageRecord;
+    ASSERT_TRUE(white->isChecked());
+    QTest::mouseClick(white, Qt::LeftButton);
+    EXPECT_TRUE(white->isChecked());
+    EXPECT_EQ(record.Wine.bWineType, kWineTypeWhite);
+    if (p.Page == kCellarPage) {
+      EXPECT_EQ(Hub().CellarPageState, 1);
+      EXPECT_EQ(record.Wine.TapvelID(), 3009u);
+      f.Action("SaveCellar1")->trigger();
+      EXPECT_EQ(Stored(1).Wine.bWineType, kWineTypeWhite);
+      EXPECT_EQ(Stored(1).Wine.TapvelID(), 3009u);
+    }
+    QTest::mouseClick(red, Qt::LeftButton);
+    EXPECT_TRUE(red->isChecked());
+    EXPECT_FALSE(white->isChecked());
+    EXPECT_EQ(record.Wine.bWineType, kWineTypeRed);
+    if (p.Page == kCellarPage) EXPECT_EQ(Hub().CellarPageState, 2);
+  }
+}
+
 // An Add Wine type button pressed before the wine is named enters the page:
 // the type goes into its record at once.
 TEST_F(FieldEventsTest, AnAddWineTypeButtonEntersThePage) {
@@ -420,7 +476,10 @@ TEST_F(FieldEventsTest, RefusedYearsAndSignsAreSaid) {
     QTest::keyClick(f.findChild<QWidget *>(c.Box), Qt::Key_Tab);
     EXPECT_EQ(Text(c.Box), c.Left);
     const std::vector<AskedMessage> &asked = answerer->Asked();
-    ASSERT_EQ(asked.size(), before + (c.Said.empty() ? 0 : 1));
+    // A refused key is said once the key is done with.
+    const size_t said = before + (c.Said.empty() ? 0 : 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked.size() >= said; }, kConditionWaitMs));
+    ASSERT_EQ(asked.size(), said);
     if (!c.Said.empty()) EXPECT_EQ(asked.back().text, c.Said);
   }
   // The Add button takes no focus: the add reads the page with the year
@@ -439,6 +498,135 @@ TEST_F(FieldEventsTest, RefusedYearsAndSignsAreSaid) {
   EXPECT_EQ(answerer->Last().text, "The Peak \"1800\" was not taken: " + kept);
   EXPECT_EQ(Text("sCellarBestAt"), "2028");
   EXPECT_EQ(CodeToYear(PageRecords().CellarPageRecord.Wine.iPeak), 2028);
+}
+
+// A letter a number box refuses, said by the program's own box while the
+// test looks: the box, and the wine the page display's reading takes from the
+// page meanwhile, keep what the box held before the letter, and the box is
+// not left. Answered with Return, left and saved, the Cellar wine keeps its
+// stock, tags, places, price and merit in the file; the Add Wine page adds
+// the bottles typed before the letter.
+TEST_F(FieldEventsTest, ALetterANumberBoxRefusesChangesNoWine) {
+  DefaultOptionalFields();  // slot 1 "Price" on both pages
+  Ini().inisVLTRatingOrMerit = "Merit";
+  Ini().inisTagEnable = "DY";  // the added bottles open no Tag and Rack Wizard
+  TMainForm &f = Show();
+  TCellar wine = Wine("Acme", "Walk", "Riesling", 2);
+  CellarSetField(wine, xID2005Tags, 0, "1000205,1000206");
+  for (int b = 0; b < 2; ++b) {
+    CellarSetField(wine, xIDRackName, b, "Sample Rack");
+    CellarSetField(wine, xIDRackColumn, b, "7");
+    CellarSetField(wine, xIDRackRow, b, std::to_string(7 + b));
+  }
+  CellarSetField(wine, xID2005Price, 0, "20.00");
+  wine.Wine.iMeritPoints = 60;
+  OpenNewCellar({wine});
+  ASSERT_TRUE(IOCellarSave(true));
+  // The program's own boxes, which would close by themselves only long after.
+  UseProgramBoxes(answerer, 2 * kConditionWaitMs);
+
+  const auto stock = [](const TCellar &r) { return std::to_string(r.Data.nwStock); };
+  const std::string takes = "\" was not taken: the ";
+  const struct {
+    int Page;
+    const char *Box;  // nullptr: the Price slot
+    bool SelectAll;   // else the caret goes to the end
+    const char *Typed;
+    const char *Kept;
+    // The wine's value in the page's record; the Add Wine page takes its
+    // bottles into the record only when Bottles is left.
+    std::function<std::string(const TCellar &)> Read;
+    bool ReadWhileSaid;
+    std::string Said;
+  } cases[] = {
+      {kCellarPage, "sCellarBottles", false, "x", "2", stock, true,
+       "\"x" + takes + "Bottles box takes only a whole number of 0 or more."},
+      {kCellarPage, nullptr, true, "x", "20.00",
+       [](const TCellar &r) { return CellarGetField(r, xID2005Price, 0); }, true,
+       "\"x" + takes + "Price box takes only a sum of 0 or more."},
+      {kCellarPage, "sCellarVR", true, "x", "60",
+       [](const TCellar &r) { return std::to_string(r.Wine.iMeritPoints); }, true,
+       "\"x" + takes + "Merit box takes only a whole number."},
+      {kAddWinePage, "sAddWineBottles", true, "3x", "3", stock, false,
+       "\"x" + takes + "Bottles box takes only a whole number of 0 or more."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Box != nullptr ? c.Box : "Price");
+    f.ShowPage(c.Page);
+    if (c.Page == kCellarPage) {
+      ShowWine(1);
+    } else {
+      DoMainButtonAddWineClearFieldsClick();
+      TypeInto("sAddWineWinery", "Zzyzx Cellars");
+      TypeInto("sAddWineLabel", "Test Label");
+      TypeInto("sAddWineVariety", "Merlot");
+      TypeInto("sAddWineVintage", "2022");
+      QTest::mouseClick(f.findChild<QPushButton *>("ButtonAddWineWhite"), Qt::LeftButton);
+    }
+    QWidget *box = c.Box != nullptr ? f.findChild<QWidget *>(c.Box) : SlotBox(1);
+    ASSERT_NE(box, nullptr);
+    auto *edit = qobject_cast<QLineEdit *>(box);
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, kConditionWaitMs));
+    if (c.SelectAll)
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    else
+      QTest::keyClick(edit, Qt::Key_End);
+    const TCellar &record =
+        c.Page == kCellarPage ? PageRecords().CellarPageRecord : PageRecords().AddWinePageRecord;
+    QString said;
+    QString shown;
+    std::string read;
+    std::string loggedMeanwhile;
+    const size_t logged = RunLog().size();
+    WhenShown<TMsgForm>([&](TMsgForm *box) {
+      ASSERT_TRUE(
+          QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, kConditionWaitMs));
+      said = box->sDlgMessage->text();
+      shown = edit->text();
+      // As the page display's timer reads the page.
+      Scheduler().Window.UpdatePageRecordFromScreen(c.Page);
+      read = c.Read(record);
+      loggedMeanwhile = RunLog().substr(logged);
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClicks(edit, c.Typed);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !said.isEmpty() && QApplication::activeModalWidget() == nullptr; },
+        kConditionWaitMs));
+    EXPECT_EQ(QStringToAnsi(said), c.Said);
+    EXPECT_EQ(QStringToAnsi(shown), c.Kept);
+    if (c.ReadWhileSaid) EXPECT_EQ(read, c.Kept);
+    EXPECT_EQ(loggedMeanwhile.find("Exit"), std::string::npos) << loggedMeanwhile;
+    // The user gives the window the keyboard back and leaves the box.
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kConditionWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, kConditionWaitMs));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QStringToAnsi(edit->text()), c.Kept);
+    EXPECT_EQ(c.Read(record), c.Kept);
+  }
+
+  answerer = std::make_unique<ScriptedAnswerer>();
+  // The tool bar as the page display's next reading leaves it.
+  MainUpdateButtons();
+  ASSERT_TRUE(f.Action("SpeedButtonAddAWine")->isEnabled());
+  f.Action("SpeedButtonAddAWine")->trigger();
+  EXPECT_EQ(answerer->Last().text.rfind("3 bottles of 2022 ", 0), 0u) << answerer->Last().text;
+  f.ShowPage(kCellarPage);
+  f.Action("SaveCellar1")->trigger();
+  ForgetOpenCellar();
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  ASSERT_EQ(IOCellarRecordCount(), 2);
+  const TCellar kept = Stored(1);
+  EXPECT_EQ(kept.Data.nwStock, 2);
+  EXPECT_EQ(Tags(kept), (std::vector<std::string>{"1000205", "1000206"}));
+  EXPECT_EQ(Spots(1), (std::vector<std::string>{"Sample Rack/7/7", "Sample Rack/7/8"}));
+  EXPECT_EQ(CellarGetField(kept, xID2005Price, 0), "20.00");
+  EXPECT_EQ(kept.Wine.iMeritPoints, 60);
+  EXPECT_EQ(Stored(2).Wine.Names.sWinery, "Zzyzx Cellars");
+  EXPECT_EQ(Stored(2).Data.nwStock, 3);
 }
 
 // A Vintage of 1800 typed over a wine's 2022 and saved, after Tab or at once

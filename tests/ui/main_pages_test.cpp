@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,11 +18,31 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/ini_config.h"
 #include "ui/grid_view_widget.h"
 #include "ui/main_window.h"
+#include "ui/page_fields.h"
 #include "ui/page_window_fixture.h"
+#include "ui/program_boxes.h"
 
 namespace {
+
+// Counts the key presses a control receives.
+class TKeyCounter : public QObject {
+ public:
+  TKeyCounter(QWidget *control, int &presses) : m_presses(presses) {
+    control->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *e) override {
+    if (e->type() == QEvent::KeyPress) ++m_presses;
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  int &m_presses;
+};
 
 // The window's controls laid out by their layouts from the font, at the
 // screen sizes and font scales the program meets.
@@ -216,6 +237,48 @@ TEST_F(MainPagesTest, NumberBoxesTakeOnlyWhatTheyCanHold) {
     QTest::keyClicks(box, c.Typed);
     EXPECT_EQ(box->text().toStdString(), c.Kept) << c.Box << " " << c.Typed;
   }
+}
+
+// Letters typed fast into the Price slot, as keys wait in the queue for
+// whichever loop runs next: the first is said by one box, which closes by
+// itself; the letters that came while it waited to come up, or stood on the
+// screen, raise no box of their own, and the slot keeps its sum.
+TEST_F(MainPagesTest, LettersTypedWhileARefusalWaitsRaiseNoBoxOfTheirOwn) {
+  DefaultOptionalFields();  // slot 1 "Price"
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  MainSetupOptionFields();
+  auto *price = qobject_cast<QLineEdit *>(MainOptionField(1)->Field());
+  ASSERT_NE(price, nullptr);
+  price->setText("20.00");
+  price->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([price] { return price->hasFocus(); }, kConditionWaitMs));
+  // The program's own boxes, as it runs them, with a short watchdog.
+  UseProgramBoxes(answerer, 300);
+  TBoxesSeen seen;
+  const QString typed = "abcdef";
+  int pressed = 0;
+  TKeyCounter counter(price, pressed);
+  for (const QChar letter : typed) {
+    const auto key = static_cast<Qt::Key>(Qt::Key_A + (letter.unicode() - 'a'));
+    QCoreApplication::postEvent(price,
+                                new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, letter));
+    QCoreApplication::postEvent(price,
+                                new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, letter));
+  }
+  const auto over = [&] {
+    return pressed == typed.size() && QApplication::activeModalWidget() == nullptr &&
+           !Confirm().FormOpen() && Confirm().PendingMessage().empty();
+  };
+  ASSERT_TRUE(QTest::qWaitFor(over, kConditionWaitMs));
+  // A refusal of the last letters would be asked for by now.
+  QApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor(over, kConditionWaitMs));
+  seen.Stop();
+  SetMessagePresenter(nullptr);
+  ASSERT_EQ(seen.Texts().size(), 1u);
+  EXPECT_EQ(seen.Texts()[0], "\"a\" was not taken: the Price box takes only a sum of 0 or more.");
+  EXPECT_EQ(price->text(), "20.00");
 }
 
 }  // namespace

@@ -40,9 +40,9 @@
 #include "ui/main_window_commands.h"
 #include "ui/main_window_fixture.h"
 #include "ui/memo_helpers.h"
-#include "ui/message_form.h"
 #include "ui/page_display.h"
 #include "ui/page_fields.h"
+#include "ui/program_boxes.h"
 #include "ui/rules_dialog.h"
 #include "ui/scan_window.h"
 #include "ui/when_shown.h"
@@ -520,15 +520,11 @@ TEST_F(MainWindowTest, TwoUnansweredBoxesCloseThemselvesAndTheWindowGoesOn) {
   vintage->selectAll();
   QTest::keyClicks(vintage, "1800");
   // The program's own boxes, as it runs them, with a short watchdog.
-  answerer.reset();
-  SetMessagePresenter(&WidgetMessagePresenter());
-  Confirm().SetPassMs(TConfirm::kDefaultPassMs);
-  Confirm().SetWatchdogMs(300);
+  UseProgramBoxes(answerer, 300);
 
   // The hand goes on whatever loop runs: C as soon as the View menu is open.
   // Each box is noted as it comes up and left to close itself. (A timer
-  // does not fire again while its own call runs, so the eyes have one of
-  // their own.)
+  // does not fire again while its own call runs.)
   QTimer hand;
   QObject::connect(&hand, &QTimer::timeout, [&hand] {
     if (QWidget *menu = QApplication::activePopupWidget()) {
@@ -536,25 +532,18 @@ TEST_F(MainWindowTest, TwoUnansweredBoxesCloseThemselvesAndTheWindowGoesOn) {
       QTest::keyClick(menu, Qt::Key_C);
     }
   });
-  std::vector<QString> boxes;
-  QTimer eyes;
-  QObject::connect(&eyes, &QTimer::timeout, [&boxes] {
-    auto *box = qobject_cast<TMsgForm *>(QApplication::activeModalWidget());
-    if (box != nullptr && box->isVisible() &&
-        (boxes.empty() || boxes.back() != box->sDlgMessage->text()))
-      boxes.push_back(box->sDlgMessage->text());
-  });
+  TBoxesSeen seen;
   hand.start(5);
-  eyes.start(5);
   QTest::keyClick(vintage, Qt::Key_V, Qt::AltModifier);
-  const auto done = [&boxes] {
-    return boxes.size() >= 2 && QApplication::activeModalWidget() == nullptr &&
+  const auto done = [&seen] {
+    return seen.Texts().size() >= 2 && QApplication::activeModalWidget() == nullptr &&
            !Confirm().FormOpen() && Confirm().PendingMessage().empty();
   };
   EXPECT_TRUE(QTest::qWaitFor(done, kConditionWaitMs));
-  eyes.stop();
+  seen.Stop();
   SetMessagePresenter(nullptr);
 
+  std::vector<QString> boxes = seen.Texts();
   ASSERT_EQ(boxes.size(), 2u);
   // In whichever order they came: the refusal sorts first.
   std::sort(boxes.begin(), boxes.end());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -14,6 +16,8 @@
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
 #include "core/model/page_records.h"
+#include "core/settings/ini_config.h"
+#include "core/storage/cellar_open_user.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/winery_file.h"
 #include "core/text/date_routines.h"
@@ -21,6 +25,7 @@
 #include "ui/lookup_edit.h"
 #include "ui/main_window.h"
 #include "ui/page_display.h"
+#include "ui/page_window_fixture.h"
 
 namespace {
 
@@ -272,6 +277,46 @@ TEST_F(OptionSlotTest, ChoosingASlotFieldChangesShowFieldsUnlessCancelled) {
   answer.clear();
   MainChooseSlotField(2);
   EXPECT_EQ(Ini().inisOptionalFieldList[2], "SKU");
+}
+
+// The Bottle Size slot of the user's cellar: its list holds the sizes, and
+// the list opened and closed with Return leaves the wine's size as it was,
+// also in the file.
+class BottleSizeSlotTest : public PageWindowTest {};
+
+TEST_F(BottleSizeSlotTest, TheListHoldsTheSizesAndReturnKeepsTheWinesSize) {
+  DefaultOptionalFields();  // slot 2 "User Field 2", captioned "Bottle Size"
+  TCellar wine = Wine("Copper Canyon", "Sunrise Riesling", "Riesling", 2);
+  CellarSetField(wine, xID2005UserField2, 0, "750 ml");
+  OpenNewCellar({wine});
+  ASSERT_TRUE(IOCellarSave(true));
+  ForgetOpenCellar();
+  TMainForm &f = Show();
+  ASSERT_TRUE(CellarUserOpenCellar(CellarPath()));
+  f.ShowPage(kCellarPage);
+  MainDisplayCellarWine(1);
+  Hub().CellarPageState = 1;
+  auto *size = qobject_cast<QComboBox *>(MainOptionField(2)->Combo());
+  ASSERT_NE(size, nullptr);
+  ASSERT_TRUE(MainOptionField(2)->IsDropDown());
+  EXPECT_EQ(MainOptionLabel(2)->text(), "Bottle Size");
+  QStringList items;
+  for (int i = 0; i < size->count(); ++i) items << size->itemText(i);
+  for (const char *listed : {"200 ml", "375 ml", "500 ml", "750 ml", "1.0 l", "1.5 l", "2.25 l",
+                             "3.0 l", "4.5 l", "6.0 l", "9.0 l", "12.0 l", "18.0 l"})
+    EXPECT_TRUE(items.contains(listed)) << listed;
+  EXPECT_EQ(size->currentText(), "750 ml");
+
+  size->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([size] { return size->hasFocus(); }, kConditionWaitMs));
+  QTest::keyClick(size, Qt::Key_F4);
+  QAbstractItemView *list = size->view();
+  ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, kConditionWaitMs));
+  QTest::keyClick(list, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, kConditionWaitMs));
+  EXPECT_EQ(size->currentText(), "750 ml");
+  f.Action("SaveCellar1")->trigger();
+  EXPECT_EQ(CellarGetField(Stored(1), xID2005UserField2, 0), "750 ml");
 }
 
 }  // namespace

@@ -2,12 +2,19 @@
 #include "ui/grid_view_widget.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
+#include <QTextEdit>
 
 #include "core/commands/grid_columns.h"
 #include "core/commands/multi_select.h"
 #include "core/model/page_records.h"
+#include "core/settings/ini_config.h"
+#include "core/storage/cellar_records.h"
 #include "core/storage/list_cellar.h"
+#include "core/text/vintage_code.h"
+#include "ui/page_fields.h"
 #include "ui/page_window_fixture.h"
 
 namespace {
@@ -38,6 +45,14 @@ class RowSelectionTest : public PageWindowTest {
       form->Menu(menu)->close();
   }
   static std::string Rows() { return MultiSelect().ToCsv(); }
+  // The grid of a cellar of the one wine, listed in row 1.
+  TGridViewWidget &GridOfOneWine(const TCellar &wine) {
+    OpenNewCellar({wine});
+    TGridViewWidget &grid = Grid();
+    CellarDisplayState().RowRecordMap[1] = 1;
+    grid.setCell(0, 1, "wine");
+    return grid;
+  }
 };
 
 TEST_F(RowSelectionTest, ClicksSelectRowsAsTheKeysSay) {
@@ -105,6 +120,80 @@ TEST_F(RowSelectionTest, APressDuringADisplayIsReplayedOnceLater) {
        at = log.find("DELAYED Mouse Down", at + 1))
     ++replays;
   EXPECT_EQ(replays, 1u);
+}
+
+// The Cellar grid acts on a key only when it saw it pressed: the release of
+// the Return that answered a box or a question comes up over the grid too,
+// and must not save the edited wine or take a bottle out. A key pressed and
+// released there shows its row's wine, saving the edit first.
+TEST_F(RowSelectionTest, AKeyReleasedWithoutItsPressLeavesTheGridAlone) {
+  TCellar wine = Wine("Copper Canyon", "Sunrise Riesling", "Riesling", 2);
+  CellarSetField(wine, xID2005Tags, 0, "1000205,1000206");
+  TGridViewWidget &grid = GridOfOneWine(wine);
+  Click(grid, 1);
+  auto *vintage = form->findChild<QLineEdit *>("sCellarVintage");
+  vintage->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([vintage] { return vintage->hasFocus(); }, kConditionWaitMs));
+  QTest::keyClicks(vintage, "2022");
+  ASSERT_EQ(Hub().CellarPageState, 2);
+  grid.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&grid] { return grid.hasFocus(); }, kConditionWaitMs));
+  const size_t asked = answerer->Asked().size();
+
+  std::string log = LogOf([&] { QTest::keyRelease(&grid, Qt::Key_Return); });
+  EXPECT_EQ(log.find("StringGridCellarWinesKeyUp"), std::string::npos) << log;
+  EXPECT_EQ(answerer->Asked().size(), asked);
+  EXPECT_EQ(Hub().CellarPageState, 2);
+  EXPECT_EQ(Stored(1).Data.nwStock, 2);
+  EXPECT_EQ(CodeToYear(Stored(1).Wine.iVintage), 0);
+
+  log = LogOf([&] { QTest::keyClick(&grid, Qt::Key_Down); });
+  EXPECT_NE(log.find("StringGridCellarWinesKeyUp"), std::string::npos) << log;
+  EXPECT_EQ(CodeToYear(Stored(1).Wine.iVintage), 2022);
+  EXPECT_EQ(Tags(Stored(1)), (std::vector<std::string>{"1000205", "1000206"}));
+}
+
+// "No" or "Cancel" to "Displayed Wine has not yet been saved!" leaves no
+// edit to be saved behind it: the page shows the wine as stored, and a key
+// on the grid afterwards writes nothing.
+TEST_F(RowSelectionTest, ADeclinedSaveLeavesNothingToSave) {
+  DefaultOptionalFields();  // slot 1 "Price"
+  TCellar wine = Wine("Copper Canyon", "Copper Red", "Red Blend", 1);
+  CellarSetField(wine, xID2005Price, 0, "29.00");
+  TGridViewWidget &grid = GridOfOneWine(wine);
+  auto *notes = form->findChild<QTextEdit *>("sCellarNotes1");
+  ASSERT_NE(notes, nullptr);
+  for (const int answer : {mrNo, mrCancel}) {
+    SCOPED_TRACE(answer == mrNo ? "No" : "Cancel");
+    Click(grid, 1);
+    auto *price = qobject_cast<QLineEdit *>(MainOptionField(1)->Field());
+    ASSERT_NE(price, nullptr);
+    price->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([price] { return price->hasFocus(); }, kConditionWaitMs));
+    price->selectAll();
+    QTest::keyClicks(price, "33");
+    form->findChild<QTabWidget *>("CellarNotesPages")->setCurrentWidget(notes);
+    notes->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([notes] { return notes->hasFocus(); }, kConditionWaitMs));
+    QTest::keyClicks(notes, "typed");
+    ASSERT_EQ(Hub().CellarPageState, 2);
+    answerer->Answer(answer);
+    Click(grid, 1);
+    EXPECT_EQ(answerer->Last().text,
+              "Displayed Wine has not yet been saved!\r\n\r\n"
+              "Do you want to save these changes before you display another wine?");
+    EXPECT_EQ(Hub().CellarPageState, 1);
+    EXPECT_EQ(price->text(), "29.00");
+    EXPECT_EQ(notes->toPlainText(), "");
+    EXPECT_EQ(CellarGetField(PageRecords().CellarPageRecord, xID2005Price, 0), "29.00");
+    grid.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&grid] { return grid.hasFocus(); }, kConditionWaitMs));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    const TCellar stored = Stored(1);
+    EXPECT_EQ(CellarGetField(stored, xID2005Price, 0), "29.00");
+    EXPECT_EQ(CellarGetField(stored, xID2005UserNotes1, 0), "");
+    EXPECT_EQ(IOCellarGetWineLog(stored).find("Record Modified"), std::string::npos);
+  }
 }
 
 TEST_F(RowSelectionTest, DoubleClickOnTheHeadingWhileASaveRunsSaysSo) {

@@ -8,6 +8,7 @@
 #include "core/text/run_log.h"
 #include "core/text/system_utils.h"
 #include "core/text/text_routines.h"
+#include "core/text/wine_type.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ void resetKeeping(std::initializer_list<const char *> kept) {
 }
 
 constexpr int kTypeButtons = 5;
+// The type bit of each Cellar type button, in the buttons' order.
+constexpr int kTypeButtonBits[kTypeButtons] = {kWineTypeRed, kWineTypeWhite, kWineTypeSparkling,
+                                               kWineTypeBlush, kWineTypeOther};
 
 }  // namespace
 
@@ -59,8 +63,18 @@ void MainCellarFieldChanged() {
 }
 
 void MainCellarTypeButtonClick(int button) {
-  MainClearSearch();
   const TCellar &page = PageRecords().CellarPageRecord;
+  const TCellarPageWindowHooks &h = CellarPageWindowHooks();
+  const bool known = button >= 0 && button < kTypeButtons;
+  // A click on the type the shown wine has (its button has just gone up)
+  // changes nothing: the button stays down, and the wine keeps its type and
+  // the guide's wine it came from.
+  if (known && Hub().CellarPageState != 0 && page.Wine.bWineType == kTypeButtonBits[button]) {
+    MainBlockScope screen(Hub().MainBusyScreen);
+    if (screen.Acquired() && h.setOnlyTypeButtonDown) h.setOnlyTypeButtonDown(button);
+    return;
+  }
+  MainClearSearch();
   if (Hub().CellarPageState == 0) {
     if (trimBlanks(page.Wine.Names.sWinery).empty() || trimBlanks(page.Wine.Names.sVariety).empty())
       MainUpdateButtons();
@@ -68,11 +82,8 @@ void MainCellarTypeButtonClick(int button) {
   }
   MainBlockScope screen(Hub().MainBusyScreen);
   if (!screen.Acquired()) return;
-  const TCellarPageWindowHooks &h = CellarPageWindowHooks();
-  // One type at a time.
-  if (button >= 0 && button < kTypeButtons && h.typeButtonDown && h.typeButtonDown(button) &&
-      h.setOnlyTypeButtonDown)
-    h.setOnlyTypeButtonDown(button);
+  // One type at a time: the clicked button stays down, the others go up.
+  if (known && h.setOnlyTypeButtonDown) h.setOnlyTypeButtonDown(button);
   if (Hub().CellarPageState == 1) {
     MainBlockScope display(Hub().MainBusyDisplay);
     if (display.Acquired()) Hub().CellarPageState = 2;

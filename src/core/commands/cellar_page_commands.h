@@ -21,9 +21,8 @@ struct TCellarPageWindowHooks {
   std::function<void()> clearWineryDetails;
   // The wine-log memo's text, with the caret at its end.
   std::function<void(const std::string &text)> setWineLog;
-  // The five Cellar type buttons (0 red .. 4 other): is it down, and put
-  // only that one down.
-  std::function<bool(int button)> typeButtonDown;
+  // Puts only that one of the five Cellar type buttons (0 red, 1 white,
+  // 2 sparkling, 3 blush, 4 other) down.
   std::function<void(int button)> setOnlyTypeButtonDown;
   // The Add Wine page's field-changed handling.
   std::function<void(bool flag)> addWineFieldChanged;

@@ -311,10 +311,12 @@ class TWineLineFields {
  public:
   // The fields a sound line is checked and placed by (lineIsSound,
   // placeSoundLine); those after them are not scanned at all.
+  // The rebuild of the pick lists reads the country and the user fields too.
   static constexpr int kLastRead =
-      std::max({rfRecordID, rfVintage, rfWinery, rfLabel, rfVariety, rfRegion, rfRWSF, rfBest,
-                rfQty, rfBarcode, rfImage, rfWineLog, rfTasteNext, rfHoldTil, rfDrinkBy,
-                rfRackNameCsv, rfRackRowCsv, rfRackColCsv});
+      std::max({rfRecordID,    rfVintage,    rfWinery,     rfLabel,      rfVariety,    rfRegion,
+                rfCountry,     rfRWSF,       rfBest,       rfQty,        rfBarcode,    rfUserField1,
+                rfUserField6,  rfImage,      rfWineLog,    rfTasteNext,  rfHoldTil,    rfDrinkBy,
+                rfRackNameCsv, rfRackRowCsv, rfRackColCsv, rfUserField7, rfUserField10});
   void Split(std::string_view line) {
     CsvSplitViews(line, m_views, kLastRead + 1);
     if (m_decoded.size() < m_views.size()) m_decoded.resize(m_views.size());
@@ -455,8 +457,6 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
 
   std::vector<TWineLineMend> dropped;
   int trimmedNames = 0;
-  // The pick lists are fed from records, so a rebuild makes one of every line.
-  const bool needsRecord = rebuild;
   TWineLineFields lineFields;
   // Blank wines are left out while the lines are walked, and every kept line
   // moves up to its new number once: a damaged file of many junk lines (bytes
@@ -474,13 +474,17 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
     if (n != line) s.Lines.Exchange(n, line);
     // Most lines of a cellar in use need nothing: their fields are looked at
     // where they stand and their bottles placed, without a record being made.
-    if (!needsRecord) {
-      lineFields.Split(s.Lines[n]);
-      if (s.Lines.Edit(
-              n, [&](std::string &text) { return placeSoundLine(text, lineFields, n, racks); })) {
-        ++n;
-        continue;
+    lineFields.Split(s.Lines[n]);
+    if (s.Lines.Edit(
+            n, [&](std::string &text) { return placeSoundLine(text, lineFields, n, racks); })) {
+      if (rebuild) {
+        // Read where the line stands now: it may have lost its barcode's
+        // apostrophes.
+        lineFields.Split(s.Lines[n]);
+        IOCellarAddWineLineToDropDownLists([&lineFields](int k) { return lineFields(k); });
       }
+      ++n;
+      continue;
     }
     // Each check mends the field it checks in the line's own text, and
     // leaves every other byte of the line as it was: written through a
@@ -565,6 +569,7 @@ void consistencyPass(const std::string &path, bool rebuild, const TWineLinesRead
   }
   // The lines not walked (the program is closing) follow the kept ones.
   s.Lines.Erase(n, line);
+  if (rebuild) IOCellarSortPickLists();
   IOCellarFlushDirtyRecord();
   if (trimmedNames > 0)
     LogLine("  IO 5.2 Blanks trimmed from the names of " + std::to_string(trimmedNames) + " wines");

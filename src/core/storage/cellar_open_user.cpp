@@ -275,7 +275,9 @@ bool openCellar(const std::string &file) {
   step();
 
   LogLine(" CellarUserOpenCellar OK to Open " + WebRedactedReply(reply));
-  if (!IOCellarEnsureOpen(file)) return false;
+  // The user's cellar fills the drop-downs' pick lists: the other cellars a
+  // command opens for a while leave them to it.
+  if (!IOCellarEnsureOpen(file, true)) return false;
   step();
 
   call(hooks.forgetCellarPageRecord);

@@ -222,7 +222,17 @@ uint32_t IOCellarWineryHxtEntryNumber(const TCellar &record) {
 void PickListAddUnique(TStringList &list, std::string_view text) {
   std::string item = StrDecodeCopy(trimBlanks(text));
   item = std::string(trimBlanks(item));
-  if (!PickLists().Sorted) {
+  TPickLists &lists = PickLists();
+  if (!lists.Rebuilding.empty()) {
+    const auto all = lists.All();
+    const auto at = std::find(all.begin(), all.end(), &list);
+    if (at != all.end()) {
+      auto &known = lists.Rebuilding[static_cast<size_t>(at - all.begin())];
+      if (known.insert(AnsiUpperCase(item)).second) list.Add(std::move(item));
+      return;
+    }
+  }
+  if (!lists.Sorted) {
     if (list.IndexOf(item) < 0) list.Add(std::move(item));
     return;
   }
@@ -248,19 +258,39 @@ void IOCellarAddToDropDownLists(const TCellar &record) {
   addSplitItems(lists.RackNames, CellarGetField(record, xID2005RackNames, 0));
 }
 
-void IOCellarAddListRecordToDropDownLists(TListRecord &record) {
+namespace {
+// A wine's values into the pick lists: field(k) reads field k of its line,
+// rackNames are its bottles' racks.
+template <typename Field>
+void addWineFields(const Field &field, const TStringList &rackNames) {
   TPickLists &lists = PickLists();
-  PickListAddUnique(lists.Barcodes, StrStripLeadingZeros(trimBlanks(record.sBarcode())));
-  PickListAddUnique(lists.Countries, record.sCountry());
-  PickListAddUnique(lists.Wineries, record.Raw(rfWinery));
-  PickListAddUnique(lists.Labels, record.Raw(rfLabel));
-  addSplitItems(lists.Varieties, StrDecodeCopy(record.sVariety()));
-  PickListAddUnique(lists.Regions, RefRegionName(record.sRegion()));
-  for (int i = 0; i < kCellarUserFieldCount; ++i)
-    PickListAddUnique(lists.UserFields[static_cast<size_t>(i)], record.sUserField(i + 1));
+  PickListAddUnique(lists.Barcodes, StrStripLeadingZeros(trimBlanks(field(rfBarcode))));
+  PickListAddUnique(lists.Countries, field(rfCountry));
+  PickListAddUnique(lists.Wineries, field(rfWinery));
+  PickListAddUnique(lists.Labels, field(rfLabel));
+  addSplitItems(lists.Varieties, StrDecodeCopy(field(rfVariety)));
+  PickListAddUnique(lists.Regions, RefRegionName(field(rfRegion)));
+  for (int i = 0; i < kCellarUserFieldCount; ++i) {
+    const int k = i < 6 ? rfUserField1 + i : rfUserField7 + i - 6;
+    PickListAddUnique(lists.UserFields[static_cast<size_t>(i)], field(k));
+  }
+  // A wine's bottles mostly lie in one rack: its name is added once.
+  for (int i = 0; i < rackNames.Count(); ++i)
+    if (i == 0 || rackNames[i] != rackNames[i - 1])
+      PickListAddUnique(lists.RackNames, StrListItem(i, rackNames));
+}
+}  // namespace
+
+void IOCellarAddListRecordToDropDownLists(TListRecord &record) {
   record.PadBottleLists();
-  const TStringList &racks = record.RackNameList();
-  for (int i = 0; i < racks.Count(); ++i) PickListAddUnique(lists.RackNames, StrListItem(i, racks));
+  addWineFields([&record](int k) -> std::string_view { return record.Raw(k); },
+                record.RackNameList());
+}
+
+void IOCellarAddWineLineToDropDownLists(const std::function<std::string_view(int)> &field) {
+  TStringList racks;
+  BottleListSplitInto(field(rfRackNameCsv), racks);
+  addWineFields(field, racks);
 }
 
 void IOCellarResetPickLists() {
@@ -275,6 +305,19 @@ void IOCellarResetPickLists() {
   if (captions.Count() > 1 && AnsiSameText(trimBlanks(captions[1]), "Bottle Size")) {
     for (std::string_view size : kBottleSizes) PickListAddUnique(lists.UserFields[1], size);
   }
+  lists.Rebuilding.assign(all.size(), {});
+  for (size_t i = 0; i < all.size(); ++i)
+    for (const std::string &item : *all[i]) lists.Rebuilding[i].insert(AnsiUpperCase(item));
+}
+
+void IOCellarSortPickLists() {
+  TPickLists &lists = PickLists();
+  if (lists.Rebuilding.empty()) return;
+  lists.Rebuilding.clear();
+  for (TStringList *list : lists.All())
+    std::stable_sort(
+        list->Items().begin(), list->Items().end(),
+        [](const std::string &a, const std::string &b) { return AnsiCompareText(a, b) < 0; });
 }
 
 void CellarUpdateComboLists() {

@@ -18,6 +18,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "core/model/packed_record.h"
 #include "platform/string_list.h"
@@ -41,6 +43,9 @@ struct TPickLists {
   TStringList RackRows;
   std::array<TStringList, kCellarUserFieldCount> UserFields;  // user fields 1 to 10
   bool Sorted = false;
+  // While an opening feeds every wine in, the upper-case form of each list's
+  // items, in the order of All(); empty otherwise.
+  std::vector<std::unordered_set<std::string>> Rebuilding;
 
   // Every list in order: barcodes, countries, wineries, labels, varieties,
   // regions, rack names, rack columns, rack rows, user fields 1 to 10.
@@ -124,10 +129,17 @@ void PickListAddUnique(TStringList &list, std::string_view text);
 void IOCellarAddToDropDownLists(const TCellar &record);
 // The same for a wine record (the opening feeds the lists this way).
 void IOCellarAddListRecordToDropDownLists(TListRecord &record);
+// The same for a wine line read where it stands: field(k) is the text of its
+// field k (a TListRecordField).
+void IOCellarAddWineLineToDropDownLists(const std::function<std::string_view(int)> &field);
 // Empties the pick lists for a cellar being opened and makes them sorted; all
 // but the first two get one empty entry, and the bottle-size user field gets its
-// standard sizes.
+// standard sizes. The values added until IOCellarSortPickLists go in unsorted:
+// an opening adds every wine's, and a list kept sorted item by item would move
+// thousands of barcodes for each one added.
 void IOCellarResetPickLists();
+// Sorts each pick list once, after the opening's wines are in.
+void IOCellarSortPickLists();
 // Rebuilds the main window's drop-down lists while a cellar is open.
 void CellarUpdateComboLists();
 

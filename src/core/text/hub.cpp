@@ -319,6 +319,9 @@ bool MainConfirmSaveCellarChanges(std::string_view action) {
     acceptCellarRecord();
     return true;
   }
+  // The question is put to the user unless another is on the screen or the
+  // program is closing, when it answers Cancel by itself.
+  const bool asked = hub.MainBusyPopup == 0 && !Ini().IniIsTerminating;
   int answer =
       ConfirmYesNo(3,
                    MessageText(3) + "\r\n\r\nDo you want to save these changes before you " +
@@ -332,10 +335,15 @@ bool MainConfirmSaveCellarChanges(std::string_view action) {
           0, "Do you really want to change the WINERY name from " + before + " to " + after + " ?",
           true);
   }
-  if (answer == mrYes)
+  if (answer == mrYes) {
     MainTapvelOrModify();
-  else if (answer != mrNo)
-    return false;
+  } else if (answer == mrNo || asked) {
+    // A save declined is not left pending behind the question: a key on the
+    // grid, a click or a command that saves a modified wine would otherwise
+    // write the edit the user did not want.
+    if (hub.PageRecords.CellarDropEdit) hub.PageRecords.CellarDropEdit();
+  }
+  if (answer != mrYes && answer != mrNo) return false;
   acceptCellarRecord();
   return true;
 }

@@ -38,6 +38,9 @@ struct TMainPageRecordAccess {
   std::function<std::string()> CellarShownWinery;   // winery of CellarPageShown
   std::function<std::string()> CellarRecordWinery;  // winery of CellarPageRecord
   TMainCallback CellarAcceptRecord;                 // CellarPageShown := CellarPageRecord
+  // The Cellar page shows its wine as stored again, not modified: the page's
+  // edit is gone.
+  TMainCallback CellarDropEdit;
 };
 
 // What the hub and the store call of the undo, which is built above them;

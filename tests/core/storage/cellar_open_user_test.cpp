@@ -75,6 +75,38 @@ TEST_F(CellarOpenUserTest, HeaderPasswordIsThePairOfACellarHeaderOnly) {
   EXPECT_EQ(IOCellarReadHeaderPassword(""), "Ro1,Acc2");
 }
 
+// The user's opening fills the drop-downs' pick lists from the cellar's wines,
+// sorted, each value once, with the bottle sizes while user field 2 is the
+// bottle size; a cellar a command opens for a while leaves them alone.
+TEST_F(CellarOpenUserTest, TheUsersCellarFillsThePickListsWithTheBottleSizes) {
+  TCellar riesling = Wine("Copper Canyon", "Sunrise Riesling", "Riesling", 2);
+  CellarSetField(riesling, xID2005UserField2, 0, "750 ml");
+  CellarSetField(riesling, xID2005Tags, 0, "1000205,1000206");
+  for (int b = 0; b < 2; ++b) CellarSetField(riesling, xIDRackName, b, "Sample Rack");
+  TCellar red = Wine("Alder Springs", "Copper Red", "Merlot, Shiraz", 1);
+  CellarSetField(red, xID2005UserField2, 0, "0.7 l");
+  CellarSetField(red, xID2005Barcode, 0, "0899300000124");
+  OpenNewCellar({riesling, red});
+  IOCellarSave(true);
+  OpenNewCellar({Wine("Other", "Elsewhere", "Pinot")}, "Other.clr");
+  IOCellarSave(true);
+  ForgetOpenCellar();
+  PickLists().Wineries = TStringList{"From before"};
+
+  ASSERT_TRUE(CellarUserOpenCellar(CellarPath()));
+  const TPickLists &lists = PickLists();
+  EXPECT_EQ(lists.Wineries, (TStringList{"", "Alder Springs", "Copper Canyon"}));
+  EXPECT_EQ(lists.Varieties, (TStringList{"", "Merlot", "Riesling", "Shiraz"}));
+  EXPECT_EQ(lists.Barcodes, (TStringList{"", "899300000124"}));
+  EXPECT_EQ(lists.RackNames, (TStringList{"", "Sample Rack"}));
+  EXPECT_EQ(lists.UserFields[1],
+            (TStringList{"", "0.7 l", "1.0 l", "1.5 l", "12.0 l", "18.0 l", "2.25 l", "200 ml",
+                         "3.0 l", "375 ml", "4.5 l", "500 ml", "6.0 l", "750 ml", "9.0 l"}));
+
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath("Other.clr")));
+  EXPECT_EQ(lists.Wineries, (TStringList{"", "Alder Springs", "Copper Canyon"}));
+}
+
 TEST_F(CellarOpenUserTest, LocalCellarOpensWithoutQuestionsAndTakesOverTheFolders) {
   const std::string folder = Home() + "Elsewhere/";
   QDir().mkpath(QString::fromStdString(folder));

@@ -332,9 +332,11 @@ class SaveCellarChanges : public HubTest {
     Hub().PageRecords.CellarShownWinery = [] { return std::string("Penfolds"); };
     Hub().PageRecords.CellarRecordWinery = [] { return std::string("Penfold"); };
     Hub().PageRecords.CellarAcceptRecord = [this] { ++m_accepted; };
+    Hub().PageRecords.CellarDropEdit = [this] { ++m_dropped; };
   }
   int m_saves = 0;
   int m_accepted = 0;
+  int m_dropped = 0;
 };
 
 TEST_F(SaveCellarChanges, NoOnTheWineryQuestionGoesOnWithoutSaving) {
@@ -350,27 +352,40 @@ TEST_F(SaveCellarChanges, NoOnTheWineryQuestionGoesOnWithoutSaving) {
             "Do you really want to change the WINERY name from Penfolds to Penfold ?");
   EXPECT_EQ(m_saves, 0);
   EXPECT_EQ(m_accepted, 1);
+  EXPECT_EQ(m_dropped, 1);
 }
 
+// A save declined by No or Cancel leaves no edit behind to be saved; a
+// question nobody could see (another is on the screen) drops nothing.
 TEST_F(SaveCellarChanges, AnswersDecideSavingAndGoingOn) {
   struct Case {
     std::vector<int> answers;
     bool goesOn;
     int saves;
+    int drops;
   } cases[] = {
-      {{mrYes, mrYes}, true, 1},
-      {{mrNo}, true, 0},
-      {{mrCancel}, false, 0},
-      {{mrYes, mrCancel}, false, 0},
+      {{mrYes, mrYes}, true, 1, 0},
+      {{mrNo}, true, 0, 1},
+      {{mrCancel}, false, 0, 1},
+      {{mrYes, mrCancel}, false, 0, 1},
   };
   for (const Case &c : cases) {
+    SCOPED_TRACE(c.answers.size());
     ScriptedAnswerer answerer;
     for (int a : c.answers) answerer.Answer(a);
-    m_saves = 0;
-    EXPECT_EQ(MainConfirmSaveCellarChanges("Exit"), c.goesOn) << c.answers.size();
+    m_saves = m_dropped = 0;
+    EXPECT_EQ(MainConfirmSaveCellarChanges("Exit"), c.goesOn);
     EXPECT_EQ(m_saves, c.saves);
+    EXPECT_EQ(m_dropped, c.drops);
     EXPECT_EQ(answerer.PendingAnswers(), 0u);
   }
+  ScriptedAnswerer answerer;
+  m_dropped = 0;
+  Hub().MainBusyPopup = 1;
+  EXPECT_FALSE(MainConfirmSaveCellarChanges("Exit"));
+  EXPECT_TRUE(answerer.Asked().empty());
+  EXPECT_EQ(m_dropped, 0);
+  Hub().MainBusyPopup = 0;
 }
 
 TEST_F(SaveCellarChanges, UnmodifiedPageGoesOnWithoutAQuestion) {

@@ -164,6 +164,8 @@ TEST_F(WineryFileTest, RecordValuesFeedThePickListsOnce) {
   TCellar other = WineAt("penfolds", "Barossa Valley");
   CellarSetField(other, xID2005Variety, 0, "SHIRAZ; Grenache");
   IOCellarAddToDropDownLists(other);
+  // As the opening sorts them once its wines are in.
+  IOCellarSortPickLists();
 
   const TPickLists &lists = PickLists();
   // The second wine has no barcode: a blank entry stands once.

@@ -1,0 +1,133 @@
+// A control left by the user, not by a box that takes the keyboard, and a key
+// released where it was pressed; real widgets, offscreen.
+
+#include "ui/field_input.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+#include <vector>
+
+#include "support/test_support.h"
+#include "ui/when_shown.h"
+
+namespace {
+
+class FieldLeftTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(window.get());
+    box = new QLineEdit(window.get());
+    other = new QLineEdit(window.get());
+    layout->addWidget(box);
+    layout->addWidget(other);
+    WatchFieldLeft(box, [this] { ++left; });
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kConditionWaitMs));
+    Focus(box);
+  }
+  static void Focus(QWidget *w) {
+    w->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->hasFocus(); }, kConditionWaitMs));
+  }
+  // A box of the program's kind over the window, closed by the action.
+  void BoxComesUp(std::function<void()> whileUp) {
+    WhenShown<QDialog>([whileUp](QDialog *dialog) {
+      EXPECT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; },
+                                  kConditionWaitMs));
+      whileUp();
+      dialog->accept();
+    });
+    QDialog dialog(window.get());
+    dialog.exec();
+    // Without a window manager the user gives the window the keyboard back.
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), kConditionWaitMs));
+  }
+
+  std::unique_ptr<QWidget> window;
+  QLineEdit *box = nullptr;
+  QLineEdit *other = nullptr;
+  int left = 0;
+};
+
+TEST_F(FieldLeftTest, ABoxOrAMenuThatTakesTheKeyboardLeavesTheBoxAlone) {
+  int leftWhileUp = -1;
+  BoxComesUp([&] { leftWhileUp = left; });
+  EXPECT_EQ(leftWhileUp, 0);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return box->hasFocus(); }, kConditionWaitMs));
+  QMenu menu(window.get());
+  menu.addAction("Item");
+  menu.popup(box->mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu, kConditionWaitMs));
+  QTest::keyClick(&menu, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return box->hasFocus(); }, kConditionWaitMs));
+  QApplication::processEvents();
+  EXPECT_EQ(left, 0);
+
+  // The user leaves it.
+  QTest::keyClick(box, Qt::Key_Tab);
+  EXPECT_TRUE(other->hasFocus());
+  EXPECT_EQ(left, 1);
+}
+
+// The keyboard came back elsewhere: the box was left meanwhile, and its exit
+// runs then, not while the box had the keyboard.
+TEST_F(FieldLeftTest, ABoxLeftWhileAnotherWindowHadTheKeyboardIsLeftOnItsReturn) {
+  int leftWhileUp = -1;
+  BoxComesUp([&] {
+    other->setFocus();
+    leftWhileUp = left;
+  });
+  EXPECT_EQ(leftWhileUp, 0);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return left == 1; }, kConditionWaitMs));
+  EXPECT_TRUE(other->hasFocus());
+}
+
+TEST(KeysDownTest, AReleaseIsTheControlsOnlyAfterItsPress) {
+  struct Step {
+    QEvent::Type Type;
+    Qt::Key Key;
+    bool Released;  // what ReleasedHere answers
+  };
+  const struct {
+    const char *Name;
+    std::vector<Step> Steps;
+  } cases[] = {
+      {"pressed and released",
+       {{QEvent::KeyPress, Qt::Key_Down, false}, {QEvent::KeyRelease, Qt::Key_Down, true}}},
+      {"the Return that answered a box", {{QEvent::KeyRelease, Qt::Key_Return, false}}},
+      {"another key's release",
+       {{QEvent::KeyPress, Qt::Key_Down, false},
+        {QEvent::KeyRelease, Qt::Key_Return, false},
+        {QEvent::KeyRelease, Qt::Key_Down, true},
+        {QEvent::KeyRelease, Qt::Key_Down, false}}},
+      {"the keyboard lost in between",
+       {{QEvent::KeyPress, Qt::Key_Return, false},
+        {QEvent::FocusOut, Qt::Key_unknown, false},
+        {QEvent::KeyRelease, Qt::Key_Return, false}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKeysDown keys;
+    for (const Step &step : c.Steps) {
+      if (step.Type == QEvent::FocusOut) {
+        EXPECT_FALSE(keys.ReleasedHere(QFocusEvent(QEvent::FocusOut)));
+      } else {
+        EXPECT_EQ(keys.ReleasedHere(QKeyEvent(step.Type, step.Key, Qt::NoModifier)), step.Released);
+      }
+    }
+  }
+}
+
+}  // namespace
