@@ -33,8 +33,12 @@ web_dialog() {
 }
 
 # Takes a bottle of the wine out on the Cellar page, as 20-take-out does.
+# The small progress window of the cellar's last exchange with the server may
+# still be up; the next question is answered once it is gone.
+no_progress() { ! e2e_window_titled "Web Cellar Progress" >/dev/null; }
 take_out() {
   local label="$1" word="$2"
+  e2e_wait "the web cellar's progress window to close" no_progress
   e2e_find_in_cellar "$word"
   e2e_wait "$label on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$label"
   e2e_click $E2E_AT_TOOL_FIRST

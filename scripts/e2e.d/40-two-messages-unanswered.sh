@@ -1,8 +1,10 @@
 # A Vintage of 1800 typed over a wine's 2022 on the Cellar page, then a click
 # on the status line and at once View > Cellar (Alt+V, C), all in one go as a
-# quick hand gives it: the year is refused and the page says it is shown
-# already. Nobody answers; each message that comes up closes itself after its
-# ten seconds, and the program goes on: alive 30 s later, it closes as it
+# quick hand gives it: the page says it is shown already, and the menu and the
+# message only borrowed the keyboard, so the Vintage box was not left and its
+# year is not refused meanwhile. Then the user leaves the box for the Winery
+# box: the year is refused. Nobody answers; each message closes itself after
+# its ten seconds, and the program goes on: alive 30 s later, it closes as it
 # should, and the file keeps Vintage 2022.
 e2e_first_start
 cellar="$(e2e_cellar)"
@@ -15,7 +17,6 @@ height="$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x\([0-
 e2e_acted
 # One command: the keys follow the click without waiting for anything.
 xdotool mousemove --window "$main" 300 $((height - 10)) click 1 key alt+v c
-e2e_wait "the refusal of the year" e2e_logged 'ConfirmMsg: The Vintage "1800" was not taken'
 e2e_wait "the message that the page is shown" \
   e2e_logged "ConfirmMsg: You are already viewing your cellar page"
 e2e_wait "a message on the screen" e2e_box_or_self_closed
@@ -29,17 +30,24 @@ all_closed_themselves() {
   [ "$shown" -ge 1 ] && [ "$(since_keys "TConfirm AntiFreeze CloseModal")" = "$shown" ] &&
     ! e2e_dialog
 }
-e2e_wait "the messages to close themselves" all_closed_themselves
+e2e_wait "the message to close itself" all_closed_themselves
+refused='ConfirmMsg: The Vintage "1800" was not taken'
+! e2e_logged "$refused" || e2e_fail "the year was refused while the box only lent the keyboard"
+
+# The user leaves the box: the year is refused, and the refusal too is left
+# to close itself.
+e2e_acted
+e2e_click $E2E_AT_WINERY
+e2e_wait "the refusal of the year" e2e_logged "$refused"
+e2e_wait "the refusal to close itself" all_closed_themselves
+[ "$(since_keys "TConfirm.ShowMsgNow ")" -ge 2 ] ||
+  e2e_fail "the two messages were not both shown"
 # The 30 s the program must outlive them; a crash ends the wait at once.
 alive_until=$((SECONDS + 30))
 while [ $SECONDS -lt $alive_until ]; do
   kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended after the messages closed themselves"
   sleep 0.5
 done
-# A message that waited for the first one came up meanwhile and is gone too.
-e2e_wait "the messages to close themselves" all_closed_themselves
-[ "$(since_keys "TConfirm.ShowMsgNow ")" -ge 2 ] ||
-  e2e_fail "the two messages were not both shown"
 import -window root "$E2E_DIR/after.png"
 e2e_close
 e2e_wait_exit

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -40,6 +41,9 @@ class TFieldLeftWatcher : public QObject {
   void keyboardBack(QWidget *now) {
     if (!m_lent || now == nullptr || m_control == nullptr || now->window() != m_control->window())
       return;
+    // The menu bar has the keyboard only while its menus are used, and gives
+    // it back when they close: it is lent to it still.
+    if (qobject_cast<QMenuBar *>(now) != nullptr) return;
     m_lent = false;
     if (now == m_control) return;
     // Not inside the window's activation, which the handler's own box would

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -72,6 +73,16 @@ TEST_F(FieldLeftTest, ABoxOrAMenuThatTakesTheKeyboardLeavesTheBoxAlone) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu, kConditionWaitMs));
   QTest::keyClick(&menu, Qt::Key_Escape);
   EXPECT_TRUE(QTest::qWaitFor([this] { return box->hasFocus(); }, kConditionWaitMs));
+  QApplication::processEvents();
+  EXPECT_EQ(left, 0);
+  // The menu bar, as Alt gives it the keyboard for its menus, hands it back.
+  auto *bar = new QMenuBar(window.get());
+  bar->addMenu("&View")->addAction("Item");
+  bar->show();
+  bar->setFocus(Qt::MenuBarFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->hasFocus(); }, kConditionWaitMs));
+  box->setFocus(Qt::MenuBarFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return box->hasFocus(); }, kConditionWaitMs));
   QApplication::processEvents();
   EXPECT_EQ(left, 0);
 

@@ -32,6 +32,7 @@
 #include "core/storage/cellar_save_close.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/list_cellar.h"
+#include "core/text/message_boxes.h"
 #include "core/text/message_driver.h"
 #include "core/text/vintage_code.h"
 #include "platform/atomic_file.h"
@@ -498,12 +499,14 @@ TEST_F(MainWindowTest, AMessageIsShownOnceTheWindowRuns) {
   EXPECT_EQ(answerer->Last().text, MessageText(1));  // the reminders are shown again
 }
 
-// Two boxes that nobody answers, raised together as a quick hand raises them
-// on the Cellar page: a year no wine keeps typed in the Vintage box, then at
-// once Alt+V and C (View > Cellar) say that the year was not taken and that
-// the page is shown already. Each closes itself; the window goes on, and the
-// box and the wine keep the wine's year.
-TEST_F(MainWindowTest, TwoUnansweredBoxesCloseThemselvesAndTheWindowGoesOn) {
+// Boxes that nobody answers, as a quick hand raises them on the Cellar page: a
+// year no wine keeps typed in the Vintage box, then at once Alt+V and C (View
+// > Cellar). The menu bar, its menu and the box that says the page is shown
+// already only borrow the keyboard: the Vintage box is not left, and its year
+// is not refused meanwhile. Left by Tab, it refuses the year, and a message
+// raised while that box is up waits for it. Each box closes itself; the window
+// goes on, and the box and the wine keep the wine's year.
+TEST_F(MainWindowTest, UnansweredBoxesCloseThemselvesAndTheWindowGoesOn) {
   TCellar wine = Wine("Acme", "Walk", "Shiraz", 3);
   wine.Wine.iVintage = wine.Wine.iVintageCopy = static_cast<int8_t>(YearTextToCode("2022"));
   OpenNewCellar({wine}, "Start.clr");
@@ -521,6 +524,10 @@ TEST_F(MainWindowTest, TwoUnansweredBoxesCloseThemselvesAndTheWindowGoesOn) {
   QTest::keyClicks(vintage, "1800");
   // The program's own boxes, as it runs them, with a short watchdog.
   UseProgramBoxes(answerer, 300);
+  const auto allClosed = [] {
+    return QApplication::activeModalWidget() == nullptr && !Confirm().FormOpen() &&
+           Confirm().PendingMessage().empty();
+  };
 
   // The hand goes on whatever loop runs: C as soon as the View menu is open.
   // Each box is noted as it comes up and left to close itself. (A timer
@@ -535,27 +542,45 @@ TEST_F(MainWindowTest, TwoUnansweredBoxesCloseThemselvesAndTheWindowGoesOn) {
   TBoxesSeen seen;
   hand.start(5);
   QTest::keyClick(vintage, Qt::Key_V, Qt::AltModifier);
-  const auto done = [&seen] {
-    return seen.Texts().size() >= 2 && QApplication::activeModalWidget() == nullptr &&
-           !Confirm().FormOpen() && Confirm().PendingMessage().empty();
-  };
-  EXPECT_TRUE(QTest::qWaitFor(done, kConditionWaitMs));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return !seen.Texts().empty() && allClosed(); }, kConditionWaitMs));
+  ASSERT_EQ(seen.Texts().size(), 1u);
+  EXPECT_TRUE(seen.Texts()[0].startsWith("You are already viewing your cellar page."));
+  EXPECT_EQ(RunLog().find("The Vintage \"1800\" was not taken"), std::string::npos);
+  EXPECT_EQ(vintage->text(), "1800");
+
+  // Left, the box refuses the year; a message raised meanwhile waits.
+  QTimer later;
+  later.setSingleShot(true);
+  QObject::connect(&later, &QTimer::timeout, [&later] {
+    if (!Confirm().FormOpen()) {
+      later.start(5);
+      return;
+    }
+    ConfirmMessage("Another message while the first is up.");
+  });
+  later.start(5);
+  // Without a window manager the user gives the window the keyboard back.
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kConditionWaitMs));
+  vintage->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([vintage] { return vintage->hasFocus(); }, kConditionWaitMs));
+  QTest::keyClick(vintage, Qt::Key_Tab);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return seen.Texts().size() >= 3 && allClosed(); }, kConditionWaitMs));
   seen.Stop();
   SetMessagePresenter(nullptr);
 
-  std::vector<QString> boxes = seen.Texts();
-  ASSERT_EQ(boxes.size(), 2u);
-  // In whichever order they came: the refusal sorts first.
-  std::sort(boxes.begin(), boxes.end());
-  EXPECT_TRUE(boxes[0].startsWith("The Vintage \"1800\" was not taken")) << boxes[0].toStdString();
-  EXPECT_TRUE(boxes[1].startsWith("You are already viewing your cellar page."))
-      << boxes[1].toStdString();
+  const std::vector<QString> &boxes = seen.Texts();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_TRUE(boxes[1].startsWith("The Vintage \"1800\" was not taken")) << boxes[1].toStdString();
+  EXPECT_EQ(boxes[2], "Another message while the first is up.");
   const std::string log = RunLog();
   size_t closed = 0;
   for (size_t at = log.find("TConfirm AntiFreeze CloseModal"); at != std::string::npos;
        at = log.find("TConfirm AntiFreeze CloseModal", at + 1))
     ++closed;
-  EXPECT_EQ(closed, 2u);
+  EXPECT_EQ(closed, 3u);
   EXPECT_TRUE(f.isVisible());
   EXPECT_EQ(f.WinePages->currentIndex(), kCellarPage);
   EXPECT_EQ(vintage->text(), "2022");
