@@ -75,15 +75,14 @@ std::string RackNumberToLabel(int number, bool alphabetic, int depth) {
 int RackLabelToNumber(std::string_view label) {
   // The usual labels, a number of up to four digits or one or two letters,
   // are read directly: the opening and every save read one per bottle.
-  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (!label.empty() && label.size() <= 4 && std::all_of(label.begin(), label.end(), isDigit)) {
+  if (!label.empty() && label.size() <= 4 &&
+      std::all_of(label.begin(), label.end(), IsAsciiDigit)) {
     int number = 0;
     for (const char c : label) number = number * 10 + (c - '0');
     return number;
   }
   if ((label.size() == 1 || label.size() == 2) &&
-      std::all_of(label.begin(), label.end(), isLetter)) {
+      std::all_of(label.begin(), label.end(), IsAsciiLetter)) {
     const char upper[2] = {static_cast<char>(label[0] & ~0x20),
                            static_cast<char>(label.back() & ~0x20)};
     return positionOf(std::string_view(upper, label.size()));

@@ -22,9 +22,6 @@ constexpr size_t kLongestMonthWord = 12;
 constexpr size_t kLongestDate = 24;
 constexpr size_t kMostWholeDigits = 12;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isHigh(char c) { return static_cast<unsigned char>(c) >= 128; }
 
 bool digitsUpTo(std::string_view text, size_t most) {
@@ -54,9 +51,10 @@ bool fixedDecimals(std::string_view text, size_t wholeDigits, size_t from, size_
 // the bytes of accented ones, and the "." and "'" some abbreviations end in.
 bool monthWord(std::string_view text) {
   return text.size() >= 2 && text.size() <= kLongestMonthWord &&
-         std::all_of(text.begin(), text.end(),
-                     [](char c) { return isLetter(c) || isHigh(c) || c == '.' || c == '\''; }) &&
-         (isLetter(text.front()) || isHigh(text.front()));
+         std::all_of(
+             text.begin(), text.end(),
+             [](char c) { return IsAsciiLetter(c) || isHigh(c) || c == '.' || c == '\''; }) &&
+         (IsAsciiLetter(text.front()) || isHigh(text.front()));
 }
 
 // StrDateDMY: "dd mmm yyyy".
@@ -71,7 +69,7 @@ bool writtenDate(std::string_view text) {
 // A code of letters and digits (a tag) of at most length characters.
 bool codeOrEmpty(std::string_view text, size_t length) {
   return text.size() <= length && std::all_of(text.begin(), text.end(), [](char c) {
-           return isDigit(c) || isLetter(c) || c == '-' || c == '_' || c == '.';
+           return IsAsciiDigit(c) || IsAsciiLetter(c) || c == '-' || c == '_' || c == '.';
          });
 }
 template <typename Entry>
@@ -91,7 +89,7 @@ bool barcodeText(std::string_view text) {
 // The guide number: its digits, after the two letters of its country where
 // the sample and the guide's look-up write them.
 bool guideNumber(std::string_view text) {
-  if (text.size() > 2 && isUpper(text[0]) && isUpper(text[1])) text.remove_prefix(2);
+  if (text.size() > 2 && IsAsciiUpper(text[0]) && IsAsciiUpper(text[1])) text.remove_prefix(2);
   return digitsUpTo(text, kLongestGuideId);
 }
 
@@ -146,8 +144,9 @@ bool anyAmount(std::string_view text) {
   return !whole.empty() || !decimals.empty();
 }
 bool isNamePart(std::string_view part) {
-  return part.size() <= kLongestMonthWord &&
-         std::all_of(part.begin(), part.end(), [](char c) { return isLetter(c) || isHigh(c); });
+  return part.size() <= kLongestMonthWord && std::all_of(part.begin(), part.end(), [](char c) {
+           return IsAsciiLetter(c) || isHigh(c);
+         });
 }
 // A date in any short form ("14 Dec 2026", "14/12/2026", "2026-12-14") or a
 // year: short, with a digit, and words or two separators, or four digits.
@@ -169,14 +168,14 @@ bool anyDate(std::string_view text) {
 }
 bool anyWord(std::string_view text) {
   return text.size() <= 24 && std::none_of(text.begin(), text.end(), [](char c) {
-           return isDigit(c) || c == ';' || c == ',' || c == '"';
+           return IsAsciiDigit(c) || c == ';' || c == ',' || c == '"';
          });
 }
 
 }  // namespace
 
 bool StoredAllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsAsciiDigit);
 }
 
 std::string_view StoredListEntry(std::string_view list, int b) {

@@ -135,8 +135,6 @@ bool isOrdinaryByte(int b) {
 // the line as its entity.
 bool isOrdinaryByte(int b, bool plainForm) { return isOrdinaryByte(b) && (!plainForm || b >= 32); }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Appends one character of a line read in the plain form: as it is, or as
 // its entity where the entity escape writes one. The decoder would read an
 // entity together with an "&" or an entity without its ";" right before it,
@@ -153,7 +151,7 @@ size_t appendPlainChar(std::string &line, char c) {
   while (ampersands < line.size() && line[line.size() - 1 - ampersands] == '&') ++ampersands;
   line.resize(line.size() - ampersands);
   size_t digits = 0;
-  while (digits < line.size() && isDigit(line[line.size() - 1 - digits])) ++digits;
+  while (digits < line.size() && IsAsciiDigit(line[line.size() - 1 - digits])) ++digits;
   const size_t afterHash = line.size() - digits;
   if (afterHash >= 2 && line[afterHash - 1] == '#' && line[afterHash - 2] == '&')
     line.push_back(';');

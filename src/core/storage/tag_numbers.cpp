@@ -23,8 +23,6 @@ namespace {
 
 constexpr size_t kTagMinDigits = 4;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 std::string_view withoutLeadingZeros(std::string_view digits) {
   const size_t first = digits.find_first_not_of('0');
   return first == std::string_view::npos ? std::string_view() : digits.substr(first);
@@ -157,7 +155,7 @@ std::string TagNextTag(std::string_view tag) {
   if (tag == kTagNoneLeft) return std::string(kTagNoneLeft);
   const std::string text = trimmed(tag);
   size_t start = text.size();
-  while (start > 0 && isDigit(text[start - 1])) --start;
+  while (start > 0 && IsAsciiDigit(text[start - 1])) --start;
   if (start == text.size()) return StrZeroPad(1, static_cast<int>(kTagMinDigits));
   // Counted up in the text itself, so a number of any length steps on and
   // a full run grows by a digit instead of starting again at 0.
@@ -169,7 +167,7 @@ std::string TagNextTag(std::string_view tag) {
 std::string TagSeries(std::string_view tag) {
   const std::string text = trimmed(tag);
   size_t start = text.size();
-  while (start > 0 && isDigit(text[start - 1])) --start;
+  while (start > 0 && IsAsciiDigit(text[start - 1])) --start;
   return AnsiUpperCase(text.substr(0, start));
 }
 

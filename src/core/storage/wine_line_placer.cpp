@@ -36,8 +36,8 @@ constexpr size_t kShapeLength = 32;
 char nextOfShape(std::string_view text, size_t &i) {
   if (i >= std::min(text.size(), kShapeLength)) return 0;
   const char c = text[i++];
-  if (!isLetter(c)) return isDigit(c) ? '9' : c;
-  while (i < text.size() && isLetter(text[i])) ++i;
+  if (!IsAsciiLetter(c)) return IsAsciiDigit(c) ? '9' : c;
+  while (i < text.size() && IsAsciiLetter(text[i])) ++i;
   return 'a';
 }
 
@@ -87,9 +87,9 @@ int partingScore(std::string_view text, size_t c) {
   if (before == ' ') score -= 2;
   if (after == ' ') score -= 2;
   if (after == 0 || before == 0) score += 1;
-  if (after != 0 && (isUpper(after) || isDigit(after))) score += 1;
-  if (isLower(before) && isUpper(after)) score += 2;
-  if ((isLetter(before) || before == 0) && !isLetter(dropped)) score += 1;
+  if (after != 0 && (IsAsciiUpper(after) || IsAsciiDigit(after))) score += 1;
+  if (IsAsciiLower(before) && IsAsciiUpper(after)) score += 2;
+  if ((IsAsciiLetter(before) || before == 0) && !IsAsciiLetter(dropped)) score += 1;
   return score;
 }
 

@@ -14,7 +14,7 @@ long long leadingNumber(std::string_view line) {
   if (i < line.size() && line[i] == '"') ++i;
   const size_t digits = i;
   long long number = 0;
-  while (i < line.size() && isDigit(line[i]) && i - digits < 12)
+  while (i < line.size() && IsAsciiDigit(line[i]) && i - digits < 12)
     number = number * 10 + (line[i++] - '0');
   if (i == digits) return -1;
   if (i < line.size() && line[i] == '"') ++i;
@@ -146,8 +146,9 @@ std::pair<int, int> TReadFields::seams(int first, int last) const {
                              ? texts[j].front()
                              : line[before + 1];
       const bool meeting =
-          (isLetter(end) && isDigit(begin)) || (isDigit(end) && isLetter(begin)) ||
-          (isUpper(begin) && (isLower(end) || end == '.' || end == '!' || end == '?'));
+          (IsAsciiLetter(end) && IsAsciiDigit(begin)) ||
+          (IsAsciiDigit(end) && IsAsciiLetter(begin)) ||
+          (IsAsciiUpper(begin) && (IsAsciiLower(end) || end == '.' || end == '!' || end == '?'));
       ++(meeting ? between : inside);
     }
     previous = j;

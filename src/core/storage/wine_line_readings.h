@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/text/csv_codec.h"
+#include "core/text/text_routines.h"
 #include "platform/string_list.h"
 
 namespace winelines {
@@ -23,11 +24,9 @@ constexpr size_t kEntitySize = 6;
 constexpr int kMostStrayQuotes = 24;
 constexpr int kMostStrayBytes = 24;
 
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-inline bool isLower(char c) { return c >= 'a' && c <= 'z'; }
-inline bool isCodeByte(char c) { return isLetter(c) || isDigit(c) || c == '.' || c == '-'; }
+inline bool isCodeByte(char c) {
+  return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '.' || c == '-';
+}
 inline bool isBlankByte(char c) {
   return static_cast<unsigned char>(static_cast<unsigned char>(c) - 1) < 32;
 }

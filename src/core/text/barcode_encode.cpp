@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/text/text_routines.h"
+
 namespace {
 
 // Code 39 (ISO/IEC 16388): the nine elements of each character, bar first,
@@ -89,7 +91,6 @@ constexpr std::array<WidthPair, 9> kLadder = {
     {{24, 9}, {20, 8}, {16, 6}, {13, 5}, {10, 4}, {8, 3}, {6, 2}, {5, 2}, {3, 1}}};
 constexpr WidthPair kLadderLast = {2, 1};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 int code(char c) { return static_cast<unsigned char>(c); }
 int roundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
 
@@ -146,11 +147,11 @@ TBarcodeSymbol encodeInterleaved(std::string_view text) {
   for (size_t i = 0; i + 1 < s.size(); i += 2) {
     const char *bars = "00000";
     const char *spaces = "00000";
-    if (isDigit(s[i]))
+    if (IsAsciiDigit(s[i]))
       bars = kTwoOfFive[s[i] - '0'];
     else
       noteUnencodable(symbol, s[i]);
-    if (isDigit(s[i + 1]))
+    if (IsAsciiDigit(s[i + 1]))
       spaces = kTwoOfFive[s[i + 1] - '0'];
     else
       noteUnencodable(symbol, s[i + 1]);
@@ -209,7 +210,7 @@ TBarcodeSymbol encodePostnet(TBarCodeType type, std::string_view text) {
   addElement(symbol, false, 1, TBarcodeReach::Tall);
   for (char c : symbol.sText) {
     const char *bars = "00000";
-    if (isDigit(c))
+    if (IsAsciiDigit(c))
       bars = kPostnet[c - '0'];
     else
       noteUnencodable(symbol, c);
@@ -248,7 +249,7 @@ void addEanModules(TBarcodeSymbol &symbol, const char *modules, TBarcodeReach re
 
 void addEanDigit(TBarcodeSymbol &symbol, char digit, char set) {
   symbol.captions.push_back({symbol.elements.size(), digit});
-  if (!isDigit(digit)) {
+  if (!IsAsciiDigit(digit)) {
     noteUnencodable(symbol, digit);
     addEanModules(symbol, "0000000", TBarcodeReach::Full);
     return;
@@ -280,8 +281,8 @@ TBarcodeSymbol encodeEan(std::string_view text) {
   addEanModules(symbol, "101", guard);
   if (ean13) {
     // A first character that is not a digit selects no sets: take those of "0".
-    if (!isDigit(s[0])) noteUnencodable(symbol, s[0]);
-    const char *parity = kEan13Parity[isDigit(s[0]) ? s[0] - '0' : 0];
+    if (!IsAsciiDigit(s[0])) noteUnencodable(symbol, s[0]);
+    const char *parity = kEan13Parity[IsAsciiDigit(s[0]) ? s[0] - '0' : 0];
     for (int i = 1; i <= 6; ++i) addEanDigit(symbol, s[i], parity[i - 1]);
     addEanModules(symbol, "01010", guard);
     for (int i = 7; i <= 12; ++i) addEanDigit(symbol, s[i], 'C');
@@ -318,7 +319,7 @@ class Code128Scan {
   }
   int length() const { return static_cast<int>(m_text.size()); }
   int at(int i) const { return code(m_text[i - 1]); }
-  bool DigitAt(int i) const { return i >= 1 && i <= length() && isDigit(m_text[i - 1]); }
+  bool DigitAt(int i) const { return i >= 1 && i <= length() && IsAsciiDigit(m_text[i - 1]); }
   bool DigitRunAt(int i) const {
     return i <= length() - 3 && DigitAt(i) && DigitAt(i + 1) && DigitAt(i + 2) && DigitAt(i + 3);
   }

@@ -21,12 +21,10 @@ constexpr std::string_view kTopLevelDomains =
 
 bool isDelimiter(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // The domain after a dot must end there: "wine.com" names "com", "wine.company" does not.
 bool domainAt(std::string_view text, size_t dot) {
   size_t end = dot + 1;
-  while (end < text.size() && isLetter(text[end])) ++end;
+  while (end < text.size() && IsAsciiLetter(text[end])) ++end;
   const std::string_view candidate = text.substr(dot + 1, end - dot - 1);
   if (candidate.empty()) return false;
   size_t start = 0;

@@ -22,8 +22,6 @@ constexpr size_t kLongTextLimit = 11;
 // Zeros put before a number that is cut to a width.
 constexpr const char *kTwelveZeros = "000000000000";
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Decimal digits that always fit a double's mantissa exactly, and the powers
 // of ten a double holds exactly.
 constexpr size_t kExactDigits = 15;
@@ -49,13 +47,13 @@ size_t readNumber(std::string_view text, double &value, bool &overflow) {
   // The digits as a whole number, exact while there are at most kExactDigits.
   uint64_t mantissa = 0;
   size_t decimals = 0;
-  while (i < text.size() && isDigit(text[i])) {
+  while (i < text.size() && IsAsciiDigit(text[i])) {
     mantissa = mantissa * 10 + static_cast<uint64_t>(text[i++] - '0');
     ++digits;
   }
   if (i < text.size() && text[i] == '.') {
     ++i;
-    while (i < text.size() && isDigit(text[i])) {
+    while (i < text.size() && IsAsciiDigit(text[i])) {
       mantissa = mantissa * 10 + static_cast<uint64_t>(text[i++] - '0');
       ++digits;
       ++decimals;
@@ -71,7 +69,7 @@ size_t readNumber(std::string_view text, double &value, bool &overflow) {
       ++j;
     }
     const size_t expDigitsStart = j;
-    while (j < text.size() && isDigit(text[j])) ++j;
+    while (j < text.size() && IsAsciiDigit(text[j])) ++j;
     // An "E" without digits ends the number at the "E" itself.
     if (j == expDigitsStart) return i;
     end = j;
@@ -103,7 +101,7 @@ bool isPlainDecimal(std::string_view text) {
   for (const char c : text) {
     if (c == '.' && !point) {
       point = true;
-    } else if (!isDigit(c)) {
+    } else if (!IsAsciiDigit(c)) {
       return false;
     }
   }
@@ -272,7 +270,7 @@ int64_t StrToInt64Digits(std::string_view text) {
   std::string digits;
   for (char c : t) {
     const auto code = static_cast<unsigned char>(c);
-    if (isDigit(c) || code == 0 || code >= 128) digits.push_back(c);
+    if (IsAsciiDigit(c) || code == 0 || code >= 128) digits.push_back(c);
   }
   if (digits.empty()) return 0;
   int64_t value = 0;

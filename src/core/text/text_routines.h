@@ -35,6 +35,11 @@ void StrSetCharAt(std::string &text, int n, char c);
 const char *StrPChar(const std::string &text);
 // ASCII upper case: only a to z change.
 char UpCaseChar(char c);
+// The ASCII classes of a byte: a byte above 127 is in none of them.
+constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool IsAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool IsAsciiLetter(char c) { return IsAsciiUpper(c) || IsAsciiLower(c); }
 // The first character ASCII upper-cased; a blank for an empty text.
 std::string StrFirstCharUpper(std::string_view text);
 std::string StrCRLF();
