@@ -21,6 +21,7 @@
 #include "core/text/hub.h"
 #include "core/text/message_boxes.h"
 #include "core/text/text_routines.h"
+#include "core/text/wine_type.h"
 #include "platform/ansi_text.h"
 #include "ui/control_routines.h"
 #include "ui/field_events.h"
@@ -33,11 +34,6 @@
 #include "ui/prompt_dialog.h"
 
 namespace {
-// The Cellar type buttons in the order the page shows them.
-constexpr std::array<const char *, 5> kCellarTypeButtons = {
-    "ButtonCellarRed", "ButtonCellarWhite", "ButtonCellarSparkling", "ButtonCellarBlush",
-    "ButtonCellarOther"};
-
 QObject *cellarControl(const char *name) {
   TMainForm *form = MainForm();
   return form != nullptr ? form->findChild<QObject *>(name) : nullptr;
@@ -191,8 +187,9 @@ void InstallTapvelWindowHooks() {
     if (QTextEdit *memo = memoControl("MemoCellarLog")) memo->moveCursor(QTextCursor::End);
   };
   c.setOnlyTypeButtonDown = [](int button) {
-    for (size_t i = 0; i < kCellarTypeButtons.size(); ++i)
-      if (QObject *control = cellarControl(kCellarTypeButtons[i]))
+    for (size_t i = 0; i < kWineTypeButtons.size(); ++i)
+      if (QObject *control =
+              cellarControl((std::string("ButtonCellar") + kWineTypeButtons[i].Word).c_str()))
         ObjDown(control, static_cast<int>(i) == button ? kObjOn : kObjOff);
   };
 }

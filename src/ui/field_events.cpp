@@ -523,17 +523,10 @@ void MainAddWineDatePickerChange(int slot) { pickerToSlot(slot); }
 void MainCellarDatePickerChange(int slot) { pickerToSlot(slot); }
 
 void MainSetTypeButtons(bool cellar, int bits) {
-  const std::pair<const char *, int> types[] = {{"Red", kWineTypeRed},
-                                                {"White", kWineTypeWhite},
-                                                {"Sparkling", kWineTypeSparkling},
-                                                {"Blush", kWineTypeBlush},
-                                                {"Other", kWineTypeOther}};
-  for (const auto &[type, bit] : types) {
-    auto *button = child<QPushButton>((cellar ? "ButtonCellar" : "ButtonAddWine") + QString(type));
-    if (button == nullptr) continue;
-    button->setCheckable(true);
-    button->setChecked((bits & bit) != 0);
-  }
+  if (cellar)
+    MainSetCellarTypeButtons(bits);
+  else
+    MainSetAddWineTypeButtons(bits);
 }
 
 // ---- Cellar page name fields ----

@@ -336,12 +336,8 @@ void addTypeRow(TMainForm &form, const TPageNames &n, QWidget *fields, QGridLayo
   const bool cellar = n.Cellar;
   auto *types = new QHBoxLayout;
   types->setSpacing(2);
-  const std::pair<QString, int> typeNames[] = {{"Red", kWineTypeRed},
-                                               {"White", kWineTypeWhite},
-                                               {"Sparkling", kWineTypeSparkling},
-                                               {"Blush", kWineTypeBlush},
-                                               {"Other", kWineTypeOther}};
-  for (const auto &[type, bit] : typeNames) {
+  for (const TWineTypeButton &typeOf : kWineTypeButtons) {
+    const QString type = QString::fromLatin1(typeOf.Word);
     const QString name = (cellar ? "ButtonCellar" : "ButtonAddWine") + type;
     QPushButton *typeButton = nullptr;
     if (cellar) {
@@ -352,10 +348,11 @@ void addTypeRow(TMainForm &form, const TPageNames &n, QWidget *fields, QGridLayo
       typeButton->setText(type);
       // One type at a time, before the page is read from the buttons: the
       // clicked button stays down, also when it was down already.
-      QObject::connect(typeButton, &QPushButton::clicked, &form, [&form, typeButton, bit = bit] {
-        MainSetAddWineTypeButtons(bit);
-        form.RaiseHandler(typeButton, "ButtonAddWineRWSFClick");
-      });
+      QObject::connect(typeButton, &QPushButton::clicked, &form,
+                       [&form, typeButton, bit = typeOf.Bit] {
+                         MainSetAddWineTypeButtons(bit);
+                         form.RaiseHandler(typeButton, "ButtonAddWineRWSFClick");
+                       });
     }
     compact(typeButton);
     // A type button stays down while its type is chosen; the page is read from it.

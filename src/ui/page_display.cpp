@@ -113,20 +113,11 @@ int bottleWithTagContaining(const TCellar &record, const std::string &text) {
 }
 
 void setTypeButtons(const char *prefix, int bits) {
-  struct TTypeButton {
-    const char *name;
-    int bit;
-  };
-  static constexpr TTypeButton kButtons[] = {
-      {"Red", kWineTypeRed},     {"White", kWineTypeWhite},
-      {"Blush", kWineTypeBlush}, {"Sparkling", kWineTypeSparkling},
-      {"Other", kWineTypeOther},
-  };
-  for (const TTypeButton &b : kButtons) {
-    const std::string name = std::string(prefix) + b.name;
+  for (const TWineTypeButton &b : kWineTypeButtons) {
+    const std::string name = std::string(prefix) + b.Word;
     if (auto *button = control<QAbstractButton>(name.c_str())) {
       button->setCheckable(true);
-      button->setChecked((bits & b.bit) != 0);
+      button->setChecked((bits & b.Bit) != 0);
     }
   }
 }

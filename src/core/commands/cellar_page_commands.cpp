@@ -30,10 +30,7 @@ void resetKeeping(std::initializer_list<const char *> kept) {
   for (const auto &[control, text] : texts) h.setFieldText(control, text);
 }
 
-constexpr int kTypeButtons = 5;
-// The type bit of each Cellar type button, in the buttons' order.
-constexpr int kTypeButtonBits[kTypeButtons] = {kWineTypeRed, kWineTypeWhite, kWineTypeSparkling,
-                                               kWineTypeBlush, kWineTypeOther};
+constexpr int kTypeButtons = static_cast<int>(kWineTypeButtons.size());
 
 }  // namespace
 
@@ -69,7 +66,8 @@ void MainCellarTypeButtonClick(int button) {
   // A click on the type the shown wine has (its button has just gone up)
   // changes nothing: the button stays down, and the wine keeps its type and
   // the guide's wine it came from.
-  if (known && Hub().CellarPageState != 0 && page.Wine.bWineType == kTypeButtonBits[button]) {
+  if (known && Hub().CellarPageState != 0 &&
+      page.Wine.bWineType == kWineTypeButtons[static_cast<size_t>(button)].Bit) {
     MainBlockScope screen(Hub().MainBusyScreen);
     if (screen.Acquired() && h.setOnlyTypeButtonDown) h.setOnlyTypeButtonDown(button);
     return;
