@@ -90,7 +90,9 @@ void perWine(benchmark::State &state) {
 // that went before released its lock and freed its lines, with the timing
 // paused, so that only the opening itself is measured. The close saves
 // nothing: the repairs of a first opening must be found again next time.
-void openEachTime(benchmark::State &state, const std::string &path) {
+// pickLists: opened as the user opens a cellar, which fills the drop-downs'
+// pick lists from its wines.
+void openEachTime(benchmark::State &state, const std::string &path, bool pickLists = false) {
   OpenBenchCellar(path);
   for (auto _ : state) {
     state.PauseTiming();
@@ -99,7 +101,7 @@ void openEachTime(benchmark::State &state, const std::string &path) {
     ResetCellarStore();
     Ini().inisActiveCellar.clear();
     state.ResumeTiming();
-    IOCellarEnsureOpen(path);
+    IOCellarEnsureOpen(path, pickLists);
     benchmark::DoNotOptimize(IOCellarRecordCount());
   }
   perWine(state);
@@ -107,6 +109,10 @@ void openEachTime(benchmark::State &state, const std::string &path) {
 
 void TableOpen(benchmark::State &state) {
   openEachTime(state, tableFiles(static_cast<int>(state.range(0))).cellar);
+}
+
+void TableUserOpenFillsPickLists(benchmark::State &state) {
+  openEachTime(state, tableFiles(static_cast<int>(state.range(0))).cellar, true);
 }
 
 void TableFirstOpenWithRepairs(benchmark::State &state) {
@@ -222,6 +228,7 @@ void TableOpenMemory(benchmark::State &state) {
 
 #define TABLE_SIZES ->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)
 BENCHMARK(TableOpen) TABLE_SIZES;
+BENCHMARK(TableUserOpenFillsPickLists) TABLE_SIZES;
 BENCHMARK(TableFirstOpenWithRepairs) TABLE_SIZES;
 BENCHMARK(TableSaveAfterOneChange) TABLE_SIZES;
 BENCHMARK(TableSortByFourKeys) TABLE_SIZES;
