@@ -18,6 +18,12 @@
                                        variety or region holds WORD as a user
                                        reads it (entities as their letters,
                                        any letter case)
+  cellar.py put FILE COPY N COLUMN AT TEXT
+                                       COPY of FILE with TEXT (a stray byte, as a
+                                       slip of a hand or a disk makes it) put
+                                       into COLUMN of wine N after its first AT
+                                       bytes; prints that wine's vintage,
+                                       winery and label
   cellar.py rows FILE [LABEL]          every wine as one line of its fields but
                                        its record number, sorted; without the
                                        wines labelled LABEL
@@ -122,6 +128,22 @@ def set_field(path, number, column, value):
         f.write("\r\n".join(lines).encode("latin-1"))
 
 
+def put(path, copy, number, column, at, stray):
+    """Writes COPY: PATH with STRAY put into COLUMN of wine NUMBER at AT."""
+    with open(path, "rb") as f:
+        text = f.read().decode("latin-1")
+    lines = text.split("\r\n")
+    header = next(csv.reader([lines[1]]))
+    line = lines[1 + number]
+    start, _ = field_spans(line)[header.index(column)]
+    lines[1 + number] = line[:start + at] + stray + line[start + at:]
+    with open(copy, "wb") as f:
+        f.write("\r\n".join(lines).encode("latin-1"))
+    fields = next(csv.reader([line]))
+    names = (fields[header.index(k)] for k in ("Vintage", "Winery", "Label"))
+    print(" ".join(n.strip() for n in names if n.strip()))
+
+
 def make(path, new, changes):
     """Writes NEW: PATH's lines but its wines, and the wines changes makes."""
     with open(path, encoding="cp1252", newline="") as f:
@@ -184,6 +206,8 @@ def main():
     elif command == "damage":
         split = len(sys.argv) > 4 and sys.argv[4] == "split"
         damage(path, sys.argv[3], SPLIT if split else STRAY)
+    elif command == "put":
+        put(path, sys.argv[3], int(sys.argv[4]), sys.argv[5], int(sys.argv[6]), sys.argv[7])
     elif command == "rows":
         skip = sys.argv[3] if len(sys.argv) > 3 else ""
         rows = [
