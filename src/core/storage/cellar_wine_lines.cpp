@@ -39,6 +39,20 @@ constexpr size_t kLongestTypedDate = 24;
 constexpr std::string_view kHeaderStart = "Record ID,";
 constexpr std::string_view kHeaderNames = ",Vintage,Winery,Label,";
 
+// True when a piece of a line and the line after it begin a wine of one of
+// the numbers, but for a digit between them that a line end took the place of
+// ("1" and ",2026,..." for wine 10).
+bool beginsWithLostDigit(std::string_view piece, std::string_view after,
+                         const std::array<long long, 2> &numbers) {
+  const std::string_view rest = after.substr(0, after.find(','));
+  if (!StoredAllDigits(piece) || (!rest.empty() && !StoredAllDigits(rest))) return false;
+  return std::any_of(numbers.begin(), numbers.end(), [&](long long number) {
+    const std::string digits = std::to_string(number);
+    return digits.size() == piece.size() + 1 + rest.size() && digits.starts_with(piece) &&
+           digits.ends_with(rest);
+  });
+}
+
 bool looksLikeColumnHeader(std::string_view line) {
   return line.starts_with(kHeaderStart) || line.find(kHeaderNames) != std::string_view::npos;
 }
@@ -250,7 +264,7 @@ class TWineLinesMender : public TWineLineSource {
     m_strays.clear();
     if (whole(i)) {
       if (tailJoined(i)) return i + 2;
-      keepWhole(i);
+      if (!listsPlaced(i)) keepWhole(i);
       return i + 1;
     }
     m_form.SetNumbers(numbersAt(i));
@@ -297,18 +311,39 @@ class TWineLinesMender : public TWineLineSource {
         shape(i + 1).fields != 1 || hasStrays(i + 1) || whole(i + 1))
       return false;
     // A piece that may begin the next wine (a line end after the first
-    // digits of its record number) is left to it.
-    const long long next = leadingNumber(m_lines[i]) + 1;
+    // digits of its record number, or over one of them) is left to it.
+    const std::array<long long, 2> numbers = {m_expected + 1, leadingNumber(m_lines[i]) + 1};
     const auto begins = [&](const std::string &text) {
       const long long number = leadingNumber(text);
-      return number == m_expected + 1 || number == next;
+      // The writer puts no zero before a number: "0" and "11" are no "011".
+      return (number == numbers[0] || number == numbers[1]) &&
+             text[text.find_first_not_of(" \"")] != '0';
     };
     if (begins(m_lines[i + 1]) ||
-        (i + 2 < m_last && (!whole(i + 2) || begins(m_lines[i + 1] + m_lines[i + 2]))))
+        (i + 2 < m_last && (!whole(i + 2) || begins(m_lines[i + 1] + m_lines[i + 2]) ||
+                            beginsWithLostDigit(m_lines[i + 1], m_lines[i + 2], numbers))))
       return false;
     std::optional<TStringList> fields = joinedTail(*this, i, fieldCount());
     if (!fields) return false;
     mended(i, std::move(*fields), false);
+    return true;
+  }
+
+  // A whole line i whose per-bottle lists differ in their count where a
+  // stray byte stands in one: the byte took the place of the list's
+  // separator where the lists then agree. True when so placed again.
+  bool listsPlaced(int i) {
+    if (!hasStrays(i) || shape(i).fields != fieldCount()) return false;
+    const TReading line{m_lines[i], marksOf(i), 0};
+    const TReadFields read = readFields(line, m_views);
+    if (!read.anyDamaged(rfTagCsv, rfRackRowCsv) || listedBottles(wineOf(read), true) >= 0)
+      return false;
+    m_form.SetNumbers(numbersAt(i));
+    m_placer.Begin([this, i] { return neighboursOf(i, i); });
+    m_placer.OfferLine(m_lines[i], shape(i), Strays(i));
+    const TPlacing placing = m_placer.Decide();
+    if (placing.Classes != 1 || placing.Best->AsItStands) return false;
+    mended(i, placing);
     return true;
   }
 
@@ -353,11 +388,7 @@ class TWineLinesMender : public TWineLineSource {
         std::find(numbers.begin(), numbers.end(), number) == numbers.end())
       return false;
     const TReading line{m_lines[i], marksOf(i), 0};
-    const TReadFields read = readFields(line, m_views);
-    TWineFields wine;
-    wine.Texts = read.texts;
-    wine.Damaged = read.damaged;
-    return m_form.WineFits(wine, false, &numbers, false);
+    return m_form.WineFits(wineOf(readFields(line, m_views)), false, &numbers, false);
   }
 
   // A whole line: a quote in a field of a form of its own is no part of it

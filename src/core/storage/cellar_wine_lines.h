@@ -9,12 +9,17 @@
 //     is whole; a stray byte in it (a NUL too) is a character of its field,
 //     and a stray quote one of a text's (a number's, a date's or a list's
 //     loses it, and so does a rack's name where the cellar has the rack
-//     without it).
+//     without it). Only in a per-bottle list whose count then differs from
+//     the other lists' or falls short of the stock does a stray byte stand
+//     for the list's separator it took the place of.
 //   - Neighbouring pieces that are no whole line make one line where they add
-//     up to one: with a comma where a stray line end took a separator's place,
-//     without where it was put in. A whole line whose record number follows
-//     the wine before it is never joined; one followed by a piece that, put at
-//     the end of its last field, gives that field its form is joined to it.
+//     up to one: with the separator or the quote a stray line end took the
+//     place of, without where it was put in or took another byte's place. A
+//     whole line whose record number follows the wine before it is never
+//     joined; one followed by a piece that, put at the end of its last field
+//     (with a byte lost between them, or none), gives that field its form is
+//     joined to it, unless with a digit lost between them it begins the next
+//     wine's number.
 //   - In a line of more or fewer fields, the stray bytes mark where the damage
 //     is (each read as the separator or the quote it took the place of); a
 //     quote the writer puts nowhere is dropped; without them (a printable byte

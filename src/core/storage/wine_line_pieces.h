@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/storage/wine_line_placer.h"
 #include "core/storage/wine_line_readings.h"
@@ -19,8 +20,11 @@ namespace winelines {
 constexpr int kMostPieces = 8;
 
 // Lines first to last of the file joined as mask says (bit s: the line end
-// after piece s was put in a field, else it took a separator's place).
-TReading piecesRead(const TWineLineSource &lines, int first, int last, unsigned mask);
+// after piece s was put in a field or took a byte's place, else it took a
+// separator's place). seams: receives where the line ends of the first kind
+// stood, which the reading marks as damage.
+TReading piecesRead(const TWineLineSource &lines, int first, int last, unsigned mask,
+                    std::vector<size_t> *seams = nullptr);
 
 // Offers the placer the ways the pieces from line i on make one wine's line:
 // with each line after it, before line last, up to the first that ends

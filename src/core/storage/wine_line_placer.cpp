@@ -15,6 +15,8 @@ namespace winelines {
 
 namespace {
 
+constexpr std::array<int, 4> kBottleLists = {rfTagCsv, rfRackNameCsv, rfRackColCsv, rfRackRowCsv};
+
 // The size of each named rack of the file's rack lines.
 std::vector<TRackSize> rackSizesOf(const TStringList *rackLines) {
   std::vector<TRackSize> sizes;
@@ -164,23 +166,35 @@ const TRackSize *TWineForm::rackNamed(std::string_view name) const {
   return nullptr;
 }
 
-bool TWineForm::bottlesFit(const TWineFields &wine, bool strict) const {
-  constexpr std::array<int, 4> kLists = {rfRackNameCsv, rfRackColCsv, rfRackRowCsv, rfTagCsv};
-  for (const int k : kLists)
-    if (wine.damaged(k)) return true;
-  int bottles = -1;
-  for (const int k : kLists) {
+TWineFields wineOf(const TReadFields &read) {
+  TWineFields wine;
+  wine.Texts = read.texts;
+  wine.Damaged = read.damaged;
+  return wine;
+}
+
+int listedBottles(const TWineFields &wine, bool strict) {
+  int bottles = 0;
+  for (const int k : kBottleLists) {
     if (wine[k].empty()) continue;
     const int entries = StoredListEntries(wine[k]);
-    if (bottles >= 0 && entries != bottles) return false;
+    if (bottles > 0 && entries != bottles) return -1;
     bottles = entries;
   }
-  if (bottles <= 0) return true;
-  if (strict && !wine.damaged(rfQty)) {
+  if (bottles > 0 && strict && !wine.damaged(rfQty)) {
     const std::string_view qty = trimBlanks(wine[rfQty]);
-    if (StoredAllDigits(qty) && qty.size() <= 5 && std::stoi(std::string(qty)) > bottles)
-      return false;
+    if (StoredAllDigits(qty) && qty.size() <= 5 && std::stoi(std::string(qty)) > bottles) return -1;
   }
+  return bottles;
+}
+
+bool TWineForm::bottlesFit(const TWineFields &wine, bool strict) const {
+  const int bottles = listedBottles(wine, strict);
+  if (bottles < 0) return false;
+  // A damaged list's entries cannot be told, but for their count.
+  for (const int k : kBottleLists)
+    if (wine.damaged(k)) return true;
+  if (bottles == 0) return true;
   // A bottle placed in a rack has a column and a row there; one without
   // either may still name its rack.
   const std::string_view names = wine[rfRackNameCsv];
@@ -217,11 +231,16 @@ void TLinePlacer::Begin(std::function<std::vector<TStringList>()> neighbours) {
 void TLinePlacer::AsTheyStand(const TReadFields &read, int rank, bool asItStands, int lines) {
   const int fields = m_form.FieldCount();
   if (read.Count() != fields && read.Count() != fields - 1) return;
-  TWineFields wine;
-  wine.Texts = read.texts;
-  wine.Damaged = read.damaged;
+  TWineFields wine = wineOf(read);
   if (!m_form.WineFits(pad(wine), true)) return;
-  add(std::move(wine), {read.damages, rank, 0, 0, lines, asItStands, false}, {});
+  // One field fewer whose last holds damage: the damage may have taken the
+  // separator before the guide number, whose digits then read as the
+  // rating's. Only an older writer left that field off, so where the wines
+  // beside have every field it is a guess more.
+  const bool runTogether =
+      read.Count() == fields - 1 && read.damaged.back() && !neighbours().empty();
+  add(std::move(wine), {read.damages, rank, 0, 0, lines, asItStands, false, runTogether ? 1 : 0},
+      {});
 }
 
 void TLinePlacer::Cuts(const TReadFields &read, int rank) {
@@ -396,7 +415,7 @@ void TLinePlacer::tryCut(const TReadFields &read, int j, size_t c, int rank, int
 void TLinePlacer::add(TWineFields wine, const TWeights &weights, TDropped dropped) {
   pad(wine);
   TCandidate candidate;
-  candidate.Tier = m_tier;
+  candidate.Tier = m_tier + weights.guesses;
   const int fields = m_form.FieldCount();
   for (int k = 0; k < fields; ++k) {
     if (!isFreeText(k)) {
@@ -480,10 +499,16 @@ void TLinePlacer::OfferLine(const std::string &text, const TLineShape &shape,
     // it is the one the "+" left whole.
     tier(0);
     if (line.marks.size() <= static_cast<size_t>(kMostStrayBytes)) {
-      for (const TStray &stray : strays) {
+      // The fields as they stand tell which stray bytes stand in a per-bottle
+      // list, where one may have taken the place of the list's separator.
+      std::vector<char> inList;
+      for (const TStray &stray : strays) inList.push_back(isBottleList(read.fieldAt(stray.At)));
+      for (size_t s = 0; s < strays.size(); ++s) {
+        const TStray &stray = strays[s];
         const bool plus = stray.Plus && stray.Byte >= 128 + 32;
         const std::string after = plus ? std::string(1, static_cast<char>(stray.Byte - 128)) : "";
-        for (const char took : {',', '"'}) {
+        for (const char took : {',', '"', ';'}) {
+          if (took == ';' && !inList[s]) continue;
           const TReading reading = withStrayReplaced(line, stray.At, took + after);
           const TReadFields placed = readFields(reading, m_views);
           AsTheyStand(placed, 1, false);

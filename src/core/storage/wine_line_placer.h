@@ -58,6 +58,18 @@ struct TWineFields {
   }
 };
 
+// A wine's fields as a reading of its line gives them.
+TWineFields wineOf(const TReadFields &read);
+
+// The per-bottle lists: each lists the wine's bottles, one entry a bottle.
+inline bool isBottleList(int k) { return k >= rfTagCsv && k <= rfRackRowCsv; }
+
+// The bottles a wine's per-bottle lists list alike (0: none lists any), at
+// least one for each bottle in stock (strict: where the stock can be told);
+// -1 where they differ. A stray byte in a list leaves its count as it was,
+// unless it took the place of a separator.
+int listedBottles(const TWineFields &wine, bool strict);
+
 // What a wine must be to be kept from a damaged line: each field with a form
 // of its own in it, a name, the record number the wine should have, and its
 // bottles listed alike in every per-bottle list, in places its racks have.
@@ -202,6 +214,7 @@ class TLinePlacer {
     int lines = 1;
     bool asItStands = false;
     bool parted = false;
+    int guesses = 0;  // beyond the tier's
   };
 
   TWineFields &pad(TWineFields &wine) const;

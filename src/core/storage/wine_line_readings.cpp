@@ -183,14 +183,17 @@ TReadFields readFields(const TReading &reading, std::vector<TCsvFieldView> &view
   }
   read.damaged.assign(read.extents.size(), 0);
   for (const size_t mark : reading.marks) {
-    // The field the mark stands in: the last one that starts at or before it.
-    const auto next =
-        std::upper_bound(read.extents.begin(), read.extents.end(), mark,
-                         [](size_t at, const TFieldExtent &extent) { return at < extent.start; });
-    if (next != read.extents.begin())
-      read.damaged[static_cast<size_t>(next - read.extents.begin() - 1)] = 1;
+    const int k = read.fieldAt(mark);
+    if (k >= 0) read.damaged[static_cast<size_t>(k)] = 1;
   }
   return read;
+}
+
+int TReadFields::fieldAt(size_t at) const {
+  const auto next =
+      std::upper_bound(extents.begin(), extents.end(), at,
+                       [](size_t byte, const TFieldExtent &extent) { return byte < extent.start; });
+  return static_cast<int>(next - extents.begin()) - 1;
 }
 
 std::vector<std::pair<size_t, unsigned char>> strayEntities(std::string_view line,
@@ -208,20 +211,39 @@ std::vector<std::pair<size_t, unsigned char>> strayEntities(std::string_view lin
   return strays;
 }
 
-TReading withStrayReplaced(const TReading &line, size_t at, std::string_view instead) {
+namespace {
+
+// The reading with the damage marked at `at`, which `length` bytes there
+// stand for (a stray byte's entity, or none), taken for `instead`.
+TReading withDamageRead(const TReading &line, size_t at, size_t length, std::string_view instead) {
   TReading reading;
   reading.text = line.text.substr(0, at);
   reading.text += instead;
-  reading.text.append(line.text, at + kEntitySize);
-  const long shift = static_cast<long>(instead.size()) - static_cast<long>(kEntitySize);
+  reading.text.append(line.text, at + length);
+  const long shift = static_cast<long>(instead.size()) - static_cast<long>(length);
+  bool read = false;
   for (const size_t mark : line.marks) {
-    if (mark == at) continue;
+    // A stray byte may stand right after a line end: only one of them is read.
+    if (mark == at && !read) {
+      read = true;
+      continue;
+    }
     reading.marks.push_back(mark > at ? static_cast<size_t>(static_cast<long>(mark) + shift)
                                       : mark);
   }
   reading.rank = 1;
   reading.explained = line.explained + 1;
   return reading;
+}
+
+}  // namespace
+
+TReading withStrayReplaced(const TReading &line, size_t at, std::string_view instead) {
+  return withDamageRead(line, at, kEntitySize, instead);
+}
+
+TReading withLostByte(const TReading &line, size_t at, char lost) {
+  return withDamageRead(line, at, 0, std::string_view(&lost, 1));
 }
 
 TReading withoutByte(const TReading &from, size_t at, int rank) {

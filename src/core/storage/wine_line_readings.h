@@ -142,6 +142,9 @@ struct TReadFields {
   // holds them.
   std::pair<int, int> seams(int first, int last) const;
   bool anyDamaged(int first, int last) const;
+  // The field byte `at` of the line stands in: the last one that starts at
+  // or before it (-1: none).
+  int fieldAt(size_t at) const;
 };
 
 TReadFields readFields(const TReading &reading, std::vector<TCsvFieldView> &views);
@@ -158,6 +161,10 @@ std::vector<std::pair<size_t, unsigned char>> strayEntities(std::string_view lin
 // over a separator, which the file's escape read as the byte after it plus
 // 128 (the separator and that byte).
 TReading withStrayReplaced(const TReading &line, size_t at, std::string_view instead);
+
+// The reading with the byte a line end took the place of, where the damage
+// mark at `at` stands for it, put back as `lost` (a separator, a quote).
+TReading withLostByte(const TReading &line, size_t at, char lost);
 
 // The reading without the byte at `at`: a quote the writer never puts there.
 TReading withoutByte(const TReading &from, size_t at, int rank);

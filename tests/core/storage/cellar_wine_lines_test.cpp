@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -109,15 +110,17 @@ bool sameField(int k, const std::string &a, const std::string &b) {
   return bottles(a) == bottles(b);
 }
 
+// Field k of a wine's fields; "" where the line leaves it off.
+std::string fieldText(const TStringList &fields, int k) {
+  return k < fields.Count() ? fields[k] : std::string();
+}
+
 // The fields of two wines that differ, the record number apart.
 std::set<int> changedFields(const TStringList &wine, const TStringList &was) {
   std::set<int> changed;
   if (wine == was) return changed;
-  for (int k = 1; k < std::max(wine.Count(), was.Count()); ++k) {
-    const std::string a = k < wine.Count() ? wine[k] : std::string();
-    const std::string b = k < was.Count() ? was[k] : std::string();
-    if (!sameField(k, a, b)) changed.insert(k);
-  }
+  for (int k = 1; k < std::max(wine.Count(), was.Count()); ++k)
+    if (!sameField(k, fieldText(wine, k), fieldText(was, k))) changed.insert(k);
   return changed;
 }
 
@@ -401,119 +404,227 @@ std::string Shown(const std::string &text) {
 // fields full, one of them quoted.
 constexpr const char *kShapes = "storage/wine_shapes.clr";
 
+// A cellar of the given number of wines in the sample's form: its three wines
+// again and again, each with a number, tags and rack places of its own.
+std::string SampleCellarOf(int count) {
+  std::string sample;
+  ReadWholeFile(testsupport::TestDataPath(kSample), sample);
+  std::vector<std::string> lines;
+  for (size_t from = 0; from < sample.size();) {
+    const size_t to = sample.find("\r\n", from);
+    lines.push_back(sample.substr(from, to - from));
+    from = to + 2;
+  }
+  std::string bytes = lines[0] + "\r\n" + lines[1] + "\r\n";
+  int tag = 1000000;
+  for (int n = 1; n <= count; ++n) {
+    TStringList fields = CsvSplit(lines[static_cast<size_t>(2 + (n - 1) % 3)]);
+    fields[rfRecordID] = std::to_string(n);
+    const int stock = std::stoi(fields[rfQty]);
+    std::string tags, names, cols, rows;
+    for (int b = 0; b < stock; ++b) {
+      const std::string sep = b > 0 ? ";" : "";
+      tags += sep + std::to_string(tag++);
+      names += sep + "Sample Rack";
+      cols += sep + std::to_string(1 + (tag % 12));
+      rows += sep + std::to_string(1 + (tag / 12) % 12);
+    }
+    fields[rfTagCsv] = tags;
+    fields[rfRackNameCsv] = names;
+    fields[rfRackColCsv] = cols;
+    fields[rfRackRowCsv] = rows;
+    bytes += CsvJoin(fields) + "\r\n";
+  }
+  for (size_t k = 5; k < lines.size(); ++k) bytes += lines[k] + "\r\n";
+  return bytes;
+}
+
 // What one stray byte at one place of a wine's line made of it.
 enum class TStrayOutcome { Whole, Kept, Removed };
 
-// One stray byte at every place of each of the three wines' lines: a comma, a
-// quote and a line feed put in before each byte (and after the last), and a
-// byte above 127 written over each. The copies are read in memory, as the
-// opening reads a file, and judged as the sweep above judges them, more
-// strictly: a kept wine changed only in the fields the byte stood in or beside
-// (free texts beside it only where the message says that texts may part
-// elsewhere), no other wine changed, none invented, every removed wine named.
-// A line feed or a byte above 127 never removes the wine; a comma or a quote
-// does at a tenth of the places at most.
+// A field's text without the stray byte, as it stands or as its entity.
+std::string withoutStray(std::string text, char stray) {
+  char entity[8];
+  std::snprintf(entity, sizeof entity, "&#%03u;", static_cast<unsigned char>(stray));
+  for (size_t at; (at = text.find(entity)) != std::string::npos;) text.erase(at, strlen(entity));
+  std::erase(text, stray);
+  return text;
+}
+
+// True when a per-bottle list or the guide number of a damaged wine holds
+// what it held, each bottle's entry where it was. The stray byte stood at
+// byte `at` of the field (npos: on a separator beside it), over `over` of
+// its bytes: the byte it stood over may be lost, but for a separator of the
+// list, and the stray byte may stand as a character.
+bool keptInPlace(int k, const std::string &kept, const std::string &was, size_t at, size_t over,
+                 char stray) {
+  const std::string text = withoutStray(kept, stray);
+  if (sameField(k, text, was)) return true;
+  if (at >= was.size() || was[at] == ';') return false;
+  return sameField(k, text, std::string(was).erase(at, over));
+}
+
+// One stray byte at every place of a few wines' lines: a comma, a quote and a
+// line feed put in before each byte (and after the last), and a byte above
+// 127, a carriage return and a line feed written over each. The wines are the
+// three of different shapes and, for the bytes written over others, the tenth
+// of a cellar of the sample's wines, whose record number and racks' columns
+// have two digits and whose guide number is digits alone. The copies
+// are read in memory, as the opening reads a file, and judged as the sweep
+// above judges them, more strictly: a kept wine changed only in the fields the
+// byte stood in or beside (free texts beside it only where the message says
+// that texts may part elsewhere), each bottle's tag and place and the guide
+// number where they were, no other wine changed, none invented, every removed
+// wine named. A byte written over another, or a line feed put in, never
+// removes the wine; a comma or a quote put in does at a tenth of the places
+// at most.
 TEST_F(CellarWineLinesTest, OneStrayByteAtEveryPlaceOfAWineKeepsItOrNamesIt) {
-  const std::string whole = FileBytes(testsupport::TestDataPath(kShapes));
   const std::string file = "Shapes.clr";
-  const auto read = [&file](const std::string &text, std::string &said) {
-    return WinesReadFrom(text, file, said);
+  struct TSwept {
+    std::string text;
+    std::vector<size_t> damaged;  // the wines swept, by index
+    bool overOnly;                // only bytes written over others
+    std::vector<TStringList> wines;
   };
+  // The tenth wine's guide number has no country letters, as the guide's
+  // look-up may write it: its digits read as a rating's too.
+  std::string generated = SampleCellarOf(11);
+  const size_t tenthEnd = generated.find("\r\n", generated.find("\r\n10,") + 2);
+  generated.erase(generated.rfind(",CA", tenthEnd) + 1, 2);
+  std::vector<TSwept> swept = {
+      {FileBytes(testsupport::TestDataPath(kShapes)), {1, 2, 3}, false, {}},
+      {generated, {9}, true, {}}};
   std::string said;
-  const std::vector<TStringList> wines = read(whole, said);
-  ASSERT_EQ(said, "");
-  ASSERT_EQ(wines.size(), 5U);
-  for (const TStringList &wine : wines) ASSERT_EQ(wine.Count(), kStoredFieldCount);
+  for (TSwept &s : swept) {
+    s.wines = WinesReadFrom(s.text, file, said);
+    ASSERT_EQ(said, "");
+    for (const TStringList &wine : s.wines) ASSERT_EQ(wine.Count(), kStoredFieldCount);
+  }
+  ASSERT_EQ(swept[0].wines.size(), 5U);
+  ASSERT_EQ(swept[1].wines[9][rfTapvelID], "2008");
 
   struct TKind {
     const char *name;
-    char byte;  // 0: a byte above 127 over the byte there
+    char byte;  // 0: a byte above 127
+    bool over;  // written over the byte there, else put in before it
     std::map<TStrayOutcome, int> outcomes;
   };
-  std::vector<TKind> kinds = {
-      {"comma", ',', {}}, {"quote", '"', {}}, {"line feed", '\n', {}}, {"byte above 127", 0, {}}};
-  for (size_t damaged = 1; damaged <= 3; ++damaged) {
-    const std::string number = std::to_string(damaged + 1);
-    const size_t start = whole.find("\r\n" + number + ",") + 2;
-    const std::string line = whole.substr(start, whole.find("\r\n", start) - start);
-    // The field each byte of the line stands in, quotes counted.
-    std::vector<int> fieldAt(line.size() + 1, 0);
-    {
-      int k = 0;
-      bool quoted = false;
-      for (size_t i = 0; i < line.size(); ++i) {
-        fieldAt[i] = k;
-        if (line[i] == '"') quoted = !quoted;
-        if (line[i] == ',' && !quoted) ++k;
-      }
-      fieldAt[line.size()] = k;
-    }
-    const std::string named = "Record " + number + " (" + IOCellarWineLineName(wines[damaged]);
-    for (TKind &kind : kinds) {
-      int removed = 0;
-      const size_t places = kind.byte ? line.size() + 1 : line.size();
-      for (size_t at = 0; at < places; ++at) {
-        std::string text = whole;
-        std::set<int> fields;
-        if (kind.byte) {
-          text.insert(start + at, 1, kind.byte);
-          // Put in before a separator, it may belong to the field before it
-          // as well as after it.
-          fields = {fieldAt[at], at > 0 ? fieldAt[at - 1] : 0};
-        } else {
-          // A few of the bytes above 127 in turn.
-          text[start + at] = static_cast<char>(0x80 + (at * 37) % 128);
-          fields = {fieldAt[at], at + 1 < line.size() ? fieldAt[at + 1] : fieldAt[at]};
-        }
-        SCOPED_TRACE(std::string(kind.name) + " at byte " + std::to_string(at) + " of wine " +
-                     number);
-        const std::vector<TStringList> after = read(text, said);
-        ASSERT_LE(after.size(), wines.size()) << "a wine was invented\n" << Shown(said);
-        for (const TStringList &wine : after) EXPECT_EQ(wine.Count(), kStoredFieldCount);
-        if (after.size() < wines.size()) {
-          ++removed;
-          ++kind.outcomes[TStrayOutcome::Removed];
-          ASSERT_EQ(after.size(), wines.size() - 1) << Shown(said);
-          EXPECT_EQ(said.find("Record " + number + " ("), 0U) << Shown(said);
-          EXPECT_NE(said.find(" had an incorrect format and has been removed."), std::string::npos)
-              << Shown(said);
-          for (size_t n = 0; n < after.size(); ++n) {
-            const size_t was = n < damaged ? n : n + 1;
-            EXPECT_TRUE(changedFields(after[n], wines[was]).empty()) << Shown(CsvJoin(after[n]));
+  std::vector<TKind> kinds = {{"comma", ',', false, {}},
+                              {"quote", '"', false, {}},
+                              {"line feed", '\n', false, {}},
+                              {"byte above 127 over a byte", 0, true, {}},
+                              {"carriage return over a byte", '\r', true, {}},
+                              {"line feed over a byte", '\n', true, {}}};
+  for (const TSwept &s : swept) {
+    const std::string &whole = s.text;
+    const std::vector<TStringList> &wines = s.wines;
+    for (const size_t damaged : s.damaged) {
+      const std::string number = std::to_string(damaged + 1);
+      const size_t start = whole.find("\r\n" + number + ",") + 2;
+      const std::string line = whole.substr(start, whole.find("\r\n", start) - start);
+      // The field each byte of the line stands in, quotes counted, and where
+      // each field starts.
+      std::vector<int> fieldAt(line.size() + 1, 0);
+      std::vector<size_t> starts = {0};
+      {
+        int k = 0;
+        bool quoted = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+          fieldAt[i] = k;
+          if (line[i] == '"') quoted = !quoted;
+          if (line[i] == ',' && !quoted) {
+            ++k;
+            starts.push_back(i + 1);
           }
-          continue;
         }
-        for (size_t n = 0; n < after.size(); ++n) {
-          if (n != damaged)
-            EXPECT_TRUE(changedFields(after[n], wines[n]).empty()) << n + 1 << "\n" << Shown(said);
-        }
-        const std::set<int> changed = changedFields(after[damaged], wines[damaged]);
-        const bool inPlaces = said.find(
-                                  " was damaged and has been kept with its fields in their "
-                                  "places.") != std::string::npos;
-        const std::set<int> allowed =
-            said.empty() || inPlaces ? fields : withFreeTextsBeside(fields);
-        for (const int k : changed) {
-          EXPECT_TRUE(allowed.count(k)) << "field " << k << ": " << Shown(after[damaged][k])
-                                        << " where it was " << Shown(wines[damaged][k]) << "\n"
-                                        << Shown(said);
-        }
-        if (said.empty()) {
-          ++kind.outcomes[TStrayOutcome::Whole];
-          continue;
-        }
-        ++kind.outcomes[TStrayOutcome::Kept];
-        EXPECT_EQ(said.find(named), 0U) << Shown(said);
-        EXPECT_TRUE(said.find(" was damaged and has been kept") != std::string::npos ||
-                    (fields.count(rfRecordID) &&
-                     said.find(" had an incorrect record number and has been renumbered.") !=
-                         std::string::npos))
-            << Shown(said);
+        fieldAt[line.size()] = k;
       }
-      if (kind.byte == '\n' || kind.byte == 0) {
-        EXPECT_EQ(removed, 0) << kind.name << " in wine " << number;
-      } else {
-        EXPECT_LE(removed * 10, static_cast<int>(places)) << kind.name << " in wine " << number;
+      const std::string named = "Record " + number + " (" + IOCellarWineLineName(wines[damaged]);
+      for (TKind &kind : kinds) {
+        if (s.overOnly && !kind.over) continue;
+        int removed = 0;
+        const size_t places = kind.over ? line.size() : line.size() + 1;
+        for (size_t at = 0; at < places; ++at) {
+          std::string text = whole;
+          std::set<int> fields;
+          // A few of the bytes above 127 in turn.
+          const char stray = kind.byte ? kind.byte : static_cast<char>(0x80 + (at * 37) % 128);
+          if (kind.over) {
+            text[start + at] = stray;
+            fields = {fieldAt[at], at + 1 < line.size() ? fieldAt[at + 1] : fieldAt[at]};
+          } else {
+            text.insert(start + at, 1, stray);
+            // Put in before a separator, it may belong to the field before it
+            // as well as after it.
+            fields = {fieldAt[at], at > 0 ? fieldAt[at - 1] : 0};
+          }
+          SCOPED_TRACE(std::string(kind.name) + " at byte " + std::to_string(at) + " of wine " +
+                       number);
+          const std::vector<TStringList> after = WinesReadFrom(text, file, said);
+          ASSERT_LE(after.size(), wines.size()) << "a wine was invented\n" << Shown(said);
+          for (const TStringList &wine : after) EXPECT_EQ(wine.Count(), kStoredFieldCount);
+          if (after.size() < wines.size()) {
+            ++removed;
+            ++kind.outcomes[TStrayOutcome::Removed];
+            ASSERT_EQ(after.size(), wines.size() - 1) << Shown(said);
+            EXPECT_EQ(said.find("Record " + number + " ("), 0U) << Shown(said);
+            EXPECT_NE(said.find(" had an incorrect format and has been removed."),
+                      std::string::npos)
+                << Shown(said);
+            for (size_t n = 0; n < after.size(); ++n) {
+              const size_t was = n < damaged ? n : n + 1;
+              EXPECT_TRUE(changedFields(after[n], wines[was]).empty()) << Shown(CsvJoin(after[n]));
+            }
+            continue;
+          }
+          for (size_t n = 0; n < after.size(); ++n) {
+            if (n != damaged)
+              EXPECT_TRUE(changedFields(after[n], wines[n]).empty())
+                  << n + 1 << ": " << Shown(CsvJoin(after[n])) << "\n"
+                  << Shown(said);
+          }
+          const TStringList &wine = after[damaged];
+          const std::set<int> changed = changedFields(wine, wines[damaged]);
+          const bool inPlaces = said.find(
+                                    " was damaged and has been kept with its fields in their "
+                                    "places.") != std::string::npos;
+          const std::set<int> allowed =
+              said.empty() || inPlaces ? fields : withFreeTextsBeside(fields);
+          for (const int k : changed) {
+            EXPECT_TRUE(allowed.count(k)) << "field " << k << ": " << Shown(fieldText(wine, k))
+                                          << " where it was " << Shown(wines[damaged][k]) << "\n"
+                                          << Shown(said);
+          }
+          for (const int k : {rfTagCsv, rfRackNameCsv, rfRackColCsv, rfRackRowCsv, rfTapvelID}) {
+            if (!fields.count(k)) continue;
+            const size_t from = starts[static_cast<size_t>(k)];
+            const size_t inField = at >= from ? at - from : std::string::npos;
+            const std::string kept = fieldText(wine, k);
+            EXPECT_TRUE(keptInPlace(k, kept, wines[damaged][k], inField, kind.over ? 1 : 0, stray))
+                << "field " << k << ": " << Shown(kept) << " where it was "
+                << Shown(wines[damaged][k]) << "\n"
+                << Shown(said);
+          }
+          if (said.empty()) {
+            ++kind.outcomes[TStrayOutcome::Whole];
+            continue;
+          }
+          ++kind.outcomes[TStrayOutcome::Kept];
+          // A wine whose name the byte took a character of is named as read.
+          const bool inName =
+              fields.count(rfVintage) || fields.count(rfWinery) || fields.count(rfLabel);
+          EXPECT_EQ(said.find(inName ? "Record " + number + " (" : named), 0U) << Shown(said);
+          EXPECT_TRUE(said.find(" was damaged and has been kept") != std::string::npos ||
+                      (fields.count(rfRecordID) &&
+                       said.find(" had an incorrect record number and has been renumbered.") !=
+                           std::string::npos))
+              << Shown(said);
+        }
+        if (kind.over || kind.byte == '\n') {
+          EXPECT_EQ(removed, 0) << kind.name << " in wine " << number;
+        } else {
+          EXPECT_LE(removed * 10, static_cast<int>(places)) << kind.name << " in wine " << number;
+        }
       }
     }
   }
@@ -542,9 +653,12 @@ TEST_F(CellarWineLinesTest, TheWritersFormsTellWhereAStrayByteStands) {
   struct TCase {
     const char *what;
     int wine;             // the damaged wine's number
-    const char *was;      // bytes of its line
-    const char *becomes;  // and what the damage makes of them
+    std::string was;      // bytes of its line
+    std::string becomes;  // and what the damage makes of them
     std::string told;     // the message's sentence on the wine; "": none
+    // The guide number kept where a line end took the place of one of its
+    // bytes, which is lost; "": the guide number as it was.
+    std::string guide = {};
   };
   // Wine 3 with a Purchased date typed as a user may type it.
   const std::string typed = StrReplace(whole, ",05 Feb 2026,70.00,", ",5/2/2026,70.00,");
@@ -562,6 +676,30 @@ TEST_F(CellarWineLinesTest, TheWritersFormsTellWhereAStrayByteStands) {
        inPlaces},
       {"a letter over a separator between texts with fields between them", 4, "Sahota.,,,rita",
        "Sahota.,,Drita", removed},
+      // A byte the writer never writes in a list, over one of its separators,
+      // stands where that separator was: each bottle keeps its tag and place.
+      {"a byte above 127 over a separator of the tags", 2, "1000122;", "1000122\xE9", inPlaces},
+      {"a NUL over a separator of the rack rows", 2, ",18;1;2,",
+       std::string(",18\0"
+                   "1;2,",
+                   8),
+       inPlaces},
+      {"a line feed over a separator of the racks' names", 2, "Sample Rack;Sample Rack,",
+       "Sample Rack\nSample Rack,", inPlaces},
+      {"a carriage return over a separator of the rack columns", 2, ",4;5;5,", ",4\r5;5,",
+       inPlaces},
+      // The guide number stays the wine's, whatever took the place of the
+      // separator before it or of one of its bytes.
+      {"a line feed over the separator before the guide number", 2, ",0,CA2007\r\n",
+       ",0\nCA2007\r\n", inPlaces},
+      {"a byte above 127 over the separator before the guide number", 2, ",0,CA2007\r\n",
+       ",0\xE9"
+       "CA2007\r\n",
+       inPlaces},
+      {"a carriage return over the guide number's first byte", 2, ",CA2007\r\n", ",\rA2007\r\n",
+       inPlaces, "A2007"},
+      {"a line feed over the guide number's second letter", 2, ",CA2007\r\n", ",C\n2007\r\n",
+       inPlaces, "C2007"},
   };
   for (const bool typedDate : {false, true}) {
     const std::string &text = typedDate ? typed : whole;
@@ -573,7 +711,7 @@ TEST_F(CellarWineLinesTest, TheWritersFormsTellWhereAStrayByteStands) {
       const size_t start = text.find("\r\n" + number + ",");
       const size_t at = text.find(c.was, start);
       ASSERT_NE(at, std::string::npos);
-      const std::string damaged = std::string(text).replace(at, strlen(c.was), c.becomes);
+      const std::string damaged = std::string(text).replace(at, c.was.size(), c.becomes);
       const std::vector<TStringList> after = WinesReadFrom(damaged, file, said);
       const std::string named = "Record " + number + " (" +
                                 IOCellarWineLineName(before[static_cast<size_t>(c.wine) - 1]) +
@@ -584,8 +722,13 @@ TEST_F(CellarWineLinesTest, TheWritersFormsTellWhereAStrayByteStands) {
         continue;
       }
       ASSERT_EQ(after.size(), before.size());
-      for (size_t n = 0; n < after.size(); ++n)
-        EXPECT_TRUE(changedFields(after[n], before[n]).empty()) << n + 1;
+      TStringList expected = before[static_cast<size_t>(c.wine) - 1];
+      if (!c.guide.empty()) expected[rfTapvelID] = c.guide;
+      for (size_t n = 0; n < after.size(); ++n) {
+        const bool damagedWine = n + 1 == static_cast<size_t>(c.wine);
+        EXPECT_TRUE(changedFields(after[n], damagedWine ? expected : before[n]).empty())
+            << n + 1 << ": " << Shown(CsvJoin(after[n]));
+      }
     }
   }
 }
@@ -635,41 +778,6 @@ TEST_F(CellarWineLinesTest, EveryFieldTheSaveWritesIsInItsForm) {
   }
 }
 
-// A cellar of the given number of wines in the sample's form: its three wines
-// again and again, each with a number, tags and rack places of its own.
-std::string SampleCellarOf(int count) {
-  std::string sample;
-  ReadWholeFile(testsupport::TestDataPath(kSample), sample);
-  std::vector<std::string> lines;
-  for (size_t from = 0; from < sample.size();) {
-    const size_t to = sample.find("\r\n", from);
-    lines.push_back(sample.substr(from, to - from));
-    from = to + 2;
-  }
-  std::string bytes = lines[0] + "\r\n" + lines[1] + "\r\n";
-  int tag = 1000000;
-  for (int n = 1; n <= count; ++n) {
-    TStringList fields = CsvSplit(lines[static_cast<size_t>(2 + (n - 1) % 3)]);
-    fields[rfRecordID] = std::to_string(n);
-    const int stock = std::stoi(fields[rfQty]);
-    std::string tags, names, cols, rows;
-    for (int b = 0; b < stock; ++b) {
-      const std::string sep = b > 0 ? ";" : "";
-      tags += sep + std::to_string(tag++);
-      names += sep + "Sample Rack";
-      cols += sep + std::to_string(1 + (tag % 12));
-      rows += sep + std::to_string(1 + (tag / 12) % 12);
-    }
-    fields[rfTagCsv] = tags;
-    fields[rfRackNameCsv] = names;
-    fields[rfRackColCsv] = cols;
-    fields[rfRackRowCsv] = rows;
-    bytes += CsvJoin(fields) + "\r\n";
-  }
-  for (size_t k = 5; k < lines.size(); ++k) bytes += lines[k] + "\r\n";
-  return bytes;
-}
-
 // Damaged copies of a cellar of 300 wines: what a byte or two, a stray line
 // end, a line of commas, a file without its "EOF" lines and one cut short
 // make of its wines, and what the user is told of them.
@@ -706,16 +814,22 @@ TEST_F(CellarWineLinesTest, DamagedCopiesOfALargerCellarKeepEveryWine) {
   for (size_t at; (at = noEnds.find("\r\nEOF\r\n")) != std::string::npos;) noEnds.erase(at, 5);
   const std::string commas = std::string(whole).insert(end + 2, std::string(1000000, ',') + "\r\n");
   const size_t e = line.find("Cedar") + 1;
-  const size_t semicolon = line.find(';', tags);
+  // The second bottle's tag: a byte over the separator before it would be
+  // read as that separator.
+  const size_t secondTag = line.find(';', tags) + 1;
   const std::string wine152 = "Record 152 (2023 Cedar Cove Cellars Cove Gewurz) of " + path;
   const std::vector<TCase> cases = {
-      {"two stray bytes fields apart", changed({{e, '\xEF'}, {semicolon, '\x95'}}), "", kWines,
+      {"two stray bytes fields apart", changed({{e, '\xEF'}, {secondTag, '\x95'}}), "", kWines,
        true},
       {"a stray byte in the record number and one in the tags",
        changed({{0, '\xB2'}, {tags + 2, '\xB3'}}),
        wine152 + "\r\n had an incorrect record number and has been renumbered.", kWines, true},
       {"a line end after the record number's first digit",
        std::string(whole).insert(start + 1, "\n"),
+       wine152 + "\r\n was damaged and has been kept with its fields in their places.", kWines,
+       false},
+      // The "15" is no end of wine 151's guide number.
+      {"a line end over the record number's last digit", changed({{2, '\n'}}),
        wine152 + "\r\n was damaged and has been kept with its fields in their places.", kWines,
        false},
       {"a line of a million commas", commas,
