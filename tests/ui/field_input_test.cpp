@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/text/system_utils.h"
 #include "support/test_support.h"
 #include "ui/when_shown.h"
 
@@ -31,7 +32,10 @@ class FieldLeftTest : public ::testing::Test {
     other = new QLineEdit(window.get());
     layout->addWidget(box);
     layout->addWidget(other);
-    WatchFieldLeft(box, [this] { ++left; });
+    WatchFieldLeft(box, [this] {
+      ++left;
+      inputHeld = UtilUserInputHeld();
+    });
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kConditionWaitMs));
@@ -60,6 +64,7 @@ class FieldLeftTest : public ::testing::Test {
   QLineEdit *box = nullptr;
   QLineEdit *other = nullptr;
   int left = 0;
+  bool inputHeld = false;
 };
 
 TEST_F(FieldLeftTest, ABoxOrAMenuThatTakesTheKeyboardLeavesTheBoxAlone) {
@@ -103,6 +108,44 @@ TEST_F(FieldLeftTest, ABoxLeftWhileAnotherWindowHadTheKeyboardIsLeftOnItsReturn)
   EXPECT_EQ(leftWhileUp, 0);
   EXPECT_TRUE(QTest::qWaitFor([this] { return left == 1; }, kConditionWaitMs));
   EXPECT_TRUE(other->hasFocus());
+}
+
+// A command finishes the box in use as leaving it would, only when the user
+// changed it, and once: leaving it unchanged afterwards does not run its exit
+// again, while a change made since does. The exit runs with the user's keys
+// and clicks waiting, and a refusal it says stops the command.
+TEST_F(FieldLeftTest, ACommandFinishesAChangedBoxOnce) {
+  EXPECT_TRUE(FinishFieldInUse(window.get()));
+  EXPECT_EQ(left, 0);  // unchanged
+  QTest::keyClicks(box, "9");
+  EXPECT_TRUE(FinishFieldInUse(window.get()));
+  EXPECT_EQ(left, 1);
+  EXPECT_TRUE(inputHeld);
+  EXPECT_FALSE(UtilUserInputHeld());
+  EXPECT_TRUE(box->hasFocus());
+  EXPECT_TRUE(FinishFieldInUse(window.get()));
+  EXPECT_EQ(left, 1);
+  QTest::keyClick(box, Qt::Key_Tab);
+  EXPECT_EQ(left, 1);
+  // Changed after the finish, it is left as ever.
+  Focus(box);
+  QTest::keyClicks(box, "1");
+  EXPECT_TRUE(FinishFieldInUse(window.get()));
+  QTest::keyClicks(box, "2");
+  QTest::keyClick(box, Qt::Key_Tab);
+  EXPECT_EQ(left, 3);
+  // Another control than a watched box: nothing to finish.
+  EXPECT_TRUE(other->hasFocus());
+  EXPECT_TRUE(FinishFieldInUse(window.get()));
+  EXPECT_EQ(left, 3);
+
+  auto *refusing = new QLineEdit(window.get());
+  window->layout()->addWidget(refusing);
+  WatchFieldLeft(refusing, [] { RefuseFieldLeft(); });
+  Focus(refusing);
+  QTest::keyClicks(refusing, "1800");
+  EXPECT_FALSE(FinishFieldInUse(window.get()));
+  EXPECT_TRUE(refusing->hasFocus());
 }
 
 TEST(KeysDownTest, AReleaseIsTheControlsOnlyAfterItsPress) {

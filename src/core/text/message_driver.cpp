@@ -124,7 +124,9 @@ void TConfirm::ShowMsgAndWait(int reminder, const std::string &text) {
   if (!formUp && m_showPending && m_passMs > 0 && QCoreApplication::instance() != nullptr) {
     QEventLoop pass;
     QTimer::singleShot(m_passMs, &pass, &QEventLoop::quit);
-    pass.exec();
+    // The message's own box takes the user's keys; those meant for the window
+    // wait while a hold lives.
+    pass.exec(UtilUserInputHeld() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
   }
   if (!m_ticked) {
     LogTrace("TConfirm not ticked - " + std::to_string(m_countdown));

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -37,6 +38,8 @@ namespace {
 constexpr int kPumpEvery = 4;
 int pumpCountdown = 0;
 long pumpCount = 0;
+// The holds of the user's input that live now.
+int userInputHolds = 0;
 
 // The block copy's buffer size, the fallback when the stream copy fails.
 constexpr size_t kCopyBlock = 2048;
@@ -94,7 +97,8 @@ void UtilProcessMessages(bool force) {
     pumpCountdown = kPumpEvery;
     ++pumpCount;
     try {
-      QCoreApplication::processEvents();
+      QCoreApplication::processEvents(userInputHolds > 0 ? QEventLoop::ExcludeUserInputEvents
+                                                         : QEventLoop::AllEvents);
     } catch (...) {
       // An event handler's failure must not end the loop that pumped.
     }
@@ -108,7 +112,14 @@ bool UtilIsTerminating() { return Ini().IniIsTerminating || !QCoreApplication::i
 
 long UtilPumpCount() { return pumpCount; }
 
-void UtilResetMessagePump() { pumpCountdown = 0; }
+void UtilResetMessagePump() {
+  pumpCountdown = 0;
+  userInputHolds = 0;
+}
+
+UtilUserInputHold::UtilUserInputHold() { ++userInputHolds; }
+UtilUserInputHold::~UtilUserInputHold() { --userInputHolds; }
+bool UtilUserInputHeld() { return userInputHolds > 0; }
 
 // ---- Dialogs ----
 

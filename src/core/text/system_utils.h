@@ -22,8 +22,24 @@ void UtilYield();
 bool UtilIsTerminating();
 // How many times the pump actually ran (tests).
 long UtilPumpCount();
-// Back to the unit's initial state: the next call pumps.
+// Back to the unit's initial state: the next call pumps, and no hold of the
+// user's input is left.
 void UtilResetMessagePump();
+
+// While a hold lives, the pumps leave the user's keys and clicks waiting, in
+// their order, for the event loop: work done inside the handling of one click
+// or key (a box's check as the mouse takes the keyboard to a button) ends
+// before the next key or click is handled, so the button gets its press and
+// its release in turn. Holds nest; main thread only.
+class UtilUserInputHold {
+ public:
+  UtilUserInputHold();
+  ~UtilUserInputHold();
+  UtilUserInputHold(const UtilUserInputHold &) = delete;
+  UtilUserInputHold &operator=(const UtilUserInputHold &) = delete;
+};
+// A hold lives.
+bool UtilUserInputHeld();
 
 // Dialogs (through the message driver where one is installed).
 std::string UtilInputBox(std::string_view caption, std::string_view prompt,
