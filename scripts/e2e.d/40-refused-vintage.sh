@@ -1,7 +1,8 @@
 # A Vintage of 1800 typed over a wine's 2022 on the Cellar page: leaving the
 # box (Tab) says the year was not taken and shows 2022 again, and Ctrl+S
 # saves the wine with 2022. Typed again and saved at once with Ctrl+S, the
-# save says so too and keeps 2022.
+# save finishes the box first: the year is refused, the save stops and
+# writes nothing, and the next Ctrl+S saves the wine with 2022.
 e2e_first_start
 cellar="$(e2e_cellar)"
 label="Sunrise Riesling"
@@ -27,6 +28,9 @@ for save in tab ctrl+s; do
   if [ "$save" = ctrl+s ]; then
     e2e_answer Vintrova
     e2e_logged "$refused" || e2e_fail "the save did not say the year was not taken"
+    [ "$(saves)" = "$before" ] || e2e_fail "the save went on after the year was refused"
+    e2e_activate
+    e2e_key ctrl+s
   fi
   e2e_wait "the wine saved in the cellar file" saved_since "$before"
   vintage="$(e2e_wine_field "$cellar" "$label" Vintage)"

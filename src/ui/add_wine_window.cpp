@@ -70,12 +70,7 @@ void AddWineInstallWindowHooks() {
   TAddWinePageHooks &h = AddWinePageHooks();
   h.BoxText = boxText;
   h.SetBoxText = setBoxText;
-  h.ReadAddWinePage = [] {
-    // A command may run with a refused year still in its box (the tool bar
-    // takes no focus): it is told before the wine is added without it.
-    MainRefuseUnkeptYears(kAddWinePage);
-    MainReadAddWinePageGuarded(false);
-  };
+  h.ReadAddWinePage = [] { MainReadAddWinePageGuarded(false); };
   h.DisplayAddWinePage = MainDisplayAddWinePageRecord;
   h.ReadCellarPage = [] { MainReadCellarPageGuarded(false); };
   h.SetAddWineTypeButtons = [](int typeBits) {

@@ -147,7 +147,6 @@ MessageAnswer ShowConfirmTapvelForm(const MessageRequest &request) {
 void InstallTapvelWindowHooks() {
   TTapvelWindowHooks &h = TapvelWindowHooks();
   h.readCellarPage = [] { MainReadCellarPageGuarded(false); };
-  h.refuseUnkeptYears = [] { MainRefuseUnkeptYears(kCellarPage); };
   h.displayCellarPageRecord = MainDisplayCellarPageRecord;
   h.displayCellarWine = MainDisplayCellarWine;
   h.cellarTabShowing = [] {

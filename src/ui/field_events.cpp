@@ -769,6 +769,7 @@ void refuseUnkeptYear(const TYearBox &year) {
   setTextOf(year.Box, QStringToAnsi(edit->property(kTakenYearProperty).toString()));
   MainReadTypedPageEdit(year.Page);
   ConfirmMessage(message);
+  RefuseFieldLeft();
 }
 
 // What the program writes into a year box is a year the wine has; what the
@@ -791,11 +792,6 @@ void refuseUnkeptYear(const char *box) {
     if (std::string_view(year.Box) == box) refuseUnkeptYear(year);
 }
 }  // namespace
-
-void MainRefuseUnkeptYears(int page) {
-  for (const TYearBox &year : kYearBoxes)
-    if (year.Page == page) refuseUnkeptYear(year);
-}
 
 void DoMainsAddWineVintageExit() {
   setTextOf("sAddWineVintage", MainWidenYearText(textOf("sAddWineVintage")));

@@ -20,10 +20,6 @@ const std::vector<TMainHandler> &MainFieldEventHandlers();
 void MainSpinValue(QLineEdit *edit, double step, double fallback, double maximum, double minimum);
 // Folds loose bottles and cases into the page record's stock and shows it.
 void MainAddWineCasesToStock();
-// A year box of page 1 or 2 holding a year no record can keep ("1800") shows
-// the year the wine had again, the page is read, and the user told what was
-// not taken.
-void MainRefuseUnkeptYears(int page);
 void MainCellarCasesToStock();
 // Date pickers of option slots (0..11 Cellar, 20..31 Add Wine).
 void MainDatePickerEnter(int slot);

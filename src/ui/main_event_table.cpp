@@ -2,6 +2,9 @@
 // the menus, popup menus and tool bar that raise them, in the window's order.
 #include "ui/main_event_table.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/commands/cellar_commands.h"
 #include "core/commands/cellar_restore_export.h"
 #include "core/commands/grid_columns.h"
@@ -313,6 +316,28 @@ const std::vector<TMainHandler> &MainHandlers() {
     return table;
   }();
   return all;
+}
+
+bool MainCommandLeavesPages(std::string_view handler) {
+  static constexpr std::string_view kLeavePages[] = {
+      // The pages shown: a page hidden takes the keyboard from its box,
+      // which is then left as the user leaving it would.
+      "Cellar1Click", "WineReference1Click", "BasicFieldsintopofpage1Click",
+      "ExtendedFieldsintopofpage1Click",
+      // Help.
+      "HelpContents", "WhatsNew1Click", "GettingStarted1Click", "HowDoIClick", "WatchtheVideoClick",
+      "HelpGlossary", "HelpInformation", "HelpAbout", "ContactTapvel1Click",
+      "CheckwebforversionupdatesClick",
+      // The wine lists' fonts and columns, and the reminders.
+      "MenuCellarSmallFontsClick", "MenuCellarAutofitcolumnwidthClick",
+      "MenuCellarAutofitallcolumnwidthsClick", "MainAddwineSmallFontsClick",
+      "MainAddwineAutofitThisColumnWidthClick", "MainAddwineAutofitAllColumnWidthsClick",
+      "ShowAllOptionalPrompts1Click", "HideAllOptionalPrompts1Click",
+      // The memo popup edits the memo that holds the keyboard.
+      "PopupRichEditCutClick", "PopupRichEditCopyClick", "PopupRichEditPasteClick",
+      "PopupRichEditDeleteClick", "PopupRichEditSelectAllClick"};
+  return std::find(std::begin(kLeavePages), std::end(kLeavePages), handler) !=
+         std::end(kLeavePages);
 }
 
 const std::vector<TMainMenuDef> &MainMenuDefs() {

@@ -3,6 +3,7 @@
 // handler logs and which command it runs.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using TMainCommand = void (*)();
@@ -31,6 +32,11 @@ struct TMainMenuDef {
 };
 
 const std::vector<TMainHandler> &MainHandlers();
+// True for a command that neither reads nor changes what the wine pages
+// show (a view of a page, help, the lists' fonts and columns, the
+// reminders): it leaves the box in use as it stands. Every other command of
+// a menu, the tool bar or a button finishes that box first.
+bool MainCommandLeavesPages(std::string_view handler);
 const std::vector<TMainMenuDef> &MainMenuDefs();
 const std::vector<TMainItemDef> &MainCellarPopupDefs();
 const std::vector<TMainItemDef> &MainAddwinePopupDefs();

@@ -253,6 +253,10 @@ void TMainForm::RaiseHandler(QObject *sender, const char *handler) {
   if (h->Command != nullptr) h->Command();
 }
 
+void TMainForm::RaiseCommand(QObject *sender, const char *handler) {
+  if (MainCommandLeavesPages(handler) || FinishFieldInUse(this)) RaiseHandler(sender, handler);
+}
+
 QAction *TMainForm::makeAction(QObject *parent, const QString &name, const QString &caption,
                                const QString &key, const std::string &handler) {
   // A separator carries no text: with one, the style draws it as a section
@@ -266,7 +270,7 @@ QAction *TMainForm::makeAction(QObject *parent, const QString &name, const QStri
     const TMainHandler *h = findHandler(handler);
     const char *stored = h != nullptr ? h->Name : nullptr;
     connect(action, &QAction::triggered, this, [this, action, stored] {
-      if (stored != nullptr) RaiseHandler(action, stored);
+      if (stored != nullptr) RaiseCommand(action, stored);
     });
   }
   m_actions.insert(name, action);
@@ -394,7 +398,7 @@ QWidget *TMainForm::buildToolBar() {
   button->setObjectName("SearchWWWButton");
   button->setIcon(MainToolIcon("SearchWWWButton"));
   connect(button, &QAction::triggered, this,
-          [this, button] { RaiseHandler(button, "SearchWWWButtonClick"); });
+          [this, button] { RaiseCommand(button, "SearchWWWButtonClick"); });
   addButton(button);
   connect(SearchWWWCombo, &QComboBox::activated, this,
           [this] { RaiseHandler(SearchWWWCombo, "SearchWWWComboChange"); });
@@ -423,7 +427,7 @@ void TMainForm::buildStatusBar() {
 void TMainForm::BindClick(QObject *control, const char *handler) {
   if (auto *button = qobject_cast<QAbstractButton *>(control))
     connect(button, &QAbstractButton::clicked, this,
-            [this, button, handler] { RaiseHandler(button, handler); });
+            [this, button, handler] { RaiseCommand(button, handler); });
 }
 
 void TMainForm::BindMouseDown(QWidget *control, const char *handler) {
@@ -848,6 +852,8 @@ void TMainForm::dropEvent(QDropEvent *e) {
 void TMainForm::MainDropFiles(const QList<QUrl> &urls) {
   raise();
   activateWindow();
+  // The picture goes to the wine the page shows, as the page shows it.
+  if (!FinishFieldInUse(this)) return;
   std::vector<std::string> files;
   for (const QUrl &url : urls)
     if (url.isLocalFile()) files.push_back(QStringToAnsi(url.toLocalFile()));
@@ -866,7 +872,9 @@ void TMainForm::closeEvent(QCloseEvent *e) {
     return;
   }
   LogEvent(this, "FormCloseQuery");
-  if (!DoMainFormCloseQuery()) {
+  // The close saves what the page shows: the box in use is finished first,
+  // and one that refuses what it holds keeps the window open.
+  if (!FinishFieldInUse(this) || !DoMainFormCloseQuery()) {
     e->ignore();
     return;
   }

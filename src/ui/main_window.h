@@ -34,6 +34,11 @@ class TMainForm : public QMainWindow {
   // Runs the handler as the control sender raised it: logs it as the event
   // table says, then runs its command (sender nullptr: "NoSender").
   void RaiseHandler(QObject *sender, const char *handler);
+  // A command of a menu, the tool bar, a shortcut or a button: it acts on
+  // what the page shows, so the box that holds the keyboard is finished first
+  // (FinishFieldInUse), unless the command leaves the pages alone
+  // (MainCommandLeavesPages); a box that refuses what it holds stops it.
+  void RaiseCommand(QObject *sender, const char *handler);
 
   // The full relayout (MainBgndResize) and the detail-panel layout.
   void MainBgndResize();

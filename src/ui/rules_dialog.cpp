@@ -902,7 +902,11 @@ TRuleDialog::TRuleDialog(QWidget *parent) : QDialog(parent) {
   connect(change, &QAction::triggered, this, [] { DoRuleChangeThisColumn1Click(); });
   connect(remove, &QAction::triggered, this, [] { DoRuleDeleteThisColumn1Click(); });
   connect(defaults, &QAction::triggered, this, [] { DoRuleDisplayDefaultColumns1Click(); });
-  connect(OKBtn, &QPushButton::clicked, this, [] { DoRuleOKBtnClick(); });
+  // Return in a criteria box closes by the default button: the box is
+  // finished first, as leaving it would.
+  connect(OKBtn, &QPushButton::clicked, this, [this] {
+    if (FinishFieldInUse(this)) DoRuleOKBtnClick();
+  });
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
   connect(ButtonRuleClearFields, &QPushButton::clicked, this,
           [] { DoRuleButtonRuleClearFieldsClick(); });

@@ -196,7 +196,6 @@ const std::vector<TSlot> &Slots() {
       FILLED_BY_PROGRAM(TWineTransferHooks, WineTransferHooks(), showNames),
       FILLED_BY_PROGRAM(TWineTransferHooks, WineTransferHooks(), showCellarPage),
       FILLED_BY_PROGRAM(TTapvelWindowHooks, TapvelWindowHooks(), readCellarPage),
-      FILLED_BY_PROGRAM(TTapvelWindowHooks, TapvelWindowHooks(), refuseUnkeptYears),
       FILLED_BY_PROGRAM(TTapvelWindowHooks, TapvelWindowHooks(), displayCellarPageRecord),
       FILLED_BY_PROGRAM(TTapvelWindowHooks, TapvelWindowHooks(), displayCellarWine),
       FILLED_BY_PROGRAM(TTapvelWindowHooks, TapvelWindowHooks(), cellarTabShowing),

@@ -18,9 +18,11 @@
 #include "core/commands/page_field_rules.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/tapvel.h"
+#include "core/model/list_record.h"
 #include "core/model/page_records.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/cellar_store.h"
+#include "core/text/csv_codec.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
@@ -34,6 +36,7 @@
 #include "ui/page_fields.h"
 #include "ui/page_window_fixture.h"
 #include "ui/program_boxes.h"
+#include "ui/tag_wizard_dialog.h"
 #include "ui/when_shown.h"
 
 namespace {
@@ -80,6 +83,15 @@ class FieldEventsTest : public PageWindowTest {
     for (int i = 0; i < times; ++i) QTest::mouseClick(button, Qt::LeftButton);
   }
 };
+
+// The tool bar's button of the action: the tool bar takes no keyboard, so a
+// click on it leaves the box in use holding it.
+QToolButton *ToolButton(TMainForm &f, const char *action) {
+  for (QToolButton *button : f.findChildren<QToolButton *>())
+    if (button->defaultAction() == f.Action(action)) return button;
+  ADD_FAILURE() << action;
+  return nullptr;
+}
 
 TEST_F(FieldEventsTest, SpinButtonsKeepToTheirLimits) {
   const struct {
@@ -482,22 +494,33 @@ TEST_F(FieldEventsTest, RefusedYearsAndSignsAreSaid) {
     ASSERT_EQ(asked.size(), said);
     if (!c.Said.empty()) EXPECT_EQ(asked.back().text, c.Said);
   }
-  // The Add button takes no focus: the add reads the page with the year
-  // still in its box, and says so before the wine goes in with the year the
-  // box held before.
+  // The tool bar takes no keyboard: its Next finishes the year box first,
+  // which refuses the year, and the command stops there, the box keeping the
+  // keyboard and the year it held before, and no wine added.
+  Ini().inisActiveCellar = CellarPath();
+  IOCellarSave(true);
+  const int wines = IOCellarRecordCount();
   f.ShowPage(kAddWinePage);
+  TypeInto("sAddWineWinery", "Zzyzx Cellars");
   TypeInto("sAddWineVintage", "1800");
-  AddWinePageHooks().ReadAddWinePage();
+  MainUpdateButtons();
+  ASSERT_TRUE(f.Action("SpeedButtonAddAWine")->isEnabled());
+  QTest::mouseClick(ToolButton(f, "SpeedButtonAddAWine"), Qt::LeftButton);
   EXPECT_EQ(answerer->Last().text, "The Vintage \"1800\" was not taken: " + kept);
   EXPECT_EQ(Text("sAddWineVintage"), "1998");
+  EXPECT_TRUE(f.findChild<QWidget *>("sAddWineVintage")->hasFocus());
   EXPECT_EQ(CodeToYear(PageRecords().AddWinePageRecord.Wine.iVintage), 1998);
-  // So does the Cellar page's button before it saves.
+  EXPECT_EQ(IOCellarRecordCount(), wines);
+  // So does the Cellar page's Save before it saves.
   f.ShowPage(kCellarPage);
+  ShowWine(1);
   TypeInto("sCellarBestAt", "1800");
-  TapvelWindowHooks().refuseUnkeptYears();
+  MainUpdateButtons();
+  QTest::mouseClick(ToolButton(f, "SpeedButtonUpdate"), Qt::LeftButton);
   EXPECT_EQ(answerer->Last().text, "The Peak \"1800\" was not taken: " + kept);
   EXPECT_EQ(Text("sCellarBestAt"), "2028");
   EXPECT_EQ(CodeToYear(PageRecords().CellarPageRecord.Wine.iPeak), 2028);
+  EXPECT_EQ(Hub().CellarPageState, 2);  // nothing saved: the edit waits
 }
 
 // A letter a number box refuses, said by the program's own box while the
@@ -656,6 +679,133 @@ TEST_F(FieldEventsTest, ARefusedVintageLeavesTheWinesVintage) {
     ForgetOpenCellar();
     ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
     EXPECT_EQ(CodeToYear(Stored(1).Wine.iVintage), 2022);
+  }
+}
+
+// A stock typed into Bottles and saved while the box still holds the
+// keyboard: every route of the save finishes the box first, as leaving it
+// would, so the file holds the 9 the page shows (through the Tag and Rack
+// Wizard on the new bottles, answered OK), and the wine's log says so.
+TEST_F(FieldEventsTest, ATypedStockIsSavedByEveryRouteOfTheSave) {
+  TMainForm &f = Show();
+  const struct {
+    const char *Route;
+    std::function<void()> Save;
+  } routes[] = {
+      {"Ctrl+S",
+       [&f] {
+         QTest::keyClick(f.findChild<QWidget *>("sCellarBottles"), Qt::Key_S, Qt::ControlModifier);
+       }},
+      {"Cellar > Save Cellar", [&f] { f.Action("SaveCellar1")->trigger(); }},
+      {"the tool bar's Save",
+       [&f] {
+         MainUpdateButtons();
+         QTest::mouseClick(ToolButton(f, "SpeedButtonUpdate"), Qt::LeftButton);
+         IOCellarSave(true);
+       }},
+      {"closing the window", [&f] { EXPECT_TRUE(f.close()); }},
+  };
+  for (const auto &r : routes) {
+    SCOPED_TRACE(r.Route);
+    const std::string name = std::string(r.Route).substr(0, 6) + ".clr";
+    OpenNewCellar({Wine("Copper Canyon", "Sunrise Riesling", "Riesling", 2)}, name);
+    ASSERT_TRUE(IOCellarSave(true));
+    Ini().inisActiveCellar = CellarPath(name);
+    // The user gives the window the keyboard back after the last wizard.
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kConditionWaitMs));
+    f.ShowPage(kCellarPage);
+    ShowWine(1);
+    TypeInto("sCellarBottles", "9");
+    int wizards = 0;
+    WhenShown<TTagDialog>([&wizards](TTagDialog *wizard) {
+      ++wizards;
+      wizard->OKBtn->click();
+    });
+    r.Save();
+    EXPECT_EQ(wizards, 1);
+    EXPECT_EQ(Text("sCellarBottles"), "9");
+    // The wine's line in the file, as the next run reads it.
+    const std::string file = FileBytes(CellarPath(name));
+    const size_t at = file.rfind("\r\n", file.find("Sunrise Riesling")) + 2;
+    TStringList fields;
+    CsvSplit(file.substr(at, file.find("\r\n", at) - at), fields);
+    ASSERT_GT(fields.Count(), rfQty);
+    EXPECT_EQ(fields[rfQty], "9");
+    EXPECT_NE(file.find("Record Modified - Stock is 9 valued at"), std::string::npos);
+  }
+}
+
+// A wine of three tagged bottles may not lose two at once: typed into
+// Bottles and saved with Ctrl+S at once, the lowering is refused as it is
+// after Tab, and the wine keeps its three bottles.
+TEST_F(FieldEventsTest, ALoweringOfATaggedWineIsRefusedByTheSaveToo) {
+  TMainForm &f = Show();
+  TCellar wine = Wine("Acme", "Walk", "Riesling", 3);
+  CellarSetField(wine, xID2005Tags, 0, "1000205,1000206,1000207");
+  OpenNewCellar({wine});
+  ASSERT_TRUE(IOCellarSave(true));
+  f.ShowPage(kCellarPage);
+  ShowWine(1);
+  TypeInto("sCellarBottles", "1");
+  QTest::keyClick(f.findChild<QWidget *>("sCellarBottles"), Qt::Key_S, Qt::ControlModifier);
+  const std::vector<AskedMessage> &asked = answerer->Asked();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front().text.rfind("Sorry, This record has multiple tags.", 0), 0u)
+      << asked.front().text;
+  ForgetOpenCellar();
+  ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+  EXPECT_EQ(Stored(1).Data.nwStock, 3);
+  EXPECT_EQ(Tags(Stored(1)), (std::vector<std::string>{"1000205", "1000206", "1000207"}));
+}
+
+// On the Add Wine page the tool bar's Next adds the wine the page shows:
+// Bottles typed last and still holding the keyboard (after a Return too)
+// gives its four bottles, not the one Total held; a type button clicked
+// after a number box was typed in and left gives the wine that type, not the
+// guide's type of its variety, nor no type at all.
+TEST_F(FieldEventsTest, NextAddsTheWineThePageShows) {
+  Ini().inisTagEnable = "DY";  // the added bottles open no Tag and Rack Wizard
+  TMainForm &f = Show();
+  OpenNewCellar({});
+  ASSERT_TRUE(IOCellarSave(true));
+  Ini().inisActiveCellar = CellarPath();
+  const struct {
+    const char *Label;
+    const char *Variety;
+    Qt::Key AfterBottles;  // Qt::Key_unknown: none
+    bool WhiteLast;        // else before Bottles
+  } cases[] = {
+      {"Bottles typed last", "Merlot", Qt::Key_unknown, false},
+      {"Return in Bottles", "Merlot", Qt::Key_Return, false},
+      {"White after Bottles", "Merlot", Qt::Key_Tab, true},
+      {"White after Bottles of a grape no guide knows", "Testgrape", Qt::Key_Tab, true},
+  };
+  int wines = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Label);
+    f.ShowPage(kAddWinePage);
+    DoMainButtonAddWineClearFieldsClick();
+    TypeInto("sAddWineWinery", "Zzyzx Cellars");
+    TypeInto("sAddWineLabel", c.Label);
+    TypeInto("sAddWineVariety", c.Variety);
+    auto *white = f.findChild<QPushButton *>("ButtonAddWineWhite");
+    if (!c.WhiteLast) QTest::mouseClick(white, Qt::LeftButton);
+    TypeInto("sAddWineBottles", "4");
+    if (c.AfterBottles != Qt::Key_unknown)
+      QTest::keyClick(f.findChild<QWidget *>("sAddWineBottles"), c.AfterBottles);
+    if (c.WhiteLast) QTest::mouseClick(white, Qt::LeftButton);
+    EXPECT_TRUE(white->isChecked());
+    MainUpdateButtons();
+    const size_t before = answerer->Asked().size();
+    QTest::mouseClick(ToolButton(f, "SpeedButtonAddAWine"), Qt::LeftButton);
+    for (size_t i = before; i < answerer->Asked().size(); ++i)
+      EXPECT_EQ(answerer->Asked()[i].text.find("You have not set a wine type"), std::string::npos);
+    EXPECT_EQ(answerer->Last().text.rfind("4 bottles of Zzyzx Cellars", 0), 0u)
+        << answerer->Last().text;
+    ASSERT_EQ(IOCellarRecordCount(), ++wines);
+    EXPECT_EQ(Stored(wines).Data.nwStock, 4);
+    EXPECT_EQ(Stored(wines).Wine.bWineType & kAnyWineType, kWineTypeWhite);
   }
 }
 

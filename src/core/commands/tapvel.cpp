@@ -233,7 +233,6 @@ TTapvelWindowHooks &TapvelWindowHooks() {
 void MainTapvelOrSaveCellarPage() {
   if (MainRefuseIfCreatingSample()) return;
   TPageRecords &pages = PageRecords();
-  call(TapvelWindowHooks().refuseUnkeptYears);
   call(TapvelWindowHooks().readCellarPage);
   const int n = pages.CellarPageRecord.wRecordNumber;
   const TCellar before = pages.CellarPageRecord;

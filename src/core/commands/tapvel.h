@@ -63,11 +63,7 @@ std::string TapvelNoteFieldOfChoice(const std::string &choice);
 inline constexpr const char *kKeepStoredText = "*";
 
 struct TTapvelWindowHooks {
-  std::function<void()> readCellarPage;  // the page's controls into CellarPageRecord
-  // Before the page's button saves or takes out: a year box holding a year no
-  // record keeps shows the wine's year again and the user is told (the tool
-  // bar takes no focus, so leaving the box may not have said it).
-  std::function<void()> refuseUnkeptYears;
+  std::function<void()> readCellarPage;           // the page's controls into CellarPageRecord
   std::function<void()> displayCellarPageRecord;  // CellarPageRecord into the page
   std::function<void(int n)> displayCellarWine;   // record n read and shown on the page
   std::function<bool()> cellarTabShowing;         // the Cellar tab is on screen
