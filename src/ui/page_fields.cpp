@@ -32,6 +32,7 @@
 #include "ui/lookup_edit.h"
 #include "ui/main_pages.h"
 #include "ui/main_window.h"
+#include "ui/number_boxes.h"
 
 namespace {
 

@@ -47,6 +47,7 @@
 #include "core/text/system_utils.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
+#include "ui/number_boxes.h"
 #include "ui/window_fit.h"
 
 namespace {
@@ -246,6 +247,13 @@ QLineEdit *TPrefDialog::edit(QWidget *page, const char *name, const char *captio
   return field;
 }
 
+QLineEdit *TPrefDialog::number(QWidget *page, const char *name, const char *caption, int maxLength,
+                               TNumberKind kind) {
+  QLineEdit *field = edit(page, name, caption, maxLength);
+  MainMakeNumberBox(field, kind, std::string(trimmed(caption)));
+  return field;
+}
+
 QComboBox *TPrefDialog::combo(QWidget *page, const char *name, const char *caption,
                               const QStringList &items, bool editable) {
   auto *box = place(page, name, caption, new QComboBox(page));
@@ -287,7 +295,7 @@ void TPrefDialog::buildPages() {
 
   // Adding Wine.
   QWidget *page = addPage("Adding Wine");
-  edit(page, "PrefVintages", "Vintages to display", kMaxVintagesEdit)
+  number(page, "PrefVintages", "Vintages to display", kMaxVintagesEdit, TNumberKind::Whole)
       ->setToolTip("Select how many vintages to display on the Wine Reference  page");
   edit(page, "PrefsAltReference", "Alternate cellar", 60);
   button(page, "ButtonPrefAddwineBrowse", "Browse");
@@ -308,7 +316,7 @@ void TPrefDialog::buildPages() {
   flag(check(page, "ChkPrefRefWineryDetails", "Winery Details"), g.IniRefPrintOptions, 19);
   flag(check(page, "ChkPrefWordWrap", "Wrap Text"), g.IniRefPrintOptions, 26);
   flag(check(page, "ChkPrefRefShadeAltLine", "Shade alternate lines"), g.IniRefPrintOptions, 27);
-  edit(page, "sPrefRefVintagesPerWine", "Vintages per wine", 2);
+  number(page, "sPrefRefVintagesPerWine", "Vintages per wine", 2, TNumberKind::Whole);
   yesNo(check(page, "ChkPrefCopyBarcodeToSKU", "Copy Barcode to SKU"), g.inisCopyBarcodeToSKU,
         TYesNoRule::YesOrY1);
   yesNo(check(page, "ChkPrefAddwinesClearAllFieldsOnEntry",
@@ -331,8 +339,8 @@ void TPrefDialog::buildPages() {
   swatch(page, "PrefCellarBGColor", "Background Color", &g.IniCellarColor, true);
   // Four characters could not hold the default 99999; six let a larger typed
   // value reach the bound OK applies.
-  edit(page, "sPrefHideDecimalsAbove", "Hide decimal places for values more than",
-       kHideDecimalsEdit);
+  number(page, "sPrefHideDecimalsAbove", "Hide decimal places for values more than",
+         kHideDecimalsEdit, TNumberKind::Whole);
   edit(page, "sPrefCellarsFolder", "Cellar Folder", 0);
   button(page, "ButtonCellarsFolder", "...");
   check(page, "ChkPrefCellarRegionCountry", "Show Country Code in the Region field");
@@ -372,7 +380,7 @@ void TPrefDialog::buildPages() {
   edit(page, "sPrefBackupDirectory", "Backup Folder", 0);
   button(page, "ButtonBackupFolderBrowse", "Browse");
   check(page, "ChkPrefAutoSaveCellar", "Automatically Save Cellar Every");
-  edit(page, "sPrefSaveMinutes", "Minutes", 4);
+  number(page, "sPrefSaveMinutes", "Minutes", 4, TNumberKind::Whole);
   yesNo(check(page, "ChkPrefCellarAutoBackupOnClose",
               "Backup latest changes when you CLOSE a cellar"),
         g.inisAutomaticallyBackupCellarOnClose, TYesNoRule::YesOrY1);
@@ -423,16 +431,19 @@ void TPrefDialog::buildPages() {
   static_cast<QFormLayout *>(page->layout())->addRow("User Notes", notes);
   button(page, "BitBtn2", "Default Text");
   button(page, "BitBtn3", "Default Text");
-  combo(page, "ComboDefaultBottlesPerCase", "Default Bottles/Case", {"1", "3", "6", "12"}, true);
+  MainMakeNumberBox(
+      combo(page, "ComboDefaultBottlesPerCase", "Default Bottles/Case", {"1", "3", "6", "12"}, true)
+          ->lineEdit(),
+      TNumberKind::Whole, "Default Bottles/Case");
   button(page, "BtnDefaultUserNames", "Defaults");
 
   // Values and Ratings.
   page = addPage("Values and Ratings");
-  edit(page, "sPrefInflation", "Approximate Inflation (% pa)", 12);
-  edit(page, "sPrefYoungRate", "Young Rate (% pa) ", 12);
-  edit(page, "sPrefImprovingRate", "Improving Rate (% pa) ", 5);
-  edit(page, "sPrefMatureRate", "Mature Rate (% pa) ", 5);
-  edit(page, "sPrefAgedRate", "Aged Rate (% pa) ", 5);
+  number(page, "sPrefInflation", "Approximate Inflation (% pa)", 12, TNumberKind::Percent);
+  number(page, "sPrefYoungRate", "Young Rate (% pa) ", 12, TNumberKind::Percent);
+  number(page, "sPrefImprovingRate", "Improving Rate (% pa) ", 5, TNumberKind::Percent);
+  number(page, "sPrefMatureRate", "Mature Rate (% pa) ", 5, TNumberKind::Percent);
+  number(page, "sPrefAgedRate", "Aged Rate (% pa) ", 5, TNumberKind::Percent);
   place(page, "MainPrefGraphChart", nullptr, new QChartView(page))->setMinimumHeight(140);
   button(page, "SpeedButton1", "?");
   button(page, "BitBtn1", "Defaults");
@@ -480,10 +491,13 @@ void TPrefDialog::buildPages() {
   page = addPage("General");
   combo(page, "PrefStartupPage", "Page to show on Startup",
         {"Search", "Add Wine", "Cellar", "Most Recent"}, true);
-  combo(page, "PrefWineListFontSize", "Font Size of Wine List on Addwine and Cellar pages",
-        {"8", "10", "12", "14", "18", "22", "26"}, true)
-      ->lineEdit()
-      ->setMaxLength(2);
+  QLineEdit *fontSize =
+      combo(page, "PrefWineListFontSize", "Font Size of Wine List on Addwine and Cellar pages",
+            {"8", "10", "12", "14", "18", "22", "26"}, true)
+          ->lineEdit();
+  fontSize->setMaxLength(2);
+  MainMakeNumberBox(fontSize, TNumberKind::Whole,
+                    "Font Size of Wine List on Addwine and Cellar pages");
 
   // Internet Search.
   page = addPage("Internet Search");
@@ -516,7 +530,8 @@ void TPrefDialog::buildPages() {
   auto *footer = place(page, "PrefFooterText", "Footer", new QTextEdit(page));
   footer->setAcceptRichText(false);
   footer->setMaximumHeight(60);
-  edit(page, "sPrefMonthsOfTransactions", "Keep Transactions for (Months)", 4);
+  number(page, "sPrefMonthsOfTransactions", "Keep Transactions for (Months)", 4,
+         TNumberKind::Whole);
   combo(page, "PrefReportDefaultFontsize", "Default Font Size", {"10", "12", "14", "16", "18"},
         false);
   flag(check(page, "ChkPrefCellarWordWrap", "Wrap Text"), g.IniCellarPrintOptions, 26);
@@ -772,7 +787,10 @@ void TPrefDialog::PrefSaveIniStrings() {
   g.inisRackRightRack = textOf(Control<QComboBox>("PrefComboBoxRacktoShowOnTheRight"));
   g.inisRackCustomMouseover = IniStripFieldCaption(
       IniCanonicalFieldName(textOf(Control<QComboBox>("ComboPrefRackShowCustomField"))));
-  g.IniMaxVintages = StrToIntTolerant(a(Control<QLineEdit>("PrefVintages")->text()));
+  // A blank box is the least number of vintages, 1, as a 0 is read: a 0 in
+  // the file would be taken for a file without the setting, whose start puts
+  // the value factors back to their defaults.
+  g.IniMaxVintages = std::max(1, StrToIntTolerant(a(Control<QLineEdit>("PrefVintages")->text())));
   g.inisAlternateCellar = a(Control<QLineEdit>("PrefsAltReference")->text());
 
   // 6. User field names may have changed: the column list keeps plain names.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/number_boxes.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -53,6 +55,10 @@ class TPrefDialog : public QDialog {
   T *place(QWidget *page, const char *name, const char *caption, T *control);
   QCheckBox *check(QWidget *page, const char *name, const char *caption);
   QLineEdit *edit(QWidget *page, const char *name, const char *caption, int maxLength);
+  // An edit that takes only numbers of the kind: any other key is refused
+  // and said.
+  QLineEdit *number(QWidget *page, const char *name, const char *caption, int maxLength,
+                    TNumberKind kind);
   QComboBox *combo(QWidget *page, const char *name, const char *caption, const QStringList &items,
                    bool editable);
   QPushButton *button(QWidget *page, const char *name, const char *caption);

@@ -341,4 +341,66 @@ TEST_F(PrefDialogTest, RestartQuestionOnlyForAChangedBackgroundSetting) {
   EXPECT_EQ(Ini().inisShowWineTypeAndMaturityAsBackgroundColors, "N");
 }
 
+// The number boxes refuse a key that is no digit (a rate takes a sign and
+// one decimal too), and say so as the pages' boxes do; the box keeps what it
+// held, and OK stores it. A blank "Vintages to display" is stored as 1, as a
+// 0 is read: a 0 would be taken at the next start for a file without the
+// setting, which puts the value factors back to their defaults.
+TEST_F(PrefDialogTest, NumberBoxesRefuseOtherKeysAndKeepTheirSettings) {
+  const std::string takesWhole = " box takes only a whole number of 0 or more.";
+  const struct {
+    const char *Box;
+    const char *Typed;  // at the end of what the box holds
+    std::string Said;   // empty: taken
+    const char *Shown;
+  } cases[] = {
+      {"PrefVintages", "x", "\"x\" was not taken: the Vintages to display" + takesWhole, "1"},
+      {"sPrefRefVintagesPerWine", "q", "\"q\" was not taken: the Vintages per wine" + takesWhole,
+       "1"},
+      {"sPrefSaveMinutes", "-", "\"-\" was not taken: the Minutes" + takesWhole, "5"},
+      {"sPrefHideDecimalsAbove", "e",
+       "\"e\" was not taken: the Hide decimal places for values more than" + takesWhole, "99999"},
+      {"sPrefMonthsOfTransactions", "m",
+       "\"m\" was not taken: the Keep Transactions for (Months)" + takesWhole, "12"},
+      {"sPrefAgedRate", "%",
+       "\"%\" was not taken: the Aged Rate (% pa) box takes only a rate such as 2.5 or -5.",
+       "-7.0"},
+      {"sPrefAgedRate", "5",
+       "\"5\" was not taken: the Aged Rate (% pa) box takes only a rate "
+       "such as 2.5 or -5.",
+       "-7.0"},
+  };
+  Ini().IniMaxVintages = 1;
+  Ini().inisHideDecimalsAbove = "99999";
+  const double mature = Ini().IniValueFactors.Mature;
+  whenShown([&](TPrefDialog *d) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.Box) + " " + c.Typed);
+      auto *box = d->Control<QLineEdit>(c.Box);
+      ASSERT_NE(box, nullptr);
+      d->Pages->setCurrentIndex(d->Pages->indexOf(box->parentWidget()));
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_End);
+      const size_t before = answerer->Asked().size();
+      QTest::keyClicks(box, c.Typed);
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return answerer->Asked().size() > before; }, kConditionWaitMs));
+      EXPECT_EQ(answerer->Last().text, c.Said);
+      EXPECT_EQ(QStringToAnsi(box->text()), c.Shown);
+    }
+    // A rate typed with its sign and decimal is taken.
+    set(d, "sPrefMatureRate", "");
+    QTest::keyClicks(d->Control<QLineEdit>("sPrefMatureRate"), "-4.5");
+    EXPECT_EQ(shown(d, "sPrefMatureRate"), "-4.5");
+    d->Control<QLineEdit>("PrefVintages")->clear();
+    clickOK(d);
+  });
+  ASSERT_TRUE(PrefShowOptions(0));
+  EXPECT_EQ(Ini().IniMaxVintages, 1);
+  EXPECT_EQ(Ini().IniRefPrintOptions[kPrintOptionVintages], 1);
+  EXPECT_EQ(Ini().inisCellarAutosaveMinutes, "5");
+  EXPECT_DOUBLE_EQ(Ini().IniValueFactors.Mature, -0.045);
+  EXPECT_NE(mature, -0.045);
+}
+
 }  // namespace
