@@ -279,9 +279,9 @@ TEST_F(OptionSlotTest, ChoosingASlotFieldChangesShowFieldsUnlessCancelled) {
   EXPECT_EQ(Ini().inisOptionalFieldList[2], "SKU");
 }
 
-// The Bottle Size slot of the user's cellar: its list holds the sizes, and
-// the list opened and closed with Return leaves the wine's size as it was,
-// also in the file.
+// The Bottle Size slot of the user's cellar: its list holds the sizes in
+// size order, and the list opened and closed with Return leaves the wine's
+// size as it was, also in the file.
 class BottleSizeSlotTest : public PageWindowTest {};
 
 TEST_F(BottleSizeSlotTest, TheListHoldsTheSizesAndReturnKeepsTheWinesSize) {
@@ -300,11 +300,11 @@ TEST_F(BottleSizeSlotTest, TheListHoldsTheSizesAndReturnKeepsTheWinesSize) {
   ASSERT_NE(size, nullptr);
   ASSERT_TRUE(MainOptionField(2)->IsDropDown());
   EXPECT_EQ(MainOptionLabel(2)->text(), "Bottle Size");
+  // From the smallest size, as a user looks for one.
   QStringList items;
   for (int i = 0; i < size->count(); ++i) items << size->itemText(i);
-  for (const char *listed : {"200 ml", "375 ml", "500 ml", "750 ml", "1.0 l", "1.5 l", "2.25 l",
-                             "3.0 l", "4.5 l", "6.0 l", "9.0 l", "12.0 l", "18.0 l"})
-    EXPECT_TRUE(items.contains(listed)) << listed;
+  EXPECT_EQ(items, (QStringList{"", "200 ml", "375 ml", "500 ml", "750 ml", "1.0 l", "1.5 l",
+                                "2.25 l", "3.0 l", "4.5 l", "6.0 l", "9.0 l", "12.0 l", "18.0 l"}));
   EXPECT_EQ(size->currentText(), "750 ml");
 
   size->setFocus();

@@ -1,6 +1,7 @@
 #include "core/storage/winery_file.h"
 
 #include <QFileInfo>
+#include <QString>
 #include <algorithm>
 
 #include "core/model/cellar_field_access.h"
@@ -30,6 +31,52 @@ const std::string kCRLF = "\r\n";
 constexpr std::array<std::string_view, 13> kBottleSizes = {
     "200 ml", "375 ml", "500 ml", "750 ml", "1.0 l",  "1.5 l", "2.25 l",
     "3.0 l",  "4.5 l",  "6.0 l",  "9.0 l",  "12.0 l", "18.0 l"};
+
+bool bottleSizeCaption() {
+  const TStringList &captions = Ini().inisUserFieldNames;
+  return captions.Count() > 1 && AnsiSameText(trimBlanks(captions[1]), "Bottle Size");
+}
+
+// A bottle size in millilitres ("375 ml", "1.5 l", "75 cl"); -1 for a text
+// that is no size.
+double bottleSizeMl(std::string_view text) {
+  text = trimBlanks(text);
+  size_t digits = 0;
+  while (digits < text.size() &&
+         (IsAsciiDigit(text[digits]) || text[digits] == '.' || text[digits] == ','))
+    ++digits;
+  if (digits == 0) return -1;
+  const std::string unit = AnsiLowerCase(trimBlanks(text.substr(digits)));
+  bool read = false;
+  const double amount = QString::fromLatin1(text.data(), static_cast<qsizetype>(digits))
+                            .replace(',', '.')
+                            .toDouble(&read);
+  if (!read) return -1;
+  if (unit == "ml") return amount;
+  if (unit == "cl") return amount * 10;
+  if (unit == "l") return amount * 1000;
+  return -1;
+}
+
+// The order of the Bottle Size list: the empty entry, then the sizes from the
+// smallest, as a user looks for one, then any other text.
+bool bottleSizeBefore(const std::string &a, const std::string &b) {
+  const auto rank = [](const std::string &text, double ml) {
+    return text.empty() ? 0 : ml < 0 ? 2 : 1;
+  };
+  const double x = bottleSizeMl(a);
+  const double y = bottleSizeMl(b);
+  if (rank(a, x) != rank(b, y)) return rank(a, x) < rank(b, y);
+  if (x != y) return x < y;
+  return AnsiCompareText(a, b) < 0;
+}
+
+bool textBefore(const std::string &a, const std::string &b) { return AnsiCompareText(a, b) < 0; }
+
+// The order a pick list keeps: the Bottle Size list by size, the others as text.
+bool (*pickListOrder(const TStringList &list))(const std::string &, const std::string &) {
+  return &list == &PickLists().UserFields[1] && bottleSizeCaption() ? bottleSizeBefore : textBefore;
+}
 
 bool fileExists(const std::string &path) {
   return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
@@ -238,9 +285,7 @@ void PickListAddUnique(TStringList &list, std::string_view text) {
   }
   // A sorted list is searched by halves: the opening adds every wine's values.
   auto &items = list.Items();
-  const auto at = std::lower_bound(
-      items.begin(), items.end(), item,
-      [](const std::string &a, const std::string &b) { return AnsiCompareText(a, b) < 0; });
+  const auto at = std::lower_bound(items.begin(), items.end(), item, pickListOrder(list));
   if (at != items.end() && AnsiCompareText(*at, item) == 0) return;
   items.insert(at, std::move(item));
 }
@@ -301,10 +346,8 @@ void IOCellarResetPickLists() {
     all[i]->Clear();
     if (i >= 2) all[i]->Add("");
   }
-  const TStringList &captions = Ini().inisUserFieldNames;
-  if (captions.Count() > 1 && AnsiSameText(trimBlanks(captions[1]), "Bottle Size")) {
+  if (bottleSizeCaption())
     for (std::string_view size : kBottleSizes) PickListAddUnique(lists.UserFields[1], size);
-  }
   lists.Rebuilding.assign(all.size(), {});
   for (size_t i = 0; i < all.size(); ++i)
     for (const std::string &item : *all[i]) lists.Rebuilding[i].insert(AnsiUpperCase(item));
@@ -315,9 +358,7 @@ void IOCellarSortPickLists() {
   if (lists.Rebuilding.empty()) return;
   lists.Rebuilding.clear();
   for (TStringList *list : lists.All())
-    std::stable_sort(
-        list->Items().begin(), list->Items().end(),
-        [](const std::string &a, const std::string &b) { return AnsiCompareText(a, b) < 0; });
+    std::stable_sort(list->Items().begin(), list->Items().end(), pickListOrder(*list));
 }
 
 void CellarUpdateComboLists() {

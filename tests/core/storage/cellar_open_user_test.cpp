@@ -99,9 +99,18 @@ TEST_F(CellarOpenUserTest, TheUsersCellarFillsThePickListsWithTheBottleSizes) {
   EXPECT_EQ(lists.Varieties, (TStringList{"", "Merlot", "Riesling", "Shiraz"}));
   EXPECT_EQ(lists.Barcodes, (TStringList{"", "899300000124"}));
   EXPECT_EQ(lists.RackNames, (TStringList{"", "Sample Rack"}));
+  // The sizes by size, the cellar's own among them, as a user looks for one.
   EXPECT_EQ(lists.UserFields[1],
-            (TStringList{"", "0.7 l", "1.0 l", "1.5 l", "12.0 l", "18.0 l", "2.25 l", "200 ml",
-                         "3.0 l", "375 ml", "4.5 l", "500 ml", "6.0 l", "750 ml", "9.0 l"}));
+            (TStringList{"", "200 ml", "375 ml", "500 ml", "0.7 l", "750 ml", "1.0 l", "1.5 l",
+                         "2.25 l", "3.0 l", "4.5 l", "6.0 l", "9.0 l", "12.0 l", "18.0 l"}));
+  // A wine added later puts its size in its place; a text that is no size
+  // goes last, and a size the list has in other letters is not added again.
+  for (const char *size : {"Magnum", "75 cl", "750 ML", "100 ml"})
+    PickListAddUnique(PickLists().UserFields[1], size);
+  EXPECT_EQ(lists.UserFields[1],
+            (TStringList{"", "100 ml", "200 ml", "375 ml", "500 ml", "0.7 l", "75 cl", "750 ml",
+                         "1.0 l", "1.5 l", "2.25 l", "3.0 l", "4.5 l", "6.0 l", "9.0 l", "12.0 l",
+                         "18.0 l", "Magnum"}));
 
   ASSERT_TRUE(IOCellarEnsureOpen(CellarPath("Other.clr")));
   EXPECT_EQ(lists.Wineries, (TStringList{"", "Alder Springs", "Copper Canyon"}));
