@@ -167,7 +167,7 @@ void LogLineFlush(std::string_view text, bool force) {
       if (!log.loggingOn || terminatingUnlessForced(force) || log.writing) return;
       log.bufferExists = true;
     }
-    if (!text.empty()) LogLine(text, force);
+    if (!text.empty()) LogLineKept(text, force);
     for (int round = 0; round < kMaxFlushRounds; ++round) {
       {
         std::lock_guard lock(log.mutex);
@@ -184,12 +184,12 @@ void LogLineFlush(std::string_view text, bool force) {
   }
 }
 
-void LogLineKept(std::string_view text) {
+void LogLineKept(std::string_view text, bool force) {
   TLogger &log = logger();
   std::string line = LogTimeStamp();
   line.append(text);
   std::lock_guard lock(log.mutex);
-  if (!log.loggingOn || log.writing || !log.bufferExists || terminatingUnlessForced(false)) return;
+  if (!log.loggingOn || log.writing || !log.bufferExists || terminatingUnlessForced(force)) return;
   if (log.buffer.size() >= kMaxBufferedLines) resolveLogFolder();
   for (int round = 0; round < kMaxFlushRounds && log.buffer.size() >= kMaxBufferedLines; ++round) {
     const size_t before = log.buffer.size();

@@ -21,13 +21,14 @@ void LogLine(std::string_view text, bool force = false);
 void LogLineText(std::string_view text);
 // Writes up to 50 buffered lines: on the first call and then on every 10th.
 void LogWriteBuffer(bool force = false);
-// Buffers the text (when not empty), then writes until the buffer is empty.
+// Buffers the text (when not empty) as LogLineKept does, then writes until
+// the buffer is empty: a message box's line is never lost to a burst.
 void LogLineFlush(std::string_view text = {}, bool force = false);
 // Buffers one time-stamped line that a burst must not drop (the end of a
 // listing or a search, which the user's support reads): when the buffer is
 // full, the waiting lines are written out first. No window message is let
 // through meanwhile.
-void LogLineKept(std::string_view text);
+void LogLineKept(std::string_view text, bool force = false);
 // "== EVENT: " + the sender's object name + " " + handler, or
 // "== EVENT: NoSender " + handler without a sender.
 void LogEvent(const QObject *sender, std::string_view handler);

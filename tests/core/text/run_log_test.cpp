@@ -135,6 +135,17 @@ TEST_F(RunLog, FlushWithTextBuffersItFirst) {
   EXPECT_TRUE(lines[0].ends_with(" last words"));
 }
 
+// A message box's line comes through a burst that filled the buffer: the
+// waiting lines are written first, then it.
+TEST_F(RunLog, FlushWithTextKeepsItAfterABurst) {
+  addLines(101);
+  LogLineFlush("ConfirmYesNo: asked");
+  const TStringList lines = fileLines();
+  ASSERT_EQ(lines.Count(), 102);
+  EXPECT_TRUE(lines[100].ends_with(" line 100"));
+  EXPECT_TRUE(lines[101].ends_with(" ConfirmYesNo: asked"));
+}
+
 TEST_F(RunLog, UnwritableFileKeepsLinesForTheNextBatch) {
   Ini().LOG_DIR = Home() + "missing folder/";
   LogLine("kept");
