@@ -561,6 +561,9 @@ E2E_AT_DESIGNER_INCHES="62 272"   # the unit "Inches"
 E2E_AT_DESIGNER_MILLIMETERS="75 298" # the unit "Millimeters"
 # In the Options window (Tools > Options), on its Reports page:
 E2E_AT_OPTIONS_CUSTOM_TEXT="375 307" # the page header's "Custom Text"
+# and on its first page, Adding Wine:
+E2E_AT_OPTIONS_VINTAGES="420 57"     # "Vintages to display"
+E2E_AT_OPTIONS_PER_WINE="420 505"    # "Vintages per wine"
 
 # The run log is written in batches and drops lines while a burst of them
 # waits (it keeps at most 101), so a line a journey waits for can be missing
