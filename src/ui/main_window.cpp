@@ -852,8 +852,6 @@ void TMainForm::dropEvent(QDropEvent *e) {
 void TMainForm::MainDropFiles(const QList<QUrl> &urls) {
   raise();
   activateWindow();
-  // The picture goes to the wine the page shows, as the page shows it.
-  if (!FinishFieldInUse(this)) return;
   std::vector<std::string> files;
   for (const QUrl &url : urls)
     if (url.isLocalFile()) files.push_back(QStringToAnsi(url.toLocalFile()));

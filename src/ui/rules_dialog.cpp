@@ -902,11 +902,7 @@ TRuleDialog::TRuleDialog(QWidget *parent) : QDialog(parent) {
   connect(change, &QAction::triggered, this, [] { DoRuleChangeThisColumn1Click(); });
   connect(remove, &QAction::triggered, this, [] { DoRuleDeleteThisColumn1Click(); });
   connect(defaults, &QAction::triggered, this, [] { DoRuleDisplayDefaultColumns1Click(); });
-  // Return in a criteria box closes by the default button: the box is
-  // finished first, as leaving it would.
-  connect(OKBtn, &QPushButton::clicked, this, [this] {
-    if (FinishFieldInUse(this)) DoRuleOKBtnClick();
-  });
+  connect(OKBtn, &QPushButton::clicked, this, [] { DoRuleOKBtnClick(); });
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
   connect(ButtonRuleClearFields, &QPushButton::clicked, this,
           [] { DoRuleButtonRuleClearFieldsClick(); });

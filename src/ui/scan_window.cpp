@@ -515,13 +515,8 @@ TFormScan::TFormScan(QWidget *parent) : QDialog(parent) {
   WatchFieldLeft(ScanWineryField, DoScanWineryFieldExit);
   ScanTapveledDatePicker->installEventFilter(this);
   connect(ScanBarcodeOrTagField, &QLineEdit::textChanged, this, DoScanBarcodeOrTagFieldChange);
-  // The tool buttons leave the keyboard where it is: the winery box in use
-  // is finished first, as leaving it would.
-  const auto addOrTapvel = [this] {
-    if (FinishFieldInUse(this)) DoScanButtonAddOrTapvelClick();
-  };
-  connect(SpeedButtonAddAWine, &QToolButton::clicked, this, addOrTapvel);
-  connect(SpeedButtonTapvelOrModify, &QToolButton::clicked, this, addOrTapvel);
+  connect(SpeedButtonAddAWine, &QToolButton::clicked, this, DoScanButtonAddOrTapvelClick);
+  connect(SpeedButtonTapvelOrModify, &QToolButton::clicked, this, DoScanButtonAddOrTapvelClick);
   connect(SpeedButtonUndo, &QToolButton::clicked, this, DoScanButtonUndoClick);
   connect(SpeedButtonBarcodeAdd, &QToolButton::clicked, this, DoScanSpeedButtonBarcodeAddClick);
   connect(SpeedButtonTagTapvel, &QToolButton::clicked, this, DoScanSpeedButtonTagTapvelClick);
