@@ -19,6 +19,7 @@
 #include "core/storage/pref_defaults.h"
 #include "core/text/message_test_fixture.h"
 #include "platform/ansi_text.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -401,6 +402,63 @@ TEST_F(PrefDialogTest, NumberBoxesRefuseOtherKeysAndKeepTheirSettings) {
   EXPECT_EQ(Ini().inisCellarAutosaveMinutes, "5");
   EXPECT_DOUBLE_EQ(Ini().IniValueFactors.Mature, -0.045);
   EXPECT_NE(mature, -0.045);
+}
+
+// The locale's decimal separator in place of every "." of an expected text.
+std::string local(std::string text) {
+  for (char &c : text)
+    if (c == '.') c = testsupport::TestDecimalSeparator();
+  return text;
+}
+
+// A rate is read with either decimal point, as the pages' number boxes read
+// theirs, and keeps its decimal through the settings file and a new start:
+// the factor is stored with the third decimal the rate's one needs, and a
+// whole rate's as it always was, with two.
+TEST_F(PrefDialogTest, RatesTypedWithEitherDecimalSeparatorSurviveARestart) {
+  const struct {
+    const char *Box;
+    const char *Typed;
+    const char *Line;  // with ".", the locale's separator in the file
+    const char *Shown;
+  } cases[] = {
+      {"sPrefImprovingRate", "1,5", "Factor Improve=0.015", "1.5"},
+      {"sPrefAgedRate", "0,5", "Factor Aged=0.005", "0.5"},
+      {"sPrefInflation", "12.5", "Factor Inflation=0.125", "12.5"},
+      {"sPrefMatureRate", "-2.5", "Factor Mature=-0.025", "-2.5"},
+      {"sPrefYoungRate", "3", "Factor Young=0.03", "3.0"},
+  };
+  Ini().sIniFile = Home() + "Tapvel.ini";
+  Ini().IniInstallOK = true;
+  ASSERT_TRUE(openChangeOK(
+      [&](TPrefDialog *d) {
+        for (const auto &c : cases) {
+          auto *box = d->Control<QLineEdit>(c.Box);
+          box->setFocus();
+          QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+          QTest::keyClicks(box, c.Typed);
+          EXPECT_EQ(shown(d, c.Box), c.Typed);
+        }
+      },
+      0));
+  EXPECT_TRUE(answerer->Asked().empty());
+  // The settings file written, as the program writes it on closing.
+  Ini().IniFileExisted = false;
+  IniReadWriteIniFile({}, Ini().sIniFile, "test");
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(Ini().sIniFile, bytes));
+  for (const auto &c : cases)
+    EXPECT_NE(bytes.find("\r\n" + local(c.Line) + "\r\n"), std::string::npos) << c.Line;
+
+  // A new start: every setting reset and read again from the file.
+  IniInitRegVariables();
+  Ini().IniFileExisted = true;
+  IniReadWriteIniFile(kIniReadTag, {}, "test");
+  whenShown([&](TPrefDialog *d) {
+    for (const auto &c : cases) EXPECT_EQ(shown(d, c.Box), local(c.Shown)) << c.Box;
+    d->reject();
+  });
+  EXPECT_FALSE(PrefShowOptions(0));
 }
 
 }  // namespace

@@ -177,7 +177,9 @@ std::string PrefSoundStored(std::string_view field) {
 std::string PrefFactorShown(double factor) {
   return factor == 0.0 ? std::string() : StrFromFloatDecimals(1, factor * 100.0);
 }
-double PrefFactorStored(std::string_view text) { return StrToFloatTolerant(trimmed(text)) / 100.0; }
+// A rate's box takes one separator, its decimal point, typed as a comma or a
+// point: "1,5" is 1.5 under either locale, never a thousands group read as 0.
+double PrefFactorStored(std::string_view text) { return StrToFloatEitherPoint(text) / 100.0; }
 
 // ---- Colours ----
 

@@ -163,6 +163,18 @@ bool &screenIs256() {
   return is256;
 }
 
+// A number setting's text, with two decimals. A rate's fraction keeps the
+// third decimal that the rate's one needs (12.5 % is 0.125, where two would
+// give 0.12 and show 12.0 at the next start); a whole rate's stays as the
+// files have always held it (0.03).
+std::string numberText(const TSettingRow &row, double value) {
+  if (row.RateFraction) {
+    std::string fine = StrFromFloatDecimals(3, value);
+    if (!fine.empty() && fine.back() != '0') return fine;
+  }
+  return trimmed(StrFromFloat(value));
+}
+
 std::function<void()> &updateDueCheck() {
   static std::function<void()> check;
   return check;
@@ -213,10 +225,10 @@ void IniRunSettingStep(const TSettingRow &row) {
       break;
     case TSettingKind::Number: {
       double &value = row.Number(g);
-      const std::string stored =
-          IniReadWriteValue(row.Section, row.Key, trimmed(StrFromFloat(value)));
+      const std::string stored = IniReadWriteValue(row.Section, row.Key, numberText(row, value));
       // Writing keeps the exact value; only reading takes the stored text's.
-      if (!IniPassIsWrite()) value = StrToFloatTolerant(stored);
+      if (!IniPassIsWrite())
+        value = row.RateFraction ? StrToFloatEitherPoint(stored) : StrToFloatTolerant(stored);
       break;
     }
     case TSettingKind::List: {

@@ -98,6 +98,13 @@ TSettingRow number(const char *section, const char *key, double &(*access)(G &))
   return row;
 }
 
+// A value factor that the Options show as a rate with one decimal.
+TSettingRow rate(const char *section, const char *key, double &(*access)(G &)) {
+  TSettingRow row = number(section, key, access);
+  row.RateFraction = true;
+  return row;
+}
+
 TSettingRow list(const char *section, const char *key, TStringList G::*member, bool reset,
                  TSettingHook after = nullptr) {
   TSettingRow row;
@@ -536,11 +543,11 @@ std::vector<TSettingRow> buildTable() {
       custom(C, "Print Vintages", cellarPrintVintages),
       custom(C, "Calculate", calculateStep),
       number(C, "Factor Rating", factorRating),
-      number(C, "Factor Inflation", factorInflation),
-      number(C, "Factor Young", factorYoung),
-      number(C, "Factor Improve", factorImprove),
-      number(C, "Factor Mature", factorMature),
-      number(C, "Factor Aged", factorAged),
+      rate(C, "Factor Inflation", factorInflation),
+      rate(C, "Factor Young", factorYoung),
+      rate(C, "Factor Improve", factorImprove),
+      rate(C, "Factor Mature", factorMature),
+      rate(C, "Factor Aged", factorAged),
       number(C, "Value Range", valueRange),
       rule(userFieldLabels),
       text(R, "Default Bottles Per Case", &G::inisDefaultBottlesPerCase, "12", bottlesPerCase),

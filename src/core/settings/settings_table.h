@@ -37,6 +37,9 @@ struct TSettingRow {
   std::string TIniGlobals::*Text = nullptr;
   int TIniGlobals::*Integer = nullptr;
   double &(*Number)(TIniGlobals &) = nullptr;
+  // A Number that is a rate's fraction (rate / 100): the third decimal of a
+  // rate's one is kept, and either decimal point is read.
+  bool RateFraction = false;
   TStringList TIniGlobals::*List = nullptr;
   TPrintOptions TIniGlobals::*Options = nullptr;
   // The value IniInitRegVariables gives the variable; without one it is kept.

@@ -265,6 +265,12 @@ double StrToFloatTolerant(std::string_view text) {
   return value;
 }
 
+double StrToFloatEitherPoint(std::string_view text) {
+  std::string t(text);
+  std::replace(t.begin(), t.end(), ',', '.');
+  return StrToFloatTolerant(t);
+}
+
 int64_t StrToInt64Digits(std::string_view text) {
   const std::string t = trimmed(text);
   std::string digits;

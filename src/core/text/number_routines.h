@@ -25,6 +25,10 @@ int StrToIntLong(std::string_view text);
 int16_t StrToSmallTolerant(std::string_view text);
 // Removes every "$" and "*"; anything that is not wholly a number reads 0.
 double StrToFloatTolerant(std::string_view text);
+// As StrToFloatTolerant, for a number that never holds a thousands separator
+// (a rate, a stored fraction): "," is its decimal point as "." is, whatever
+// the locale's, so "1,5" is 1.5.
+double StrToFloatEitherPoint(std::string_view text);
 // The text's digits alone as one number; 0 when there is none, when a
 // character of code 128 or more is present, or when the digits do not fit.
 int64_t StrToInt64Digits(std::string_view text);

@@ -81,6 +81,19 @@ TEST(NumberRoutines, FloatReaderDropsCurrencyAndEstimateMarks) {
   for (const auto &c : cases) EXPECT_DOUBLE_EQ(StrToFloatTolerant(c.text), c.expected) << c.text;
 }
 
+// Where no thousands can stand, a comma is the decimal point however short
+// the text, under either locale separator.
+TEST(NumberRoutines, EitherPointReaderTakesACommaAsTheDecimalPoint) {
+  const struct {
+    const char *text;
+    double expected;
+  } cases[] = {
+      {"1,5", 1.5},       {"0,5", 0.5}, {"-2,5", -2.5}, {"12.5", 12.5}, {"0,125", 0.125},
+      {"-0.025", -0.025}, {" 3 ", 3.0}, {"", 0.0},      {"1,2,3", 0.0}, {"x", 0.0},
+  };
+  for (const auto &c : cases) EXPECT_DOUBLE_EQ(StrToFloatEitherPoint(c.text), c.expected) << c.text;
+}
+
 TEST(NumberRoutines, DigitReadersKeepOnlyDigits) {
   EXPECT_EQ(StrToInt64Digits("978-0-306-40615-7"), 9780306406157LL);
   EXPECT_EQ(StrToInt64Digits(" 00123 "), 123);
