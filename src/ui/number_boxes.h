@@ -1,8 +1,8 @@
 #pragma once
 // The number boxes of the windows: the characters each keeps, and the
-// refusal of a key or a paste it does not take, said at once with the box's
-// caption and what the box takes, rather than dropped without a word when
-// the box is read.
+// refusal of a key or a paste it does not take (a paste whole, never the part
+// that fits), said at once with the box's caption and what the box takes,
+// rather than dropped without a word when the box is read.
 
 #include <functional>
 #include <string>

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -402,6 +404,77 @@ TEST_F(PrefDialogTest, NumberBoxesRefuseOtherKeysAndKeepTheirSettings) {
   EXPECT_EQ(Ini().inisCellarAutosaveMinutes, "5");
   EXPECT_DOUBLE_EQ(Ini().IniValueFactors.Mature, -0.045);
   EXPECT_NE(mature, -0.045);
+}
+
+// Where the user's keys go in the box: a drop-down takes them itself and
+// hands them to its edit.
+QWidget *keyTarget(TPrefDialog *d, const std::string &name) {
+  if (auto *combo = d->Control<QComboBox>(name)) return combo;
+  return d->Control<QLineEdit>(name);
+}
+
+// A refused paste or key is said with what was refused, in a drop-down as in
+// a plain box, and leaves the box as it was: a paste is not cut to what the
+// box has room for, nor is what fits of it taken.
+TEST_F(PrefDialogTest, ARefusedPasteOrKeyLeavesTheBoxAsItWas) {
+  const std::string takesWhole = " box takes only a whole number of 0 or more.";
+  const struct {
+    const char *Box;
+    const char *Input;
+    bool Pasted;  // else typed
+    std::string Said;
+    const char *Shown;
+  } cases[] = {
+      {"sPrefMonthsOfTransactions", "12ab", true,
+       "\"12ab\" was not taken: the Keep Transactions for (Months)" + takesWhole, "12"},
+      {"sPrefRefVintagesPerWine", "12ab", true,
+       "\"12ab\" was not taken: the Vintages per wine" + takesWhole, "4"},
+      // Digits alone, but more than the box holds.
+      {"sPrefMonthsOfTransactions", "345", true,
+       "\"345\" was not taken: the Keep Transactions for (Months)" + takesWhole, "12"},
+      {"ComboDefaultBottlesPerCase", "x", false,
+       "\"x\" was not taken: the Default Bottles/Case" + takesWhole, "12"},
+      {"ComboDefaultBottlesPerCase", "6x", true,
+       "\"6x\" was not taken: the Default Bottles/Case" + takesWhole, "12"},
+      {"PrefWineListFontSize", "x", false,
+       "\"x\" was not taken: the Font Size of Wine List on Addwine and Cellar pages" + takesWhole,
+       "12"},
+      {"PrefWineListFontSize", "4", true,
+       "\"4\" was not taken: the Font Size of Wine List on Addwine and Cellar pages" + takesWhole,
+       "12"},
+  };
+  Ini().IniMonthsOfTransactions = 12;
+  Ini().IniRefPrintOptions[kPrintOptionVintages] = 4;
+  Ini().inisDefaultBottlesPerCase = "12";
+  Ini().IniWinelistFontSize = 12;
+  whenShown([&](TPrefDialog *d) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.Box) + " " + c.Input);
+      QWidget *target = keyTarget(d, c.Box);
+      ASSERT_NE(target, nullptr);
+      d->Pages->setCurrentIndex(d->Pages->indexOf(target->parentWidget()));
+      target->setFocus();
+      QTest::keyClick(target, Qt::Key_End);
+      const size_t before = answerer->Asked().size();
+      if (c.Pasted) {
+        QGuiApplication::clipboard()->setText(c.Input);
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+      } else {
+        QTest::keyClicks(target, c.Input);
+      }
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return answerer->Asked().size() > before; }, kConditionWaitMs));
+      EXPECT_EQ(answerer->Asked().size(), before + 1);
+      EXPECT_EQ(answerer->Last().text, c.Said);
+      EXPECT_EQ(shown(d, c.Box), c.Shown);
+    }
+    clickOK(d);
+  });
+  ASSERT_TRUE(PrefShowOptions(0));
+  EXPECT_EQ(Ini().IniMonthsOfTransactions, 12);
+  EXPECT_EQ(Ini().IniRefPrintOptions[kPrintOptionVintages], 4);
+  EXPECT_EQ(Ini().inisDefaultBottlesPerCase, "12");
+  EXPECT_EQ(Ini().IniWinelistFontSize, 12);
 }
 
 // The locale's decimal separator in place of every "." of an expected text.
