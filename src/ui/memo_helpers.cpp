@@ -1,10 +1,12 @@
 #include "ui/memo_helpers.h"
 
+#include <QByteArray>
 #include <QPlainTextEdit>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QVariant>
 
 #include "core/text/hub.h"
 #include "core/text/link_words.h"
@@ -13,6 +15,10 @@
 #include "platform/ansi_text.h"
 
 namespace {
+
+// What MemoLoadNote leaves on the memo: the note, and the text shown for it.
+constexpr const char *kLoadedNote = "vintrovaLoadedNote";
+constexpr const char *kLoadedText = "vintrovaLoadedText";
 
 std::string textOf(const QTextEdit *edit) { return QStringToAnsi(edit->toPlainText()); }
 
@@ -81,6 +87,27 @@ void MemoLoadWithLinks(std::string_view stored, QTextEdit *edit) {
   MemoUnderlineLinks(edit);
   // Underlining is an edit of the document, but not the user's.
   edit->document()->setModified(false);
+  edit->setProperty(kLoadedNote, QVariant());
+  edit->setProperty(kLoadedText, QVariant());
+}
+
+// The shown text is not the note: MemoLinkText adds an empty line after it,
+// and the one-line form it comes from shows quotes as apostrophes. Read back
+// as the note, a wine shown and written again would gain those changes.
+void MemoLoadNote(std::string_view shown, const std::string &note, QTextEdit *edit) {
+  if (edit == nullptr) return;
+  MemoLoadWithLinks(shown, edit);
+  edit->setProperty(kLoadedNote, QByteArray(note.data(), static_cast<qsizetype>(note.size())));
+  edit->setProperty(kLoadedText, edit->toPlainText());
+}
+
+bool MemoLoadedNote(const QTextEdit *edit, std::string &note) {
+  if (edit == nullptr) return false;
+  const QVariant shown = edit->property(kLoadedText);
+  if (!shown.isValid() || shown.toString() != edit->toPlainText()) return false;
+  const QByteArray bytes = edit->property(kLoadedNote).toByteArray();
+  note.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+  return true;
 }
 
 void MemoUnderlineLinks(QTextEdit *edit) {

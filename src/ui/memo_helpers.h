@@ -18,6 +18,12 @@ void MemoClear(QTextEdit *edit);
 // Loads a stored note (entities, "/n" line breaks) and underlines its links;
 // the memo then holds the program's text, not typed text.
 void MemoLoadWithLinks(std::string_view stored, QTextEdit *edit);
+// MemoLoadWithLinks for a record's note, shown from its one-line form; the memo
+// stands for the note itself (MemoLoadedNote) until its text changes.
+void MemoLoadNote(std::string_view shown, const std::string &note, QTextEdit *edit);
+// The note that MemoLoadNote showed, while the memo still shows that text;
+// false once the user or the program changed it.
+bool MemoLoadedNote(const QTextEdit *edit, std::string &note);
 void MemoUnderlineLinks(QTextEdit *edit);
 // Underlines the link holding prefix at or after the 0-based start; the link,
 // blank when none.

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -50,6 +51,30 @@ TEST_F(MemoHelpersTest, ANoteShowsItsLinksUnderlined) {
 
   MemoLoadWithLinks("One line", &edit);
   EXPECT_EQ(edit.toPlainText(), "One line\n\n");
+}
+
+// A loaded note is the note as stored, not the text shown for it, for as long
+// as that text stands: typing, an undo back to it and a write of the program.
+TEST_F(MemoHelpersTest, ALoadedNoteStandsForTheNoteWhileItsTextStands) {
+  const std::string note = "Say \"when\"\r\nLater";
+  MemoLoadNote("Say 'when'/nLater", note, &edit);
+  ASSERT_EQ(edit.toPlainText(), "Say 'when'\nLater\n\n");
+  std::string loaded;
+  EXPECT_TRUE(MemoLoadedNote(&edit, loaded));
+  EXPECT_EQ(loaded, note);
+
+  edit.moveCursor(QTextCursor::End);
+  QTest::keyClicks(&edit, "x");
+  EXPECT_FALSE(MemoLoadedNote(&edit, loaded));
+  edit.undo();
+  loaded.clear();
+  EXPECT_TRUE(MemoLoadedNote(&edit, loaded));
+  EXPECT_EQ(loaded, note);
+
+  MemoSetText(&edit, "");
+  EXPECT_FALSE(MemoLoadedNote(&edit, loaded));
+  MemoLoadWithLinks("Say 'when'/nLater", &edit);
+  EXPECT_FALSE(MemoLoadedNote(&edit, loaded));
 }
 
 TEST_F(MemoHelpersTest, TextOfMemosOnlyOtherControlsLeftAlone) {
