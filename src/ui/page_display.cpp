@@ -207,8 +207,10 @@ void MainDisplayCellarPageRecord() {
     tagBox->setEditText(AnsiToQString(shown >= 0 ? CellarBottleTag(record, shown) : current));
   CellarTagBox().CellarShownTag = current;
   MainSetupOptionFields();
-  loadNotes("sCellarNotes1", CellarGetField(record, xID2005UserNotes1, 0));
-  loadNotes("sCellarNotes2", CellarGetField(record, xID2005UserNotes2, 0));
+  MemoLoadNote(CellarGetField(record, xID2005UserNotes1, 0), record.Data.sUserNotes1,
+               control<QTextEdit>("sCellarNotes1"));
+  MemoLoadNote(CellarGetField(record, xID2005UserNotes2, 0), record.Data.sUserNotes2,
+               control<QTextEdit>("sCellarNotes2"));
   std::string winemaker = record.Data.sWinemakerNotes;
   if (winemaker.empty() && (!names.sWinery.empty() || !names.sLabel.empty())) {
     TWineFilter filter = BlankFilter();

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <algorithm>
 #include <cmath>
 
@@ -167,6 +168,16 @@ void clearWineryBinding(TField &winery) {
 // address or "&amp;" comes back exactly on the next display.
 std::string typedNotes(const char *box) { return IOCellarStoredNotes(boxText(box)); }
 
+// A wine's note as a Cellar notes box holds it, in the form the record keeps
+// it. The box shows the note with an empty line after it; while that is what
+// it shows, it stands for the note as read, so that the save and the
+// transfers write it back unchanged.
+std::string cellarPageNotes(const char *box) {
+  std::string note;
+  if (MemoLoadedNote(qobject_cast<const QTextEdit *>(pageControl(box)), note)) return note;
+  return StrReplace(typedNotes(box), "+", "&#43;");
+}
+
 }  // namespace
 
 void UpdateCellarPageRecordFromScreen(bool flag) {
@@ -204,8 +215,8 @@ void UpdateCellarPageRecordFromScreen(bool flag) {
   readNumbers(record, "sCellarAlc", "sCellarValue", "sCellarTotal");
   record.Data.sBarcode = StrEncode(boxText("sCellarBarcode"));
   record.Data.sFirstTag = StrEncode(boxText("sCellarTag"));
-  record.Data.sUserNotes1 = StrReplace(typedNotes("sCellarNotes1"), "+", "&#43;");
-  record.Data.sUserNotes2 = StrReplace(typedNotes("sCellarNotes2"), "+", "&#43;");
+  record.Data.sUserNotes1 = cellarPageNotes("sCellarNotes1");
+  record.Data.sUserNotes2 = cellarPageNotes("sCellarNotes2");
   record.Data.sWineLog = typedNotes("MemoCellarLog");
   // For a wine without notes of its own the box shows the guide's, and it
   // adds the guide's varietal notes: the wine keeps its own notes until the
@@ -401,7 +412,11 @@ void MainInstallPageRecordHooks() {
       if (b == box) return name;
     return "";
   };
-  PageBoxHooks().boxText = [nameOf](TPageBox box) { return boxText(nameOf(box)); };
+  PageBoxHooks().boxText = [nameOf](TPageBox box) {
+    if (box == TPageBox::CellarNotes1 || box == TPageBox::CellarNotes2)
+      return IOCellarNotesText(cellarPageNotes(nameOf(box)));
+    return boxText(nameOf(box));
+  };
   PageBoxHooks().setBoxText = [nameOf](TPageBox box, const std::string &text) {
     setBoxText(nameOf(box), text);
   };

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -406,6 +407,90 @@ TEST_F(MenuCommandsTest, TransfersKeepThePageOnTheSourcesOwnWine) {
   EXPECT_NE(FileBytes(sample).find("Jones"), std::string::npos);
   EXPECT_EQ(FileBytes(second).find("Jones"), std::string::npos);
 }
+
+// A note typed into the shown wine, saved on the question that the right
+// click on its row asks, reaches the cellar the popup copies the wine to as
+// the save wrote it: the notes box shows a note with an empty line after it,
+// which is no part of the note. A later save of the shown wine keeps the note
+// too.
+struct TypedNote {
+  std::vector<const char *> Lines;  // typed with Return between them
+  const char *Stored;
+};
+void PrintTo(const TypedNote &note, std::ostream *out) {
+  *out << ::testing::PrintToString(note.Stored);
+}
+
+class CopyNotesTest : public MenuCommandsTest, public ::testing::WithParamInterface<TypedNote> {
+ protected:
+  // User Notes 1 of the first wine of a cellar file, as its reader gives it.
+  static std::string NotesOnDisk(const std::string &file) {
+    TStringList lines;
+    lines.SetText(FileBytes(file));
+    if (lines.Count() < 3) return "(no wine)";
+    const TStringList header = CsvSplit(lines[1]);
+    const TStringList wine = CsvSplit(lines[2]);
+    const int column = header.IndexOf("User Notes 1");
+    return column >= 0 && column < wine.Count() ? wine[column] : "(no notes)";
+  }
+};
+
+TEST_P(CopyNotesTest, CopyToCellarKeepsTheNotesAsTheSaveWroteThem) {
+  const std::string source = CellarPath("Second.clr");
+  const std::string target = CellarPath("Sample.clr");
+  OpenNewCellar({}, "Sample.clr");
+  IOCellarSave(true);
+  ASSERT_TRUE(IOCellarClose());
+  OpenNewCellar({Wine("Zzyzx Cellars", "Test Label", "Merlot", 2)}, "Second.clr");
+  IOCellarSave(true);
+  TMainForm &f = Show();
+  f.ShowPage(1);
+  CellarRedisplayAll();
+  FileDialogHooks().Answer = [&](const TFileDialogRequest &) { return target; };
+  TGridViewWidget *grid = f.StringGridCellarWines;
+  const QPoint row = grid->visualRect(grid->model()->index(1, 0)).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row);
+  ASSERT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 1);
+
+  auto *notes = f.findChild<QTextEdit *>("sCellarNotes1");
+  auto *tabs = f.findChild<QTabWidget *>("CellarNotesPages");
+  int tab = 0;
+  while (tab < tabs->count() && !tabs->widget(tab)->isAncestorOf(notes)) ++tab;
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+  ASSERT_TRUE(QTest::qWaitFor([notes] { return notes->isVisible(); }, kConditionWaitMs));
+  notes->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([notes] { return notes->hasFocus(); }, kConditionWaitMs));
+  for (size_t i = 0; i < GetParam().Lines.size(); ++i) {
+    if (i > 0) QTest::keyClick(notes, Qt::Key_Return);
+    QTest::keyClicks(notes, GetParam().Lines[i]);
+  }
+  ASSERT_EQ(Hub().CellarPageState, 2);
+  answerer->Answer(mrYes);
+  QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, row);
+  EXPECT_NE(answerer->Last().text.find("Do you want to save these changes"), std::string::npos)
+      << answerer->Last().text;
+  QMenu *popup = f.Menu("MainPopupCellarMenu");
+  ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, kConditionWaitMs));
+  QTest::mouseClick(popup, Qt::LeftButton, {},
+                    popup->actionGeometry(f.Action("MenuCopyRecordtoCellar")).center());
+  EXPECT_NE(answerer->Last().text.find("copied to " + target), std::string::npos)
+      << answerer->Last().text;
+  EXPECT_EQ(NotesOnDisk(source), GetParam().Stored);
+  EXPECT_EQ(NotesOnDisk(target), GetParam().Stored);
+
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row);
+  auto *vintage = f.findChild<QLineEdit *>("sCellarVintage");
+  vintage->setFocus();
+  QTest::keyClicks(vintage, "2011");
+  ASSERT_EQ(Hub().CellarPageState, 2);
+  f.Action("SaveCellar1")->trigger();
+  EXPECT_NE(FileBytes(source).find(",2011,"), std::string::npos);
+  EXPECT_EQ(NotesOnDisk(source), GetParam().Stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuCommands, CopyNotesTest,
+                         ::testing::Values(TypedNote{{"hello"}, "hello"},
+                                           TypedNote{{"a", "b"}, "a\r\nb"}));
 
 // After "Move 1 Bottle" and "Move All Bottles" the grid shows each wine as the
 // file holds it: no stock and no place, also after a further click on it.
