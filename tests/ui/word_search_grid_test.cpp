@@ -6,6 +6,7 @@
 #include "core/model/grid_object.h"
 #include "core/model/page_records.h"
 #include "core/storage/cellar_test_fixture.h"
+#include "core/storage/list_cellar.h"
 #include "ui/grid_view_widget.h"
 
 namespace {
@@ -50,7 +51,9 @@ TEST_F(WordSearchGridTest, CellarHitsBecomeRowsUnderTheColumnHeadings) {
   EXPECT_EQ(Row(2), (std::vector<std::string>{"", "Acme Cellars", "Estate"}));
   EXPECT_EQ(grid->RowCount(), 3);
   EXPECT_EQ(grid->GetCellColor(0, 1), static_cast<uint32_t>(Ini().IniAlternateCellarColor));
-  EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 3);
+  // The rows name their wines; the wine the Cellar page shows stays its own.
+  EXPECT_EQ(CellarDisplayState().RowRecordMap[2], 3);
+  EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 0);
 
   // Nothing found: the heading row and one empty row stay.
   EXPECT_EQ(SearchForWine(kWordSearchCellar, grid, "Nebbiolo", false, barcode, false, {}), 0);

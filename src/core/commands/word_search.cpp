@@ -15,7 +15,6 @@
 #include "core/model/field_ids.h"
 #include "core/model/grid_object.h"
 #include "core/model/guide_interface.h"
-#include "core/model/page_records.h"
 #include "core/storage/cellar_store.h"
 #include "core/storage/list_cellar.h"
 #include "core/storage/multi_section_file.h"
@@ -199,7 +198,6 @@ TWordSearchHits SearchCellar(const std::string &text, const std::string &cellarF
   const bool hasDigit = StrToIntTolerant(StrKeepDigits(text)) != 0;
   LogLineFlush();
   LogLine(" CELLAR SearchForWine 1 = " + CsvJoin(words));
-  PageRecords().CellarPageRecord.wRecordNumber = 0;
 
   const TStringList &lines = CellarStore().Lines;
   if (lines.Count() == 0) return hits;
@@ -328,8 +326,9 @@ int SearchForWine(int target, TGridObject *grid, const std::string &text, bool a
       record.Wine.rValue = static_cast<float>(RefEstimateShownValue(record));
       colour = static_cast<uint32_t>(Ini().IniReferenceColor);
     } else {
+      // The page's wine stays the one it was read from: a search changes the
+      // list, and an edit of the shown wine is still saved over that wine.
       IOCellarReadRecord(countryOrCellar, record, hit.Number);
-      PageRecords().CellarPageRecord.wRecordNumber = static_cast<int16_t>(hit.Number);
       colour = static_cast<uint32_t>(Ini().IniAlternateCellarColor);
     }
     if (grid == nullptr) continue;
