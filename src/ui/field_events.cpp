@@ -748,6 +748,33 @@ constexpr TYearBox kYearBoxes[] = {{kCellarPage, "sCellarVintage", "Vintage"},
 // A year box keeps the last year the page took in it: what the program
 // showed there, or what the box was left holding.
 constexpr const char *kTakenYearProperty = "takenYear";
+// And the Cellar page's state and the box's text when the user began on the
+// box (it took the keyboard, or was left with a year taken): a year refused
+// and put back then leaves the page as it was.
+constexpr const char *kEntryStateProperty = "entryPageState";
+constexpr const char *kEntryTextProperty = "entryText";
+
+void beginOnYear(QLineEdit *edit) {
+  edit->setProperty(kEntryStateProperty, Hub().CellarPageState);
+  edit->setProperty(kEntryTextProperty, edit->text());
+}
+
+// The Cellar page's year boxes note where the user began on them.
+class TYearEntry : public QObject {
+ public:
+  explicit TYearEntry(QLineEdit *edit) : QObject(edit), m_edit(edit) {
+    edit->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *e) override {
+    if (e->type() == QEvent::FocusIn) beginOnYear(m_edit);
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  QLineEdit *m_edit;
+};
 
 void takeYear(QLineEdit *edit, const char *caption) {
   const QString text = edit->text();
@@ -764,10 +791,19 @@ void refuseUnkeptYear(const TYearBox &year) {
   const std::string message = MainRefusedYearMessage(year.Caption, QStringToAnsi(edit->text()));
   if (message.empty()) {
     takeYear(edit, year.Caption);
+    if (year.Page == kCellarPage) beginOnYear(edit);
     return;
   }
   setTextOf(year.Box, QStringToAnsi(edit->property(kTakenYearProperty).toString()));
   MainReadTypedPageEdit(year.Page);
+  // The year put back is no edit: a wine shown unchanged when the user began
+  // on the box is the stored wine again, and no command asks to save it.
+  if (year.Page == kCellarPage && Hub().CellarPageState == 2 &&
+      edit->property(kEntryStateProperty).toInt() == 1 &&
+      edit->text() == edit->property(kEntryTextProperty).toString()) {
+    Hub().CellarPageState = 1;
+    MainUpdateButtons();
+  }
   ConfirmMessage(message);
   RefuseFieldLeft();
 }
@@ -779,6 +815,7 @@ void keepTakenYears(TMainForm &form) {
     auto *edit = form.findChild<QLineEdit *>(year.Box);
     if (edit == nullptr) continue;
     takeYear(edit, year.Caption);
+    if (year.Page == kCellarPage) new TYearEntry(edit);
     auto typed = std::make_shared<bool>(false);
     QObject::connect(edit, &QLineEdit::textEdited, &form, [typed] { *typed = true; });
     QObject::connect(edit, &QLineEdit::textChanged, &form, [typed, edit, caption = year.Caption] {
