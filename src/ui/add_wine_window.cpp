@@ -125,6 +125,13 @@ void DoMainSpeedButtonAddAWineClick() {
   } else if (page == kCellarPage) {
     added = MainAddCellarPageBottlesGuarded();
   } else if (page == kAddWinePage) {
+    const bool named = !trimmed(boxText("sAddWineWinery")).empty() ||
+                       !trimmed(boxText("sAddWineLabel")).empty() ||
+                       !trimmed(boxText("sAddWineVariety")).empty();
+    if (!named) {
+      ConfirmMessage(kAddWineNoNameMessage);
+      return;
+    }
     added = MainAddWineToCellar();
     if (TGridObject *grid = CellarGridObject(); grid != nullptr && grid->RowCount() > 5)
       grid->SetTopRow(grid->RowCount() - kVisibleRowsBelow);

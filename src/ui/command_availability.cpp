@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/commands/about_support.h"
+#include "core/commands/add_wine.h"
 #include "core/commands/addwine_lookup.h"
 #include "core/commands/main_form.h"
 #include "core/commands/sort_request.h"
@@ -74,18 +75,23 @@ void updateWriteGroup(TMainForm &form, bool clipboard, bool globalReadOnly) {
 void updateAddButton(TMainForm &form, int page, bool clipboard, bool globalReadOnly) {
   QAction *add = action(form, "SpeedButtonAddAWine");
   bool enabled = false;
-  if (page == kAddWinePage)
-    enabled = anyNameHasText(form, "sAddWineWinery", "sAddWineLabel", "sAddWineVariety");
+  bool named = false;
+  // The Add Wine page's Next takes every click: the names may be typed since
+  // the buttons were last set, and the command itself says what is missing.
+  if (page == kAddWinePage) {
+    named = anyNameHasText(form, "sAddWineWinery", "sAddWineLabel", "sAddWineVariety");
+    enabled = true;
+  }
   if (page == kCellarPage)
-    enabled =
+    enabled = named =
         anyNameHasText(form, "sFieldCellarWinery", "sFieldCellarlabel", "sFieldCellarvariety");
-  if (page == kSearchPage) enabled = true;
+  if (page == kSearchPage) enabled = named = true;
   enabled = enabled && !clipboard;
   std::string hint = "Add Wine to Cellar";
-  if (!enabled)
+  if (!enabled || !named)
     hint = fieldHasText(form, "sAddWineVariety") && fieldHasText(form, "sAddWineWinery")
                ? "Wine Saved"
-               : "Click on a Wine or enter a Winery Name and Varietal";
+               : kAddWineNoNameMessage;
   if (globalReadOnly) {
     hint = kWriteProtected;
     enabled = false;

@@ -18,6 +18,10 @@
 int AddWineAddWine(bool readPage);
 // AddWineAddWine(true) under the command counter; 0 when the counter was taken.
 int MainAddWineToCellar();
+// What an add of a page without a winery, label or variety is told (and the
+// Add button's hint then).
+inline constexpr const char *kAddWineNoNameMessage =
+    "Click on a Wine or enter a Winery Name and Varietal";
 // Adds bottles of the Cellar page's wine; the record number, 0 when none.
 int MainAddCellarPageBottles();
 int MainAddCellarPageBottlesGuarded();

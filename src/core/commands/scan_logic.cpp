@@ -238,7 +238,12 @@ bool scanAdd(int &n) {
   ScanSetPrompts(false);
   bool processed = true;
   try {
-    if (mainActionEnabled(scanctl::AddAWine)) {
+    // A wine found or typed has a name; the add button itself takes every
+    // click and says what is missing.
+    const TWineStrings &names = record.Wine.Names;
+    const bool named = !trimmed(names.sWinery).empty() || !trimmed(names.sLabel).empty() ||
+                       !trimmed(names.sVariety).empty();
+    if (named && mainActionEnabled(scanctl::AddAWine)) {
       ScanFreeSearches();
       completeForAdd(record);
       AddWineDisplayPage();
