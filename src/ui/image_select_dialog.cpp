@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/commands/file_dialog.h"
+#include "core/commands/hub_page_routines.h"
 #include "core/commands/ini_startup.h"
 #include "core/model/packed_conversion.h"
 #include "core/model/page_records.h"
@@ -267,7 +268,8 @@ void DoImageSelectClick(int number) {
     ThumbRefreshAll();
     record.sImage(file);
     if (Hub().ActivePageNumber == kCellarPage) {
-      record.ModifyRecord();
+      // The stored wine takes the picture, nothing of the page's edit.
+      if (!file.empty()) MainLinkCellarWineImage(file);
       ThumbCellar().Show(record);
     } else if (Hub().ActivePageNumber == kAddWinePage) {
       ThumbAddWine().Show(record);
@@ -355,10 +357,9 @@ std::string DoImageSendImageFile(const std::string &file) {
   record.sImage(kept);
   TPageRecords &pages = PageRecords();
   if (Hub().ActivePageNumber == kCellarPage) {
-    TCellar packed = pages.CellarPageRecord;
-    ToOldRecord(record, packed);
-    pages.CellarPageRecord = packed;
-    record.ModifyRecord();
+    // The stored wine takes the picture, nothing of the page's edit: that
+    // stays an edit, for the user's save or the question to decide.
+    if (!MainLinkCellarWineImage(kept)) return {};
   } else if (Hub().ActivePageNumber == kAddWinePage) {
     TCellar packed = pages.AddWinePageRecord;
     ToOldRecord(record, packed);

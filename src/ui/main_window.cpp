@@ -512,8 +512,10 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
   auto found = m_bindings.constFind(watched);
   if (found != m_bindings.constEnd()) {
     const TBinding &b = found.value();
+    // A click on a picture or a label takes no keyboard: its command first
+    // finishes the box in use, as a tool button's does.
     if (type == QEvent::MouseButtonPress && b.MouseDown != nullptr)
-      RaiseHandler(watched, b.MouseDown);
+      RaiseCommand(watched, b.MouseDown);
     const bool ownRelease = b.KeyUp != nullptr && m_keysDown[watched].ReleasedHere(*e);
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
       const auto *key = static_cast<QKeyEvent *>(e);

@@ -135,20 +135,13 @@ qint64 fileSize(const std::string &file) {
   return size;
 }
 
-// Files the picture in the wine-image folder under the wine's own image name
-// and stores that name as the image of record index, which must still hold the
-// expected wine. Only the image field changes, through the save path: unsaved
-// edits on the page stay unsaved. False, after telling the user, when the copy
-// failed or the cellar did not store the change.
-bool fileLabelImage(TCellar &record, int index, const TCellar &expected, const std::string &file) {
-  TListRecord list;
-  FromOldRecord(list, record);
-  std::string error;
-  const std::string target = WineImageFilePicture(list, file, &error);
-  if (target.empty()) {
-    ConfirmError("Unable to upload " + file + "\r\n\r\n" + error);
-    return false;
-  }
+// Stores the picture kept in the wine-image folder as the image of record
+// index, which must still hold the expected wine, and of the record. Only the
+// image field changes, through the save path: unsaved edits on the page stay
+// unsaved. False, after telling the user, when the cellar did not store the
+// change.
+bool linkLabelImage(TCellar &record, int index, const TCellar &expected, const std::string &target,
+                    const std::string &file) {
   const std::string image = StrEncode(target.substr(Ini().WINE_IMAGE_DIR.size()));
   if (index > 0) {
     TCellar stored = BlankRecord();
@@ -168,7 +161,31 @@ bool fileLabelImage(TCellar &record, int index, const TCellar &expected, const s
   return true;
 }
 
+// Files the picture in the wine-image folder under the wine's own image name
+// and links it as above. False, after telling the user, when the copy failed
+// or the cellar did not store the change.
+bool fileLabelImage(TCellar &record, int index, const TCellar &expected, const std::string &file) {
+  TListRecord list;
+  FromOldRecord(list, record);
+  std::string error;
+  const std::string target = WineImageFilePicture(list, file, &error);
+  if (target.empty()) {
+    ConfirmError("Unable to upload " + file + "\r\n\r\n" + error);
+    return false;
+  }
+  return linkLabelImage(record, index, expected, target, file);
+}
+
 }  // namespace
+
+bool MainLinkCellarWineImage(const std::string &keptFile) {
+  TPageRecords &records = PageRecords();
+  const int index = records.CellarPageRecord.wRecordNumber;
+  if (!linkLabelImage(records.CellarPageRecord, index, records.CellarPageShown, keptFile, keptFile))
+    return false;
+  records.CellarPageShown.Data.sImage = records.CellarPageRecord.Data.sImage;
+  return true;
+}
 
 // ---- Page state ----
 
@@ -461,8 +478,7 @@ void MainDropImageOnCellarWine(const std::string &file) {
   }
   TPageRecords &records = PageRecords();
   const int index = records.CellarPageRecord.wRecordNumber;
-  if (size > 0 &&
-      fileLabelImage(records.CellarPageRecord, index, records.CellarPageShown, file))
+  if (size > 0 && fileLabelImage(records.CellarPageRecord, index, records.CellarPageShown, file))
     records.CellarPageShown.Data.sImage = records.CellarPageRecord.Data.sImage;
   RuleAction("Linked to a label", index);
 }

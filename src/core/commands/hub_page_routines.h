@@ -106,4 +106,9 @@ std::string MainCellarMeritText(const TCellar &record);
 // of the Add Wine page's wine found in the cellar) after the checks the user
 // is told about; runs the "Linked to a label" rules.
 void MainDropImageOnCellarWine(const std::string &file);
+// Links a picture already kept in the wine-image folder to the Cellar page's
+// wine: the stored wine changes only its image, and the page's edit, if any,
+// stays an edit. False, after telling the user, when the cellar did not store
+// the change.
+bool MainLinkCellarWineImage(const std::string &keptFile);
 void MainDropImageOnAddWine(const std::string &file);
