@@ -189,6 +189,8 @@ void TFormClearTagsOrRacks::showEvent(QShowEvent *event) {
 
 void DoClearTagsShowDialog() {
   if (QApplication::instance() == nullptr) return;
+  // The removals rewrite the wines and clear the Cellar page.
+  if (!MainConfirmSaveCellarChanges("Remove bottle tag or rack information")) return;
   auto form = std::make_unique<TFormClearTagsOrRacks>(MainForm());
   openForm() = form.get();
   form->Filling = true;

@@ -250,6 +250,8 @@ void MainSearchCellar(bool allFields) {
     if (auto *searchFor = control<QWidget>("SearchFor")) searchFor->setFocus();
     return;
   }
+  // The search shows the Cellar page anew, without the wine it showed.
+  if (!MainConfirmSaveCellarChanges("Search the cellar")) return;
   TPageCommandState &state = PageCommandState();
   state.CellarSearchCommand = true;
   // The hold is put back as it was: before the first activation the
@@ -664,6 +666,7 @@ void DoMainCellar1Click() {
         "your cellar");
     return;
   }
+  if (!MainConfirmSaveCellarChanges("View the cellar")) return;
   IOCellarClipboardModeOff();
   showPage(kCellarPage);
   MainCellarClearAndRedisplay();
@@ -682,6 +685,7 @@ void DoMainWineReference1Click() {
 }
 
 void MainShowClipboardWine() {
+  if (!MainConfirmSaveCellarChanges("View the wine clipboard")) return;
   IOCellarClipboardModeOn();
   showPage(kCellarPage);
   MainCellarClearAndRedisplay();
@@ -758,6 +762,7 @@ void DoMainExtendedFieldsintopofpage1Click() {
 }
 
 void DoMainRecreatetheSampleCellar1Click() {
+  if (!MainConfirmSaveCellarChanges("Recreate the sample cellar")) return;
   Ini().inisCreateSampleCellar = "Y";
   Ini().IniForceWrite = true;
   Ini1stRunAfterInstall();
@@ -793,6 +798,9 @@ void copyLabelImage(bool cellar) {
 // The scanning window in the entry's mode, inside the command block.
 void startScanning(bool (*entry)()) {
   if (MainRefuseIfCreatingSample()) return;
+  // Each scan shows its wine on the Cellar page, or clears it, while the
+  // scanning window keeps the main window from the user.
+  if (!MainConfirmSaveCellarChanges("Scan bottles")) return;
   MainBlockScope command(Hub().MainBusyCommand);
   if (command.Acquired()) entry();
 }
@@ -979,10 +987,7 @@ void MainLinkLabelImage() {
       ConfirmError("Unable to upload " + file + "\r\n\r\n" + error);
       return;
     }
-    TCellar changed = stored;
-    changed.Data.sImage = StrEncode(filed.substr(Ini().WINE_IMAGE_DIR.size()));
-    if (IOCellarModifyRecord({}, changed, index, stored, "*", "*", false)) {
-      page.Data.sImage = changed.Data.sImage;
+    if (MainLinkCellarWineImage(filed)) {
       RuleAction("Linked to a label", index);
       ThumbCellar().ClearPreviousImage();
       ThumbShowPageWine(kCellarPage, page);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/commands/cellar_sort_commands.h"
 #include "core/commands/grid_columns.h"
 #include "core/commands/sort_request.h"
 #include "core/model/field_ids.h"
@@ -190,6 +191,8 @@ bool SortGuardedDlg(const std::string &caption, TStringList &request) {
                                         Ini().inisReSortAddToList.empty());
   const int result = runner() ? runner()(dialog) : dialog.exec();
   if (result != QDialog::Accepted) return false;
+  // The sort clears the page: its edit is saved or dropped first.
+  if (caption.empty() && !MainConfirmSaveCellarChanges(kSortCellarAction)) return false;
   request = dialog.Request();
   if (dialog.ChkAddToReSortList->isChecked()) {
     Ini().inisReSortAddToList = "Y";
@@ -228,6 +231,7 @@ void DoMainReSortClick(int n) {
     DoMainMultipleFieldSortClick();
     return;
   }
+  if (!MainConfirmSaveCellarChanges(kSortCellarAction)) return;
   {
     MainBlockScope sorting(Hub().MainBusySort);
     if (!sorting.Acquired()) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,21 +16,30 @@
 #include <vector>
 
 #include "core/commands/addwine_lookup.h"
+#include "core/commands/file_dialog.h"
 #include "core/commands/page_field_rules.h"
 #include "core/commands/scheduler.h"
 #include "core/commands/tapvel.h"
+#include "core/commands/wine_list_display.h"
+#include "core/model/field_ids.h"
 #include "core/model/list_record.h"
 #include "core/model/page_records.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/web_test_fixture.h"
+#include "core/storage/wine_clipboard.h"
 #include "core/text/csv_codec.h"
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/message_table.h"
 #include "core/text/screen_cursor.h"
 #include "core/text/vintage_code.h"
 #include "core/text/wine_type.h"
 #include "platform/ansi_text.h"
+#include "support/loopback_server.h"
+#include "ui/grid_view_widget.h"
+#include "ui/label_picture_fixture.h"
 #include "ui/main_handlers.h"
 #include "ui/message_form.h"
 #include "ui/page_display.h"
@@ -520,7 +530,8 @@ TEST_F(FieldEventsTest, RefusedYearsAndSignsAreSaid) {
   EXPECT_EQ(answerer->Last().text, "The Peak \"1800\" was not taken: " + kept);
   EXPECT_EQ(Text("sCellarBestAt"), "2028");
   EXPECT_EQ(CodeToYear(PageRecords().CellarPageRecord.Wine.iPeak), 2028);
-  EXPECT_EQ(Hub().CellarPageState, 2);  // nothing saved: the edit waits
+  // Nothing saved, and the year put back left no edit to save.
+  EXPECT_EQ(Hub().CellarPageState, 1);
 }
 
 // A letter a number box refuses, said by the program's own box while the
@@ -668,7 +679,8 @@ TEST_F(FieldEventsTest, ARefusedVintageLeavesTheWinesVintage) {
     const size_t before = answerer->Asked().size();
     TypeInto("sCellarVintage", "1800");
     if (tab) QTest::keyClick(f.findChild<QWidget *>("sCellarVintage"), Qt::Key_Tab);
-    ASSERT_EQ(Hub().CellarPageState, 2);
+    // The year Tab refused is put back, and with it the wine as stored.
+    ASSERT_EQ(Hub().CellarPageState, tab ? 1 : 2);
     MainUpdateButtons();
     f.Action("SaveCellar1")->trigger();
     ASSERT_GT(answerer->Asked().size(), before);
@@ -807,6 +819,239 @@ TEST_F(FieldEventsTest, NextAddsTheWineThePageShows) {
     EXPECT_EQ(Stored(wines).Data.nwStock, 4);
     EXPECT_EQ(Stored(wines).Wine.bWineType & kAnyWineType, kWineTypeWhite);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The wine a stored cellar line holds in a field, as the next run reads it.
+std::string FieldOfStoredWine(const std::string &file, const std::string &label, int field) {
+  const size_t name = file.find(label);
+  if (name == std::string::npos) return "(no " + label + ")";
+  const size_t at = file.rfind("\r\n", name) + 2;
+  TStringList fields;
+  CsvSplit(file.substr(at, file.find("\r\n", at) - at), fields);
+  return field < fields.Count() ? fields[field] : std::string("(short line)");
+}
+
+class PageEditTest : public FieldEventsTest {
+ protected:
+  // A saved cellar of five Copper Canyon wines and one other, the first
+  // Sunrise Riesling of 2022 with two bottles at 20.00, shown on the Cellar
+  // page as a click on its row shows it.
+  TMainForm &ShowSunrise(const std::string &name = "Test Cellar.clr") {
+    DefaultCellarColumns();
+    TMainForm &f = form ? *form : Show();
+    TCellar sunrise = Wine("Copper Canyon Vineyards", "Sunrise Riesling", "Riesling", 2);
+    sunrise.Wine.iVintage = sunrise.Wine.iVintageCopy = static_cast<int8_t>(YearTextToCode("2022"));
+    sunrise.Data.rPrice = 20.0F;
+    OpenNewCellar({sunrise, Wine("Copper Canyon Vineyards", "Dusk", "Merlot", 3),
+                   Wine("Acme", "Walk", "Shiraz", 4), Wine("Copper Hill", "Noon", "Syrah", 1),
+                   Wine("Copper Canyon Vineyards", "Dawn", "Pinot Noir", 5),
+                   Wine("Old Copper", "Night", "Malbec", 6)},
+                  name);
+    EXPECT_TRUE(IOCellarSave(true));
+    Ini().inisActiveCellar = CellarPath(name);
+    f.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f, kConditionWaitMs));
+    f.ShowPage(kCellarPage);
+    CellarRedisplayAll();
+    ShowWine(1);
+    return f;
+  }
+  std::string SunriseField(int field, const std::string &name = "Test Cellar.clr") {
+    return FieldOfStoredWine(FileBytes(CellarPath(name)), "Sunrise Riesling", field);
+  }
+};
+
+// A search changes the list, not the wine the page shows: the wine typed into
+// and then searched for is still the stored wine it was read from, and the
+// save writes the edit over it.
+TEST_F(PageEditTest, TheShownWinesEditIsSavedAfterASearch) {
+  TMainForm &f = ShowSunrise();
+  TypeInto("sCellarBottles", "1");
+  QTest::keyClick(f.findChild<QWidget *>("sCellarBottles"), Qt::Key_Tab);
+  TypeInto("sFieldCellarSearch", "Copper");
+  QTest::keyClick(f.findChild<QWidget *>("sFieldCellarSearch"), Qt::Key_Return);
+  EXPECT_EQ(Text("sFieldCellarvariety"), "Riesling");
+  EXPECT_EQ(Text("sCellarBottles"), "1");
+  const size_t before = answerer->Asked().size();
+  QTest::keyClick(f.findChild<QWidget *>("sFieldCellarSearch"), Qt::Key_S, Qt::ControlModifier);
+  for (size_t i = before; i < answerer->Asked().size(); ++i)
+    EXPECT_EQ(answerer->Asked()[i].text.find("does not match"), std::string::npos)
+        << answerer->Asked()[i].text;
+  IOCellarSave(true);
+  EXPECT_EQ(SunriseField(rfQty), "1");
+}
+
+// Every command that clears the Cellar page or shows another wine in its
+// place asks first while the page holds an edit: Yes saves it, No drops it,
+// Cancel stops the command. Bottles is typed into and left holding the
+// keyboard.
+TEST_F(PageEditTest, ACommandThatClearsTheShownWineAsksFirst) {
+  bool scanShown = false;
+  const struct {
+    const char *Command;
+    const char *Action;  // in the question
+    std::function<void(TMainForm &)> Run;
+    // Whether the command ran, from the run log it wrote.
+    std::function<bool(const std::string &)> Ran;
+  } commands[] = {
+      {"Sort > Winery", "sort the cellar", [](TMainForm &f) { f.Action("Winery2")->trigger(); },
+       [](const std::string &log) { return log.find("> MainCellarSort") != std::string::npos; }},
+      {"View > Wine Clipboard", "view the wine clipboard",
+       [](TMainForm &f) { f.Action("WineClipboard1")->trigger(); },
+       [](const std::string &) { return CellarStore().ClipboardMode; }},
+      {"the Search page's Search Cellar", "search the cellar",
+       [](TMainForm &f) {
+         f.ShowPage(kSearchPage);
+         f.findChild<QLineEdit *>("SearchFor")->setText("Night");
+         QTest::mouseClick(f.findChild<QPushButton *>("ButtonSearchCellar"), Qt::LeftButton);
+       },
+       [](const std::string &log) { return log.find("> Search Cellar") != std::string::npos; }},
+      {"a Cellar search of one other wine", "display another wine",
+       [](TMainForm &f) {
+         QWidget *search = f.findChild<QWidget *>("sFieldCellarSearch");
+         TypeInto(search, "Noon");
+         QTest::keyClick(search, Qt::Key_Return);
+       },
+       [](const std::string &) {
+         return StrDecodeCopy(PageRecords().CellarPageRecord.Wine.Names.sLabel) == "Noon";
+       }},
+      {"the tool bar's Barcode", "scan bottles",
+       [](TMainForm &f) { f.Action("SpeedButtonBarcode")->trigger(); },
+       [&scanShown](const std::string &) { return scanShown; }},
+  };
+  const struct {
+    int Answer;
+    const char *Qty;  // in the file afterwards
+  } answers[] = {{mrYes, "1"}, {mrNo, "2"}, {mrCancel, "2"}};
+  int cellar = 0;
+  for (const auto &c : commands) {
+    for (const auto &a : answers) {
+      SCOPED_TRACE(std::string(c.Command) + ", answered " + std::to_string(a.Answer));
+      const std::string name = "Cellar " + std::to_string(++cellar) + ".clr";
+      TMainForm &f = ShowSunrise(name);
+      TypeInto("sCellarBottles", "1");
+      const size_t before = answerer->Asked().size();
+      answerer->Answer(a.Answer);
+      scanShown = false;
+      // The scanning window, when the command opens it, is closed at once.
+      if (a.Answer != mrCancel && std::string(c.Command) == "the tool bar's Barcode")
+        WhenShown<QDialog>([&scanShown](QDialog *) { scanShown = true; });
+      const std::string log = LogOf([&] { c.Run(f); });
+      ASSERT_GT(answerer->Asked().size(), before);
+      EXPECT_EQ(answerer->Asked()[before].text,
+                MessageText(3) + "\r\n\r\nDo you want to save these changes before you " +
+                    c.Action + "?");
+      EXPECT_EQ(c.Ran(log), a.Answer != mrCancel);
+      if (a.Answer == mrCancel) {
+        // As before the command, with the wine as stored: a declined save
+        // leaves nothing pending for a later key or click to write.
+        f.ShowPage(kCellarPage);
+        EXPECT_EQ(StrDecodeCopy(PageRecords().CellarPageRecord.Wine.Names.sLabel),
+                  "Sunrise Riesling");
+        EXPECT_EQ(Text("sCellarBottles"), "2");
+      }
+      IOCellarClipboardModeOff();
+      IOCellarSave(true);
+      EXPECT_EQ(SunriseField(rfQty, name), a.Qty);
+    }
+  }
+}
+
+// A click on the label picture finishes the box in use first, and a year the
+// box refuses stops it. The picture chosen goes to the stored wine alone: the
+// page's edit stays an edit, dropped by the tool bar's Clear as any edit is,
+// and the wine's log tells of no stock but the stored one.
+TEST_F(PageEditTest, ThePictureLinksToTheStoredWineAlone) {
+  DefaultOptionalFields();  // slot 1 "Price"
+  MakeImageAndLogFolders(Home());
+  TLoopbackServer server;
+  PointWebAt(server);
+  const std::string picture = Home() + "label.png";
+  WriteBytes(picture, PngBytes(30, 40));
+  FileDialogHooks().Answer = [picture](const TFileDialogRequest &) {
+    return TFileDialogAnswer(picture);
+  };
+  TMainForm &f = ShowSunrise();
+  auto *slot = f.findChild<QLabel *>("CellarLabelImage");
+  ASSERT_NE(slot, nullptr);
+
+  TypeInto("sCellarVintage", "1800");
+  QTest::mouseClick(slot, Qt::LeftButton);
+  EXPECT_EQ(answerer->Last().text.rfind("The Vintage \"1800\" was not taken", 0), 0u)
+      << answerer->Last().text;
+  EXPECT_TRUE(FileDialogHooks().Asked.empty());
+  EXPECT_EQ(Text("sCellarVintage"), "2022");
+
+  TypeInto(SlotBox(1), "25");
+  QTest::keyClick(SlotBox(1), Qt::Key_Tab);
+  TypeInto("sCellarBottles", "1");
+  QTest::mouseClick(slot, Qt::LeftButton);
+  ASSERT_EQ(FileDialogHooks().Asked.size(), 1u);
+  EXPECT_EQ(Hub().CellarPageState, 2);
+  EXPECT_EQ(Text("sCellarBottles"), "1");
+  TCellar stored = Stored(1);
+  EXPECT_FALSE(stored.Data.sImage.empty());
+  EXPECT_EQ(stored.Data.nwStock, 2);
+  EXPECT_FLOAT_EQ(stored.Data.rPrice, 20.0F);
+  MainUpdateButtons();
+  QTest::mouseClick(ToolButton(f, "SpeedButtonClearAll"), Qt::LeftButton);
+  IOCellarSave(true);
+  EXPECT_EQ(SunriseField(rfQty), "2");
+  EXPECT_EQ(SunriseField(rfPrice), "20.00");
+  EXPECT_EQ(SunriseField(rfWineLog).find("Stock is 1"), std::string::npos)
+      << SunriseField(rfWineLog);
+  EXPECT_FALSE(Stored(1).Data.sImage.empty());
+}
+
+// A year the box refuses is put back, and the wine with nothing else changed
+// is no edit: showing another wine asks nothing and writes nothing.
+TEST_F(PageEditTest, ARefusedYearPutBackIsNoEdit) {
+  TMainForm &f = ShowSunrise();
+  TypeInto("sCellarVintage", "1800");
+  QTest::keyClick(f.findChild<QWidget *>("sCellarVintage"), Qt::Key_Tab);
+  EXPECT_EQ(Text("sCellarVintage"), "2022");
+  EXPECT_EQ(Hub().CellarPageState, 1);
+  const size_t before = answerer->Asked().size();
+  TGridViewWidget *grid = f.StringGridCellarWines;
+  // Every row in view, whatever room the details panel leaves the grid.
+  grid->verticalHeader()->setMinimumSectionSize(4);
+  grid->verticalHeader()->setDefaultSectionSize(6);
+  grid->scrollToTop();
+  const QRect row = grid->visualRect(grid->model()->index(2, 0));
+  ASSERT_GE(grid->viewport()->height(), row.bottom());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+  EXPECT_EQ(answerer->Asked().size(), before);
+  EXPECT_NE(StrDecodeCopy(PageRecords().CellarPageRecord.Wine.Names.sLabel), "Sunrise Riesling");
+  IOCellarSave(true);
+  EXPECT_EQ(FileBytes(CellarPath()).find("Record Modified"), std::string::npos);
+}
+
+// The Add Wine page's Next takes a click at once: right after the last key
+// of a wine typed whole it adds the wine, and on a page with no name it says
+// what is missing and adds nothing.
+TEST_F(FieldEventsTest, NextTakesAClickRightAfterTheLastKey) {
+  Ini().inisTagEnable = "DY";  // the added bottles open no Tag and Rack Wizard
+  TMainForm &f = Show();
+  OpenNewCellar({});
+  ASSERT_TRUE(IOCellarSave(true));
+  Ini().inisActiveCellar = CellarPath();
+  f.ShowPage(kAddWinePage);
+  DoMainButtonAddWineClearFieldsClick();
+  QTest::mouseClick(ToolButton(f, "SpeedButtonAddAWine"), Qt::LeftButton);
+  EXPECT_EQ(answerer->Last().text, "Click on a Wine or enter a Winery Name and Varietal");
+  EXPECT_EQ(IOCellarRecordCount(), 0);
+  TypeInto("sAddWineWinery", "Zzyzx Cellars");
+  TypeInto("sAddWineVariety", "Merlot");
+  QTest::mouseClick(f.findChild<QPushButton *>("ButtonAddWineRed"), Qt::LeftButton);
+  TypeInto("sAddWineBottles", "3");
+  QTest::mouseClick(ToolButton(f, "SpeedButtonAddAWine"), Qt::LeftButton);
+  ASSERT_EQ(IOCellarRecordCount(), 1);
+  EXPECT_EQ(StrDecodeCopy(Stored(1).Wine.Names.sWinery), "Zzyzx Cellars");
+  EXPECT_EQ(Stored(1).Data.nwStock, 3);
 }
 
 }  // namespace

@@ -360,6 +360,9 @@ int AddWineAddWine(bool readPage) {
 int MainAddWineToCellar() {
   MainBlockScope command(Hub().MainBusyCommand);
   if (!command.Acquired()) return 0;
+  // The add clears the Cellar page, and may add to the very wine it shows:
+  // the edit there is saved or dropped first.
+  if (!MainConfirmSaveCellarChanges("Add a wine")) return 0;
   return AddWineAddWine(true);
 }
 

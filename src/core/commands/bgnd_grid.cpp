@@ -450,8 +450,8 @@ void BgndDisplayCellarSearchTask() {
     MainSetStatus(count > 0 ? std::to_string(count) + " matching wines" : "No matching wines");
   const std::string typed = trimmed(text);
   if (count != 1 || !onlyDigits(typed)) return;
-  // The one hit's record: the search makes it the current one.
-  const int record = PageRecords().CellarPageRecord.wRecordNumber;
+  // The one hit's record, in the list's first row.
+  const int record = CellarDisplayState().RowRecordMap[1];
   TCellar wine = BlankRecord();
   if (record <= 0 || !IOCellarReadRecord({}, wine, record)) return;
   std::string tag;
@@ -466,7 +466,8 @@ void BgndDisplayCellarSearchTask() {
   THub &hub = Hub();
   const bool allowed = hub.MainSchedulerAllowed;
   hub.MainSchedulerAllowed = false;
-  if (matches <= 1 && (Ini().inisSelectPartiallyEnteredTags == "Y" || exact)) {
+  if (matches <= 1 && (Ini().inisSelectPartiallyEnteredTags == "Y" || exact) &&
+      MainSearchHitMayReplaceCellarWine(record)) {
     if (const auto &show = WineListDisplayHooks().showCellarWineFromRow) show(1, tag);
     MainCancelDisplay();
   }

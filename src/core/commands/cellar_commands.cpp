@@ -539,6 +539,9 @@ void DoMainDeleteCellarItemClick() {
 // ---- Recalculate ----
 
 void DoMainRecalculateWineValue() {
+  // The shown wine's value changes in the store: a later save of the page's
+  // copy would write the old value back.
+  if (!MainConfirmSaveCellarChanges("Recalculate wine values")) return;
   if (!ConfirmOK(20, MessageText(20))) return;
   MainBlockScope command(Hub().MainBusyCommand);
   if (!command.Acquired()) return;

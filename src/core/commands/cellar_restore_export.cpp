@@ -76,6 +76,9 @@ bool exportReadsBack(const std::string &fileName, bool winesOnly, const std::str
 
 // Both exports: the save dialog, the overwrite question, the write.
 void exportCellar(const std::string &title, const std::string &initialFolder, bool winesOnly) {
+  // The export clears the Cellar page after it; saved first, an edit goes
+  // into the file too.
+  if (!MainConfirmSaveCellarChanges(winesOnly ? "Export the cellar" : "Back up the cellar")) return;
   const std::string fileName =
       FileDialogSave(title, initialFolder, "csv", std::string(kCsvFilter), std::string());
   if (fileName.empty()) {

@@ -30,6 +30,9 @@ int MainLastSortField() { return state().lastSortField; }
 
 void MainCellarSort(int xID) {
   if (MainRefuseIfCreatingSample()) return;
+  // The sort moves the wines and clears the page: an edit of the shown wine
+  // is saved or dropped first, as the user says.
+  if (!MainConfirmSaveCellarChanges(kSortCellarAction)) return;
   LogLine("> MainCellarSort");
   MainHourglassOn();
   THub &hub = Hub();

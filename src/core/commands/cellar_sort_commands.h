@@ -5,6 +5,9 @@
 
 // The field of the last ascending one-field sort; -1 when none.
 int MainLastSortField();
+// The words of the unsaved-changes question before a sort of the cellar.
+inline constexpr const char *kSortCellarAction = "Sort the cellar";
+
 // Sorts the open cellar by one field identifier.
 void MainCellarSort(int xID);
 // Sorts by the field shown in that column of the Cellar grid; nothing when

@@ -2,6 +2,7 @@
 
 #include "core/commands/field_select.h"
 #include "core/commands/hub_page_routines.h"
+#include "core/commands/wine_list_display.h"
 #include "core/model/field_ids.h"
 #include "core/storage/cellar_store.h"
 #include "core/text/csv_codec.h"
@@ -21,8 +22,15 @@ constexpr int kNewColumnWidth = 100;
 constexpr int kResetDelayTicks = 2;
 constexpr int kRemindersAll = 101;
 
+// The list shows the new columns. A wine the page holds an edit of stays
+// there: the columns change nothing of it.
 void resetCellarPageNextTick() {
-  RunAfterDelay(kResetDelayTicks, [] { MainResetCellarPage(); });
+  RunAfterDelay(kResetDelayTicks, [] {
+    if (Hub().CellarPageState == 2)
+      CellarRedisplayAll();
+    else
+      MainResetCellarPage();
+  });
 }
 
 }  // namespace

@@ -464,6 +464,7 @@ bool UpdateFindDifferences(TUpdateForm &form) {
 
 void UpdateCellarFromGuide() {
   LogLine("> UpdateCellarFromGuide");
+  if (!MainConfirmSaveCellarChanges("Update the cellar from the wine guide")) return;
   TUpdateRun run;
   run.startCountry = Guide().sCountry;
   MainHourglassOn();

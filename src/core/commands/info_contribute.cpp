@@ -132,8 +132,9 @@ TContribution MainInfoContributeSend(bool automatic) {
   if (outcome.Failure.empty()) {
     MainInfoContributeMarkRecords(records, ini.sIniToday);
     outcome.Sent = wines.Count();
-    // The Cellar page shows its wines as they are stored now.
-    MainResetCellarPage();
+    // The Cellar page shows its wines as they are stored now, unless it holds
+    // an edit the user has yet to save or drop.
+    if (Hub().CellarPageState != 2) MainResetCellarPage();
   } else {
     LogLine("MainInfoContributeSend: not sent (" + outcome.Failure + ")");
   }

@@ -66,7 +66,10 @@ void DoMainPrintButtonClick(int page) {
 
 void DoMainFileExit() { MainFileExit(); }
 
-void DoMainEditUndo() { MainEditUndo(); }
+void DoMainEditUndo() {
+  // Saved first, the edit would be the change the undo takes back.
+  if (MainConfirmLoseCellarChanges("Undo")) MainEditUndo();
+}
 
 bool MainEditUndo() {
   MainHourglassOn();
@@ -170,6 +173,7 @@ void DoMainAddtoWineClipboard1Click(const std::vector<int> &records) {
 }
 
 void DoMainAddtoWineClipboard2Click(const TCellar &record) {
+  if (!MainConfirmSaveCellarChanges("Add to the wine clipboard")) return;
   MainHourglassOn();
   IOCellarClipboardAddWine(record);
   MainHourglassOff();

@@ -33,6 +33,7 @@ void RackAllocateAllBottles() {
   if (MainRefuseIfCreatingSample() || MainRefuseIfReadOnly()) return;
   MainBlockScope busy(Hub().MainBusyCommand);
   if (!busy.Acquired()) return;
+  if (!MainConfirmSaveCellarChanges("Allocate a unique rack location to every bottle")) return;
   // The places are the cellar's own: the wine clipboard's wines have none.
   if (CellarStore().ClipboardMode) IOCellarClipboardModeOff();
   TIniGlobals &ini = Ini();

@@ -182,6 +182,7 @@ void DoMainMenuCellarDeleteRecordClick(const TRowSelection &selection, TGridObje
 
 void MainRemoveZeroStockRecords() {
   if (MainRefuseIfCreatingSample() || reentered) return;
+  if (!MainConfirmSaveCellarChanges("Remove entries with zero stock")) return;
   reentered = true;
   TDeletionCommandScope deleting;
   if (MainDeletionPasswordOk() &&
@@ -311,6 +312,7 @@ void MainClearFieldInAllRecords(int xID, const std::string &name, const std::str
   // A read-only cellar is refused as the other removals refuse it: cleared
   // fields would show as removed and then never reach the file.
   if (!busy.Acquired() || MainRefuseIfReadOnly()) return;
+  if (!MainConfirmSaveCellarChanges("Remove " + questionName + " from this cellar")) return;
   if (!ConfirmOK(0, "Are you sure you want to remove " + questionName +
                         " from this cellar?\r\n\r\nThis cannot be undone."))
     return;
@@ -335,6 +337,7 @@ void MainClearFieldInAllRecords(int xID, const std::string &name, const std::str
 }
 
 void MainAllocateSKUs(int start) {
+  if (!MainConfirmSaveCellarChanges("Allocate a unique SKU to each record")) return;
   if (CellarStore().ClipboardMode) IOCellarClipboardModeOff();
   MainHourglassOn();
   TStringList used;
@@ -391,6 +394,9 @@ std::string MainNormaliseTagStart(const std::string &tagNext) {
 
 void MainAllocateTagNumbers(bool perBottle) {
   const std::string word = perBottle ? "Bottle" : "Record";
+  // The shown wine gains tags in the store: a later save of the page's copy
+  // would write its old tags back over them.
+  if (!MainConfirmSaveCellarChanges("Allocate a tag number to every " + word)) return;
   TIniGlobals &ini = Ini();
   ini.inisTagNext = ConfirmInputBox("Allocate a tag number to every " + word, "Starting Tag Number",
                                     ini.inisTagNext);

@@ -417,7 +417,9 @@ void MainAutobackup() {
   TSchedulerState &s = state();
   if (s.AutobackupDone || MainIsClosing() || Ini().inisAutomaticallyBackupCellar != "Y") return;
   MainSetStatus("Please wait... Creating cellar backup");
-  MainResetCellarPage();
+  // The backup writes the stored wines only: an edit on the Cellar page is
+  // left for the user to save or drop.
+  if (Hub().CellarPageState != 2) MainResetCellarPage();
   s.AutobackupDone = true;
   LogLine("> Main: bgndinit: Autobackup");
   MainHourglassOn();

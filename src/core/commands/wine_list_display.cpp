@@ -16,6 +16,7 @@
 #include "core/model/guide_interface.h"
 #include "core/model/maturity.h"
 #include "core/model/packed_conversion.h"
+#include "core/model/page_records.h"
 #include "core/storage/cellar_file.h"
 #include "core/storage/cellar_open_user.h"
 #include "core/storage/cellar_records.h"
@@ -708,7 +709,8 @@ int IOCellarSearchCellarAndDisplay(const TCellar & /*buffer*/, TGridObject *grid
   if (const auto &search = WineListDisplayHooks().searchCellarWords)
     result = search(grid, text, allFields);
   const int record = CellarDisplayState().RowRecordMap[1];
-  if (result == 1 && isCellarGrid(grid) && record > 0) {
+  if (result == 1 && isCellarGrid(grid) && record > 0 &&
+      MainSearchHitMayReplaceCellarWine(record)) {
     TCellar wine;
     IOCellarReadRecord({}, wine, record);
     std::string tag;
@@ -729,6 +731,12 @@ int IOCellarSearchCellarAndDisplay(const TCellar & /*buffer*/, TGridObject *grid
   LogLine("< IOCellarSearchCellarAndDisplay");
   hub.MainSchedulerAllowed = true;
   return result;
+}
+
+bool MainSearchHitMayReplaceCellarWine(int n) {
+  if (Hub().CellarPageState != 2) return true;
+  if (n == PageRecords().CellarPageRecord.wRecordNumber) return false;
+  return MainConfirmSaveCellarChanges("Display another wine");
 }
 
 // ---- The program's redisplay ----

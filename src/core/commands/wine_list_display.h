@@ -83,6 +83,10 @@ void DisplayAlternateHitCallback();
 // hits.
 int IOCellarSearchCellarAndDisplay(const TCellar &buffer, TGridObject *grid,
                                    const std::string &text, bool allFields);
+// Whether a search's one hit, record n, may be shown on the Cellar page in
+// place of its wine: not while the page holds an edit of that same wine, and
+// for another wine only once the user has saved or dropped the edit.
+bool MainSearchHitMayReplaceCellarWine(int n);
 
 // The search filter kept for the last page shown.
 TWineFilter CurrentPageFilter();

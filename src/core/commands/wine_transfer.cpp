@@ -553,6 +553,9 @@ bool CellarMoveRecordToCellar(int recordIndex, bool adjustSource, std::string &t
 // ---- Moving many wines ----
 
 void CellarMoveWinesToCellar(const std::string &target, bool all) {
+  if (!MainConfirmSaveCellarChanges(all ? "Move all entries to another cellar"
+                                        : "Move entries with zero stock to another cellar"))
+    return;
   TCellarBusyScope busy(kIdMoveWines);
   TCellarStore &store = CellarStore();
   if (store.ClipboardMode) IOCellarClipboardModeOff();

@@ -337,6 +337,9 @@ bool MainConfirmSaveCellarChanges(std::string_view action) {
   }
   if (answer == mrYes) {
     MainTapvelOrModify();
+    // A save that was refused or failed leaves the edit on the page: the
+    // command that asked stops rather than drop it.
+    if (hub.CellarPageState == 2) return false;
   } else if (answer == mrNo || asked) {
     // A save declined is not left pending behind the question: a key on the
     // grid, a click or a command that saves a modified wine would otherwise
@@ -344,6 +347,17 @@ bool MainConfirmSaveCellarChanges(std::string_view action) {
     if (hub.PageRecords.CellarDropEdit) hub.PageRecords.CellarDropEdit();
   }
   if (answer != mrYes && answer != mrNo) return false;
+  acceptCellarRecord();
+  return true;
+}
+
+bool MainConfirmLoseCellarChanges(std::string_view action) {
+  THub &hub = Hub();
+  if (hub.CellarPageState != 2) return true;
+  const std::string question = MessageText(3) + "\r\n\r\nDo you want to lose these changes and " +
+                               AnsiLowerCase(action) + "?";
+  if (!ConfirmOK(3, question)) return false;
+  if (hub.PageRecords.CellarDropEdit) hub.PageRecords.CellarDropEdit();
   acceptCellarRecord();
   return true;
 }

@@ -251,7 +251,10 @@ void MainPlayAddWineSound();
 // Unsaved changes and refusals.
 bool MainConfirmLoseAddWineChanges(std::string_view action);  // true: go on
 bool MainConfirmSaveCellarChanges(std::string_view action);   // true: go on
-bool MainRefuseIfCreatingSample();                            // true: refused
+// For a command after which a save of the edit would be taken back at once
+// (the undo): OK drops the Cellar page's edit, Cancel stops. True: go on.
+bool MainConfirmLoseCellarChanges(std::string_view action);
+bool MainRefuseIfCreatingSample();  // true: refused
 
 // The Exit command. A downloaded installer named here is never started by the
 // program; it is logged for the user to run.

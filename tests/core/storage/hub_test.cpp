@@ -328,7 +328,11 @@ class SaveCellarChanges : public HubTest {
   void SetUp() override {
     HubTest::SetUp();
     Hub().CellarPageState = 2;
-    Hub().Hooks.MainTapvelOrSaveCellarPage = [this] { ++m_saves; };
+    // A save leaves the page showing the wine as saved; a refused one, the edit.
+    Hub().Hooks.MainTapvelOrSaveCellarPage = [this] {
+      ++m_saves;
+      if (!m_saveRefused) Hub().CellarPageState = 1;
+    };
     Hub().PageRecords.CellarShownWinery = [] { return std::string("Penfolds"); };
     Hub().PageRecords.CellarRecordWinery = [] { return std::string("Penfold"); };
     Hub().PageRecords.CellarAcceptRecord = [this] { ++m_accepted; };
@@ -337,6 +341,7 @@ class SaveCellarChanges : public HubTest {
   int m_saves = 0;
   int m_accepted = 0;
   int m_dropped = 0;
+  bool m_saveRefused = false;
 };
 
 TEST_F(SaveCellarChanges, NoOnTheWineryQuestionGoesOnWithoutSaving) {
@@ -374,10 +379,26 @@ TEST_F(SaveCellarChanges, AnswersDecideSavingAndGoingOn) {
     ScriptedAnswerer answerer;
     for (int a : c.answers) answerer.Answer(a);
     m_saves = m_dropped = 0;
+    Hub().CellarPageState = 2;
     EXPECT_EQ(MainConfirmSaveCellarChanges("Exit"), c.goesOn);
     EXPECT_EQ(m_saves, c.saves);
     EXPECT_EQ(m_dropped, c.drops);
     EXPECT_EQ(answerer.PendingAnswers(), 0u);
+  }
+  {
+    // Yes to a save that is refused (a tagged wine lowered, a failed write):
+    // the command stops, and the edit stays on the page.
+    ScriptedAnswerer answerer;
+    answerer.Answer(mrYes);
+    answerer.Answer(mrYes);
+    m_saves = m_dropped = 0;
+    m_saveRefused = true;
+    Hub().CellarPageState = 2;
+    EXPECT_FALSE(MainConfirmSaveCellarChanges("Exit"));
+    EXPECT_EQ(m_saves, 1);
+    EXPECT_EQ(m_dropped, 0);
+    EXPECT_EQ(Hub().CellarPageState, 2);
+    m_saveRefused = false;
   }
   ScriptedAnswerer answerer;
   m_dropped = 0;
