@@ -529,6 +529,7 @@ E2E_AT_CLEAR_TAG_RANGE="119 50" # the button "Remove Tag Numbers Between"
 E2E_AT_CLEAR_TAG_TO="447 50"    # the range's last number
 E2E_AT_CLEAR_OK="970 340"       # OK
 E2E_AT_TOOL_PICTURE="180 67" # the tool bar's "Image" button: link a label picture
+E2E_AT_CELLAR_PICTURE="1285 270" # the Cellar page's label picture slot
 E2E_AT_TOOL_GRAPH="496 45"   # the tool bar's "Graph" button
 E2E_AT_TOOL_PRINT="355 45"   # the tool bar's "Print": the page as listed
 E2E_AT_ADDWINE_SCAN="587 293"    # the Add Wine page's "Scan": add wines by their barcode
