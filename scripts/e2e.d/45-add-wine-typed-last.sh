@@ -1,13 +1,12 @@
 # On the Add Wine page, a command acts on what the page shows:
 # - a Merlot whose Bottles get 4, the box still holding the keyboard, and at
-#   once the tool bar's Next: 4 bottles are added;
+#   once, right after the last key, the tool bar's Next: 4 bottles are added;
 # - a Merlot whose Bottles get 4 and Tab, then a click on White: the wine is
 #   added as White, not as the red the guide gives Merlot.
 e2e_first_start
 cellar="$(e2e_cellar)"
 e2e_view g "Add Wine"
-# The page display has read the page since the mark: the tool bar's Next is
-# enabled for the typed wine.
+# The page display has read the page since the mark.
 read_since_mark() { e2e_since_mark | grep -F "< Timer display" >/dev/null; }
 add_typed() {
   e2e_click $E2E_AT_ADDWINE_CLEAR
@@ -23,7 +22,6 @@ add_typed() {
   e2e_mark
 }
 add_typed "Bottles Last"
-e2e_wait "the page display's reading" read_since_mark
 e2e_click $E2E_AT_TOOL_ADD
 e2e_answer_wizard
 e2e_answer # "4 bottles of ... added to your cellar"

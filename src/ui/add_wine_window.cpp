@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "core/commands/add_wine.h"
 #include "core/commands/addwine_lookup.h"
@@ -102,9 +103,29 @@ void AddWineInstallWindowHooks() {
   };
 }
 
+namespace {
+// A click on Next that comes while the page display reads the page (its
+// searches pump the window's events) waits for the reading, a tenth of a
+// second at a time, at most five seconds.
+constexpr int kAddRetryMs = 100;
+constexpr int kAddRetries = 50;
+int &addRetries() {
+  static int retries = 0;
+  return retries;
+}
+}  // namespace
+
 void DoMainSpeedButtonAddAWineClick() {
   TMainForm *form = MainForm();
   if (form == nullptr) return;
+  if (form->WinePages->currentIndex() == kAddWinePage && Hub().MainDisplayRunning &&
+      addRetries() < kAddRetries) {
+    ++addRetries();
+    LogLine("Addwine waits for the page display");
+    QTimer::singleShot(kAddRetryMs, form, [] { DoMainSpeedButtonAddAWineClick(); });
+    return;
+  }
+  addRetries() = 0;
   if (Ini().inisActiveCellar.empty() || !IOCellarEnsureOpen(Ini().inisActiveCellar)) {
     ConfirmMessage("Open a Cellar before adding a wine to it");
     DoMainFileOpen();

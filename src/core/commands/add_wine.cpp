@@ -363,6 +363,11 @@ int MainAddWineToCellar() {
   // The add clears the Cellar page, and may add to the very wine it shows:
   // the edit there is saved or dropped first.
   if (!MainConfirmSaveCellarChanges("Add a wine")) return 0;
+  // The add reads the page itself: a display the typing asked for and that
+  // has not begun is not waited for, and its request must not throttle the
+  // add's own look-up of the variety's type in the guide.
+  THub &hub = Hub();
+  if (!hub.MainDisplayRunning && !hub.MainSearchRunning) hub.MainDisplayInterrupt = false;
   return AddWineAddWine(true);
 }
 
