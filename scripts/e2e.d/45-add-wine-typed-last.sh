@@ -1,6 +1,7 @@
 # On the Add Wine page, a command acts on what the page shows:
 # - a Merlot whose Bottles get 4, the box still holding the keyboard, and at
-#   once, right after the last key, the tool bar's Next: 4 bottles are added;
+#   once, right after the last key, the tool bar's Next: 4 bottles are added,
+#   red as the guide gives Merlot;
 # - a Merlot whose Bottles get 4 and Tab, then a click on White: the wine is
 #   added as White, not as the red the guide gives Merlot.
 e2e_first_start
@@ -37,7 +38,8 @@ e2e_answer_wizard
 e2e_answer
 e2e_close
 e2e_wait_exit
-for check in "Bottles Last:Qty=4" "White Last:Qty=4" "White Last:Wine Type=W"; do
+for check in "Bottles Last:Qty=4" "Bottles Last:Wine Type=R" "White Last:Qty=4" \
+  "White Last:Wine Type=W"; do
   label="${check%%:*}"
   field="${check#*:}"
   got="$(e2e_wine_field "$cellar" "$label" "${field%%=*}")"
