@@ -294,7 +294,7 @@ void DoMainxxxStringGridCellarWinesDblClick() {
   if (form == nullptr) return;
   LogLine("> Doubleclick");
   THub &hub = Hub();
-  if (hub.CellarPageState == 2) MainTapvelOrModify();
+  // A row's press has asked about an edit already; a heading's sort asks.
   TGridViewWidget *grid = form->StringGridCellarWines;
   const TMainInput &input = MainLastInput();
   const int row = grid->rowAt(input.Pos.y());
