@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVariant>
+#include <string>
 
 #include "core/text/hub.h"
 #include "core/text/link_words.h"
@@ -108,6 +109,20 @@ bool MemoLoadedNote(const QTextEdit *edit, std::string &note) {
   const QByteArray bytes = edit->property(kLoadedNote).toByteArray();
   note.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
   return true;
+}
+
+// The display shows a note that holds no empty line with one after it; a
+// note that ends in an empty line of its own is shown as it is.
+std::string MemoEditedNote(const QTextEdit *edit) {
+  if (edit == nullptr) return {};
+  constexpr char kEmptyLine[] = "\n\n";
+  QString text = edit->toPlainText();
+  QByteArray note = edit->property(kLoadedNote).toByteArray();
+  note.removeIf([](char c) { return c == '\r'; });
+  if (edit->property(kLoadedText).toString().endsWith(kEmptyLine) && !note.endsWith(kEmptyLine) &&
+      text.endsWith(kEmptyLine))
+    text.chop(static_cast<qsizetype>(std::char_traits<char>::length(kEmptyLine)));
+  return QStringToAnsi(text);
 }
 
 void MemoUnderlineLinks(QTextEdit *edit) {

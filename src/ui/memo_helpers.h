@@ -24,6 +24,9 @@ void MemoLoadNote(std::string_view shown, const std::string &note, QTextEdit *ed
 // The note that MemoLoadNote showed, while the memo still shows that text;
 // false once the user or the program changed it.
 bool MemoLoadedNote(const QTextEdit *edit, std::string &note);
+// The memo's text as the user left it; the empty line that MemoLoadNote
+// showed after the note is no part of it while it still ends the text.
+std::string MemoEditedNote(const QTextEdit *edit);
 void MemoUnderlineLinks(QTextEdit *edit);
 // Underlines the link holding prefix at or after the 0-based start; the link,
 // blank when none.

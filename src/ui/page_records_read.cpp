@@ -170,12 +170,14 @@ std::string typedNotes(const char *box) { return IOCellarStoredNotes(boxText(box
 
 // A wine's note as a Cellar notes box holds it, in the form the record keeps
 // it. The box shows the note with an empty line after it; while that is what
-// it shows, it stands for the note as read, so that the save and the
-// transfers write it back unchanged.
+// it shows, it stands for the note as read, and once edited for the text
+// without that line, so that the save, the transfers and the page's add of a
+// new wine write the note and never the line.
 std::string cellarPageNotes(const char *box) {
+  const auto *memo = qobject_cast<const QTextEdit *>(pageControl(box));
   std::string note;
-  if (MemoLoadedNote(qobject_cast<const QTextEdit *>(pageControl(box)), note)) return note;
-  return StrReplace(typedNotes(box), "+", "&#43;");
+  if (MemoLoadedNote(memo, note)) return note;
+  return StrReplace(IOCellarStoredNotes(MemoEditedNote(memo)), "+", "&#43;");
 }
 
 }  // namespace

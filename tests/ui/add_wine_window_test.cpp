@@ -31,6 +31,7 @@
 #include "core/storage/cellar_test_fixture.h"
 #include "core/text/date_routines.h"
 #include "core/text/vintage_code.h"
+#include "core/text/wine_type.h"
 #include "platform/app_clock.h"
 #include "support/test_support.h"
 #include "ui/food_dialog.h"
@@ -391,6 +392,68 @@ TEST_F(AddWineWindowTest, TheCellarGridListsEveryWineAfterAnAdd) {
   EXPECT_EQ(Box("sFieldCellarSearch")->text(), "");
   Ticks(20);
   EXPECT_EQ(f.StringGridCellarWines->rowCount(), 3);  // the two wines that suit beef
+}
+
+// The Cellar page's Next, answered that the wine is a new one rather than
+// more bottles of the wine shown, gives the new wine the shown wine's notes as
+// the save keeps them: not the empty line the page shows after a note, and a
+// note the user edited as typed.
+TEST_F(AddWineWindowTest, ANewWineFromTheCellarPageGetsTheNotesAsSaved) {
+  const struct {
+    const char *Note;
+    const char *Typed;  // before the note; empty: not edited
+    const char *Added;
+  } cases[] = {
+      {"hello", "", "hello"},
+      {"a\r\nb", "", "a\r\nb"},
+      {"hello", "Well, ", "Well, hello"},
+      {"a\r\nb", "c", "ca\r\nb"},
+  };
+  DefaultCellarColumns();
+  TMainForm &f = Show();
+  int cellar = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Typed) + c.Note);
+    const std::string name = "Cellar " + std::to_string(++cellar) + ".clr";
+    TCellar wine = Wine("Acme Cellars", "Reserve", "Merlot", 4);
+    wine.Wine.bWineType = kWineTypeRed;
+    wine.Data.sUserNotes1 = IOCellarStoredNotes(c.Note);
+    wine.Data.sUserNotes2 = IOCellarStoredNotes(std::string(c.Note) + "!");
+    OpenNewCellar({wine}, name);
+    ASSERT_TRUE(IOCellarSave(true));
+    Ini().inisActiveCellar = CellarPath(name);
+    f.ShowPage(1);
+    Ticks(10);
+    MainCellarDisplayWineFromRow(1, "");
+    Ticks(10);
+    const bool edit = *c.Typed != 0;
+    if (edit) {
+      for (const char *box : {"sCellarNotes1", "sCellarNotes2"}) {
+        auto *notes = f.findChild<QTextEdit *>(box);
+        ASSERT_NE(notes, nullptr);
+        notes->setFocus();
+        notes->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(notes, c.Typed);
+      }
+    } else {
+      answerer->AnswerInput("1");  // "Add how many bottles?"
+      answerer->Answer(mrOk);      // the caution that bottles are added
+    }
+    answerer->Answer(mrNo);  // "... is already in your cellar": a new wine
+    ASSERT_EQ(Hub().CellarPageState, edit ? 2 : 1);
+    f.Action("SpeedButtonAddAWine")->trigger();
+    EXPECT_EQ(answerer->PendingAnswers(), 0u);
+    ASSERT_EQ(IOCellarRecordCount(), 2);
+    ASSERT_TRUE(IOCellarSave(true));
+    ForgetOpenCellar();
+    ASSERT_TRUE(IOCellarEnsureOpen(CellarPath(name)));
+    for (int n : {1, 2}) {
+      SCOPED_TRACE(n);
+      const std::string note = n == 1 ? c.Note : c.Added;
+      EXPECT_EQ(IOCellarNotesText(Stored(n).Data.sUserNotes1), note);
+      EXPECT_EQ(IOCellarNotesText(Stored(n).Data.sUserNotes2), note + "!");
+    }
+  }
 }
 
 // A sort is one command, not typing: the Cellar grid lists the wines in their

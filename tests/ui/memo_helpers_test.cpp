@@ -11,6 +11,7 @@
 #include <QTextEdit>
 
 #include "core/text/hub.h"
+#include "core/text/text_routines.h"
 #include "core/text/window_interface.h"
 #include "support/test_support.h"
 #include "ui/window_side.h"
@@ -75,6 +76,32 @@ TEST_F(MemoHelpersTest, ALoadedNoteStandsForTheNoteWhileItsTextStands) {
   EXPECT_FALSE(MemoLoadedNote(&edit, loaded));
   MemoLoadWithLinks("Say 'when'/nLater", &edit);
   EXPECT_FALSE(MemoLoadedNote(&edit, loaded));
+}
+
+// An edited note is what the user left in the box: the empty line shown after
+// a note is not, while it still ends the text; an empty line the note or the
+// user put there is.
+TEST_F(MemoHelpersTest, AnEditedNoteLeavesTheShownEmptyLineOut) {
+  const struct {
+    const char *Note;  // loaded; null: "Plums" shown with its links, as no note
+    bool AtEnd;        // typed at the end, else at the start
+    const char *Typed;
+    const char *Edited;
+  } cases[] = {
+      {"Plums", false, "Dark ", "Dark Plums"},  {"a\r\nb", false, "x", "xa\nb"},
+      {"Plums", true, "more", "Plums\n\nmore"}, {"a\r\n\r\nb", true, "c", "a\n\nbc"},
+      {"a\r\n\r\n", false, "x", "xa\n\n"},      {nullptr, false, "x", "xPlums\n\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Note != nullptr ? c.Note : "(no note)");
+    if (c.Note != nullptr)
+      MemoLoadNote(StrReplace(c.Note, "\r\n", "/n"), c.Note, &edit);
+    else
+      MemoLoadWithLinks("Plums", &edit);
+    edit.moveCursor(c.AtEnd ? QTextCursor::End : QTextCursor::Start);
+    QTest::keyClicks(&edit, c.Typed);
+    EXPECT_EQ(MemoEditedNote(&edit), c.Edited);
+  }
 }
 
 TEST_F(MemoHelpersTest, TextOfMemosOnlyOtherControlsLeftAlone) {

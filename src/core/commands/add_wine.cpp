@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/commands/addwine_lookup.h"
+#include "core/commands/cellar_page_access.h"
 #include "core/commands/hub_page_routines.h"
 #include "core/commands/search_engine.h"
 #include "core/commands/tag_wizard_run.h"
@@ -407,8 +408,9 @@ int MainAddCellarPageBottles() {
   cellar.sGuideWineryDetails = AddWineBox("CellarWineryDetailsMemo");
   PageRecords().AddWinePageRecord = cellar;
   AddWineDisplayPage();
-  AddWineSetBox("AddWineNotes1", AddWineBox("sCellarNotes1"));
-  AddWineSetBox("AddWineNotes2", AddWineBox("sCellarNotes2"));
+  // The notes as the save reads them: the boxes show an empty line after each.
+  AddWineSetBox("AddWineNotes1", MainPageBoxText(TPageBox::CellarNotes1));
+  AddWineSetBox("AddWineNotes2", MainPageBoxText(TPageBox::CellarNotes2));
   const int result = AddWineAddWine(true);
   Hub().CellarPageState = 0;
   PageRecords().CellarPageRecord.wRecordNumber = 0;
