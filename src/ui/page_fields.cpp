@@ -25,6 +25,7 @@
 #include "core/text/date_routines.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
+#include "core/text/number_routines.h"
 #include "core/text/run_log.h"
 #include "core/text/text_routines.h"
 #include "platform/ansi_text.h"
@@ -294,6 +295,8 @@ int MainCurrentTagBottle(const TCellar &record) {
 
 namespace {
 
+bool isMoneyField(int id) { return id == xIDPrice || id == xID2005Price || id == xIDActualCost; }
+
 // A slot showing a sum of money takes what the page's money boxes take: a
 // letter typed there is refused at once, not dropped without a word when the
 // page is read. The slot's one validator is kept for the fields that need it.
@@ -336,7 +339,7 @@ void MainSetupOptionField(const TCellar &record, int n) {
     field->SetIsDropDown(false);
     field->SetCsv("");
   }
-  keepMoneyOnly(field->Field(), id == xIDPrice || id == xID2005Price || id == xIDActualCost, n);
+  keepMoneyOnly(field->Field(), isMoneyField(id), n);
 
   std::string text;
   if (isWineTypeName(name)) {
@@ -390,6 +393,12 @@ void MainSetupOptionFields() {
   MainUnblock(hub.MainBusyScreen);
 }
 
+std::string MainOptionFieldTyped(int n) {
+  const TField *field = MainOptionField(n);
+  if (field == nullptr) return {};
+  return isMoneyField(MainSlotFieldID(n)) ? typedToDotDecimal(field->Text()) : field->Text();
+}
+
 void MainReadOptionField(int n) {
   if (n < 0 || n >= kPageSlotCount) return;
   TField *field = MainCellarOptionField(n);
@@ -397,7 +406,7 @@ void MainReadOptionField(int n) {
   TCellar &record = PageRecords().CellarPageRecord;
   // The typed text goes in as typed: no markup strip, which would turn a typed
   // address or "&amp;" into something else on the next save.
-  CellarSetField(record, MainSlotFieldID(n), MainCurrentTagBottle(record), field->Text());
+  CellarSetField(record, MainSlotFieldID(n), MainCurrentTagBottle(record), MainOptionFieldTyped(n));
 }
 
 void MainChooseSlotField(int n) {

@@ -125,6 +125,9 @@ int MainCurrentTagBottle(const TCellar &record);
 void MainSetupOptionFields();
 // Sets up slot n from the record.
 void MainSetupOptionField(const TCellar &record, int n);
+// Slot n's text as the page readings store it: a sum of money with either
+// decimal point read as the point (typedToDotDecimal), any other field as typed.
+std::string MainOptionFieldTyped(int n);
 // Writes Cellar slot n's text into CellarPageRecord (enabled slots only).
 void MainReadOptionField(int n);
 // Lets the user choose the field slot n shows (a click on its label).

@@ -121,7 +121,7 @@ bool meritMode() { return Ini().inisVLTRatingOrMerit == "Merit"; }
 // Tenths of a percent, positive, at most 100 %. The small allowance keeps a
 // typed 12.3 at 123 where binary fractions would truncate it to 122.
 int16_t alcoholOf(const std::string &text) {
-  const double tenths = std::fabs(StrToFloatTolerant(text) * 10.0) + 1e-6;
+  const double tenths = std::fabs(typedDecimalValue(text) * 10.0) + 1e-6;
   return static_cast<int16_t>(std::min<double>(kMaxAlcohol10, std::trunc(tenths)));
 }
 
@@ -129,7 +129,7 @@ int16_t alcoholOf(const std::string &text) {
 void readNumbers(TCellar &record, const char *alcoholBox, const char *valueBox,
                  const char *totalBox) {
   record.Wine.iAlcohol10 = alcoholOf(boxText(alcoholBox));
-  record.Wine.rValue = static_cast<float>(StrToFloatTolerant(boxText(valueBox)));
+  record.Wine.rValue = static_cast<float>(typedDecimalValue(boxText(valueBox)));
   record.Data.nwStock = static_cast<int16_t>(std::max(0, StrToIntTolerant(boxText(totalBox))));
   if (record.Data.nwBottlesPerCase == 0)
     record.Data.nwBottlesPerCase =
@@ -235,7 +235,8 @@ void UpdateAddWinePageRecordFromScreen(bool flag) {
   for (int i = 0; i < kPageSlotCount; ++i) {
     TField *slot = MainAddWineOptionField(i);
     if (slot != nullptr && slot->Enabled())
-      CellarSetField(record, MainSlotFieldID(kAddWineFirstSlot + i), 0, slot->Text());
+      CellarSetField(record, MainSlotFieldID(kAddWineFirstSlot + i), 0,
+                     MainOptionFieldTyped(kAddWineFirstSlot + i));
   }
 
   TWineStrings &names = record.Wine.Names;

@@ -33,6 +33,7 @@
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "core/text/message_table.h"
+#include "core/text/number_routines.h"
 #include "core/text/screen_cursor.h"
 #include "core/text/vintage_code.h"
 #include "core/text/wine_type.h"
@@ -129,6 +130,8 @@ TEST_F(FieldEventsTest, SpinButtonsKeepToTheirLimits) {
       {1, "CellarvalueSpin", "sCellarValue", "120", true, 1, "125"},
       {1, "CellarVRSpin", "sCellarVR", "3", false, 1, "1"},
       {1, "SpinCellarAlc", "sCellarAlc", "99.8", true, 1, "100.00"},
+      {2, "SpinAddWineAlc", "sAddWineAlc", "1,5", true, 1, "2.00"},
+      {1, "CellarvalueSpin", "sCellarValue", "9,5", true, 1, "10.00"},
   };
   TMainForm &f = Show();
   for (const auto &c : cases) {
@@ -1028,6 +1031,68 @@ TEST_F(PageEditTest, ARefusedYearPutBackIsNoEdit) {
   EXPECT_NE(StrDecodeCopy(PageRecords().CellarPageRecord.Wine.Names.sLabel), "Sunrise Riesling");
   IOCellarSave(true);
   EXPECT_EQ(FileBytes(CellarPath()).find("Record Modified"), std::string::npos);
+}
+
+// The decimal boxes of both wine pages (Price, Value and Alc) take a comma for
+// the decimal point as they take a point, whatever the locale's separator and
+// however few digits stand before it. The Cellar page's boxes keep the number
+// through the background display that follows the typing (Price shows it as
+// the sum the wine holds), and the cellar file keeps the wine the Cellar
+// page's Ctrl+S saves and the one the Add Wine page's Next adds right after
+// the last key, in the locale's form.
+TEST_F(PageEditTest, ADecimalSeparatorTypedEitherWayIsTheDecimalPoint) {
+  const struct {
+    const char *Typed;
+    double Number;
+  } cases[] = {{"1,5", 1.5},   {"0,5", 0.5},  {"9,5", 9.5},
+               {"12,5", 12.5}, {"1,50", 1.5}, {"1.5", 1.5}};
+  DefaultOptionalFields();     // slot 1 "Price" on both pages
+  Ini().inisTagEnable = "DY";  // the added bottles open no Tag and Rack Wizard
+  constexpr int kDisplayTicksAtMost = 100;
+  int cellar = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    const std::string name = "Cellar " + std::to_string(++cellar) + ".clr";
+    const std::string sum = StrFromFloatDecimals(2, c.Number);
+    const std::string strength = StrFromFloatDecimals(1, c.Number);
+    const auto expectStored = [&](const std::string &wine) {
+      const std::string file = FileBytes(CellarPath(name));
+      EXPECT_EQ(FieldOfStoredWine(file, wine, rfPrice), sum) << wine;
+      EXPECT_EQ(FieldOfStoredWine(file, wine, rfValue), sum) << wine;
+      EXPECT_EQ(FieldOfStoredWine(file, wine, rfAlc), strength) << wine;
+    };
+    TMainForm &f = ShowSunrise(name);
+    StartTicking();
+    auto *price = qobject_cast<QLineEdit *>(SlotBox(1));
+    ASSERT_NE(price, nullptr);
+    TypeInto(price, c.Typed);
+    TypeInto("sCellarValue", c.Typed);
+    TypeInto("sCellarAlc", c.Typed);
+    ASSERT_GT(Hub().CountdownPageDisplay, 0);
+    for (int i = 0; i < kDisplayTicksAtMost && Hub().CountdownPageDisplay > 0; ++i) Ticks(1);
+    ASSERT_EQ(Hub().CountdownPageDisplay, 0);
+    EXPECT_EQ(QStringToAnsi(price->text()), sum);
+    EXPECT_EQ(Text("sCellarValue"), c.Typed);
+    EXPECT_EQ(Text("sCellarAlc"), c.Typed);
+    QTest::keyClick(f.findChild<QWidget *>("sCellarAlc"), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(IOCellarSave(true));
+    expectStored("Sunrise Riesling");
+
+    f.ShowPage(kAddWinePage);
+    DoMainButtonAddWineClearFieldsClick();
+    TypeInto("sAddWineWinery", "Zzyzx Cellars");
+    TypeInto("sAddWineVariety", "Merlot");
+    QTest::mouseClick(f.findChild<QPushButton *>("ButtonAddWineRed"), Qt::LeftButton);
+    TypeInto("sAddWineBottles", "1");
+    TypeInto(SlotBox(kAddWineFirstSlot + 1), c.Typed);
+    TypeInto("sAddWineValue", c.Typed);
+    TypeInto("sAddWineAlc", c.Typed);
+    const int wines = IOCellarRecordCount();
+    QTest::mouseClick(ToolButton(f, "SpeedButtonAddAWine"), Qt::LeftButton);
+    ASSERT_EQ(IOCellarRecordCount(), wines + 1);
+    ASSERT_TRUE(IOCellarSave(true));
+    expectStored("Zzyzx Cellars");
+  }
 }
 
 // The Add Wine page's Next takes a click at once: right after the last key

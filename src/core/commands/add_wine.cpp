@@ -315,7 +315,7 @@ int AddWineAddWine(bool readPage) {
   const int oldQty = page.Data.nwStock;
   hub.AddWinePageState = 2;
   MainUpdateButtons();
-  if (StrToFloatTolerant(StrToDotDecimal(AddWineBox("sAddWineValue"))) == 0 && page.Data.rPrice > 0)
+  if (typedDecimalValue(AddWineBox("sAddWineValue")) == 0 && page.Data.rPrice > 0)
     AddWineSetBox("sAddWineValue", StrFromFloatOrBlank(2, page.Data.rPrice));
   if (readPage) AddWineReadPage();
   if (!ensureWineType(page, readPage)) {

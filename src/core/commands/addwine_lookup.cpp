@@ -42,10 +42,6 @@ int yearOfBox(const std::string &box) {
   return StrToIntTolerant(StrYear2To4(text));
 }
 
-double numberOfText(const std::string &text) {
-  return StrToFloatTolerant(StrToDotDecimal(StrRemoveChar(StrRemoveChar(text, '*'), '$')));
-}
-
 bool isAlternateRow(TGridObject *grid, int row) {
   return grid != nullptr &&
          grid->GetCellColor(0, row) == static_cast<uint32_t>(Ini().IniAlternateCellarColor);
@@ -395,10 +391,10 @@ void AddWineLookUpTheWine(int row, const std::string &barcode) {
     if (!trimmed(merit).empty()) CellarSetField(page, xID2005Merit, 0, StrRemoveChar(merit, '*'));
     const std::string alcohol = addWineTrimmed("sAddWineAlc");
     if (!alcohol.empty()) {
-      const long tenths = std::lround(numberOfText(alcohol) * 10);
+      const long tenths = std::lround(typedDecimalValue(alcohol) * 10);
       if (tenths > 0 && tenths <= 1000) page.Wine.iAlcohol10 = static_cast<int16_t>(tenths);
     }
-    if (!trimmed(value).empty()) page.Wine.rValue = static_cast<float>(numberOfText(value));
+    if (!trimmed(value).empty()) page.Wine.rValue = static_cast<float>(typedDecimalValue(value));
     bool showAgain = false;
     const std::pair<int, int> estimates[] = {{xIDTasteNext, xIDEst_TasteNext},
                                              {xIDHoldUntil, xIDEst_HoldTil},
@@ -491,7 +487,7 @@ void spinVintage(int direction) {
         }
       }
       const std::string valueBox = addWineTrimmed("sAddWineValue");
-      const double value = numberOfText(valueBox);
+      const double value = typedDecimalValue(valueBox);
       if (value > 0) {
         const double moved = MainVintageSpinValue(value, direction, Ini().IniInflationFactor);
         AddWineSetBox("sAddWineValue",

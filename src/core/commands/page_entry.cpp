@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 
 #include "core/model/cellar_field_access.h"
 #include "core/model/field_ids.h"
@@ -50,10 +49,10 @@ std::string MainSpinText(const std::string &text, double step, double fallback, 
   std::string number = StrRemoveChar(t, '$');
   const bool starred = number.find('*') != std::string::npos;
   number = StrRemoveChar(number, '*');
-  const std::string dotted = StrToDotDecimal(number);
+  const std::string dotted = typedToDotDecimal(number);
   double value = 0;
   if (readsAsNumber(dotted)) {
-    value = std::strtod(dotted.c_str(), nullptr) + step;
+    value = StrToFloatTolerant(dotted) + step;
   } else {
     written = fallback > 0;
     value = fallback + step;
@@ -76,7 +75,7 @@ void MainSpinRecordField(TCellar &record, int xID, double step, double fallback,
 }
 
 std::string MainSpinCellarValue(const std::string &text, int direction) {
-  const double value = StrToFloatTolerant(StrToDotDecimal(text));
+  const double value = typedDecimalValue(text);
   double step = value >= 100 ? 5 : value >= 25 ? 1 : 0.5;
   if (direction < 0) step = -step;
   bool written = false;

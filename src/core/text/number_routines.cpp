@@ -271,6 +271,38 @@ double StrToFloatEitherPoint(std::string_view text) {
   return StrToFloatTolerant(t);
 }
 
+// StrToDotDecimal leaves a text of three characters as it is, so a short
+// "1,5" reads as no number: stored texts keep that reading, but a user who
+// types it means one and a half.
+std::string typedToDotDecimal(std::string_view text) {
+  const size_t point = text.find_last_of(".,");
+  if (point == std::string_view::npos || text.find(text[point]) != point) return std::string(text);
+  const char other = text[point] == '.' ? ',' : '.';
+  if (text.find(other) == std::string_view::npos) {
+    constexpr size_t kGroupDigits = 3;
+    size_t digits = 0;
+    while (point + 1 + digits < text.size() && IsAsciiDigit(text[point + 1 + digits])) ++digits;
+    if (text[point] == AppLocale().ThousandSeparator && digits == kGroupDigits) {
+      std::string grouped(text);
+      grouped.erase(point, 1);
+      return grouped;
+    }
+  }
+  std::string dotted;
+  dotted.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == point)
+      dotted.push_back('.');
+    else if (text[i] != other)
+      dotted.push_back(text[i]);
+  }
+  return dotted;
+}
+
+double typedDecimalValue(std::string_view text) {
+  return StrToFloatTolerant(typedToDotDecimal(text));
+}
+
 int64_t StrToInt64Digits(std::string_view text) {
   const std::string t = trimmed(text);
   std::string digits;

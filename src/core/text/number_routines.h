@@ -29,6 +29,15 @@ double StrToFloatTolerant(std::string_view text);
 // (a rate, a stored fraction): "," is its decimal point as "." is, whatever
 // the locale's, so "1,5" is 1.5.
 double StrToFloatEitherPoint(std::string_view text);
+// A number a user typed into a box that takes decimals (a sum, a strength),
+// with "." as its point and no thousands separator, so that the tolerant
+// readers read it whatever the locale: a "," is the decimal point as a "." is,
+// however few digits stand before it ("1,5"). One separator is a thousands
+// separator only where it is the locale's with three digits after it; of the
+// two kinds, the last is the point. Any other text comes back as it is.
+std::string typedToDotDecimal(std::string_view text);
+// typedToDotDecimal read by StrToFloatTolerant.
+double typedDecimalValue(std::string_view text);
 // The text's digits alone as one number; 0 when there is none, when a
 // character of code 128 or more is present, or when the digits do not fit.
 int64_t StrToInt64Digits(std::string_view text);

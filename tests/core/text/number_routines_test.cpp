@@ -94,6 +94,40 @@ TEST(NumberRoutines, EitherPointReaderTakesACommaAsTheDecimalPoint) {
   for (const auto &c : cases) EXPECT_DOUBLE_EQ(StrToFloatEitherPoint(c.text), c.expected) << c.text;
 }
 
+// What a user types into a decimal box: either separator is the point, with
+// one digit before it too; a thousands separator is one only where it cannot
+// be the point, or where the locale's stands before three digits.
+TEST(NumberRoutines, TypedDecimalsTakeEitherSeparatorAsThePoint) {
+  const bool comma = testsupport::TestDecimalSeparator() == ',';
+  const struct {
+    const char *Typed;
+    double WithPoint;  // the locale's decimal separator "."
+    double WithComma;  // the locale's decimal separator ","
+  } cases[] = {
+      {"1,5", 1.5, 1.5},
+      {"0,5", 0.5, 0.5},
+      {"12,5", 12.5, 12.5},
+      {"1,50", 1.5, 1.5},
+      {"1.5", 1.5, 1.5},
+      {"-2,5", -2.5, -2.5},
+      {"$9,5*", 9.5, 9.5},
+      {" 7 ", 7.0, 7.0},
+      {"1,500.00", 1500.0, 1500.0},
+      {"1.234,56", 1234.56, 1234.56},
+      {"1,500", 1500.0, 1.5},
+      {"1.500", 1.5, 1500.0},
+      {"1,2,3", 0.0, 0.0},
+      {"1.2,3.4", 0.0, 0.0},
+      {"n/a", 0.0, 0.0},
+      {"", 0.0, 0.0},
+      {"1,5x", 0.0, 0.0},
+  };
+  for (const auto &c : cases)
+    EXPECT_DOUBLE_EQ(typedDecimalValue(c.Typed), comma ? c.WithComma : c.WithPoint) << c.Typed;
+  EXPECT_EQ(typedToDotDecimal("$1,5*"), "$1.5*");
+  EXPECT_EQ(typedToDotDecimal("n/a"), "n/a");
+}
+
 TEST(NumberRoutines, DigitReadersKeepOnlyDigits) {
   EXPECT_EQ(StrToInt64Digits("978-0-306-40615-7"), 9780306406157LL);
   EXPECT_EQ(StrToInt64Digits(" 00123 "), 123);
