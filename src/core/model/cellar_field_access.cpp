@@ -782,8 +782,11 @@ std::string reading(std::string_view cellarFile, const TCellar &record, int xID,
 
 // ---- Writings ----
 
+// A strength holds no thousands separator, so either separator is its point:
+// a cellar saved with a decimal comma holds 1.5 % as "1,5", which the reading
+// of amounts leaves as it is (three characters) and so takes for 0.
 int16_t alcohol10Of(std::string_view text, bool refuseNegative) {
-  const double tenths = std::nearbyint(StrToFloatTolerant(text) * 10.0);
+  const double tenths = std::nearbyint(StrToFloatEitherPoint(text) * 10.0);
   if (refuseNegative && tenths < 0) return 0;
   const double value = std::fabs(tenths);
   return value > kMaxAlcohol10 ? int16_t{0} : static_cast<int16_t>(value);

@@ -669,8 +669,9 @@ void TListRecord::iVR(uint8_t v) { SetStr(rfMerit, StrFromIntOrBlank(v)); }
 float TListRecord::rValue() const { return static_cast<float>(StrToFloatTolerant(Raw(rfValue))); }
 void TListRecord::rValue(float v) { SetStr(rfValue, StrFromFloatOrBlank(2, v)); }
 
+// Either separator is the strength's point, as the stored wine reads it.
 int16_t TListRecord::iAlcohol10() const {
-  return static_cast<int16_t>(std::lround(StrToFloatTolerant(Raw(rfAlc)) * 10.0));
+  return static_cast<int16_t>(std::lround(StrToFloatEitherPoint(Raw(rfAlc)) * 10.0));
 }
 void TListRecord::iAlcohol10(int16_t v) { SetStr(rfAlc, StrFromFloatOrBlank(1, v / 10.0)); }
 

@@ -46,7 +46,9 @@ void ToOldRecord(TListRecord &record, TCellar &packed) {
   w.Names.sRegion = field(rfRegion);
   w.iVintage = static_cast<int8_t>(YearTextToCode(record.Raw(rfVintage)));
   w.iPeak = static_cast<int8_t>(YearTextToCode(record.sBest()));
-  w.iAlcohol10 = static_cast<int16_t>(std::nearbyint(StrToFloatTolerant(record.Raw(rfAlc)) * 10.0));
+  // Either separator is the strength's point, as the stored wine reads it.
+  w.iAlcohol10 =
+      static_cast<int16_t>(std::nearbyint(StrToFloatEitherPoint(record.Raw(rfAlc)) * 10.0));
   w.nVintages = 1;
   w.iVintageCopy = w.iVintage;
   w.bMerit = static_cast<uint8_t>(StrToIntTolerant(record.Raw(rfMerit)));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,10 +10,12 @@
 
 #include "core/model/guide_interface.h"
 #include "core/model/list_record.h"
+#include "core/model/packed_conversion.h"
 #include "core/storage/cellar_test_fixture.h"
 #include "core/storage/record_sort.h"
 #include "core/storage/sort_keys.h"
 #include "core/text/ini_passwords.h"
+#include "platform/app_locale.h"
 
 namespace {
 
@@ -118,6 +121,52 @@ TEST_F(CellarStoreTest, SavedAndReopenedCellarGivesEveryFieldUnchanged) {
   EXPECT_EQ(StrDecodeCopy(first.Data.sUserNotes1), fields[24]);
   EXPECT_EQ(StrDecodeCopy(first.Data.sWineLog), fields[26]);
   EXPECT_EQ(first.Data.nwStock, 6);
+}
+
+// A strength is saved in the form of the user's decimal separator ("1,5"
+// with a comma), and the next opening reads it back whole: on this machine,
+// and on one whose separator is the other, where the cellar is moved. Both
+// readings of the file take it: the wine as stored, and the list record that
+// the rules and reports read.
+TEST_F(CellarStoreTest, AStrengthSavedWithEitherDecimalSeparatorReadsBackWhole) {
+  const struct {
+    int16_t Tenths;
+    std::string Saved;  // as the file holds it, with the decimal separator "."
+  } strengths[] = {{15, "1.5"}, {95, "9.5"}, {5, "0.5"}, {125, "12.5"}, {140, "14.0"}};
+  std::vector<TCellar> wines;
+  for (const auto &s : strengths) {
+    TCellar wine = Wine("Winery " + s.Saved, "Label", "Riesling");
+    wine.Wine.iAlcohol10 = s.Tenths;
+    wines.push_back(wine);
+  }
+  OpenNewCellar(wines);
+  ASSERT_TRUE(IOCellarSaveCellarFile({}, "", false, "", false));
+
+  const TAppLocale saver = AppLocale();
+  TAppLocale other = saver;
+  std::swap(other.DecimalSeparator, other.ThousandSeparator);
+  for (const TAppLocale &reader : {saver, other}) {
+    SCOPED_TRACE(std::string("read with \"") + reader.DecimalSeparator + "\"");
+    SetAppLocale(reader);
+    ForgetOpenCellar();
+    ASSERT_TRUE(IOCellarEnsureOpen(CellarPath()));
+    ASSERT_EQ(IOCellarRecordCount(), static_cast<int>(std::size(strengths)));
+    for (int n = 1; n <= IOCellarRecordCount(); ++n) {
+      const auto &s = strengths[n - 1];
+      std::string saved = s.Saved;
+      std::replace(saved.begin(), saved.end(), '.', saver.DecimalSeparator);
+      EXPECT_EQ(CsvItem(rfAlc, CellarStore().Lines[n]), saved);
+      EXPECT_EQ(Stored(n).Wine.iAlcohol10, s.Tenths) << saved;
+      TListRecord listed;
+      listed.FromCellarIndex(n);
+      TCellar packed;
+      ToOldRecord(listed, packed);
+      EXPECT_EQ(listed.iAlcohol10(), s.Tenths) << saved;
+      EXPECT_EQ(packed.Wine.iAlcohol10, s.Tenths) << saved;
+    }
+    EXPECT_FALSE(CellarStore().IsChanged);
+  }
+  SetAppLocale(saver);
 }
 
 TEST_F(CellarStoreTest, DirtyRecordIsReadBackBeforeFlushAndFlushedByReadingAnother) {
