@@ -228,6 +228,36 @@ TEST_F(ScanWindowTest, AnAddTakesTheTypedVintageBottlesAndPrice) {
   });
 }
 
+// The Price box takes a comma for the decimal point as it takes a point,
+// whatever the locale's separator and however few digits stand before it, as
+// the wine pages' price boxes do: the added wine's price and value are the sum
+// typed.
+TEST_F(ScanWindowTest, APriceTypedWithEitherDecimalSeparatorIsAddedAsTyped) {
+  UseCellar({});
+  Show();
+  const struct {
+    const char *Barcode;
+    const char *Price;
+    float Sum;
+  } cases[] = {{kAmberhill, "1,5", 1.5F},
+               {"9399101000120", "9,5", 9.5F},
+               {"9399101000137", "12,50", 12.5F},
+               {"9399102000112", "0.5", 0.5F}};
+  Scan(0, 1, [&](TFormScan &scan) {
+    scan.ScanShowTagsRacks->setChecked(false);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.Price);
+      const int count = IOCellarRecordCount();
+      scan.ScanPriceField->setText(c.Price);
+      Type(scan, c.Barcode);
+      ASSERT_EQ(IOCellarRecordCount(), count + 1);
+      const TCellar added = Stored(count + 1);
+      EXPECT_FLOAT_EQ(added.Data.rPrice, c.Sum);
+      EXPECT_FLOAT_EQ(added.Wine.rValue, c.Sum);
+    }
+  });
+}
+
 // An error line and the blank line below it go at the next Enter.
 TEST_F(ScanWindowTest, TheNextEnterRemovesAnErrorLine) {
   UseCellar({});

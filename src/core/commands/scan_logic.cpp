@@ -394,7 +394,9 @@ void processCode() {
   try {
     s.TypedCode = trimmed(code);
     s.TypedVintage = StrYear2To4(trimmed(text(scanctl::Vintage)));
-    s.TypedPrice = trimmed(text(scanctl::Price));
+    // Read as the wine pages' price boxes are: "1,5" is one and a half in
+    // either locale, where the reading of a stored amount takes it for 0.
+    s.TypedPrice = typedToDotDecimal(trimmed(text(scanctl::Price)));
     tidyLog();
     int n = 0;
     const bool processed = s.AddFlag == 1 ? scanAdd(n) : scanTakeOut();
