@@ -47,5 +47,6 @@ inline void ShowNextWineToTakeOut(int &n, int wines) {
   CellarTagBox().CellarShownTag = CellarBottleTag(pages.CellarPageRecord, 0);
   pages.CellarPageRecord.Data.sFirstTag = CellarTagBox().CellarShownTag;
   pages.CellarPageRecord.wRecordNumber = static_cast<int16_t>(n);
-  Hub().CellarPageState = 1;
+  CellarPageReset();
+  CellarPageShowsWine();
 }

@@ -55,6 +55,8 @@ std::string controlText(const char *name) {
     MemoGetText(memo, text);
     return StrReplace(StrReplace(text, "\r\n", "\n"), "\n", "\r\n");
   }
+  // A drop-down reads with its own marker: "~" would be written into it.
+  if (qobject_cast<QComboBox *>(control) != nullptr) return ComboText(control, kComboUnchanged);
   return control != nullptr ? ObjCaption(control, kCaptionUnchanged) : std::string();
 }
 

@@ -490,9 +490,19 @@ void MainAddWineCasesToStock() {
 }
 
 void MainCellarCasesToStock() {
-  casesToStock("sCellarBottles", "sCellarCases", PageRecords().CellarPageRecord);
+  TCellar &record = PageRecords().CellarPageRecord;
+  const auto stock = record.Data.nwStock;
+  const auto perCase = record.Data.nwBottlesPerCase;
+  casesToStock("sCellarBottles", "sCellarCases", record);
   MainDisplayCellarPageRecord();
-  MainUpdateButtonsDeferred(true);
+  // Leaving the box with the stock the wine has is no edit: a command or a
+  // page change that leaves it after a save finds nothing to save.
+  if (record.Data.nwStock != stock || record.Data.nwBottlesPerCase != perCase) {
+    MainUpdateButtonsDeferred(true);
+  } else {
+    MainUpdateButtons();
+    MainRequestDisplaySoon();
+  }
 }
 
 void MainDatePickerEnter(int slot) {
@@ -595,7 +605,7 @@ void DoMainsFieldCellarCountryChange() {
   }
   record = kept;
   MainDisplayCellarPageRecord();
-  if (Hub().CellarPageState == 1) Hub().CellarPageState = 2;
+  CellarPageUserEdited();
 }
 
 // ---- Cellar page details ----
@@ -755,7 +765,7 @@ constexpr const char *kEntryStateProperty = "entryPageState";
 constexpr const char *kEntryTextProperty = "entryText";
 
 void beginOnYear(QLineEdit *edit) {
-  edit->setProperty(kEntryStateProperty, Hub().CellarPageState);
+  edit->setProperty(kEntryStateProperty, static_cast<int>(Hub().CellarPageState));
   edit->setProperty(kEntryTextProperty, edit->text());
 }
 
@@ -801,7 +811,7 @@ void refuseUnkeptYear(const TYearBox &year) {
   if (year.Page == kCellarPage && Hub().CellarPageState == 2 &&
       edit->property(kEntryStateProperty).toInt() == 1 &&
       edit->text() == edit->property(kEntryTextProperty).toString()) {
-    Hub().CellarPageState = 1;
+    CellarPageEditDropped();
     MainUpdateButtons();
   }
   ConfirmMessage(message);

@@ -61,6 +61,7 @@
 #include "ui/page_events.h"
 #include "ui/page_fields.h"
 #include "ui/page_switching.h"
+#include "ui/row_selection.h"
 #include "ui/window_side.h"
 
 namespace {
@@ -269,6 +270,8 @@ QAction *TMainForm::makeAction(QObject *parent, const QString &name, const QStri
   if (!handler.empty() && handler[0] != '@') {
     const TMainHandler *h = findHandler(handler);
     const char *stored = h != nullptr ? h->Name : nullptr;
+    // Each control names the handler it raises, as the event table lists it.
+    action->setProperty("handler", stored);
     connect(action, &QAction::triggered, this, [this, action, stored] {
       if (stored != nullptr) RaiseCommand(action, stored);
     });
@@ -425,12 +428,14 @@ void TMainForm::buildStatusBar() {
 }
 
 void TMainForm::BindClick(QObject *control, const char *handler) {
+  control->setProperty("handler", handler);
   if (auto *button = qobject_cast<QAbstractButton *>(control))
     connect(button, &QAbstractButton::clicked, this,
             [this, button, handler] { RaiseCommand(button, handler); });
 }
 
 void TMainForm::BindMouseDown(QWidget *control, const char *handler) {
+  control->setProperty("handler", handler);
   m_bindings[control].MouseDown = handler;
   control->installEventFilter(this);
 }
@@ -499,7 +504,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
       if (cellar) {
         LogLine("StringGridCellarWinesMouseDown " +
                 std::to_string(grid->rowAt(mouse->position().toPoint().y())));
-        DoMainStringGridCellarWinesMouseDown();
+        if (!MainCellarGridPress()) return true;
       } else {
         RaiseHandler(grid, "StringGridAddWineWinesMouseDown");
       }
@@ -722,8 +727,8 @@ void TMainForm::ClearAddWinePage() {
 }
 
 void TMainForm::ResetCellarPage() {
+  if (!CellarPageCleared("ResetCellarPage")) return;
   clearFields(PanelCellarDetails);
-  Hub().CellarPageState = 0;
   UpdateCellarCaption();
   MainRequestDisplay();
 }

@@ -64,8 +64,7 @@ void DoMainUpdateCellar1Click() {
   if (MainRefuseIfCreatingSample()) return;
   {
     MainBlockScope command(Hub().MainBusyCommand);
-    if (!command.Acquired()) return;
-    UpdateCellarFromGuide();
+    if (!command.Acquired() || !UpdateCellarFromGuide()) return;
   }
   MainResetCellarPage();
 }
@@ -74,7 +73,11 @@ void DoMainFoodMatch1Click() {
   MainBlockScope command(Hub().MainBusyCommand);
   if (!command.Acquired()) return;
   // The match starts from the whole list of the page, not the wine or the
-  // search shown before.
+  // search shown before; it lists the cellar's wines in the Cellar page's
+  // place unless the Add Wine page asks.
+  if (Hub().ActivePageNumber != kAddWinePage &&
+      !MainConfirmSaveCellarChanges("Match food and wine"))
+    return;
   MainResetPageDisplay();
   FoodShow();
 }

@@ -626,7 +626,10 @@ void MainDelayedClearMost() { MainRunAfterDelay(MainClearMost); }
 void DoMainSpeedButtonClearAllClick() {
   clearStatus();
   MainBlockScope command(Hub().MainBusyCommand);
-  if (command.Acquired()) MainResetPageDisplay();
+  if (!command.Acquired()) return;
+  // Clear is the user's own: an edit of the Cellar page goes with the rest.
+  if (Hub().ActivePageNumber == kCellarPage) CellarPageUserCleared();
+  MainResetPageDisplay();
 }
 
 void DoMainSpeedButtonClearMostClick() {
@@ -639,6 +642,7 @@ void DoMainSpeedButtonClearMostClick() {
   MainBlockScope command(Hub().MainBusyCommand);
   if (!command.Acquired()) return;
   if (page == kCellarPage) {
+    CellarPageUserCleared();
     ClearSome();
     CellarTagBox().CellarTagTyped = false;
     focusPageField();
@@ -652,6 +656,9 @@ void DoMainSpeedButtonClearOtherWinesClick() {
   clearStatus();
   MainBlockScope command(Hub().MainBusyCommand);
   if (!command.Acquired() || MainCurrentPage() != kCellarPage) return;
+  // The wine's other vintages take the page's place: an edit of the wine
+  // shown is saved or dropped first, as the user says.
+  if (!MainConfirmSaveCellarChanges("Show all vintages of this wine")) return;
   ClearOtherWines();
   CellarTagBox().CellarTagTyped = false;
   focusPageField();
@@ -700,8 +707,8 @@ void DoMainViewWineClipboard1Click() { MainShowClipboardWine(); }
 
 void DoMainAddtoWineClipboard2Click() {
   MainReadAddWinePageGuarded(false);
-  DoMainAddtoWineClipboard2Click(PageRecords().AddWinePageRecord);
-  MainCellarClearAndRedisplay();
+  if (DoMainAddtoWineClipboard2Click(PageRecords().AddWinePageRecord))
+    MainCellarClearAndRedisplay();
 }
 
 void DoMainViewSelectedWineInBrowserClick() {
@@ -859,7 +866,7 @@ void MainRunTagWizard() {
     PageRecords().CellarPageShown = wizardRecord;
     MainDisplayCellarPageRecord();
     if (TGridViewWidget *grid = cellarGrid()) grid->clearSelection();
-    Hub().CellarPageState = 1;
+    CellarPageShowsWine();
     // The places show in the Cellar grid at once.
     MainCellarGridUpdateRows(before, wizardRecord);
   }
@@ -1006,8 +1013,9 @@ void MainLinkLabelImage() {
   page.Data.sImage.clear();
   RuleAction("Unlinked from a label", index);
   ThumbCellar().ClearPreviousImage();
+  // The picture went from the stored wine alone: an edit of the page stays
+  // the page's.
   ThumbShowPageWine(kCellarPage, page);
-  Hub().CellarPageState = 1;
   MainUpdateButtons();
 }
 

@@ -282,6 +282,7 @@ void MainCellarDisplayWineFromRow(int row, const std::string &tag) {
     LogLine("MainCellarDisplayWineFromRow " + std::to_string(row) + ": another cellar is open");
     return;
   }
+  if (!CellarPageMayReplace("MainCellarDisplayWineFromRow")) return;
   TPageDisplayState &page = PageDisplayState();
   THub &hub = Hub();
   page.CellarShowingRow = true;
@@ -330,7 +331,7 @@ void MainCellarDisplayWineFromRow(int row, const std::string &tag) {
       image.ListRecord(wine);
       if (image.UploadExistingImageFile(true, true)) ToOldRecord(wine, rowRecord);
       ThumbShowPageWine(kCellarPage, rowRecord);
-      hub.CellarPageState = hub.CellarPageState == 3 ? 0 : 1;
+      CellarPageShowsWine();
       MainUpdateButtons();
       // The highlighted rows follow the wine shown: a wine shown from a row
       // outside the selection (the popup's right click, the keys, a search)
@@ -362,7 +363,7 @@ void MainCellarDisplayWineFromRow(int row, const std::string &tag) {
 
 void MainDisplayFirstCellarRow() {
   MainCellarDisplayWineFromRow(1, {});
-  if (MainCellarRowToRecord(1) > 0) Hub().CellarPageState = 1;
+  if (MainCellarRowToRecord(1) > 0) CellarPageShowsWine();
 }
 
 void MainDisplayAddWinePageRecord() {
@@ -519,7 +520,7 @@ int MainMenuIndexOf(const QMenu *menu, const std::string &text) {
 void MainCellarClearAll(int) {
   if (MainForm() == nullptr) return;
   THub &hub = Hub();
-  hub.CellarPageState = 0;
+  if (!CellarPageCleared("MainCellarClearAll")) return;
   PageRecords().CellarPageRecord.wRecordNumber = 0;
   MainResortIfPending();
   MainClearSearch();

@@ -280,8 +280,11 @@ void PageChange() {
   if (cellar) {
     LogEvent(form, "New Page=Cellar");
     LogLine("PageChange -  Entering Cellar Page ");
-    if (ini.inisAutoClearAllCellarFields == "Y") MainResetPageDisplay();
-    if (isOn(ini.inisAutosizeCellarColumns)) MainResetPageDisplay();
+    // Clearing on the way in is a convenience, not the user's clear: an edit
+    // of the wine shown stays for the user to save or drop.
+    const bool edited = hub.CellarPageState == kCellarPageModified;
+    if (ini.inisAutoClearAllCellarFields == "Y" && !edited) MainResetPageDisplay();
+    if (isOn(ini.inisAutosizeCellarColumns) && !edited) MainResetPageDisplay();
   }
   form->Action("SpeedButtonClearOtherWines")->setVisible(cellar);
   form->MainLayoutDetailPanels();

@@ -380,9 +380,9 @@ void MainInstallPageRecordHooks() {
   };
   access.CellarDropEdit = [] {
     const int n = PageRecords().CellarPageRecord.wRecordNumber;
-    if (n <= 0 || Hub().CellarPageState != 2) return;
+    if (n <= 0 || Hub().CellarPageState != kCellarPageModified) return;
     MainDisplayCellarWine(n);
-    Hub().CellarPageState = 1;
+    CellarPageEditDropped();
     MainUpdateButtons();
   };
 

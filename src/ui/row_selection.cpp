@@ -65,7 +65,7 @@ void saveColWidths(const char *grid) {
   if (TGridObject *object = MainGridObjectNamed(grid)) object->SaveColWidths();
 }
 
-void cellarMouseDown(const TMainInput &input);
+bool cellarMouseDown(const TMainInput &input);
 
 void replayMouseDown() {
   TDelayedMouseDown &delayed = delayedMouseDown();
@@ -77,11 +77,11 @@ void replayMouseDown() {
   cellarMouseDown(input);
 }
 
-void cellarMouseDown(const TMainInput &input) {
+bool cellarMouseDown(const TMainInput &input) {
   TMainForm *form = MainForm();
   THub &hub = Hub();
   TGridClickState &state = GridClickState();
-  if (form == nullptr) return;
+  if (form == nullptr) return true;
   // Only a display that is running is being replaced; the interrupt flag alone
   // stays set from the last request and would put every press off.
   if ((hub.MainDisplayInterrupt && hub.MainDisplayRunning) || state.CellarMouseDownBusy) {
@@ -89,13 +89,18 @@ void cellarMouseDown(const TMainInput &input) {
     if (replayTimer() != nullptr) replayTimer()->start();
     CellarSearchAbortIfRunning();
     LogLine("===================== DELAY Mouse Down");
-    return;
+    return true;
   }
   state.CellarMouseDownBusy = true;
   Confirm().ClearStatus();
-  if (!MainConfirmSaveCellarChanges("Display another wine")) {
+  // A press on a heading shows no wine: a double click there sorts, and the
+  // sort asks about an edit in its own words.
+  const bool onWine = form->StringGridCellarWines->rowAt(input.Pos.y()) > 0;
+  if (onWine && !MainConfirmSaveCellarChanges("Display another wine")) {
+    // Cancel: the press goes no further, so the row shown stays the
+    // selected one and no popup opens over the edit.
     state.CellarMouseDownBusy = false;
-    return;
+    return false;
   }
   LogLine(">===================== Cellar Mouse Down " + std::to_string(input.Pos.x()));
   CellarSearchAbortIfRunning();
@@ -134,6 +139,7 @@ void cellarMouseDown(const TMainInput &input) {
   }
   LogLine("<===================== Cellar Mouse Down " + std::to_string(row));
   state.CellarMouseDownBusy = false;
+  return true;
 }
 
 }  // namespace
@@ -194,11 +200,13 @@ void MainInstallRowSelection(TMainForm &form) {
                    });
 }
 
-void DoMainStringGridCellarWinesMouseDown() {
+void DoMainStringGridCellarWinesMouseDown() { MainCellarGridPress(); }
+
+bool MainCellarGridPress() {
   // A copy: the question the press may raise is answered by a click of its
   // own, which becomes the last input.
   const TMainInput press = MainLastInput();
-  cellarMouseDown(press);
+  return cellarMouseDown(press);
 }
 
 void DoMainStringGridCellarWinesSelectCell(int, int row) { CellarGridClick().CellarShownRow = row; }

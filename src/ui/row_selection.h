@@ -31,6 +31,9 @@ bool MainAddWineGridClickRunning();
 void MainPaintCellarSelection();
 
 void DoMainStringGridCellarWinesMouseDown();
+// The press on the Cellar grid; false when the user cancelled it, and the
+// grid must not take it.
+bool MainCellarGridPress();
 void DoMainStringGridAddWineWinesMouseDown();
 void DoMainStringGridCellarWinesSelectCell(int column, int row);
 void DoMainStringGridAddWineWinesSelectCell(int column, int row);

@@ -397,7 +397,7 @@ TEST_F(AddWineWindowTest, TheCellarGridListsEveryWineAfterAnAdd) {
 // The Cellar page's Next, answered that the wine is a new one rather than
 // more bottles of the wine shown, gives the new wine the shown wine's notes as
 // the save keeps them: not the empty line the page shows after a note, and a
-// note the user edited as typed.
+// note the user edited, and saved when asked, as typed.
 TEST_F(AddWineWindowTest, ANewWineFromTheCellarPageGetsTheNotesAsSaved) {
   const struct {
     const char *Note;
@@ -435,11 +435,11 @@ TEST_F(AddWineWindowTest, ANewWineFromTheCellarPageGetsTheNotesAsSaved) {
         notes->moveCursor(QTextCursor::Start);
         QTest::keyClicks(notes, c.Typed);
       }
-    } else {
-      answerer->AnswerInput("1");  // "Add how many bottles?"
-      answerer->Answer(mrOk);      // the caution that bottles are added
+      answerer->Answer(mrYes);  // save the edit before the add
     }
-    answerer->Answer(mrNo);  // "... is already in your cellar": a new wine
+    answerer->AnswerInput("1");  // "Add how many bottles?"
+    answerer->Answer(mrOk);      // the caution that bottles are added
+    answerer->Answer(mrNo);      // "... is already in your cellar": a new wine
     ASSERT_EQ(Hub().CellarPageState, edit ? 2 : 1);
     f.Action("SpeedButtonAddAWine")->trigger();
     EXPECT_EQ(answerer->PendingAnswers(), 0u);
@@ -449,7 +449,7 @@ TEST_F(AddWineWindowTest, ANewWineFromTheCellarPageGetsTheNotesAsSaved) {
     ASSERT_TRUE(IOCellarEnsureOpen(CellarPath(name)));
     for (int n : {1, 2}) {
       SCOPED_TRACE(n);
-      const std::string note = n == 1 ? c.Note : c.Added;
+      const std::string note = n == 1 && !edit ? c.Note : c.Added;
       EXPECT_EQ(IOCellarNotesText(Stored(n).Data.sUserNotes1), note);
       EXPECT_EQ(IOCellarNotesText(Stored(n).Data.sUserNotes2), note + "!");
     }

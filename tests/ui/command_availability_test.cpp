@@ -52,7 +52,7 @@ TEST_F(CommandAvailabilityTest, TheRecordButtonFollowsThePageAndItsWine) {
   for (const auto &c : cases) {
     f.ShowPage(c.Page);
     Ini().inisGlobalReadOnlyModePassword = c.ReadOnly ? "secret" : "";
-    Hub().CellarPageState = c.State;
+    PutCellarPage(c.State);
     PageRecords().CellarPageRecord.Data.nwStock = static_cast<int16_t>(c.Stock);
     MainUpdateButtons();
     const std::string row = std::to_string(c.Page) + "/" + std::to_string(c.State) + "/" +

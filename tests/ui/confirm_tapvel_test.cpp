@@ -141,7 +141,7 @@ TEST_F(TapvelButtonTest, ButtonTakesTheShownWineOut) {
   form->ShowPage(1);
   // The wine comes onto the page the way a click on its row brings it.
   MainDisplayCellarWine(1);
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   MainUpdateButtons();
   answerer->Answer(mrOk);
 
@@ -202,7 +202,7 @@ TEST_F(TapvelButtonTest, ALaterEditKeepsTheLogAndTheWineryAndSavesThePrice) {
   IOCellarWriteWineryDetails(stored, "Acme Wines\r\nPhone 555 0101", false);
   form->ShowPage(1);
   MainDisplayCellarWine(1);
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   MainUpdateButtons();
   answerer->Answer(mrOk);
   form->Action("SpeedButtonTapvelOrModify")->trigger();
@@ -210,7 +210,7 @@ TEST_F(TapvelButtonTest, ALaterEditKeepsTheLogAndTheWineryAndSavesThePrice) {
   ASSERT_EQ(stored.Data.nwStock, 5);
 
   MainDisplayCellarWine(1);
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   QTest::keyClicks(SlotBox(0), "Garage");
   QWidget *price = SlotBox(1);
   QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
@@ -292,7 +292,7 @@ TEST_F(TapvelButtonTest, ATakeOutKeepsTheGuidesNotesOutOfTheWine) {
   ASSERT_GT(before.Data.nwStock, 1);
   form->ShowPage(1);
   MainDisplayCellarWine(n);
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   MainUpdateButtons();
   auto *notes = form->findChild<QTextEdit *>("CellarWinemakerNotesMemo");
   ASSERT_NE(notes, nullptr);
@@ -325,12 +325,12 @@ TEST_F(TapvelButtonTest, ATagEditedOnlyInItsLetterCaseIsSaved) {
   OpenNewCellar({wine});
   form->ShowPage(1);
   MainDisplayCellarWine(1);
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   auto *tag = form->findChild<QComboBox *>("sCellarTag");
   ASSERT_NE(tag, nullptr);
   ASSERT_EQ(tag->currentText().toStdString(), "a1");
   tag->setCurrentText("A1");
-  Hub().CellarPageState = 2;
+  PutCellarPage(2);
   MainUpdateButtons();
   form->Action("SpeedButtonUpdate")->trigger();
   TCellar stored;

@@ -256,10 +256,10 @@ TEST_F(FieldEventsTest, EditingADetailOrThePriceMarksAShownWine) {
   Ini().inisOptionalFieldList.Add("Price");
   TMainForm &f = Show();
   f.ShowPage(1);
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   f.findChild<QComboBox *>("sCellarOption0")->setEditText("12.50");
   EXPECT_EQ(Hub().CellarPageState, 2);
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   QTest::keyClicks(f.findChild<QTextEdit *>("sCellarNotes1"), "x");
   EXPECT_EQ(Hub().CellarPageState, 2);
   // The edit is in the record at once, not only after the next display tick.
@@ -268,7 +268,7 @@ TEST_F(FieldEventsTest, EditingADetailOrThePriceMarksAShownWine) {
   EXPECT_EQ(IOCellarNotesText(PageRecords().CellarPageRecord.Data.sUserNotes1), "x");
   // A write of the program leaves the state alone, and so does the deferred
   // button update while the program writes or a display task runs.
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   {
     MainBlockScope screen(Hub().MainBusyScreen);
     f.findChild<QTextEdit *>("sCellarNotes1")->setPlainText("by the program");
@@ -286,7 +286,7 @@ TEST_F(FieldEventsTest, EditingADetailOrThePriceMarksAShownWine) {
 TEST_F(FieldEventsTest, ATypedCellarBarcodeIsCheckedAndMarksTheWine) {
   TMainForm &f = Show();
   f.ShowPage(1);
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   auto *box = f.findChild<QLineEdit *>("sCellarBarcode");
   auto *hint = f.findChild<QLabel *>("CellarBarcodeImage");
   QTest::keyClicks(box, "4006381333932");
@@ -426,7 +426,7 @@ TEST_F(FieldEventsTest, LeavingBottlesKeepsWhatWasJustTyped) {
     f.ShowPage(p.Page);
     if (p.Page == kCellarPage) {
       MainDisplayCellarWine(1);
-      Hub().CellarPageState = 1;
+      PutCellarPage(1);
     } else {
       DoMainButtonAddWineClearFieldsClick();
     }
@@ -950,12 +950,13 @@ TEST_F(PageEditTest, ACommandThatClearsTheShownWineAsksFirst) {
                     c.Action + "?");
       EXPECT_EQ(c.Ran(log), a.Answer != mrCancel);
       if (a.Answer == mrCancel) {
-        // As before the command, with the wine as stored: a declined save
-        // leaves nothing pending for a later key or click to write.
+        // Back to the edit, as it was typed.
         f.ShowPage(kCellarPage);
         EXPECT_EQ(StrDecodeCopy(PageRecords().CellarPageRecord.Wine.Names.sLabel),
                   "Sunrise Riesling");
-        EXPECT_EQ(Text("sCellarBottles"), "2");
+        EXPECT_EQ(Text("sCellarBottles"), "1");
+        EXPECT_EQ(Hub().CellarPageState, 2);
+        DoMainSpeedButtonClearAllClick();
       }
       IOCellarClipboardModeOff();
       IOCellarSave(true);

@@ -100,7 +100,7 @@ TEST_F(GraphWindowTest, EachGraphCommandOpensItsKind) {
   OpenStartCellar();
   TMainForm &f = Show();
   CellarPageShowRecord(2);
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   const struct {
     const char *command;
     const char *title;

@@ -435,7 +435,7 @@ TEST_F(MainWindowTest, ClosingTheWindowSavesAnEditOfTheShownWine) {
   TMainForm &f = Show({CellarPath("Start.clr")});
   f.ShowPage(1);
   MainDisplayCellarWine(1);
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   QTest::keyClicks(SlotBox(0), "Garage");
   ASSERT_EQ(Hub().CellarPageState, 2);
   EXPECT_TRUE(f.close());
@@ -514,7 +514,7 @@ TEST_F(MainWindowTest, UnansweredBoxesCloseThemselvesAndTheWindowGoesOn) {
   TMainForm &f = Show({CellarPath("Start.clr")});
   f.ShowPage(kCellarPage);
   MainDisplayCellarWine(1);
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   auto *vintage = f.findChild<QLineEdit *>("sCellarVintage");
   ASSERT_NE(vintage, nullptr);
   ASSERT_EQ(vintage->text(), "2022");

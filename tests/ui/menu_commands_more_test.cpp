@@ -378,7 +378,7 @@ TEST_F(MenuCommandsTest, TransfersKeepThePageOnTheSourcesOwnWine) {
   EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 2);
   EXPECT_EQ(shownWinery(), "Zzyzx Cellars");
 
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   TField *location = MainOptionField(0);
   QTest::keyClicks(location->IsDropDown() ? location->Combo() : location->Field(), "Garage");
   ASSERT_EQ(Hub().CellarPageState, 2);
@@ -612,7 +612,7 @@ TEST_F(MenuCommandsTest, PictureButtonLinksAndClearsTheLabel) {
   TCellar shown;
   ASSERT_TRUE(IOCellarReadRecord({}, shown, 2));
   PageRecords().CellarPageRecord = shown;
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   TListRecord wine;
   FromOldRecord(wine, shown);
   const std::string filed = wine.sWineImageFilenameNoExtent("") + ".png";
@@ -771,7 +771,7 @@ TEST_F(MenuCommandsTest, CasesAndBottlesBecomeTheCellarStock) {
     Control<QLineEdit>("sCellarBottles")->setText(c.bottles);
     Control<QLineEdit>("sCellarCases")->setText(c.cases);
     PageRecords().CellarPageRecord.Data.nwBottlesPerCase = static_cast<uint16_t>(c.perCase);
-    Hub().CellarPageState = 1;
+    PutCellarPage(1);
     MainCellarCasesToStock();
     EXPECT_EQ(Control<QLineEdit>("sCellarBottles")->text(), c.bottlesAfter);
     EXPECT_EQ(Control<QLineEdit>("sCellarCases")->text(), c.casesAfter);

@@ -89,9 +89,10 @@ TEST_F(PageDisplayTest, AGridRowsWineComesOntoTheCellarPage) {
   ListWines(2);
   ASSERT_TRUE(WineListDisplayHooks().showCellarWineFromRow);
 
-  Hub().CellarPageState = 3;  // just sorted
+  PutCellarPage(3);  // just sorted
   WineListDisplayHooks().showCellarWineFromRow(1, "");
-  EXPECT_EQ(Hub().CellarPageState, 0);
+  // A wine shown is shown, sorted or not: what is typed there is an edit.
+  EXPECT_EQ(Hub().CellarPageState, 1);
   EXPECT_EQ(PageRecords().CellarPageRecord.wRecordNumber, 1);
   EXPECT_EQ(Text("sFieldCellarWinery"), "Penfolds");
   EXPECT_EQ(Text("sFieldCellarlabel"), "Bin 28");

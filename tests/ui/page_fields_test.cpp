@@ -295,7 +295,7 @@ TEST_F(BottleSizeSlotTest, TheListHoldsTheSizesAndReturnKeepsTheWinesSize) {
   ASSERT_TRUE(CellarUserOpenCellar(CellarPath()));
   f.ShowPage(kCellarPage);
   MainDisplayCellarWine(1);
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   auto *size = qobject_cast<QComboBox *>(MainOptionField(2)->Combo());
   ASSERT_NE(size, nullptr);
   ASSERT_TRUE(MainOptionField(2)->IsDropDown());

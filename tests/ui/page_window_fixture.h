@@ -73,7 +73,7 @@ class PageWindowTest : public CellarTest {
     pages.CellarPageRecord.wRecordNumber = static_cast<int16_t>(n);
     pages.CellarPageShown = pages.CellarPageRecord;
     MainDisplayCellarPageRecord();
-    Hub().CellarPageState = 1;
+    PutCellarPage(1);
   }
   static void StartTicking() { StartTestTicking(); }
   static void Ticks(int n) {

@@ -153,9 +153,10 @@ TEST_F(RowSelectionTest, AKeyReleasedWithoutItsPressLeavesTheGridAlone) {
   EXPECT_EQ(Tags(Stored(1)), (std::vector<std::string>{"1000205", "1000206"}));
 }
 
-// "No" or "Cancel" to "Displayed Wine has not yet been saved!" leaves no
-// edit to be saved behind it: the page shows the wine as stored, and a key
-// on the grid afterwards writes nothing.
+// "No" to "Displayed Wine has not yet been saved!" leaves no edit to be saved
+// behind it: the page shows the wine as stored, and a key on the grid
+// afterwards writes nothing. "Cancel" goes back to the edit as typed, the
+// row shown still the one selected, and Ctrl+S saves it.
 TEST_F(RowSelectionTest, ADeclinedSaveLeavesNothingToSave) {
   DefaultOptionalFields();  // slot 1 "Price"
   TCellar wine = Wine("Copper Canyon", "Copper Red", "Red Blend", 1);
@@ -182,6 +183,17 @@ TEST_F(RowSelectionTest, ADeclinedSaveLeavesNothingToSave) {
     EXPECT_EQ(answerer->Last().text,
               "Displayed Wine has not yet been saved!\r\n\r\n"
               "Do you want to save these changes before you display another wine?");
+    if (answer == mrCancel) {
+      EXPECT_EQ(Hub().CellarPageState, 2);
+      EXPECT_EQ(price->text(), "33");
+      EXPECT_EQ(notes->toPlainText(), "typed");
+      EXPECT_EQ(grid.currentIndex().row(), 1);
+      QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+      const TCellar stored = Stored(1);
+      EXPECT_EQ(CellarGetField(stored, xID2005Price, 0), "33.00");
+      EXPECT_EQ(CellarGetField(stored, xID2005UserNotes1, 0), "typed");
+      continue;
+    }
     EXPECT_EQ(Hub().CellarPageState, 1);
     EXPECT_EQ(price->text(), "29.00");
     EXPECT_EQ(notes->toPlainText(), "");

@@ -150,7 +150,7 @@ void afterAdd(int oldQty) {
   MainHourglassOn();
   IOCellarFlushDirtyRecord();
   MainHourglassOff();
-  Hub().CellarPageState = 0;
+  CellarPageCleared("AddWineAddWine");
   PageRecords().CellarPageRecord.wRecordNumber = 0;
   if (TGridObject *grid = CellarGridObject()) grid->SelectRow(0);
   // The Cellar page is reset as well: a wine still standing in its fields
@@ -373,37 +373,38 @@ int MainAddWineToCellar() {
 }
 
 int MainAddCellarPageBottles() {
-  TCellar &cellar = PageRecords().CellarPageRecord;
-  const std::string name = CellarGetField(cellar, xIDFullName, 0);
-  clearBottles(cellar);
-  cellar.Data.nwStock = 1;
+  const std::string name = CellarGetField(PageRecords().CellarPageRecord, xIDFullName, 0);
   if (trimmed(name).empty()) {
     ConfirmMessage("No wine selected");
     return 0;
   }
+  // More bottles of the wine shown: an edit of it is saved or dropped first,
+  // as the user says, rather than taken for the wine to add (whose names
+  // alone would then reach the wine already in the cellar).
+  if (!MainConfirmSaveCellarChanges("Add bottles of this wine")) return 0;
   if (AddWinePageHooks().ReadCellarPage) AddWinePageHooks().ReadCellarPage();
+  // The add works on a copy: a cancelled add leaves the page's wine with its
+  // tags and places, which a later save of the page writes back.
+  TCellar cellar = PageRecords().CellarPageRecord;
+  clearBottles(cellar);
   dropHiddenDates(cellar, kCellarFirstSlot);
   int count = cellar.Data.nwStock > 0 ? cellar.Data.nwStock : 1;
   if (count > kMaxBottlesPerRecord) {
     ConfirmError("You cannot have more than 9999 bottle(s) per record");
     return 0;
   }
-  const int state = Hub().CellarPageState;
-  if (state == 0 || state == 1) {
-    const std::string typed =
-        ConfirmInputBox("Adding " + name, "Add how many bottles?", std::to_string(count));
-    count = StrToIntTolerant(trimmed(typed));
-    if (count <= 0) return 0;
-    if (count > kMaxBottlesPerRecord) {
-      ConfirmError("You cannot have more than 9999 bottle(s) per record");
-      return 0;
-    }
-    if (!ConfirmOK(16, "Caution: This will add " + std::to_string(count) + " bottle(s) of " + name +
-                           " to your cellar\r\n\r\nTo add a new wine, clear all fields and enter "
-                           "details of the new wine before pressing the \"Add Wine\" button"))
-      return 0;
+  const std::string typed =
+      ConfirmInputBox("Adding " + name, "Add how many bottles?", std::to_string(count));
+  count = StrToIntTolerant(trimmed(typed));
+  if (count <= 0) return 0;
+  if (count > kMaxBottlesPerRecord) {
+    ConfirmError("You cannot have more than 9999 bottle(s) per record");
+    return 0;
   }
-  clearBottles(cellar);
+  if (!ConfirmOK(16, "Caution: This will add " + std::to_string(count) + " bottle(s) of " + name +
+                         " to your cellar\r\n\r\nTo add a new wine, clear all fields and enter "
+                         "details of the new wine before pressing the \"Add Wine\" button"))
+    return 0;
   cellar.Data.nwStock = static_cast<int16_t>(count);
   cellar.sGuideWineryDetails = AddWineBox("CellarWineryDetailsMemo");
   PageRecords().AddWinePageRecord = cellar;
@@ -412,7 +413,7 @@ int MainAddCellarPageBottles() {
   AddWineSetBox("AddWineNotes1", MainPageBoxText(TPageBox::CellarNotes1));
   AddWineSetBox("AddWineNotes2", MainPageBoxText(TPageBox::CellarNotes2));
   const int result = AddWineAddWine(true);
-  Hub().CellarPageState = 0;
+  CellarPageCleared("MainAddCellarPageBottles");
   PageRecords().CellarPageRecord.wRecordNumber = 0;
   if (TGridObject *grid = CellarGridObject()) grid->SelectRow(0);
   return result;

@@ -92,7 +92,7 @@ bool isSaveNameChar(char c) {
 }
 
 void resetPageRecordState() {
-  Hub().CellarPageState = 0;
+  CellarPageCleared("resetPageRecordState");
   PageRecords().CellarPageRecord.wRecordNumber = 0;
 }
 
@@ -211,7 +211,7 @@ void MainUserOpenCellar(const std::string &path) {
 
 void MainReopenCellar(const std::string &path) {
   MainBlockScope command(Hub().MainBusyCommand);
-  if (!command.Acquired()) return;
+  if (!command.Acquired() || !confirmPageChanges("Open a cellar")) return;
   MainUserOpenCellar(path);
 }
 
@@ -497,7 +497,8 @@ void DoMainCloseCellar1Click() {
 void DoMainDeleteCellarItemClick() {
   if (MainRefuseIfCreatingSample()) return;
   MainBlockScope command(Hub().MainBusyCommand);
-  if (!command.Acquired()) return;
+  // The open cellar is closed while another is deleted, and opened again.
+  if (!command.Acquired() || !confirmPageChanges("Delete a cellar")) return;
   UndoCantUndo();
   const std::string remembered = Ini().inisActiveCellar;
   const std::string path =

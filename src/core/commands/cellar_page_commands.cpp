@@ -54,7 +54,7 @@ void MainCellarFieldChanged() {
   if (TapvelWindowHooks().readCellarPage) TapvelWindowHooks().readCellarPage();
   {
     MainBlockScope display(Hub().MainBusyDisplay);
-    if (display.Acquired() && Hub().CellarPageState == 1) Hub().CellarPageState = 2;
+    if (display.Acquired()) CellarPageUserEdited();
   }
   MainUpdateButtons();
 }
@@ -82,9 +82,9 @@ void MainCellarTypeButtonClick(int button) {
   if (!screen.Acquired()) return;
   // One type at a time: the clicked button stays down, the others go up.
   if (known && h.setOnlyTypeButtonDown) h.setOnlyTypeButtonDown(button);
-  if (Hub().CellarPageState == 1) {
+  {
     MainBlockScope display(Hub().MainBusyDisplay);
-    if (display.Acquired()) Hub().CellarPageState = 2;
+    if (display.Acquired()) CellarPageUserEdited();
   }
   MainUpdateButtons();
 }

@@ -35,8 +35,7 @@ void MainCellarSort(int xID) {
   if (!MainConfirmSaveCellarChanges(kSortCellarAction)) return;
   LogLine("> MainCellarSort");
   MainHourglassOn();
-  THub &hub = Hub();
-  hub.CellarPageState = 0;
+  CellarPageCleared("MainCellarSort");
   PageRecords().CellarPageRecord.wRecordNumber = 0;
   IOCellarFlushDirtyRecord();
   UndoCantUndo();
@@ -46,7 +45,7 @@ void MainCellarSort(int xID) {
   keys[0] = xID;
   IOCellarSort(descending ? "D" : "", keys);
   state().lastSortField = descending ? -1 : xID;
-  hub.CellarPageState = 3;
+  CellarPageSortedUnder("MainCellarSort");
   MainResetCellarPage();
   IOCellarFlushDirtyRecord();
   MainUpdateButtons();

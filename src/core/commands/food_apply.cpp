@@ -59,7 +59,7 @@ void FoodApplyMatch(std::string_view food, std::string_view style, int mask, boo
   filter.Wine.bWineType = static_cast<uint8_t>(mask);
   filter.Data.nwStock = 1;
   MainSetCustomFilter(filter, FoodMatchLines(food, style, showAlternates));
-  Hub().CellarPageState = 0;
+  if (Hub().ActivePageNumber != kAddWinePage) CellarPageCleared("FoodApplyMatch");
   MainRequestDisplaySoon();
   MainRequestDisplay();
 }

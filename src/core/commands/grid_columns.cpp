@@ -52,7 +52,7 @@ void DoMainsCellarTagKeyPress(char key, const std::string &boxText) {
   constexpr char kTab = 9;
   if (key == kEscape || key == kTab) return;
   if (MainBlockIsFree(Hub().MainBusyScreen)) {
-    if (Hub().CellarPageState == 1) Hub().CellarPageState = 2;
+    CellarPageUserEdited();
     MainUpdateButtons();
   }
   TCellarTagBox &box = CellarTagBox();

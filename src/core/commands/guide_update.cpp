@@ -462,9 +462,9 @@ bool UpdateFindDifferences(TUpdateForm &form) {
   return any;
 }
 
-void UpdateCellarFromGuide() {
+bool UpdateCellarFromGuide() {
   LogLine("> UpdateCellarFromGuide");
-  if (!MainConfirmSaveCellarChanges("Update the cellar from the wine guide")) return;
+  if (!MainConfirmSaveCellarChanges("Update the cellar from the wine guide")) return false;
   TUpdateRun run;
   run.startCountry = Guide().sCountry;
   MainHourglassOn();
@@ -498,4 +498,5 @@ void UpdateCellarFromGuide() {
   if (hooks.ProgressEnd) hooks.ProgressEnd(kUpdateProgressJob);
   if (!closing && run.count != 0) reportChanges(run);
   LogLine("< UpdateCellarFromGuide " + StrFromInt(run.updated) + " updated");
+  return true;
 }

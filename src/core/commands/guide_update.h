@@ -84,4 +84,5 @@ std::string UpdateGuidePeakText(const TWineFilter &filter);
 // Marks the differences of the ticked rows bold; true when there is one.
 bool UpdateFindDifferences(TUpdateForm &form);
 // The command: walks the open cellar, asking for every wine with a difference.
-void UpdateCellarFromGuide();
+// False when the user cancelled the question about an edit of the Cellar page.
+bool UpdateCellarFromGuide();

@@ -193,7 +193,8 @@ bool MainCellarHasWine() {
   THub &hub = Hub();
   if (hub.CellarPageState != 1 && hub.CellarPageState != 2) return false;
   if (hasName(PageRecords().CellarPageRecord)) return true;
-  hub.CellarPageState = 0;
+  // Names the user emptied are an edit still: a save then says what it lacks.
+  if (hub.CellarPageState == kCellarPageShown) CellarPageCleared("MainCellarHasWine");
   return false;
 }
 

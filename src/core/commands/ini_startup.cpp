@@ -495,7 +495,7 @@ void IniInitialiseVariables() {
   RefFiles().rCountryFactor = 1.0;
 
   Hub().AddWinePageState = 0;
-  Hub().CellarPageState = 0;
+  CellarPageReset();
   PageRecords().CellarPageRecord.wRecordNumber = 0;
   CellarStore().BusyDepth = 0;
 

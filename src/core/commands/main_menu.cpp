@@ -172,12 +172,13 @@ void DoMainAddtoWineClipboard1Click(const std::vector<int> &records) {
   MainHourglassOff();
 }
 
-void DoMainAddtoWineClipboard2Click(const TCellar &record) {
-  if (!MainConfirmSaveCellarChanges("Add to the wine clipboard")) return;
+bool DoMainAddtoWineClipboard2Click(const TCellar &record) {
+  if (!MainConfirmSaveCellarChanges("Add to the wine clipboard")) return false;
   MainHourglassOn();
   IOCellarClipboardAddWine(record);
   MainHourglassOff();
   MainResetCellarPage();
+  return true;
 }
 
 void DoMainClearWineClipboard1Click() { IOCellarClipboardClear(); }

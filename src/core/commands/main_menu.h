@@ -60,7 +60,8 @@ void DoMainSearchWWWComboChange(const std::string &text);
 
 // Adds the records (numbers of the open cellar) to the clipboard; same wines merge.
 void DoMainAddtoWineClipboard1Click(const std::vector<int> &records);
-void DoMainAddtoWineClipboard2Click(const TCellar &record);
+// False when the user cancelled the question about an edit of the Cellar page.
+bool DoMainAddtoWineClipboard2Click(const TCellar &record);
 void DoMainClearWineClipboard1Click();
 
 // ---- E-mail and web buttons ----

@@ -83,8 +83,7 @@ void MainUpdateButtonsDeferred(bool request) {
     MainBlockScope display(hub.MainBusyDisplay);
     // A page the program is filling, or a display task under way, is no edit
     // of the user's.
-    if (screen.Acquired() && display.Acquired() && hub.CellarPageState == 1)
-      hub.CellarPageState = 2;
+    if (screen.Acquired() && display.Acquired()) CellarPageUserEdited();
   }
   // The button hook runs only while no display task holds its counter.
   MainUpdateButtons();

@@ -106,7 +106,7 @@ bool MainDeleteRecord(int n, bool redisplay) {
   const bool deleted = IOCellarDeleteRecord(record, n, redisplay);
   if (deleted) showWineLog("=== Record deleted ===");
   UndoCantUndo();
-  Hub().CellarPageState = 0;
+  CellarPageCleared("MainDeleteRecord");
   return deleted;
 }
 
@@ -137,7 +137,7 @@ int MainDeleteSelectedRecords(const TRowSelection &selection) {
   }
   UndoCantUndo();
   IOCellarFlushDirtyRecord();
-  Hub().CellarPageState = 0;
+  CellarPageCleared("MainDeleteSelectedRecords");
   return deleted;
 }
 
@@ -176,7 +176,8 @@ void DoMainMenuCellarDeleteRecordClick(const TRowSelection &selection, TGridObje
   }
   IOCellarFlushDirtyRecord();
   if (hourglass) MainHourglassOff();
-  Hub().CellarPageState = 0;
+  // The deletion cleared the page; a Cancel leaves the wine shown and any
+  // edit of it as they were.
   MainUpdateButtons();
 }
 
@@ -208,8 +209,7 @@ void MainMoveZeroStockRecords() {
   MainBlockScope busy(Hub().MainBusyCommand);
   if (!busy.Acquired()) return;
   MainHourglassOn();
-  CellarTransferZeroStockWines();
-  SortDoTheSort("Y", Ini().inisSortList);
+  if (CellarTransferZeroStockWines()) SortDoTheSort("Y", Ini().inisSortList);
   MainHourglassOff();
 }
 
@@ -294,7 +294,6 @@ std::string MainMoveOrCopyRecord(bool move, int record) {
   if (gone) showWineLog("=== Record Moved ===");
   UndoCantUndo();
   IOCellarFlushDirtyRecord();
-  Hub().CellarPageState = 0;
   if (transferred && !move) {
     std::string message = std::to_string(std::max<int>(0, wine.Data.nwStock)) + " bottle(s) of " +
                           CellarFullWineName(wine) + " (plus their Tag and Rack information)" +

@@ -320,7 +320,7 @@ bool scanTakeOut() {
       IOCellarReadRecord({}, pages.CellarPageRecord, n);
       pages.CellarPageShown = pages.CellarPageRecord;
     }
-    Hub().CellarPageState = 1;
+    CellarPageShowsWine();
     TCellar &wine = pages.CellarPageRecord;
     wine.Data.sFirstTag = CellarBottleTag(wine, CellarFindBottleOfTag(wine, code));
     AddWineSetBox("sCellarTag", code);

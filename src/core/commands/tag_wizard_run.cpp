@@ -291,8 +291,8 @@ void keepAcceptedRun(TCellar &record) {
     if (w.EntryKind == kTagEntryTakeOut || w.EntryKind == kTagEntryCellarPage) {
       // The Cellar page's wine: shown with its edits and written as a page
       // edit is, once.
-      Hub().CellarPageState = 2;
-      if (!w.ReadOnly && id > 0) saveEditedRecord(w.Record, id);
+      CellarPageTakesEdit();
+      if (!w.ReadOnly && id > 0 && saveEditedRecord(w.Record, id)) CellarPageSaved();
       record = w.Record;
       PageRecords().CellarPageRecord = w.Record;
       if (const auto &show = TapvelWindowHooks().displayCellarPageRecord) show();
@@ -644,12 +644,11 @@ void TagWizardSwitchToWine(int index) {
   if (bottlesChanged()) {
     if (const auto &end = RackPlacementHooks().endPointer) end();
     if (!w.ReadOnly && ConfirmOK(kSaveEditsMessage, MessageText(kSaveEditsMessage))) {
-      Hub().CellarPageState = 2;
+      CellarPageTakesEdit();
       PageRecords().CellarPageRecord = w.Record;
       if (const auto &show = TapvelWindowHooks().displayCellarPageRecord) show();
-      if (id > 0) saveEditedRecord(w.Record, id);
+      if (id > 0 && saveEditedRecord(w.Record, id)) CellarPageSaved();
       IOCellarFlushDirtyRecord();
-      Hub().CellarPageState = 1;
       index = wineIndexAgain(clicked, index);
       if (index <= 0) {
         LogLine("Rack: " + CellarFullWineName(clicked) + " is no longer in the cellar");

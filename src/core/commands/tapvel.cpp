@@ -354,7 +354,7 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
   const auto refuseTag = [&](const std::string &text) {
     ConfirmError(text);
     if (cellarTabShowing()) call(h.focusTagBox);
-    Hub().CellarPageState = 1;
+    CellarPageShowsWine();
   };
   if (!silent && ConfirmPromptsEnabled() && TagCountTaggedBottles(stored) > 0 && tag.empty() &&
       bottle < 0) {
@@ -454,7 +454,7 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
       if (!IOCellarModifyRecord({}, stored, n, BlankRecord(), "*", IOCellarGetWineLog(wine),
                                 false)) {
         LogLine("MainTapvelABottle: the record was not written");
-        Hub().CellarPageState = 1;
+        CellarPageShowsWine();
         return;
       }
       if (cellarPageActive()) MainCellarGridUpdateRows(before, stored);
@@ -491,7 +491,7 @@ void MainTapvelABottle(TCellar &wine, int n, int bottle, bool silent) {
       call(h.wineLogCaretToEnd);
     }
   }
-  Hub().CellarPageState = 1;
+  CellarPageShowsWine();
 }
 
 // ---- The Cellar grid ----
@@ -570,8 +570,9 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
     ConfirmError("Wine record does not match the wine shown" + std::string(kCrLf) + kCrLf +
                  "Your changes to " + CellarFullWineName(page) + " have not been saved" + kCrLf +
                  kCrLf + "Please reselect the wine and make the changes again");
+    // Said above: the edit cannot go over another wine, and is gone.
+    CellarPageEditDropped();
     showCellarWine(index);
-    hub.CellarPageState = 1;
   } else if (pageStock < oldStock - 1 && TagCountTaggedBottles(saved) > 1 && pageStock != 0 &&
              interactive) {
     ConfirmError(std::string("Sorry, This record has multiple tags.") + kCrLf + kCrLf +
@@ -635,11 +636,11 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
         RuleAction("Modified", index);
         MainSetStatus("Changes to " + CellarFullWineName(pages.CellarPageShown) + " saved ");
         clearAfter = interactive && isYes(Ini().inisAutoClearAllCellarFieldsAfterModify);
+        CellarPageSaved();
         if (clearAfter)
           page = BlankRecord();
         else
           showCellarWine(index);
-        hub.CellarPageState = 1;
       } else {
         LogLine("MainSaveModifiedRecord: the record was not written");
       }

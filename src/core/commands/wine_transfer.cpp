@@ -502,6 +502,8 @@ void CellarPageShowRecord(int recordIndex) {
   // What the page read, and where: a save writes over this wine only.
   PageRecords().CellarPageShown = record;
   if (WineTransferHooks().displayCellarPageRecord) WineTransferHooks().displayCellarPageRecord();
+  // The wine stays shown after the transfer: what is typed there is an edit.
+  CellarPageShowsWine();
 }
 
 void CellarPageShowTransferredWine(int recordIndex, const TCellar &wine) {
@@ -511,6 +513,7 @@ void CellarPageShowTransferredWine(int recordIndex, const TCellar &wine) {
     CellarPageShowRecord(index);
     return;
   }
+  if (!CellarPageCleared("CellarPageShowTransferredWine")) return;
   TPageRecords &pages = PageRecords();
   pages.CellarPageRecord = BlankRecord();
   pages.CellarPageShown = BlankRecord();
@@ -553,9 +556,6 @@ bool CellarMoveRecordToCellar(int recordIndex, bool adjustSource, std::string &t
 // ---- Moving many wines ----
 
 void CellarMoveWinesToCellar(const std::string &target, bool all) {
-  if (!MainConfirmSaveCellarChanges(all ? "Move all entries to another cellar"
-                                        : "Move entries with zero stock to another cellar"))
-    return;
   TCellarBusyScope busy(kIdMoveWines);
   TCellarStore &store = CellarStore();
   if (store.ClipboardMode) IOCellarClipboardModeOff();
@@ -680,14 +680,19 @@ void CellarMoveWinesToCellar(const std::string &target, bool all) {
   if (targetSaved) sayUnplaced(unplaced, target);
 }
 
-void CellarTransferZeroStockWines() {
+bool CellarTransferZeroStockWines() {
+  // The move saves, closes and redisplays the cellar: an edit of the wine
+  // shown is saved or dropped before anything is chosen, as the user says.
+  if (!MainConfirmSaveCellarChanges("Move entries with zero stock to another cellar")) return false;
   TDeletionCommandScope deleting;
-  if (!MainDeletionPasswordOk()) return;
+  if (!MainDeletionPasswordOk()) return true;
   const std::string target = chooseTargetCellar("Transfer Wines With Zero Stock To Cellar");
   if (!target.empty()) CellarMoveWinesToCellar(target, false);
+  return true;
 }
 
 void CellarTransferAllWines() {
+  if (!MainConfirmSaveCellarChanges("Move all entries to another cellar")) return;
   TDeletionCommandScope deleting;
   if (!MainDeletionPasswordOk()) return;
   const std::string target = chooseTargetCellar("Transfer All Wines to Cellar");

@@ -109,5 +109,6 @@ bool CellarMoveRecordToCellar(int recordIndex, bool adjustSource, std::string &t
                               int &unplaced);
 // Moves every wine (all) or every wine without stock into the target.
 void CellarMoveWinesToCellar(const std::string &target, bool all);
-void CellarTransferZeroStockWines();
+// False when the user cancelled the question about an edit of the Cellar page.
+bool CellarTransferZeroStockWines();
 void CellarTransferAllWines();

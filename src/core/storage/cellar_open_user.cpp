@@ -522,7 +522,7 @@ void CellarCreateCellar(const std::string &chosen) {
   LogLine(" > CellarCreateCellar ");
   IOCellarCreateCellar(file);
   LogLine(" < CellarCreateCellar " + file);
-  Hub().CellarPageState = 0;
+  CellarPageCleared("CellarCreateCellar");
   PageRecords().CellarPageRecord.wRecordNumber = 0;
   if (Hub().MainFormExists) call(CellarOpenUserHooks().displayWines);
   CellarUpdateComboLists();

@@ -73,6 +73,18 @@ bool pageLogicSaysNoVintage() {
          hub.PageRecords.AddWineVintageCode() == kNoVintageCode;
 }
 
+// The user's No: the page shows its wine as stored again.
+void dropCellarEdit() {
+  if (Hub().PageRecords.CellarDropEdit) Hub().PageRecords.CellarDropEdit();
+  CellarPageEditDropped();
+}
+
+bool stopForEdit(const char *why) {
+  LogLine(std::string("< MainConfirmSaveCellarChanges: the edit kept, the command stops (") + why +
+          ")");
+  return false;
+}
+
 void acceptCellarRecord() {
   if (Hub().PageRecords.CellarAcceptRecord) Hub().PageRecords.CellarAcceptRecord();
 }
@@ -315,13 +327,12 @@ bool MainConfirmLoseAddWineChanges(std::string_view action) {
 
 bool MainConfirmSaveCellarChanges(std::string_view action) {
   THub &hub = Hub();
-  if (hub.CellarPageState != 2) {
+  if (hub.CellarPageState != kCellarPageModified) {
     acceptCellarRecord();
     return true;
   }
-  // The question is put to the user unless another is on the screen or the
-  // program is closing, when it answers Cancel by itself.
-  const bool asked = hub.MainBusyPopup == 0 && !Ini().IniIsTerminating;
+  // A question that cannot be shown (another is on the screen, the program is
+  // closing) answers Cancel by itself.
   int answer =
       ConfirmYesNo(3,
                    MessageText(3) + "\r\n\r\nDo you want to save these changes before you " +
@@ -339,26 +350,27 @@ bool MainConfirmSaveCellarChanges(std::string_view action) {
     MainTapvelOrModify();
     // A save that was refused or failed leaves the edit on the page: the
     // command that asked stops rather than drop it.
-    if (hub.CellarPageState == 2) return false;
-  } else if (answer == mrNo || asked) {
-    // A save declined is not left pending behind the question: a key on the
-    // grid, a click or a command that saves a modified wine would otherwise
-    // write the edit the user did not want.
-    if (hub.PageRecords.CellarDropEdit) hub.PageRecords.CellarDropEdit();
+    if (hub.CellarPageState == kCellarPageModified) return stopForEdit("its save did not happen");
+  } else if (answer == mrNo) {
+    dropCellarEdit();
+  } else {
+    // Cancel takes the user back to the edit, which stays as it was typed.
+    return stopForEdit("Cancel");
   }
-  if (answer != mrYes && answer != mrNo) return false;
   acceptCellarRecord();
+  LogLine("< MainConfirmSaveCellarChanges: the edit settled, the command goes on");
   return true;
 }
 
 bool MainConfirmLoseCellarChanges(std::string_view action) {
   THub &hub = Hub();
-  if (hub.CellarPageState != 2) return true;
+  if (hub.CellarPageState != kCellarPageModified) return true;
   const std::string question = MessageText(3) + "\r\n\r\nDo you want to lose these changes and " +
                                AnsiLowerCase(action) + "?";
-  if (!ConfirmOK(3, question)) return false;
-  if (hub.PageRecords.CellarDropEdit) hub.PageRecords.CellarDropEdit();
+  if (!ConfirmOK(3, question)) return stopForEdit("Cancel");
+  dropCellarEdit();
   acceptCellarRecord();
+  LogLine("< MainConfirmLoseCellarChanges: the edit dropped, the command goes on");
   return true;
 }
 

@@ -10,6 +10,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/text/cellar_page_state.h"
 
 using TMainCallback = std::function<void()>;
 
@@ -102,10 +105,12 @@ struct THub {
   int MainAutosaveCountdown = 0;      // seconds until the autosave
 
   // Pages and page-record states.
-  int ActivePageNumber = 0;    // 0 Search, 1 Cellar, 2 Add Wine, 3 Winery Website, 4 Web Search
-  int CellarPageState = 0;     // 0 empty, 1 shown, 2 modified, 3 after sort
-  int AddWinePageState = 0;    // 0 empty, 1 entered, 2 added
-  bool MainWideLayout = true;  // the window is laid out wide
+  int ActivePageNumber = 0;  // 0 Search, 1 Cellar, 2 Add Wine, 3 Winery Website, 4 Web Search
+  TCellarPageState CellarPageState;  // changed only by its steps (cellar_page_state)
+  // The steps refused over an unsettled edit, each "<step> by <routine>".
+  std::vector<std::string> CellarPageRefusals;
+  int AddWinePageState = 0;          // 0 empty, 1 entered, 2 added
+  bool MainWideLayout = true;        // the window is laid out wide
   bool MainStartupFinished = false;  // the first activation waits for it
 
   // Set while the program writes the Cellar page's winery, label and variety:

@@ -199,7 +199,7 @@ TEST_F(AddWineTest, CellarPageAddRefusesMoreThan9999AndAsksHowMany) {
   OpenNewCellar({Priced(Wine("Acme Cellars", "Reserve", "Merlot", 4), 10.0F)});
   TCellar &cellar = PageRecords().CellarPageRecord;
   cellar = Stored(1);
-  Hub().CellarPageState = 2;
+  PutCellarPage(1);
   cellar.Data.nwStock = 10000;
   // The page's stock is read from the page; the record keeps it here.
   AddWinePageHooks().ReadCellarPage = [] { PageRecords().CellarPageRecord.Data.nwStock = 10000; };
@@ -209,7 +209,7 @@ TEST_F(AddWineTest, CellarPageAddRefusesMoreThan9999AndAsksHowMany) {
   // State 1: how many, the caution, then the add to the shown record.
   AddWinePageHooks().ReadCellarPage = {};
   cellar = Stored(1);
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   answerer->AnswerInput("3");
   answerer->Answer(mrOk);
   answerer->Answer(mrYes);

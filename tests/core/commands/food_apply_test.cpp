@@ -70,7 +70,7 @@ TEST_F(FoodApplyTest, TheMatchBecomesTheCellarPagesCustomFilter) {
                  Wine("Acme Cellars", "Odd", "Zzz Grape"),
                  Wine("Acme Cellars", "Empty", "Cabernet Sauvignon", 0)});
   Hub().ActivePageNumber = 0;
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
 
   FoodApplyMatch("Beef", style, FoodWineStyleMask("All Wines"), false);
 

@@ -114,7 +114,7 @@ TEST_F(GridColumnsTest, ChangingAColumnReplacesItsField) {
 
 TEST_F(GridColumnsTest, TypingInTheTagBoxMarksTheShownWineModified) {
   CellarTagBox() = TCellarTagBox{};
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   DoMainsCellarTagKeyPress(27, "0012");  // Escape changes nothing
   EXPECT_EQ(Hub().CellarPageState, 1);
   DoMainsCellarTagDropDown();

@@ -103,16 +103,16 @@ TEST_F(HubPageRoutinesTest, HidingAllRemindersKeepsTheRememberedAnswers) {
 TEST_F(HubPageRoutinesTest, TheCellarPageHasAWineOnlyWhenShownWithAName) {
   TCellar &record = PageRecords().CellarPageRecord;
   record = Wine("", "", "");
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   EXPECT_FALSE(MainCellarHasWine());
   EXPECT_EQ(Hub().CellarPageState, 0);
   record = Wine("", "", "Shiraz");
   for (int state : {0, 3}) {
-    Hub().CellarPageState = state;
+    PutCellarPage(state);
     EXPECT_FALSE(MainCellarHasWine());
     EXPECT_EQ(Hub().CellarPageState, state);
   }
-  Hub().CellarPageState = 2;
+  PutCellarPage(2);
   EXPECT_TRUE(MainCellarHasWine());
 }
 
@@ -298,7 +298,7 @@ TEST_F(HubPageRoutinesTest, DroppedPicturesOnTheCellarWine) {
   PageRecords().CellarPageShown = PageRecords().CellarPageRecord;
   // An edit on the page that is not saved yet.
   PageRecords().CellarPageRecord.Data.nwStock = 99;
-  Hub().CellarPageState = 2;
+  PutCellarPage(2);
   MainDropImageOnCellarWine(picture("label.tif", 10));
   EXPECT_EQ(answerer->Last().text, "You can drop GIF, JPEG or PNG image files");
   MainDropImageOnCellarWine(picture("big.jpg", 4'000'001));

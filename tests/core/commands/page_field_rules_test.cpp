@@ -69,7 +69,7 @@ TEST(PageFieldRules, DeferredUpdateMarksAShownWineOnly) {
   int updates = 0;
   Hub().Hooks.MainDoUpdateButtons = [&] { ++updates; };
   for (const auto &[before, after] : {std::pair{1, 2}, {0, 0}, {2, 2}, {3, 3}}) {
-    Hub().CellarPageState = before;
+    PutCellarPage(before);
     Hub().CountdownPageDisplay = 0;
     MainUpdateButtonsDeferred(true);
     EXPECT_EQ(Hub().CellarPageState, after) << before;

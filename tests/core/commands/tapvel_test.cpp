@@ -61,7 +61,7 @@ class TapvelTest : public CellarWorldTest {
     CellarTagBox().CellarShownTag = StrDecodeCopy(pages.CellarPageRecord.Data.sFirstTag);
     pages.CellarPageRecord.Data.sFirstTag = pageTag;
     pages.CellarPageRecord.wRecordNumber = static_cast<int16_t>(n);
-    Hub().CellarPageState = 1;
+    PutCellarPage(1);
     Hub().ActivePageNumber = 1;
   }
   std::vector<AskedMessage> AskedOf(MessageKind kind) const {
@@ -398,7 +398,7 @@ TEST_F(TapvelTest, SavingLowerStockOfTaggedWine) {
     NewAnswerer();
     const int n = ShowNew(Bottled("Stock " + std::to_string(c.stock), 5, {"T1", "T2", "T3"}), "T1");
     PageRecords().CellarPageRecord.Data.nwStock = static_cast<int16_t>(c.stock);
-    Hub().CellarPageState = 2;
+    PutCellarPage(2);
     MainTapvelOrSaveCellarPage();
 
     const TCellar record = Stored(n);
@@ -430,7 +430,7 @@ TEST_F(TapvelTest, SavingAnotherWineryNameAsksFirst) {
     CellarSetField(wine, xID2005Winery, 0, "Ab");
     const int n = ShowNew(wine, "");
     CellarSetField(PageRecords().CellarPageRecord, xID2005Winery, 0, c.winery);
-    Hub().CellarPageState = 2;
+    PutCellarPage(2);
     if (c.answer >= 0) answerer->Answer(c.answer);
     MainTapvelOrSaveCellarPage();
 
@@ -457,7 +457,7 @@ TEST_F(TapvelTest, SavingOverAnotherWineThanThePageReadIsRefused) {
   PageRecords().CellarPageShown = foreign;
   CellarSetField(foreign, xID2005UserField1, 0, "Garage");
   PageRecords().CellarPageRecord = foreign;
-  Hub().CellarPageState = 2;
+  PutCellarPage(2);
   answerer->Answer(mrYes);
   MainTapvelOrSaveCellarPage();
 
@@ -476,7 +476,7 @@ TEST_F(TapvelTest, SavingOverAnotherWineThanThePageReadIsRefused) {
 TEST_F(TapvelTest, SavingATagAnotherWineUsesIsRefused) {
   OpenNewCellar({Bottled("First", 2, {"K1"}), Bottled("Second", 2, {"K2"})});
   Show(2, "K1");
-  Hub().CellarPageState = 2;
+  PutCellarPage(2);
   MainTapvelOrModifyRecord(false, true, false);
   EXPECT_TRUE(AskedText("Tag \"K1\" is already used in this cellar as a tag"));
   EXPECT_EQ(Tags(Stored(2)), (std::vector<std::string>{"K2", ""}));

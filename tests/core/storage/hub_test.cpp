@@ -11,6 +11,7 @@
 #include "core/text/ini_passwords.h"
 #include "core/text/message_boxes.h"
 #include "core/text/message_driver.h"
+#include "core/text/message_test_fixture.h"
 #include "core/text/run_log.h"
 #include "core/text/screen_cursor.h"
 #include "core/text/scripted_answerer.h"
@@ -327,11 +328,11 @@ class SaveCellarChanges : public HubTest {
  protected:
   void SetUp() override {
     HubTest::SetUp();
-    Hub().CellarPageState = 2;
+    PutCellarPage(2);
     // A save leaves the page showing the wine as saved; a refused one, the edit.
     Hub().Hooks.MainTapvelOrSaveCellarPage = [this] {
       ++m_saves;
-      if (!m_saveRefused) Hub().CellarPageState = 1;
+      if (!m_saveRefused) CellarPageSaved();
     };
     Hub().PageRecords.CellarShownWinery = [] { return std::string("Penfolds"); };
     Hub().PageRecords.CellarRecordWinery = [] { return std::string("Penfold"); };
@@ -360,8 +361,9 @@ TEST_F(SaveCellarChanges, NoOnTheWineryQuestionGoesOnWithoutSaving) {
   EXPECT_EQ(m_dropped, 1);
 }
 
-// A save declined by No or Cancel leaves no edit behind to be saved; a
-// question nobody could see (another is on the screen) drops nothing.
+// No drops the edit and goes on; Cancel takes the user back to the edit,
+// which stays as typed, and so does a question nobody could see (another is
+// on the screen).
 TEST_F(SaveCellarChanges, AnswersDecideSavingAndGoingOn) {
   struct Case {
     std::vector<int> answers;
@@ -371,18 +373,19 @@ TEST_F(SaveCellarChanges, AnswersDecideSavingAndGoingOn) {
   } cases[] = {
       {{mrYes, mrYes}, true, 1, 0},
       {{mrNo}, true, 0, 1},
-      {{mrCancel}, false, 0, 1},
-      {{mrYes, mrCancel}, false, 0, 1},
+      {{mrCancel}, false, 0, 0},
+      {{mrYes, mrCancel}, false, 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.answers.size());
     ScriptedAnswerer answerer;
     for (int a : c.answers) answerer.Answer(a);
     m_saves = m_dropped = 0;
-    Hub().CellarPageState = 2;
+    PutCellarPage(2);
     EXPECT_EQ(MainConfirmSaveCellarChanges("Exit"), c.goesOn);
     EXPECT_EQ(m_saves, c.saves);
     EXPECT_EQ(m_dropped, c.drops);
+    EXPECT_EQ(Hub().CellarPageState, c.goesOn ? 1 : 2);
     EXPECT_EQ(answerer.PendingAnswers(), 0u);
   }
   {
@@ -393,7 +396,7 @@ TEST_F(SaveCellarChanges, AnswersDecideSavingAndGoingOn) {
     answerer.Answer(mrYes);
     m_saves = m_dropped = 0;
     m_saveRefused = true;
-    Hub().CellarPageState = 2;
+    PutCellarPage(2);
     EXPECT_FALSE(MainConfirmSaveCellarChanges("Exit"));
     EXPECT_EQ(m_saves, 1);
     EXPECT_EQ(m_dropped, 0);
@@ -411,7 +414,7 @@ TEST_F(SaveCellarChanges, AnswersDecideSavingAndGoingOn) {
 
 TEST_F(SaveCellarChanges, UnmodifiedPageGoesOnWithoutAQuestion) {
   ScriptedAnswerer answerer;
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
   EXPECT_TRUE(MainConfirmSaveCellarChanges("Exit"));
   EXPECT_TRUE(answerer.Asked().empty());
 }

@@ -260,7 +260,7 @@ TEST_F(WineImageTest, ALinkedPictureIsFiledUnderTheWinesNameAndStored) {
   IOCellarRewriteRecord({}, shown, 1);
   PageRecords().CellarPageRecord = Stored(1);
   PageRecords().CellarPageRecord.wRecordNumber = 1;
-  Hub().CellarPageState = 1;
+  PutCellarPage(1);
 
   Image("old name.png");
   TCellar packed = Stored(1);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/text/cellar_page_state.h"
 #include "core/text/hub.h"
 #include "core/text/ini_globals.h"
 #include "core/text/message_boxes.h"
@@ -15,6 +16,15 @@
 #include "core/text/run_log.h"
 #include "core/text/scripted_answerer.h"
 #include "support/test_support.h"
+
+// Puts the Cellar page in a state through the steps the program takes to it:
+// a wine shown, then edited, or a sort under the page.
+inline void PutCellarPage(int state) {
+  CellarPageReset();
+  if (state == kCellarPageSorted) CellarPageSortedUnder("a test");
+  if (state == kCellarPageShown || state == kCellarPageModified) CellarPageShowsWine();
+  if (state == kCellarPageModified) CellarPageUserEdited();
+}
 
 class MessageTest : public TempHomeTest {
  protected:
@@ -26,6 +36,17 @@ class MessageTest : public TempHomeTest {
     answerer = std::make_unique<ScriptedAnswerer>();
   }
   void TearDown() override {
+    // No step of the program cleared the Cellar page or showed another wine
+    // over an edit the user had not settled.
+    // The run log's lines up to the first refusal show what led to it.
+    if (!Hub().CellarPageRefusals.empty()) {
+      const std::string log = RunLog();
+      const size_t at = log.find("Cellar page: an unsettled edit kept");
+      size_t from = at == std::string::npos ? log.size() : at;
+      for (int lines = 0; from > 0 && lines < 40; ++lines) from = log.rfind('\n', from - 1);
+      ADD_FAILURE() << log.substr(from == std::string::npos ? 0 : from, at - from + 200);
+    }
+    for (const std::string &refused : Hub().CellarPageRefusals) ADD_FAILURE() << refused;
     answerer.reset();
     Ini().IniIsTerminating = false;
     ResetConfirm();
