@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -147,8 +148,9 @@ std::string AnswerName(int answer) {
   return answer == mrYes ? "Yes" : answer == mrNo ? "No" : "Cancel";
 }
 
-class CommandKeepsTheEditTest : public PageWindowTest,
-                                public testing::WithParamInterface<std::tuple<std::string, int>> {
+// The Sunrise Riesling shown on the Cellar page of a saved cellar, beside
+// another cellar, with an edit typed or about to be.
+class EditOnThePageTest : public PageWindowTest {
  protected:
   void SetUp() override {
     PageWindowTest::SetUp();
@@ -158,7 +160,10 @@ class CommandKeepsTheEditTest : public PageWindowTest,
 
   static void TypeInto(QWidget *box, const char *typed) {
     ASSERT_NE(box, nullptr) << typed;
-    QApplication::processEvents();
+    // Back in the window once the command's windows and popups are closed.
+    box->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([box] { return QApplication::activeWindow() == box->window(); },
+                                kConditionWaitMs));
     box->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, kConditionWaitMs)) << typed;
     if (auto *combo = qobject_cast<QComboBox *>(box)) box = combo->lineEdit();
@@ -178,9 +183,8 @@ class CommandKeepsTheEditTest : public PageWindowTest,
   // Location of the Sunrise Riesling as the cellar file holds it, or the other
   // cellar when a command moved it there.
   std::string LocationStored() {
-    std::string file = FileBytes(CellarPath());
-    if (file.find("Sunrise Riesling") == std::string::npos)
-      file = FileBytes(CellarPath("Other.clr"));
+    std::string file = FileBytes(CellarPath(m_cellar));
+    if (file.find("Sunrise Riesling") == std::string::npos) file = FileBytes(CellarPath(m_other));
     const size_t name = file.find("Sunrise Riesling");
     if (name == std::string::npos) return "(no Sunrise Riesling)";
     const size_t at = file.rfind("\r\n", name) + 2;
@@ -190,23 +194,28 @@ class CommandKeepsTheEditTest : public PageWindowTest,
   }
 
   // A saved cellar whose first wine, Sunrise Riesling, is shown on the Cellar
-  // page from a click on its row, beside another saved cellar and a wine on
-  // the wine clipboard.
-  void ShowSunrise() {
+  // page from a click on its row, beside another saved cellar; a run after
+  // the first in a test has cellars of its own in the same window.
+  void ShowSunrise(int run = 0) {
+    if (run > 0) {
+      m_cellar = "Cellar " + std::to_string(run) + ".clr";
+      m_other = "Other " + std::to_string(run) + ".clr";
+    }
     DefaultOptionalFields();
     DefaultCellarColumns();
-    TMainForm &f = Show();
-    OpenNewCellar({Wine("Acme", "Walk", "Shiraz", 4)}, "Other.clr");
+    TMainForm &f = form ? *form : Show();
+    OpenNewCellar({Wine("Acme", "Walk", "Shiraz", 4)}, m_other);
     ASSERT_TRUE(IOCellarSave(true));
     TCellar sunrise = Wine("Copper Canyon Vineyards", "Sunrise Riesling", "Riesling", 2);
     sunrise.Wine.iVintage = sunrise.Wine.iVintageCopy = static_cast<int8_t>(YearTextToCode("2022"));
     sunrise.Data.rPrice = 20.0F;
     OpenNewCellar({sunrise, Wine("Copper Canyon Vineyards", "Dusk", "Merlot", 3),
-                   Wine("Copper Hill", "Noon", "Syrah", 1)});
+                   Wine("Copper Hill", "Noon", "Syrah", 1)},
+                  m_cellar);
     ASSERT_TRUE(IOCellarSave(true));
-    Ini().inisActiveCellar = CellarPath();
-    MainUpdateReopenMenu(CellarPath("Other.clr"));
-    MainUpdateReopenMenu(CellarPath());
+    Ini().inisActiveCellar = CellarPath(m_cellar);
+    MainUpdateReopenMenu(CellarPath(m_other));
+    MainUpdateReopenMenu(CellarPath(m_cellar));
     f.ShowPage(kCellarPage);
     CellarRedisplayAll();
     TGridViewWidget *grid = f.StringGridCellarWines;
@@ -283,6 +292,21 @@ class CommandKeepsTheEditTest : public PageWindowTest,
       }
     return true;
   }
+  // The popup's item over the Sunrise row, a cellar to pick answered with
+  // the other cellar and the command's own question with the answer.
+  void RaiseFromPopup(const char *item, int answer) {
+    FileDialogHooks().Answer = [this](const TFileDialogRequest &) {
+      return TFileDialogAnswer(CellarPath(m_other));
+    };
+    TGridViewWidget *grid = form->StringGridCellarWines;
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {},
+                      grid->visualRect(grid->model()->index(SunriseRow(), 0)).center());
+    QMenu *popup = form->Menu("MainPopupCellarMenu");
+    ASSERT_TRUE(popup->isVisible());
+    popup->close();
+    answerer->Answer(answer);
+    form->Action(item)->trigger();
+  }
   int SunriseRow() const {
     TGridViewWidget *grid = form->StringGridCellarWines;
     for (int r = 1; r < grid->model()->rowCount(); ++r)
@@ -305,9 +329,14 @@ class CommandKeepsTheEditTest : public PageWindowTest,
   }
   bool PageHoldsTheEdit() { return Hub().CellarPageState == 2 && LocationShown() == kEdit; }
 
+  std::string m_cellar = "Test Cellar.clr";
+  std::string m_other = "Other.clr";
   int m_windows = 0;   // windows and popups the command opened
   std::string Raised;  // the control that raised the command
 };
+
+class CommandKeepsTheEditTest : public EditOnThePageTest,
+                                public testing::WithParamInterface<std::tuple<std::string, int>> {};
 
 TEST_P(CommandKeepsTheEditTest, OrAsksFirst) {
   const auto &[handler, answer] = GetParam();
@@ -331,7 +360,7 @@ TEST_P(CommandKeepsTheEditTest, OrAsksFirst) {
     // A cellar to open or to take wines to is the other cellar; every other
     // file dialog is cancelled.
     if (request.Kind == TFileDialogKind::Open && request.Filter.find("*.clr") != std::string::npos)
-      return CellarPath("Other.clr");
+      return CellarPath(m_other);
     return std::string();
   };
   const size_t logBefore = RunLog().size();
@@ -356,7 +385,7 @@ TEST_P(CommandKeepsTheEditTest, OrAsksFirst) {
     AskedNothing().insert(handler);
     if (kUsersOwnClears.count(handler) > 0) return;
     // No question: the edit is still the page's, or in the store.
-    if (CellarStore().sCellarFileName == CellarPath()) {
+    if (CellarStore().sCellarFileName == CellarPath(m_cellar)) {
       if (Hub().CellarPageState == 2) SaveByKey();
       IOCellarSave(true);
     }
@@ -381,13 +410,13 @@ TEST_P(CommandKeepsTheEditTest, OrAsksFirst) {
     case mrYes:
       if (answer == mrYes && !loseForm) {
         EXPECT_TRUE(ranAfter) << "the command did not run after Yes";
-        if (CellarStore().sCellarFileName == CellarPath()) IOCellarSave(true);
+        if (CellarStore().sCellarFileName == CellarPath(m_cellar)) IOCellarSave(true);
         EXPECT_EQ(LocationStored(), kEdit) << "Yes did not save the edit";
         break;
       }
       EXPECT_TRUE(ranAfter) << "the command did not run after No";
       EXPECT_FALSE(PageHoldsTheEdit()) << "No left the edit on the page";
-      if (CellarStore().sCellarFileName == CellarPath()) IOCellarSave(true);
+      if (CellarStore().sCellarFileName == CellarPath(m_cellar)) IOCellarSave(true);
       EXPECT_EQ(LocationStored(), "") << "No saved the edit";
       break;
     default:
@@ -409,5 +438,110 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, CommandKeepsTheEditTest,
                            return std::get<0>(info.param) + "_" +
                                   AnswerName(std::get<1>(info.param));
                          });
+
+}  // namespace
+
+namespace {
+
+// A wine copied to another cellar, or one whose deletion the user cancelled,
+// is still the page's wine: what is typed there is an edit, not a search (the
+// list stays, Save is offered), and Ctrl+S saves it.
+TEST_F(EditOnThePageTest, AWineStillShownAfterACopyOrACancelledDeleteTakesAnEdit) {
+  const struct {
+    const char *Item;
+    int Answer;  // to the command's own question
+  } commands[] = {{"MenuCopyRecordtoCellar", mrOk}, {"MenuCellarDeleteRecord", mrCancel}};
+  int run = 0;
+  for (const auto &c : commands) {
+    SCOPED_TRACE(c.Item);
+    ASSERT_NO_FATAL_FAILURE(ShowSunrise(++run));
+    ASSERT_NO_FATAL_FAILURE(RaiseFromPopup(c.Item, c.Answer));
+    ASSERT_EQ(IOCellarRecordCount(), 3);
+    TMainForm &f = *form;
+    const int rows = f.StringGridCellarWines->model()->rowCount();
+    TypeInto(LocationBox(), kEdit);
+    QTest::keyClick(LocationBox(), Qt::Key_Tab);
+    EXPECT_EQ(Hub().CellarPageState, 2);
+    EXPECT_EQ(f.StringGridCellarWines->model()->rowCount(), rows);
+    EXPECT_TRUE(f.Action("SpeedButtonUpdate")->isVisible() &&
+                f.Action("SpeedButtonUpdate")->isEnabled());
+    SaveByKey();
+    EXPECT_EQ(Hub().MainStatusText, CellarPath(m_cellar) + " saved");
+    IOCellarSave(true);
+    EXPECT_EQ(LocationStored(), kEdit);
+  }
+}
+
+// The window's close saves an edit typed after a copy, as it saves any edit.
+TEST_F(EditOnThePageTest, AnEditAfterACopyIsSavedByTheClose) {
+  ASSERT_NO_FATAL_FAILURE(ShowSunrise());
+  ASSERT_NO_FATAL_FAILURE(RaiseFromPopup("MenuCopyRecordtoCellar", mrOk));
+  TypeInto(LocationBox(), kEdit);
+  QTest::keyClick(LocationBox(), Qt::Key_Tab);
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(LocationStored(), kEdit);
+}
+
+// A double click on a heading sorts the cellar by its column: with an edit it
+// asks in the sort's words, and after Yes or No the list is sorted.
+TEST_F(EditOnThePageTest, ADoubleClickOnAHeadingAsksToSortAndSorts) {
+  int run = 0;
+  for (const int answer : {mrYes, mrNo}) {
+    SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
+    ASSERT_NO_FATAL_FAILURE(ShowSunrise(++run));
+    TMainForm &f = *form;
+    TypeInto(LocationBox(), kEdit);
+    QTest::keyClick(LocationBox(), Qt::Key_Tab);
+    answerer->Answer(answer);
+    TGridViewWidget *grid = f.StringGridCellarWines;
+    const int winery = 4;  // Vintage, Peak, Merit, Value, Winery, ...
+    ASSERT_EQ(grid->model()->index(0, winery).data().toString(), "Winery");
+    const QPoint heading = grid->visualRect(grid->model()->index(0, winery)).center();
+    const std::string log = LogOf([&] {
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, heading);
+      QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, heading);
+    });
+    EXPECT_EQ(answerer->Last().text.find("before you sort the cellar?"),
+              answerer->Last().text.size() - std::string("before you sort the cellar?").size())
+        << answerer->Last().text;
+    EXPECT_NE(log.find("< MainCellarSort"), std::string::npos) << log;
+    if (CellarStore().sCellarFileName == CellarPath(m_cellar)) IOCellarSave(true);
+    EXPECT_EQ(LocationStored(), answer == mrYes ? kEdit : "");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A save that cannot be done (the three names emptied) says so: after Yes to
+// a command's question the command stops with the edit on the page, and
+// Ctrl+S saves the cellar and says the page's changes are not in it.
+TEST_F(EditOnThePageTest, ASaveThatCannotBeDoneSaysSoAndKeepsTheEdit) {
+  ASSERT_NO_FATAL_FAILURE(ShowSunrise());
+  for (const char *name : {"sFieldCellarWinery", "sFieldCellarlabel", "sFieldCellarvariety"}) {
+    QWidget *box = form->findChild<QWidget *>(name);
+    TypeInto(box, "");
+    QTest::keyClick(qobject_cast<QComboBox *>(box)->lineEdit(), Qt::Key_Delete);
+    QTest::keyClick(box, Qt::Key_Tab);
+  }
+  ASSERT_EQ(Hub().CellarPageState, 2);
+  const std::string notSaved =
+      "Your changes to 2022 Copper Canyon Vineyards Sunrise Riesling Riesling have not been saved";
+  answerer->Answer(mrYes);  // save the changes before the sort
+  answerer->Answer(mrYes);  // change the winery's name
+  const std::string log = LogOf([&] { form->Action("Winery2")->trigger(); });
+  EXPECT_EQ(answerer->Last().text.rfind(notSaved, 0), 0u) << answerer->Last().text;
+  EXPECT_EQ(log.find("> MainCellarSort"), std::string::npos);
+  EXPECT_EQ(Hub().CellarPageState, 2);
+  SaveByKey();
+  EXPECT_EQ(answerer->Last().text.rfind(notSaved, 0), 0u) << answerer->Last().text;
+  EXPECT_EQ(Hub().MainStatusText,
+            CellarPath(m_cellar) +
+                " saved, without the changes to 2022 Copper Canyon Vineyards Sunrise Riesling "
+                "Riesling on the Cellar page");
+  EXPECT_EQ(Hub().CellarPageState, 2);
+  EXPECT_EQ(IOCellarRecordCount(), 3);
+}
 
 }  // namespace

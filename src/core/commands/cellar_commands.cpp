@@ -466,15 +466,22 @@ void DoMainSaveCellar1Click() {
   }
   MainBlockScope command(Hub().MainBusyCommand);
   if (!command.Acquired()) return;
-  if (Hub().CellarPageState == 2) MainTapvelOrModify();
+  const std::string wine = CellarFullWineName(PageRecords().CellarPageShown);
+  if (Hub().CellarPageState == kCellarPageModified) MainTapvelOrModify();
   IOCellarSave(true);
-  // A failed write was reported by the writer and leaves the cellar changed.
+  // A failed write was reported by the writer and leaves the cellar changed;
+  // a page edit the save refused (it said why) is no part of what was saved.
   if (!CellarStore().IsChanged && !Ini().inisActiveCellar.empty())
-    MainSetStatus(Ini().inisActiveCellar + " saved");
+    MainSetStatus(Ini().inisActiveCellar + " saved" +
+                  (Hub().CellarPageState == kCellarPageModified
+                       ? ", without the changes to " + wine + " on the Cellar page"
+                       : std::string()));
 }
 
 void MainCloseCellar() {
-  if (Hub().CellarPageState == 2) MainTapvelOrModify();
+  if (Hub().CellarPageState == kCellarPageModified) MainTapvelOrModify();
+  // An edit the save refused (it said why) keeps the cellar open with it.
+  if (Hub().CellarPageState == kCellarPageModified) return;
   IOCellarSave(true);
   // A refused close keeps the cellar loaded: its name stays with it.
   if (IOCellarClose()) {

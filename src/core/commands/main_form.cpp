@@ -275,8 +275,13 @@ bool DoMainFormCloseQuery() {
     return false;
   }
   // An edit of the wine on the Cellar page is saved with the cellar, as
-  // closing the cellar saves it.
-  if (hub.CellarPageState == 2) swallow([] { MainTapvelOrModify(); });
+  // closing the cellar saves it; one the save refused (it said why) keeps the
+  // window open with it.
+  if (hub.CellarPageState == kCellarPageModified) swallow([] { MainTapvelOrModify(); });
+  if (hub.CellarPageState == kCellarPageModified) {
+    LogLineFlush("Close Query refused: the Cellar page's edit was not saved");
+    return false;
+  }
   // The next start opens the cellar open now.
   if (CellarStore().IsOpen && !Ini().inisActiveCellar.empty())
     Ini().inisCellar = Ini().inisActiveCellar;

@@ -76,6 +76,11 @@ bool isYes(const std::string &setting) { return AnsiSameText(trimmed(setting), "
 
 std::string upperName(const TCellar &record) { return AnsiUpperCase(CellarFullWineName(record)); }
 
+// The start of a message that the page's edit of the wine was not saved.
+std::string notSaved(const TCellar &wine) {
+  return "Your changes to " + CellarFullWineName(wine) + " have not been saved" + kCrLf + kCrLf;
+}
+
 // Record n of the open cellar when there is one. None while a command works in
 // another cellar: the page's wines are the user's cellar's.
 bool readStored(TCellar &record, int n) {
@@ -239,7 +244,9 @@ void MainTapvelOrSaveCellarPage() {
   MainTapvelOrModifyRecord(trimBlanks(pages.CellarPageRecord.Data.sFirstTag).empty(), true, false);
   if (!cellarPageActive()) return;
   call(TapvelWindowHooks().focusSearchField);
-  if (isYes(Ini().inisAutoClearAllCellarFieldsAfterModify)) {
+  // A save that was refused leaves its edit on the page, cleared or not.
+  if (isYes(Ini().inisAutoClearAllCellarFieldsAfterModify) &&
+      Hub().CellarPageState != kCellarPageModified) {
     call(TapvelWindowHooks().resetPageDisplay);
   } else if (cellarCurrentIndex() > 0 && readStored(pages.CellarPageRecord, n)) {
     MainCellarGridUpdateRows(before, pages.CellarPageRecord);
@@ -579,6 +586,11 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
                  "Please remove wines by tapveling one at a time" + kCrLf + kCrLf +
                  "You may remove the entire record by setting \"Total Bottles\" to zero");
     if (cellarTabShowing()) call(h.focusStockBox);
+  } else if (trimBlanks(CellarWineName(page)).empty()) {
+    // The store keeps no wine without a name; the edit stays for the user to
+    // name the wine or to drop.
+    ConfirmError(notSaved(pages.CellarPageShown) + "Please enter the Winery Name, the Label or " +
+                 "the Varietal of the wine");
   } else {
     readStored(saved, index);
     const std::string storedLog = IOCellarGetWineLog(saved);
@@ -643,6 +655,8 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
           showCellarWine(index);
       } else {
         LogLine("MainSaveModifiedRecord: the record was not written");
+        ConfirmError(notSaved(pages.CellarPageShown) +
+                     "They are still on the page: save them again, or press Clear to drop them");
       }
     }
   }
