@@ -32,6 +32,7 @@
 #include "core/model/page_records.h"
 #include "core/settings/ini_config.h"
 #include "core/storage/cellar_store.h"
+#include "core/storage/tag_wizard.h"
 #include "core/storage/wine_clipboard.h"
 #include "core/text/csv_codec.h"
 #include "core/text/hub.h"
@@ -41,6 +42,8 @@
 #include "ui/grid_view_widget.h"
 #include "ui/page_fields.h"
 #include "ui/page_window_fixture.h"
+#include "ui/tag_wizard_dialog.h"
+#include "ui/when_shown.h"
 
 namespace {
 
@@ -101,7 +104,10 @@ const std::set<std::string> kOutOfReach = {
     "ReSort9Click",
     // They open a web address the wine or a web search gives; the test's
     // wines have none.
-    "SpeedButtonWWWClick", "SearchBrowserOpenClick"};
+    "SpeedButtonWWWClick", "SearchBrowserOpenClick",
+    // It shows the critics' ratings once the winery's details are shown, a
+    // display of the scheduler's the cases do not wait for.
+    "ButtonConsensusClick"};
 
 // The handlers whose Cancel case asked nothing: their other answers have
 // nothing more to show.
@@ -154,6 +160,10 @@ class EditOnThePageTest : public PageWindowTest {
  protected:
   void SetUp() override {
     PageWindowTest::SetUp();
+    // A new user's settings, as the program reads them at start: a save
+    // clears the page, entering it autosizes the columns.
+    Ini().IniFileExisted = false;
+    IniReadWriteIniFile(kIniReadTag, "", "test");
     Ini().IniThisYear = 2026;
     Ini().inisCreateSampleCellar = "N";
   }
@@ -180,9 +190,9 @@ class EditOnThePageTest : public PageWindowTest {
     if (auto *edit = qobject_cast<QLineEdit *>(box)) return QStringToAnsi(edit->text());
     return {};
   }
-  // Location of the Sunrise Riesling as the cellar file holds it, or the other
+  // A field of the Sunrise Riesling as the cellar file holds it, or the other
   // cellar when a command moved it there.
-  std::string LocationStored() {
+  std::string SunriseStored(int field) {
     std::string file = FileBytes(CellarPath(m_cellar));
     if (file.find("Sunrise Riesling") == std::string::npos) file = FileBytes(CellarPath(m_other));
     const size_t name = file.find("Sunrise Riesling");
@@ -190,8 +200,9 @@ class EditOnThePageTest : public PageWindowTest {
     const size_t at = file.rfind("\r\n", name) + 2;
     TStringList fields;
     CsvSplit(file.substr(at, file.find("\r\n", at) - at), fields);
-    return rfUserField1 < fields.Count() ? fields[rfUserField1] : "(short line)";
+    return field < fields.Count() ? fields[field] : "(short line)";
   }
+  std::string LocationStored() { return SunriseStored(rfUserField1); }
 
   // A saved cellar whose first wine, Sunrise Riesling, is shown on the Cellar
   // page from a click on its row, beside another saved cellar; a run after
@@ -222,19 +233,24 @@ class EditOnThePageTest : public PageWindowTest {
     grid->verticalHeader()->setMinimumSectionSize(4);
     grid->verticalHeader()->setDefaultSectionSize(6);
     grid->scrollToTop();
+    // A price saved, so that the undo has a change to take back; the save
+    // clears the page, as a new user's settings have it.
+    ASSERT_NO_FATAL_FAILURE(ClickSunrise());
+    QWidget *price = MainOptionField(1)->Field();
+    TypeInto(price, "21");
+    QTest::keyClick(price, Qt::Key_Tab);
+    f.Action("SaveCellar1")->trigger();
+    ASSERT_TRUE(f.Action("SpeedButtonUndo")->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(ClickSunrise());
+  }
+  void ClickSunrise() {
+    TGridViewWidget *grid = form->StringGridCellarWines;
     const int row = SunriseRow();
     ASSERT_GT(row, 0);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(row, 0)).center());
     ASSERT_EQ(StrDecodeCopy(PageRecords().CellarPageRecord.Wine.Names.sLabel), "Sunrise Riesling");
     ASSERT_EQ(Hub().CellarPageState, 1);
-    // A price saved, so that the undo has a change to take back.
-    QWidget *price = MainOptionField(1)->Field();
-    TypeInto(price, "21");
-    QTest::keyClick(price, Qt::Key_Tab);
-    f.Action("SaveCellar1")->trigger();
-    ASSERT_EQ(Hub().CellarPageState, 1);
-    ASSERT_TRUE(f.Action("SpeedButtonUndo")->isEnabled());
   }
 
   // Raises the command as its control does, a popup's item from the popup a
@@ -542,6 +558,45 @@ TEST_F(EditOnThePageTest, ASaveThatCannotBeDoneSaysSoAndKeepsTheEdit) {
                 "Riesling on the Cellar page");
   EXPECT_EQ(Hub().CellarPageState, 2);
   EXPECT_EQ(IOCellarRecordCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+size_t LinesWith(const std::string &text, const std::string &part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Tags & Racks over an edit opens on the wine the page shows once the
+// question is answered: Yes saves the edit and opens on the saved wine, No on
+// the wine as stored; the wizard closed with Escape leaves nothing for Ctrl+S
+// to write.
+TEST_F(EditOnThePageTest, TagsAndRacksOpensOnTheWineShownAfterTheQuestion) {
+  int run = 0;
+  for (const int answer : {mrYes, mrNo}) {
+    SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
+    ASSERT_NO_FATAL_FAILURE(ShowSunrise(++run));
+    TypeInto(LocationBox(), kEdit);
+    QTest::keyClick(LocationBox(), Qt::Key_Tab);
+    const size_t modified = LinesWith(SunriseStored(rfWineLog), "Record Modified");
+    answerer->Answer(answer);
+    std::string wizardWine;
+    WhenShown<TTagDialog>([&wizardWine](TTagDialog *dialog) {
+      wizardWine = CellarWineName(TagWizard().Record);
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    form->Action("SpeedButtonTags")->trigger();
+    EXPECT_EQ(wizardWine, "Copper Canyon Vineyards Sunrise Riesling Riesling");
+    SaveByKey();
+    IOCellarSave(true);
+    EXPECT_EQ(LocationStored(), answer == mrYes ? kEdit : "");
+    EXPECT_EQ(LinesWith(SunriseStored(rfWineLog), "Record Modified"),
+              modified + (answer == mrYes ? 1 : 0))
+        << SunriseStored(rfWineLog);
+  }
 }
 
 }  // namespace

@@ -244,9 +244,10 @@ void MainTapvelOrSaveCellarPage() {
   MainTapvelOrModifyRecord(trimBlanks(pages.CellarPageRecord.Data.sFirstTag).empty(), true, false);
   if (!cellarPageActive()) return;
   call(TapvelWindowHooks().focusSearchField);
-  // A save that was refused leaves its edit on the page, cleared or not.
+  // A save that was refused leaves its edit on the page, cleared or not; one a
+  // command asked for leaves the wine to the command.
   if (isYes(Ini().inisAutoClearAllCellarFieldsAfterModify) &&
-      Hub().CellarPageState != kCellarPageModified) {
+      Hub().CellarPageState != kCellarPageModified && !Hub().CellarSaveForCommand) {
     call(TapvelWindowHooks().resetPageDisplay);
   } else if (cellarCurrentIndex() > 0 && readStored(pages.CellarPageRecord, n)) {
     MainCellarGridUpdateRows(before, pages.CellarPageRecord);
@@ -647,7 +648,8 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
                                trimBlanks(details).empty())) {
         RuleAction("Modified", index);
         MainSetStatus("Changes to " + CellarFullWineName(pages.CellarPageShown) + " saved ");
-        clearAfter = interactive && isYes(Ini().inisAutoClearAllCellarFieldsAfterModify);
+        clearAfter = interactive && isYes(Ini().inisAutoClearAllCellarFieldsAfterModify) &&
+                     !hub.CellarSaveForCommand;
         CellarPageSaved();
         if (clearAfter)
           page = BlankRecord();

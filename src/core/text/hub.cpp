@@ -347,7 +347,9 @@ bool MainConfirmSaveCellarChanges(std::string_view action) {
           true);
   }
   if (answer == mrYes) {
+    hub.CellarSaveForCommand = true;
     MainTapvelOrModify();
+    hub.CellarSaveForCommand = false;
     // A save that was refused or failed leaves the edit on the page: the
     // command that asked stops rather than drop it.
     if (hub.CellarPageState == kCellarPageModified) return stopForEdit("its save did not happen");

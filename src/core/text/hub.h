@@ -107,6 +107,9 @@ struct THub {
   // Pages and page-record states.
   int ActivePageNumber = 0;  // 0 Search, 1 Cellar, 2 Add Wine, 3 Winery Website, 4 Web Search
   TCellarPageState CellarPageState;  // changed only by its steps (cellar_page_state)
+  // Set while a command's question saves the page's edit: the saved wine
+  // stays shown for the command, whatever the clear-after-a-change setting.
+  bool CellarSaveForCommand = false;
   // The steps refused over an unsettled edit, each "<step> by <routine>".
   std::vector<std::string> CellarPageRefusals;
   int AddWinePageState = 0;          // 0 empty, 1 entered, 2 added
