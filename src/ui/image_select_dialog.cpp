@@ -268,9 +268,9 @@ void DoImageSelectClick(int number) {
     ThumbRefreshAll();
     record.sImage(file);
     if (Hub().ActivePageNumber == kCellarPage) {
-      // The stored wine takes the picture, nothing of the page's edit.
-      if (!file.empty()) MainLinkCellarWineImage(file);
-      ThumbCellar().Show(record);
+      // The stored wine takes the picture, nothing of the page's edit; one
+      // the cellar did not take (the user was told) is not shown as its own.
+      if (!file.empty() && MainLinkCellarWineImage(file)) ThumbCellar().Show(record);
     } else if (Hub().ActivePageNumber == kAddWinePage) {
       ThumbAddWine().Show(record);
     }

@@ -40,6 +40,7 @@
 #include "core/text/vintage_code.h"
 #include "platform/ansi_text.h"
 #include "ui/grid_view_widget.h"
+#include "ui/label_picture_fixture.h"
 #include "ui/page_fields.h"
 #include "ui/page_window_fixture.h"
 #include "ui/tag_wizard_dialog.h"
@@ -220,6 +221,7 @@ class EditOnThePageTest : public PageWindowTest {
     TCellar sunrise = Wine("Copper Canyon Vineyards", "Sunrise Riesling", "Riesling", 2);
     sunrise.Wine.iVintage = sunrise.Wine.iVintageCopy = static_cast<int8_t>(YearTextToCode("2022"));
     sunrise.Data.rPrice = 20.0F;
+    sunrise.Data.sImage = StrEncode(m_sunriseImage);
     OpenNewCellar({sunrise, Wine("Copper Canyon Vineyards", "Dusk", "Merlot", 3),
                    Wine("Copper Hill", "Noon", "Syrah", 1)},
                   m_cellar);
@@ -347,8 +349,9 @@ class EditOnThePageTest : public PageWindowTest {
 
   std::string m_cellar = "Test Cellar.clr";
   std::string m_other = "Other.clr";
-  int m_windows = 0;   // windows and popups the command opened
-  std::string Raised;  // the control that raised the command
+  std::string m_sunriseImage;  // the label picture linked to the wine, if any
+  int m_windows = 0;           // windows and popups the command opened
+  std::string Raised;          // the control that raised the command
 };
 
 class CommandKeepsTheEditTest : public EditOnThePageTest,
@@ -597,6 +600,32 @@ TEST_F(EditOnThePageTest, TagsAndRacksOpensOnTheWineShownAfterTheQuestion) {
               modified + (answer == mrYes ? 1 : 0))
         << SunriseStored(rfWineLog);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Clearing the label picture of the wine shown takes the picture from the
+// stored wine alone: an edit of the page stays an edit, which Ctrl+S saves.
+TEST_F(EditOnThePageTest, ClearingTheLabelPictureLeavesTheEditAnEdit) {
+  MakeImageAndLogFolders(Home());
+  Ini().inisRetrieveWineImagesFromServer = "N";
+  m_sunriseImage = "Sunrise.png";
+  WriteBytes(Ini().WINE_IMAGE_DIR + m_sunriseImage, PngBytes(30, 40));
+  ASSERT_NO_FATAL_FAILURE(ShowSunrise());
+  TypeInto(LocationBox(), kEdit);
+  QTest::keyClick(LocationBox(), Qt::Key_Tab);
+  FileDialogHooks().Answer = [](const TFileDialogRequest &) { return TFileDialogAnswer(""); };
+  answerer->Answer(mrOk);  // "Press OK to clear this label"
+  form->Action("MainPictureButton")->trigger();
+  EXPECT_EQ(answerer->Last().text, "Press OK to clear this label");
+  EXPECT_TRUE(Stored(1).Data.sImage.empty());
+  EXPECT_TRUE(PageHoldsTheEdit());
+  SaveByKey();
+  IOCellarSave(true);
+  EXPECT_EQ(LocationStored(), kEdit);
+  EXPECT_EQ(SunriseStored(rfImage), "");
 }
 
 }  // namespace

@@ -479,9 +479,11 @@ void MainDropImageOnCellarWine(const std::string &file) {
   }
   TPageRecords &records = PageRecords();
   const int index = records.CellarPageRecord.wRecordNumber;
-  if (size > 0 && fileLabelImage(records.CellarPageRecord, index, records.CellarPageShown, file))
+  // Only a picture the wine took runs the rules of a linked label.
+  if (size > 0 && fileLabelImage(records.CellarPageRecord, index, records.CellarPageShown, file)) {
     records.CellarPageShown.Data.sImage = records.CellarPageRecord.Data.sImage;
-  RuleAction("Linked to a label", index);
+    RuleAction("Linked to a label", index);
+  }
 }
 
 void MainDropImageOnAddWine(const std::string &file) {

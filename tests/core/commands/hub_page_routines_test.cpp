@@ -320,6 +320,17 @@ TEST_F(HubPageRoutinesTest, DroppedPicturesOnTheCellarWine) {
   const std::string shown = stored.Data.sImage;
   const std::string notPicture = Home() + "notes.png";
   WriteBytes(notPicture, "just text");
+  // A picture not linked runs no rule of linked pictures.
+  const auto linkedRules = [] {
+    const std::string log = RunLog();
+    size_t count = 0;
+    for (size_t at = log.find("RuleAction Linked to a label"); at != std::string::npos;
+         at = log.find("RuleAction Linked to a label", at + 1))
+      ++count;
+    return count;
+  };
+  const size_t rules = linkedRules();
+  EXPECT_GT(rules, 0u);
   MainDropImageOnCellarWine(notPicture);
   EXPECT_NE(answerer->Last().text.find("is no picture that can be shown"), std::string::npos);
   ASSERT_TRUE(IOCellarReadRecord({}, stored, 1));
@@ -334,6 +345,7 @@ TEST_F(HubPageRoutinesTest, DroppedPicturesOnTheCellarWine) {
   ASSERT_TRUE(IOCellarReadRecord({}, stored, 1));
   EXPECT_EQ(stored.Data.sImage.substr(stored.Data.sImage.size() - 4), ".jpg");
   EXPECT_TRUE(PageRecords().CellarPageRecord.Data.sImage.empty());
+  EXPECT_EQ(linkedRules(), rules);
 }
 
 }  // namespace
