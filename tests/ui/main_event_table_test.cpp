@@ -629,3 +629,31 @@ TEST_F(EditOnThePageTest, ClearingTheLabelPictureLeavesTheEditAnEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Cellar page's Add over an edit asks first: Yes saves the edit, No drops
+// it, and then the bottles are added to the wine shown, the edit with them or
+// not, and no wine of the edit's names alone comes about.
+TEST_F(EditOnThePageTest, TheCellarPagesAddAsksAboutTheEditAndAddsToTheWineShown) {
+  Ini().inisTagEnable = "DY";  // the added bottles open no Tag and Rack Wizard
+  int run = 0;
+  for (const int answer : {mrYes, mrNo}) {
+    SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
+    ASSERT_NO_FATAL_FAILURE(ShowSunrise(++run));
+    TypeInto(LocationBox(), kEdit);
+    QTest::keyClick(LocationBox(), Qt::Key_Tab);
+    answerer->Answer(answer);    // save the changes before adding bottles
+    answerer->AnswerInput("1");  // "Add how many bottles?"
+    answerer->Answer(mrOk);      // the caution that bottles are added
+    answerer->Answer(mrYes);     // "... is already in your cellar": add to it
+    form->Action("SpeedButtonAddAWine")->trigger();
+    EXPECT_EQ(answerer->PendingAnswers(), 0u);
+    EXPECT_EQ(IOCellarRecordCount(), 3);
+    IOCellarSave(true);
+    EXPECT_EQ(SunriseStored(rfQty), "3");
+    EXPECT_EQ(LocationStored(), answer == mrYes ? kEdit : "");
+  }
+}
+
+}  // namespace
