@@ -69,7 +69,10 @@ done < <(e2e_column "$cellar" Winery | sort -u | head -5)
 
 # From "[ Inventory Check ]" on to the third report after it.
 e2e_print_pdf "$racks" e2e_open_report_print Down Down Down
-e2e_wait "the report printed to be the rack contents" e2e_logged "> DoPrint [ Rack Contents ]"
+# The PDF says which report it is, once written whole: the run log may drop
+# the line that would say so in the burst of the report's rows.
+racks_printed() { [[ "$(pdftotext -layout "$racks" - 2>/dev/null)" == *"[ Rack Contents ]"* ]]; }
+e2e_wait "the report printed to be the rack contents" racks_printed
 e2e_print_pdf "$again" e2e_open_page_print
 pdftotext -layout "$again" "$E2E_DIR/again.txt"
 diff "$E2E_DIR/page.txt" "$E2E_DIR/again.txt" >"$E2E_DIR/page.diff" ||

@@ -17,16 +17,8 @@ field_of() { e2e_wine_field "$cellar" "$riesling" "$1"; }
 field_is() { [ "$(field_of "$1")" = "$2" ]; }
 field_is Qty 2 || e2e_fail "the sample's $riesling has Qty $(field_of Qty)"
 field_is Price 20.00 || e2e_fail "the sample's $riesling has Price $(field_of Price)"
-show_riesling() {
-  e2e_find_in_cellar Sunrise
-  e2e_wait "the wine on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$riesling"
-}
-# Types the text over the box at the place, the box keeping the keyboard.
-type_over() {
-  e2e_click $1 $2
-  e2e_key ctrl+a
-  e2e_type "$3"
-}
+show_riesling() { e2e_show_in_cellar Sunrise "$riesling"; }
+type_over() { e2e_type_over "$@"; }
 # The unsaved-changes question is on the screen; its window.
 question() {
   e2e_wait "the question" e2e_dialog Vintrova

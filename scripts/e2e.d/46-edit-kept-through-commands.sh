@@ -25,15 +25,10 @@ e2e_restart
 e2e_wait "the start to finish" e2e_logged "MainBgndInit Complete"
 e2e_activate
 
-show_riesling() {
-  e2e_find_in_cellar Sunrise
-  e2e_wait "the wine on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$riesling"
-}
+show_riesling() { e2e_show_in_cellar Sunrise "$riesling"; }
 # Types the text over the box at the place and leaves it with Tab.
 type_over() {
-  e2e_click $1 $2
-  e2e_key ctrl+a
-  e2e_type "$3"
+  e2e_type_over "$@"
   e2e_key Tab
 }
 # The unsaved-changes question naming the command's action is on the screen.

@@ -660,6 +660,19 @@ e2e_find_in_cellar() {
   e2e_mark
   e2e_search "$1"
 }
+# Shows the wine NAME, found by the search WORD, on the Cellar page:
+# e2e_show_in_cellar WORD NAME.
+e2e_show_in_cellar() {
+  e2e_find_in_cellar "$1"
+  e2e_wait "$2 on the Cellar page" e2e_logged_re "> MainDisplayCellarPageRecord .*$2"
+}
+# Types the text over the box at the place, the box keeping the keyboard:
+# e2e_type_over X Y TEXT.
+e2e_type_over() {
+  e2e_click $1 $2
+  e2e_key ctrl+a
+  e2e_type "$3"
+}
 # Shows the wine labelled LABEL (found by the search WORD) on the Cellar page
 # and types YEAR over its Vintage, the box keeping the keyboard; marks the
 # run log after.

@@ -181,6 +181,11 @@ class EditOnThePageTest : public PageWindowTest {
     if (auto *edit = qobject_cast<QLineEdit *>(box)) edit->selectAll();
     QTest::keyClicks(box, typed);
   }
+  // The edit of every case: Location typed and left with Tab.
+  static void TypeTheEdit() {
+    TypeInto(LocationBox(), kEdit);
+    QTest::keyClick(LocationBox(), Qt::Key_Tab);
+  }
   static QWidget *LocationBox() {
     TField *field = MainOptionField(0);
     return field->IsDropDown() ? field->Combo() : field->Field();
@@ -367,8 +372,7 @@ TEST_P(CommandKeepsTheEditTest, OrAsksFirst) {
   if (raiser == KnownRaisers().end()) return;
   SCOPED_TRACE(handler + " answered " + AnswerName(answer));
 
-  TypeInto(LocationBox(), kEdit);
-  QTest::keyClick(LocationBox(), Qt::Key_Tab);
+  TypeTheEdit();
   ASSERT_EQ(Hub().CellarPageState, 2);
   answerer.reset();
   auto edits = std::make_unique<EditAnswerer>(answer, m_windows);
@@ -478,8 +482,7 @@ TEST_F(EditOnThePageTest, AWineStillShownAfterACopyOrACancelledDeleteTakesAnEdit
     ASSERT_EQ(IOCellarRecordCount(), 3);
     TMainForm &f = *form;
     const int rows = f.StringGridCellarWines->model()->rowCount();
-    TypeInto(LocationBox(), kEdit);
-    QTest::keyClick(LocationBox(), Qt::Key_Tab);
+    TypeTheEdit();
     EXPECT_EQ(Hub().CellarPageState, 2);
     EXPECT_EQ(f.StringGridCellarWines->model()->rowCount(), rows);
     EXPECT_TRUE(f.Action("SpeedButtonUpdate")->isVisible() &&
@@ -495,8 +498,7 @@ TEST_F(EditOnThePageTest, AWineStillShownAfterACopyOrACancelledDeleteTakesAnEdit
 TEST_F(EditOnThePageTest, AnEditAfterACopyIsSavedByTheClose) {
   ASSERT_NO_FATAL_FAILURE(ShowSunrise());
   ASSERT_NO_FATAL_FAILURE(RaiseFromPopup("MenuCopyRecordtoCellar", mrOk));
-  TypeInto(LocationBox(), kEdit);
-  QTest::keyClick(LocationBox(), Qt::Key_Tab);
+  TypeTheEdit();
   EXPECT_TRUE(form->close());
   EXPECT_EQ(LocationStored(), kEdit);
 }
@@ -509,8 +511,7 @@ TEST_F(EditOnThePageTest, ADoubleClickOnAHeadingAsksToSortAndSorts) {
     SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
     ASSERT_NO_FATAL_FAILURE(ShowSunrise(++run));
     TMainForm &f = *form;
-    TypeInto(LocationBox(), kEdit);
-    QTest::keyClick(LocationBox(), Qt::Key_Tab);
+    TypeTheEdit();
     answerer->Answer(answer);
     TGridViewWidget *grid = f.StringGridCellarWines;
     const int winery = 4;  // Vintage, Peak, Merit, Value, Winery, ...
@@ -582,8 +583,7 @@ TEST_F(EditOnThePageTest, TagsAndRacksOpensOnTheWineShownAfterTheQuestion) {
   for (const int answer : {mrYes, mrNo}) {
     SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
     ASSERT_NO_FATAL_FAILURE(ShowSunrise(++run));
-    TypeInto(LocationBox(), kEdit);
-    QTest::keyClick(LocationBox(), Qt::Key_Tab);
+    TypeTheEdit();
     const size_t modified = LinesWith(SunriseStored(rfWineLog), "Record Modified");
     answerer->Answer(answer);
     std::string wizardWine;
@@ -614,8 +614,7 @@ TEST_F(EditOnThePageTest, ClearingTheLabelPictureLeavesTheEditAnEdit) {
   m_sunriseImage = "Sunrise.png";
   WriteBytes(Ini().WINE_IMAGE_DIR + m_sunriseImage, PngBytes(30, 40));
   ASSERT_NO_FATAL_FAILURE(ShowSunrise());
-  TypeInto(LocationBox(), kEdit);
-  QTest::keyClick(LocationBox(), Qt::Key_Tab);
+  TypeTheEdit();
   FileDialogHooks().Answer = [](const TFileDialogRequest &) { return TFileDialogAnswer(""); };
   answerer->Answer(mrOk);  // "Press OK to clear this label"
   form->Action("MainPictureButton")->trigger();
@@ -641,8 +640,7 @@ TEST_F(EditOnThePageTest, TheCellarPagesAddAsksAboutTheEditAndAddsToTheWineShown
   for (const int answer : {mrYes, mrNo}) {
     SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
     ASSERT_NO_FATAL_FAILURE(ShowSunrise(++run));
-    TypeInto(LocationBox(), kEdit);
-    QTest::keyClick(LocationBox(), Qt::Key_Tab);
+    TypeTheEdit();
     answerer->Answer(answer);    // save the changes before adding bottles
     answerer->AnswerInput("1");  // "Add how many bottles?"
     answerer->Answer(mrOk);      // the caution that bottles are added
