@@ -347,9 +347,14 @@ bool MainConfirmSaveCellarChanges(std::string_view action) {
           true);
   }
   if (answer == mrYes) {
-    hub.CellarSaveForCommand = true;
-    MainTapvelOrModify();
-    hub.CellarSaveForCommand = false;
+    {
+      hub.CellarSaveForCommand = true;
+      // Cleared however the save ends.
+      struct TForCommand {
+        ~TForCommand() { Hub().CellarSaveForCommand = false; }
+      } forCommand;
+      MainTapvelOrModify();
+    }
     // A save that was refused or failed leaves the edit on the page: the
     // command that asked stops rather than drop it.
     if (hub.CellarPageState == kCellarPageModified) return stopForEdit("its save did not happen");
