@@ -268,6 +268,14 @@ TEST_F(MainWindowTest, ACloseDuringAWriteIsRefusedEveryTimeAndTheMarkerStays) {
   EXPECT_FALSE(f.close());
   EXPECT_TRUE(Hub().MainWineryDisplayRunning);
   Hub().MainWineryDisplayRunning = false;
+  // A save or sort the close came in under cannot end before the close
+  // returns: the close is refused at once, not after waiting for it.
+  CellarSaveOrSortSemaphoreAcquire(0);
+  const size_t before = RunLog().size();
+  EXPECT_FALSE(f.close());
+  EXPECT_NE(RunLog().substr(before).find("Close Query refused: a write is running"),
+            std::string::npos);
+  CellarSaveOrSortSemaphoreRelease();
   // Nor is a cellar closed while it is being opened: its check lets the
   // window's events (a close among them) run before the cellar is whole.
   OpenNewCellar({Wine("Acme", "Walk", "Shiraz", 3)});

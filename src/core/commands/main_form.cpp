@@ -260,9 +260,12 @@ bool DoMainFormCloseQuery() {
   LogLineFlush("> Close Query");
   LogWriteBuffer(true);
   // A write in progress is never cut short; its own code clears its marker
-  // when it ends, so a second close meanwhile is refused as well.
+  // when it ends, so a second close meanwhile is refused as well. A save or
+  // sort the close came in under (its messages let the window's events run)
+  // cannot end before the close returns: waiting for it would only hold the
+  // window still.
   if (hub.TagWizardWriting || hub.MainCloseRunning || hub.MainWineryDisplayRunning ||
-      CellarSaveState().Saving) {
+      CellarSaveState().Saving || CellarSaveOrSortSemaphoreBusy()) {
     LogLine("Close Query refused: a write is running");
     ConfirmMessage(kCloseRefusedMessage);
     return false;
