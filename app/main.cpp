@@ -121,7 +121,9 @@ int main(int argc, char **argv) {
     // A close refused for now (a save is running) is asked again at the next
     // look: the request holds until the window has closed.
     terminateWatch.callOnTimeout([&form] {
-      if (terminateRequested() && form.close()) terminateRequested() = false;
+      if (!terminateRequested()) return;
+      Hub().MainEndAsked = true;
+      if (form.close()) terminateRequested() = false;
     });
     terminateWatch.start(kTerminateCheckMs);
     form.show();

@@ -40,13 +40,26 @@ e2e_begin() {
 e2e_end() {
   e2e_cleanup
   trap - EXIT
+  if [ -n "${E2E_UNENDED:-}" ]; then
+    echo "$E2E_NAME: the program did not end when the system asked it to (SIGTERM)" >&2
+    exit 1
+  fi
 }
 
+# Ends what the journey started: a program still running is asked to end as
+# the system asks it (SIGTERM), and killed when it has not ended in time.
 e2e_cleanup() {
-  local pid
+  local pid deadline=$((SECONDS + E2E_TIMEOUT))
   { exec 7>&-; } 2>/dev/null || true
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do
+    while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+      E2E_UNENDED=1
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+    wait "$pid" 2>/dev/null || true
+  done
   E2E_PIDS=()
   if [ -n "${E2E_XVFB:-}" ]; then
     kill "$E2E_XVFB" 2>/dev/null || true

@@ -562,6 +562,14 @@ TEST_F(EditOnThePageTest, ASaveThatCannotBeDoneSaysSoAndKeepsTheEdit) {
                 "Riesling on the Cellar page");
   EXPECT_EQ(Hub().CellarPageState, 2);
   EXPECT_EQ(IOCellarRecordCount(), 3);
+  // The user's close stops with the edit; when the system ends the program
+  // the window cannot stay, and the cellar is saved without the edit.
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(CellarStore().IsOpen);
+  Hub().MainEndAsked = true;
+  EXPECT_TRUE(form->close());
+  EXPECT_FALSE(CellarStore().IsOpen);
+  EXPECT_EQ(SunriseStored(rfWinery), "Copper Canyon Vineyards");
 }
 
 }  // namespace

@@ -279,11 +279,17 @@ bool DoMainFormCloseQuery() {
   }
   // An edit of the wine on the Cellar page is saved with the cellar, as
   // closing the cellar saves it; one the save refused (it said why) keeps the
-  // window open with it.
+  // window open with it. When the system ends the program the window cannot
+  // stay: the cellar is saved without that edit rather than lost with it.
   if (hub.CellarPageState == kCellarPageModified) swallow([] { MainTapvelOrModify(); });
   if (hub.CellarPageState == kCellarPageModified) {
-    LogLineFlush("Close Query refused: the Cellar page's edit was not saved");
-    return false;
+    if (!hub.MainEndAsked) {
+      LogLineFlush("Close Query refused: the Cellar page's edit was not saved");
+      return false;
+    }
+    LogLineFlush("Close Query: the program is asked to end; the cellar is saved without the "
+                 "Cellar page's edit, which could not be saved");
+    CellarPageEditDropped();
   }
   // The next start opens the cellar open now.
   if (CellarStore().IsOpen && !Ini().inisActiveCellar.empty())

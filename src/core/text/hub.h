@@ -93,6 +93,9 @@ struct THub {
   bool MainCloseRunning = false;          // the close sequence runs
   bool MainClosing = false;               // set by the close query: long jobs stop early
   bool MainFormClosed = false;            // the close sequence has ended the run
+  // The system asked the program to end (a signal, the session's end): an
+  // edit of the Cellar page that cannot be saved does not hold the window.
+  bool MainEndAsked = false;
 
   // Run flags read by the foundation and the storage.
   bool MainRunningFlag = false;       // the window is up; message boxes may show
