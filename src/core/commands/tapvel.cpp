@@ -576,8 +576,7 @@ void MainSaveModifiedRecord(bool noTagGiven, bool interactive) {
 
   if (!IOCellarHoldsExpectedWine({}, index, expected)) {
     ConfirmError("Wine record does not match the wine shown" + std::string(kCrLf) + kCrLf +
-                 "Your changes to " + CellarFullWineName(page) + " have not been saved" + kCrLf +
-                 kCrLf + "Please reselect the wine and make the changes again");
+                 notSaved(page) + "Please reselect the wine and make the changes again");
     // Said above: the edit cannot go over another wine, and is gone.
     CellarPageEditDropped();
     showCellarWine(index);
